@@ -1,0 +1,32 @@
+# Thin wrapper: every target first makes sure the Debian packages are there.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DLUMI_WERROR=ON
+endif
+
+.PHONY: all deps configure build test bench data play clean
+
+all: build
+
+deps:
+	@bash scripts/deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+play: build
+	@bash scripts/play.sh $(BUILD) $(ARGS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,123 @@
+#include "platform/Scenes.h"
+
+#include <algorithm>
+#include <map>
+
+#include "util/Log.h"
+
+namespace lumi {
+namespace {
+
+struct SceneState {
+  std::map<std::string, Scenes::Builder> builders;
+  std::vector<std::shared_ptr<SceneObject>> roots;
+  std::string current;
+  std::string pending;
+};
+
+SceneState& state() {
+  static SceneState s;
+  return s;
+}
+
+void unloadRoots(bool includePersistent) {
+  // Finish destroying outside the list: OnDestroy handlers may touch roots.
+  std::vector<std::shared_ptr<SceneObject>> doomed;
+  for (const auto& root : state().roots) {
+    if (includePersistent || !root->persistent) doomed.push_back(root);
+  }
+  for (const auto& root : doomed) root->FinishDestroy();
+  auto& roots = state().roots;
+  roots.erase(std::remove_if(roots.begin(), roots.end(), [](const auto& r) { return r->destroyed(); }), roots.end());
+}
+
+}  // namespace
+
+void Scenes::Register(const std::string& name, Builder builder) { state().builders[name] = std::move(builder); }
+
+bool Scenes::IsRegistered(const std::string& name) { return state().builders.count(name) != 0; }
+
+bool Scenes::Load(const std::string& name) {
+  if (!IsRegistered(name)) {
+    logging::error("no scene is registered as \"" + name + "\"");
+    return false;
+  }
+  state().pending = name;
+  return true;
+}
+
+bool Scenes::LoadNow(const std::string& name) {
+  auto it = state().builders.find(name);
+  if (it == state().builders.end()) {
+    logging::error("no scene is registered as \"" + name + "\"");
+    return false;
+  }
+  Builder builder = it->second;
+  unloadRoots(false);
+  state().current = name;
+  builder();
+  return true;
+}
+
+void Scenes::ApplyPendingLoad() {
+  if (state().pending.empty()) return;
+  const std::string name = std::move(state().pending);
+  state().pending.clear();
+  LoadNow(name);
+}
+
+const std::string& Scenes::CurrentName() { return state().current; }
+const std::string& Scenes::PendingName() { return state().pending; }
+
+SceneObject* Scenes::CreateRoot(std::string name) { return AddRoot(SceneObject::Create(std::move(name))); }
+
+SceneObject* Scenes::AddRoot(std::shared_ptr<SceneObject> root) {
+  if (!root) return nullptr;
+  if (root->parent() != nullptr) root = root->Detach();
+  auto& roots = state().roots;
+  if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+  return root.get();
+}
+
+void Scenes::RemoveRoot(SceneObject* root) {
+  auto& roots = state().roots;
+  roots.erase(std::remove_if(roots.begin(), roots.end(), [root](const auto& r) { return r.get() == root; }), roots.end());
+}
+
+void Scenes::DontDestroyOnLoad(SceneObject* object) {
+  if (object == nullptr) return;
+  SceneObject* root = object->Root();
+  root->persistent = true;
+  AddRoot(root->shared_from_this());
+}
+
+std::vector<SceneObject*> Scenes::Roots() {
+  std::vector<SceneObject*> out;
+  for (const auto& r : state().roots) out.push_back(r.get());
+  return out;
+}
+
+std::vector<std::shared_ptr<SceneObject>> Scenes::RootsSnapshot() { return state().roots; }
+
+SceneObject* Scenes::FindRoot(std::string_view name) {
+  for (const auto& r : state().roots) {
+    if (r->name == name && !r->destroyed()) return r.get();
+  }
+  return nullptr;
+}
+
+SceneObject* Scenes::Find(std::string_view path) {
+  const size_t slash = path.find('/');
+  SceneObject* root = FindRoot(path.substr(0, slash));
+  if (root == nullptr || slash == std::string_view::npos) return root;
+  return root->Find(path.substr(slash + 1));
+}
+
+void Scenes::Reset() {
+  unloadRoots(true);
+  state().roots.clear();
+  state().current.clear();
+  state().pending.clear();
+}
+
+}  // namespace lumi

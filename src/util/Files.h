@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file primitives. Writes are flushed to the disk before they are
+// renamed into place, so a crash leaves either the old or the new file.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumi::files {
+
+std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path);
+std::optional<std::string> readWholeText(const std::filesystem::path& path);
+
+// Creates or truncates the file, writes every byte and fsyncs it. Throws
+// std::system_error on failure (the partial file is removed).
+void writeAndSync(const std::filesystem::path& path, const uint8_t* data, size_t size);
+inline void writeAndSync(const std::filesystem::path& path, std::string_view text) {
+  writeAndSync(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// Makes a rename inside the folder durable.
+void syncDirectory(const std::filesystem::path& folder);
+
+// Writes through "<path>.tmp" and renames it over path.
+void replaceAtomically(const std::filesystem::path& path, const uint8_t* data, size_t size);
+
+}  // namespace lumi::files

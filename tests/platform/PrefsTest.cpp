@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/Prefs.h"
+#include "support/TestSupport.h"
+#include "util/Files.h"
+
+namespace lumi {
+namespace {
+
+class PrefsFile : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::filesystem::path file = dir.path() / "prefs";
+
+  void writeRaw(const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  std::string savedText() {
+    Prefs p(file);
+    p.SetInt("bankroll", 1500);
+    p.SetString("USERNAME", "tab\there\nnew\\line");
+    p.SetString("empty", "");
+    p.SetInt("negative", -7);
+    EXPECT_TRUE(p.Save());
+    return *files::readWholeText(file);
+  }
+};
+
+TEST_F(PrefsFile, ValuesSurviveARestart) {
+  savedText();
+  Prefs again(file);
+  EXPECT_EQ(again.GetInt("bankroll"), 1500);
+  EXPECT_EQ(again.GetInt("negative"), -7);
+  EXPECT_EQ(again.GetString("USERNAME"), "tab\there\nnew\\line");
+  EXPECT_TRUE(again.HasKey("empty"));
+  EXPECT_EQ(again.GetString("missing", "dflt"), "dflt");
+  EXPECT_EQ(again.GetInt("USERNAME", 3), 3);  // a text is not an integer
+  EXPECT_FALSE(again.damagedCopy().has_value());
+}
+
+TEST_F(PrefsFile, UnsavedChangesAreNotWritten) {
+  savedText();
+  {
+    Prefs p(file);
+    p.SetInt("bankroll", 1);
+  }
+  EXPECT_EQ(Prefs(file).GetInt("bankroll"), 1500);
+}
+
+TEST_F(PrefsFile, ACrashBeforeTheRenameKeepsTheOldFile) {
+  savedText();
+  // A save that died while writing its temporary file.
+  std::ofstream(std::filesystem::path(file.string() + ".tmp")) << "lumivale-prefs 1\ni\tbankroll\t9";
+  Prefs p(file);
+  EXPECT_EQ(p.GetInt("bankroll"), 1500);
+  p.SetInt("bankroll", 1600);
+  EXPECT_TRUE(p.Save());
+  EXPECT_EQ(Prefs(file).GetInt("bankroll"), 1600);
+}
+
+TEST_F(PrefsFile, DamagedFilesStartFromDefaultsAndAreKept) {
+  const std::string good = savedText();
+  std::string flipped = good;
+  flipped[good.find("1500")] = '9';
+  const std::string cases[] = {
+      good.substr(0, good.size() / 2),   // truncated mid-way
+      good.substr(0, good.size() - 1),   // lost its last newline
+      flipped,                           // one changed byte
+      "\x00\x01garbage",                 // not ours at all
+      good.substr(0, good.rfind("end")), // no end line
+  };
+  for (const auto& damaged : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
+    writeRaw(damaged);
+    test::LogCapture log;
+    Prefs p(file);
+    EXPECT_EQ(p.size(), 0u);
+    EXPECT_EQ(p.GetInt("bankroll", -1), -1);
+    ASSERT_TRUE(p.damagedCopy().has_value());
+    EXPECT_EQ(*files::readWholeText(*p.damagedCopy()), damaged);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(log.contains("damaged"));
+    // The store works again and its next save is sound.
+    p.SetInt("bankroll", 10);
+    EXPECT_TRUE(p.Save());
+    EXPECT_EQ(Prefs(file).GetInt("bankroll"), 10);
+  }
+}
+
+TEST_F(PrefsFile, EmptyStoreRoundTrips) {
+  Prefs p(file);
+  EXPECT_TRUE(p.Save());
+  Prefs again(file);
+  EXPECT_EQ(again.size(), 0u);
+  EXPECT_FALSE(again.damagedCopy().has_value());
+}
+
+TEST_F(PrefsFile, AnUnwritableFolderReportsFailure) {
+  Prefs p(dir.path() / "no" / "such" / "folder" / "prefs");
+  p.SetInt("a", 1);
+  test::LogCapture log;
+  EXPECT_FALSE(p.Save());
+  EXPECT_TRUE(log.contains("could not save"));
+}
+
+TEST(Prefs, DeleteKeyAndDeleteAll) {
+  Prefs p;
+  p.SetInt("a", 1);
+  p.SetString("b", "x");
+  p.DeleteKey("a");
+  EXPECT_FALSE(p.HasKey("a"));
+  EXPECT_TRUE(p.HasKey("b"));
+  p.SetInt("b", 2);  // a key holds one value of either kind
+  EXPECT_EQ(p.GetString("b", "none"), "none");
+  p.DeleteAll();
+  EXPECT_EQ(p.size(), 0u);
+  EXPECT_TRUE(p.Save());  // in memory: nothing to write
+}
+
+}  // namespace
+}  // namespace lumi

@@ -1,0 +1,68 @@
+#include "support/TestSupport.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "platform/DataFolder.h"
+#include "platform/FrameLoop.h"
+#include "platform/Scenes.h"
+
+namespace lumi::test {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("lumi-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+LogCapture::LogCapture() : lines_(std::make_shared<std::vector<std::string>>()), previousThreshold_(logging::threshold()) {
+  auto lines = lines_;
+  logging::setThreshold(logging::Level::Debug);
+  previous_ = logging::setSink([lines](logging::Level, std::string_view text) { lines->emplace_back(text); });
+}
+
+LogCapture::~LogCapture() {
+  logging::setSink(previous_);
+  logging::setThreshold(previousThreshold_);
+}
+
+bool LogCapture::contains(const std::string& fragment) const {
+  for (const auto& line : *lines_) {
+    if (line.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void WorldTest::SetUp() {
+  dir = std::make_unique<TempDir>();
+  DataFolder::Set(dir->path() / "data");
+  clock = std::make_shared<FakeClock>();
+  clock->SetLocal(2024, 1, 1, 12, 0, 0);
+  previousClock_ = Clock::Set(clock);
+  prefs = std::make_shared<Prefs>();
+  previousPrefs_ = Prefs::Use(prefs);
+  Scenes::Reset();
+  FrameLoop::Main().Reset();
+}
+
+void WorldTest::TearDown() {
+  Scenes::Reset();
+  FrameLoop::Main().Reset();
+  Prefs::Use(previousPrefs_);
+  Clock::Set(previousClock_);
+  dir.reset();
+}
+
+void WorldTest::frames(int count, float dt) {
+  for (int i = 0; i < count; ++i) FrameLoop::Main().RunFrame(dt);
+}
+
+}  // namespace lumi::test

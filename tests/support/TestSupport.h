@@ -1,0 +1,61 @@
+#pragma once
+// A fresh world for each test: its own data folder, preference store, fake
+// clock, empty scene and frame loop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Prefs.h"
+#include "util/Log.h"
+
+namespace lumi::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Collects log lines while alive.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  const std::vector<std::string>& lines() const { return *lines_; }
+  bool contains(const std::string& fragment) const;
+
+ private:
+  std::shared_ptr<std::vector<std::string>> lines_;
+  logging::Sink previous_;
+  logging::Level previousThreshold_;
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Runs frames of the given length.
+  void frames(int count, float dt = 1.0f / 60.0f);
+
+  std::unique_ptr<TempDir> dir;
+  std::shared_ptr<FakeClock> clock;
+  std::shared_ptr<Prefs> prefs;
+
+ private:
+  std::shared_ptr<Clock> previousClock_;
+  std::shared_ptr<Prefs> previousPrefs_;
+};
+
+}  // namespace lumi::test

@@ -1,0 +1,14 @@
+#include <cstdio>
+
+#include "Commands.h"
+#include "platform/Device.h"
+
+namespace lumi::tool {
+
+int runVersion(const std::vector<std::string>& args) {
+  if (!args.empty()) return usageError("version", "version takes no arguments");
+  std::printf("pokertool %s\n", Device::Version().c_str());
+  return 0;
+}
+
+}  // namespace lumi::tool
