@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed. As root it
 # installs what is missing with apt-get; otherwise it prints the command.
+# "deps.sh test" adds what only the tests need (a PostgreSQL server).
 set -euo pipefail
+profile="${1:-build}"
 
 packages=(
   cmake g++ make pkg-config
@@ -10,6 +12,9 @@ packages=(
   libsqlite3-dev libpq-dev libasio-dev
   fonts-dejavu-core fonts-noto-color-emoji unicode-data
 )
+if [ "$profile" = "test" ]; then
+  packages+=(postgresql)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

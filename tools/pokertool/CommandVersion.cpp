@@ -4,6 +4,7 @@
 #include "platform/Device.h"
 
 namespace lumi::tool {
+namespace {
 
 int runVersion(const std::vector<std::string>& args) {
   if (!args.empty()) return usageError("version", "version takes no arguments");
@@ -11,4 +12,7 @@ int runVersion(const std::vector<std::string>& args) {
   return 0;
 }
 
+const Registrar registrar({"version", "", "print the version", &runVersion});
+
+}  // namespace
 }  // namespace lumi::tool

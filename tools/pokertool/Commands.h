@@ -1,6 +1,8 @@
 #pragma once
-// pokertool's subcommands. Each takes the arguments after its name and
-// returns the process exit code: 0 success, 1 failure, 2 bad usage.
+// pokertool's subcommands. Each Command*.cpp file registers its commands with
+// a static Registrar; run() takes the arguments after the command's name and
+// returns the exit code: 0 success, 1 failure (a broken invariant, a failed
+// check), 2 bad usage.
 #include <string>
 #include <vector>
 
@@ -13,9 +15,12 @@ struct Command {
   int (*run)(const std::vector<std::string>& args);
 };
 
+// Sorted by name.
 const std::vector<Command>& commands();
 
-int runVersion(const std::vector<std::string>& args);
+struct Registrar {
+  explicit Registrar(const Command& command);
+};
 
 // Prints "pokertool: <message>" and the command's usage to stderr; returns 2.
 int usageError(const std::string& command, const std::string& message);

@@ -1,4 +1,5 @@
 // pokertool: the command line for players and developers.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,12 +9,20 @@
 
 namespace lumi::tool {
 
-const std::vector<Command>& commands() {
-  static const std::vector<Command> list = {
-      {"version", "", "print the version", &runVersion},
-  };
+namespace {
+std::vector<Command>& registry() {
+  static std::vector<Command> list;
   return list;
 }
+}  // namespace
+
+Registrar::Registrar(const Command& command) {
+  auto& list = registry();
+  list.push_back(command);
+  std::sort(list.begin(), list.end(), [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
+}
+
+const std::vector<Command>& commands() { return registry(); }
 
 namespace {
 
@@ -58,7 +67,7 @@ int main(int argc, char** argv) {
     printUsage(stdout);
     return 0;
   }
-  if (first == "--version") return runVersion({});
+  if (first == "--version") return find("version")->run({});
   if (!first.empty() && first[0] == '-') return usageError("", "unknown option " + first);
   const Command* command = find(first);
   if (command == nullptr) return usageError("", "unknown command " + first);
