@@ -1,0 +1,145 @@
+#include "platform/Settings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+
+#include "util/Files.h"
+#include "util/StringUtils.h"
+
+namespace lumi {
+namespace {
+
+struct SettingsState {
+  std::mutex mutex;
+  std::map<std::string, std::string> defaults, file, overrides;
+};
+
+SettingsState& settings() {
+  static SettingsState s;
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
+  return s.substr(a, b - a);
+}
+
+bool validKey(const std::string& key) {
+  if (key.empty()) return false;
+  for (char c : key) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path Settings::DefaultFile() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "lumivale-poker" / "settings.conf";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".config" / "lumivale-poker" / "settings.conf";
+  return "settings.conf";
+}
+
+void Settings::SetDefault(const std::string& key, const std::string& value) {
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  settings().defaults[key] = value;
+}
+
+std::string Settings::Get(const std::string& key) {
+  SettingsState& s = settings();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (const auto* layer : {&s.overrides, &s.file, &s.defaults}) {
+    auto it = layer->find(key);
+    if (it != layer->end()) return it->second;
+  }
+  return {};
+}
+
+int64_t Settings::GetInt(const std::string& key, int64_t fallback) {
+  const std::string text = Get(key);
+  int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return fallback;
+  return value;
+}
+
+bool Settings::Has(const std::string& key) {
+  SettingsState& s = settings();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.overrides.count(key) != 0 || s.file.count(key) != 0 || s.defaults.count(key) != 0;
+}
+
+bool Settings::LoadFile(const std::filesystem::path& path, std::string* error) {
+  auto text = files::readWholeText(path);
+  if (!text) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;
+    if (error != nullptr) *error = "cannot read " + path.string();
+    return false;
+  }
+  std::map<std::string, std::string> values;
+  int number = 0;
+  for (const std::string& raw : StringUtils::SplitByLines(*text)) {
+    ++number;
+    const std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
+    const std::string key = eq == std::string::npos ? "" : trim(line.substr(0, eq));
+    if (!validKey(key)) {
+      if (error != nullptr) *error = path.string() + ":" + std::to_string(number) + ": expected \"key = value\"";
+      return false;
+    }
+    values[key] = trim(line.substr(eq + 1));
+  }
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  for (auto& [k, v] : values) settings().file[k] = v;
+  return true;
+}
+
+void Settings::Override(const std::string& key, const std::string& value) {
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  settings().overrides[key] = value;
+}
+
+bool Settings::OverrideFromAssignment(const std::string& assignment) {
+  const size_t eq = assignment.find('=');
+  if (eq == std::string::npos) return false;
+  const std::string key = trim(assignment.substr(0, eq));
+  if (!validKey(key)) return false;
+  Override(key, trim(assignment.substr(eq + 1)));
+  return true;
+}
+
+std::vector<Settings::Entry> Settings::All() {
+  SettingsState& s = settings();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::map<std::string, Entry> merged;
+  for (const auto& [k, v] : s.defaults) merged[k] = {k, v, "default"};
+  for (const auto& [k, v] : s.file) merged[k] = {k, v, "file"};
+  for (const auto& [k, v] : s.overrides) merged[k] = {k, v, "command line"};
+  std::vector<Entry> out;
+  for (auto& [k, e] : merged) out.push_back(e);
+  return out;
+}
+
+bool Settings::IsSecret(const std::string& key) {
+  auto endsWith = [&](const char* suffix) {
+    const std::string s(suffix);
+    return key.size() >= s.size() && key.compare(key.size() - s.size(), s.size(), s) == 0;
+  };
+  return endsWith("key") || endsWith("Key") || endsWith("secret");
+}
+
+void Settings::Reset() {
+  SettingsState& s = settings();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.file.clear();
+  s.overrides.clear();
+}
+
+}  // namespace lumi
