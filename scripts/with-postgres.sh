@@ -38,12 +38,12 @@ for _ in $(seq 1 20); do
   port=$((20000 + RANDOM % 40000))
   port_free "$port" || continue
   if "${as_owner[@]}" "${bindir}pg_ctl" -D "$dir/db" -l "$dir/server.log" -w -t 30 \
-      -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c max_connections=200 -c fsync=off" start >/dev/null; then
+      -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c max_connections=200 -c fsync=off" start >/dev/null 2>>"$dir/pg_ctl.log"; then
     started=yes
     break
   fi
 done
-[ -n "$started" ] || { cat "$dir/server.log" >&2 2>/dev/null; echo "with-postgres: could not start PostgreSQL" >&2; exit 1; }
+[ -n "$started" ] || { cat "$dir/pg_ctl.log" "$dir/server.log" >&2 2>/dev/null; echo "with-postgres: could not start PostgreSQL" >&2; exit 1; }
 
 export LUMI_TEST_POSTGRES_URL="postgresql://lumi@127.0.0.1:$port/postgres"
 echo "with-postgres: PostgreSQL on 127.0.0.1:$port (LUMI_TEST_POSTGRES_URL=$LUMI_TEST_POSTGRES_URL)"
