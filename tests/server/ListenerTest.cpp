@@ -50,6 +50,7 @@ TEST_F(ListenerTest, AnOversizedFrameIsClosedWithoutAllocatingOrAnswering) {
   EXPECT_TRUE(reply.closedEarly);
   EXPECT_EQ(reply.transportStatus, -1);
   EXPECT_EQ(server->listener().stats().refusedFrames, 1u);
+  server->listener().Stop();  // the log is written on the server's threads
   EXPECT_TRUE(log.contains("over the limit"));
 }
 

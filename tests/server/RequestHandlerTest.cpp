@@ -2,6 +2,9 @@
 // would never send, and what a storage failure looks like to the game.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 #include "db/Schema.h"
 #include "league/RequestHandler.h"
 #include "league/protocol/Daedalus.h"
@@ -185,6 +188,28 @@ TEST_F(RequestHandlerTest, APointsRecordMustDecipherIntoExactlyOneRecord) {
   EXPECT_EQ(status(framed(encipher(cut))), p::ERROR);
   EXPECT_EQ(status(framed({})), p::ERROR);
   EXPECT_EQ(status(points("Alice", 100)), p::SUCCESS);
+}
+
+TEST_F(RequestHandlerTest, RandomBodiesAlwaysGetAnAnswer) {
+  ASSERT_EQ(status(Body(p::CREATE_USER, {"device-1", "Alice"})), p::SUCCESS);
+  std::mt19937 random(99);
+  const int codes[] = {0, 2, 5, 10, 13, 17, 18, 20, 21, 22, 23, 24, 77};
+  for (int i = 0; i < 600; ++i) {
+    Bytes body(2 + random() % 40);
+    for (auto& b : body) b = static_cast<uint8_t>(random());
+    const int code = codes[random() % std::size(codes)];
+    body[0] = 0;
+    body[1] = static_cast<uint8_t>(code);
+    // Sometimes a plausible string length, so the readers get past the first field.
+    if (body.size() > 5 && random() % 2 == 0) {
+      body[2] = 0;
+      body[3] = 0;
+      body[4] = static_cast<uint8_t>(random() % (body.size() - 4));
+    }
+    const Reply r = send(body);
+    ASSERT_EQ(r.transportStatus, p::TRANSPORT_OK) << i;
+    ASSERT_FALSE(r.body.empty()) << i;
+  }
 }
 
 class FailingSession : public DbSession {
