@@ -1,6 +1,7 @@
 #include "engine/AppConfig.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/Bits.h"
 #include "platform/Device.h"
@@ -57,21 +58,38 @@ void AppConfig::applyExperiment(int& parameter, const std::string& name, int num
   parameter = experimentVariation;
 }
 
+// Both readers take every field first and only then change the parameters, so
+// a reply cut short (readString throws) leaves everything as it was instead
+// of half applied.
 void AppConfig::ReadClassicParamsFromServer(Message& response) {
-  experimentNum = response.read2Bytes();
+  const int num = response.read2Bytes();
   for (int i = 0; i < 34; ++i) response.read2Bytes();
-  newRulesBot = response.read2Bytes();
-  largerBetOnTurn = response.read2Bytes();
-  allInOnRiver = response.read2Bytes();
-  adjustToUserPFR = response.read2Bytes();
-  iosDownloadMessage = response.readString();
-  iosDownloadLink = response.readString();
-  androidDownloadMessage = response.readString();
-  androidDownloadLink = response.readString();
-  looserPlay = response.read2Bytes();
-  initialRaiseAmount = response.read2Bytes();
-  newAIVariation = response.read2Bytes();
-  newAIVariation2 = response.read2Bytes();
+  const int rulesBot = response.read2Bytes();
+  const int largerBet = response.read2Bytes();
+  const int allIn = response.read2Bytes();
+  const int adjustPFR = response.read2Bytes();
+  std::string iosMessage = response.readString();
+  std::string iosLink = response.readString();
+  std::string androidMessage = response.readString();
+  std::string androidLink = response.readString();
+  const int looser = response.read2Bytes();
+  const int initialRaise = response.read2Bytes();
+  const int variation = response.read2Bytes();
+  const int variation2 = response.read2Bytes();
+
+  experimentNum = num;
+  newRulesBot = rulesBot;
+  largerBetOnTurn = largerBet;
+  allInOnRiver = allIn;
+  adjustToUserPFR = adjustPFR;
+  iosDownloadMessage = std::move(iosMessage);
+  iosDownloadLink = std::move(iosLink);
+  androidDownloadMessage = std::move(androidMessage);
+  androidDownloadLink = std::move(androidLink);
+  looserPlay = looser;
+  initialRaiseAmount = initialRaise;
+  newAIVariation = variation;
+  newAIVariation2 = variation2;
   switch (experimentNum) {
     case 41: applyExperiment(initialRaiseAmount, "initialRaiseAmount", 4); break;
     case 42: applyExperiment(newAIVariation, "newAIVariation", 4); break;
@@ -82,18 +100,30 @@ void AppConfig::ReadClassicParamsFromServer(Message& response) {
 }
 
 void AppConfig::ReadTournamentParamsFromServer(Message& response) {
-  iosDownloadMessage = response.readString();
-  iosDownloadLink = response.readString();
-  androidDownloadMessage = response.readString();
-  androidDownloadLink = response.readString();
-  experimentNum = response.read2Bytes();
-  newRulesBot = response.read2Bytes();
-  largerBetOnTurn = response.read2Bytes();
-  allInOnRiver = response.read2Bytes();
-  adjustToUserPFR = response.read2Bytes();
-  looserPlay = response.read2Bytes();
+  std::string iosMessage = response.readString();
+  std::string iosLink = response.readString();
+  std::string androidMessage = response.readString();
+  std::string androidLink = response.readString();
+  const int num = response.read2Bytes();
+  const int rulesBot = response.read2Bytes();
+  const int largerBet = response.read2Bytes();
+  const int allIn = response.read2Bytes();
+  const int adjustPFR = response.read2Bytes();
+  const int looser = response.read2Bytes();
   response.read2Bytes();
-  newAIVariation = response.read2Bytes();
+  const int variation = response.read2Bytes();
+
+  iosDownloadMessage = std::move(iosMessage);
+  iosDownloadLink = std::move(iosLink);
+  androidDownloadMessage = std::move(androidMessage);
+  androidDownloadLink = std::move(androidLink);
+  experimentNum = num;
+  newRulesBot = rulesBot;
+  largerBetOnTurn = largerBet;
+  allInOnRiver = allIn;
+  adjustToUserPFR = adjustPFR;
+  looserPlay = looser;
+  newAIVariation = variation;
   switch (experimentNum) {
     case 1: applyExperiment(newRulesBot, "newRulesBot", 3); break;
     case 2: applyExperiment(largerBetOnTurn, "largerBetOnTurn", 3); break;

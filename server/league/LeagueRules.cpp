@@ -1,0 +1,182 @@
+#include "league/LeagueRules.h"
+
+#include <array>
+#include <cmath>
+
+namespace lumi::server {
+namespace {
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, 0 when malformed.
+size_t utf8Sequence(std::string_view s, size_t i, uint32_t* cp) {
+  const auto b0 = static_cast<uint8_t>(s[i]);
+  size_t len = 0;
+  uint32_t v = 0;
+  if (b0 < 0x80) {
+    *cp = b0;
+    return 1;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    v = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    v = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    v = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<uint8_t>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not UTF-8.
+  static constexpr uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < minimum[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *cp = v;
+  return len;
+}
+
+uint64_t mix(uint64_t z) {
+  z += 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+double unit(uint64_t bits) { return static_cast<double>(bits >> 11) * (1.0 / 9007199254740992.0); }
+
+template <size_t N>
+const char* pick(std::mt19937_64& random, const std::array<const char*, N>& words) {
+  return words[std::uniform_int_distribution<size_t>(0, N - 1)(random)];
+}
+
+constexpr std::array<const char*, 48> ADJECTIVES = {
+    "Lucky", "Brave",  "Quiet", "Swift",  "Clever", "Bold",   "Calm",   "Sly",    "Witty",  "Jolly", "Keen",   "Merry",
+    "Noble", "Rapid",  "Sharp", "Sunny",  "Wild",   "Cool",   "Daring", "Gentle", "Golden", "Happy", "Icy",    "Mighty",
+    "Royal", "Silent", "Smart", "Steady", "Stormy", "Tricky", "Vivid",  "Zesty",  "Cosmic", "Dapper", "Fierce", "Frosty",
+    "Grand", "Hidden", "Lively", "Lunar", "Mellow", "Nimble", "Plucky", "Rustic", "Silver", "Solar", "Velvet", "Wise"};
+constexpr std::array<const char*, 48> NOUNS = {
+    "Otter", "Falcon", "River",  "Ace",    "Bluff",  "Shark",  "Fox",    "Tiger",  "Raven",  "Wolf",   "Comet",  "Dealer",
+    "Flush", "Badger", "Heron",  "Lynx",   "Panda",  "Puffin", "Whale",  "Dragon", "Knight", "Queen",  "King",   "Joker",
+    "Chip",  "Dice",   "Owl",    "Eagle",  "Bear",   "Hawk",   "Moose",  "Koala",  "Gecko",  "Bison",  "Cobra",  "Mantis",
+    "Pilot", "Ranger", "Wizard", "Sailor", "Rocket", "Meteor", "Voyager", "Maverick", "Pirate", "Captain", "Sphinx", "Viking"};
+constexpr std::array<const char*, 48> FIRST_NAMES = {
+    "Marta",  "Jonas",  "Sofia", "Liam",   "Emma",   "Noah",  "Olivia", "Lucas", "Mia",   "Leo",    "Ava",    "Hugo",
+    "Chloe",  "Mateo",  "Zoe",   "Ethan",  "Lena",   "Oscar", "Nora",   "Felix", "Ines",  "Omar",   "Yuki",   "Ravi",
+    "Anya",   "Diego",  "Elsa",  "Karim",  "Lucia",  "Pavel", "Sara",   "Tomas", "Vera",  "Wen",    "Aisha",  "Bruno",
+    "Carmen", "Dmitri", "Farah", "Gianni", "Hannah", "Ivan",  "Julia",  "Kenji", "Laila", "Marco",  "Nadia",  "Pedro"};
+
+}  // namespace
+
+bool ValidName(std::string_view name, std::string* why) {
+  auto refuse = [&](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  if (name.size() > MAX_NAME_BYTES) return refuse("too long");
+  size_t chars = 0;
+  for (size_t i = 0; i < name.size();) {
+    uint32_t cp = 0;
+    const size_t len = utf8Sequence(name, i, &cp);
+    if (len == 0) return refuse("not UTF-8");
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029) return refuse("control character");
+    i += len;
+    ++chars;
+  }
+  if (chars < MIN_NAME_CHARS) return refuse("too short");
+  if (chars > MAX_NAME_CHARS) return refuse("too long");
+  if (name.front() == ' ' || name.back() == ' ') return refuse("space at an end");
+  return true;
+}
+
+std::string NameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+bool ValidDeviceId(std::string_view id) {
+  if (id.size() < 4 || id.size() > MAX_DEVICE_ID_BYTES) return false;
+  for (char c : id) {
+    if (c <= 0x20 || c >= 0x7F) return false;
+  }
+  return true;
+}
+
+bool ValidVariationId(std::string_view id) {
+  if (id.size() > MAX_VARIATION_BYTES) return false;
+  const size_t underscore = id.find('_');
+  if (underscore == std::string_view::npos || underscore == 0 || underscore + 1 == id.size()) return false;
+  for (size_t i = 0; i < id.size(); ++i) {
+    if (i != underscore && (id[i] < '0' || id[i] > '9')) return false;
+  }
+  return true;
+}
+
+int64_t BotPoints(uint64_t seed, int titleStep, int64_t elapsedSeconds) {
+  if (elapsedSeconds <= 0) return 0;
+  const uint64_t a = mix(seed), b = mix(a), c = mix(b), d = mix(c);
+  // Share of the league's hours at the tables: most play a little, some a lot.
+  const double u = unit(a);
+  const double share = 0.03 + 0.32 * u * u;
+  // Points per playing hour: log-normal around a rate that grows with the step.
+  const double gauss = std::sqrt(-2.0 * std::log(1.0 - unit(b))) * std::cos(6.283185307179586 * unit(c));
+  const int step = titleStep < 1 ? 1 : (titleStep > 15 ? 15 : titleStep);
+  const double perHour = 900.0 * std::pow(1.6, step - 1) * std::exp(0.7 * gauss);
+  // Sessions: a playing hour is followed by another with probability 1 - stop;
+  // start is chosen so that the long-run share of playing hours is `share`.
+  const double stop = 0.45;
+  const double start = share * stop / (1.0 - share);
+  bool playing = unit(d) < share;
+  const int64_t hours = elapsedSeconds / 3600;
+  const double partial = static_cast<double>(elapsedSeconds % 3600) / 3600.0;
+  double total = 0;
+  for (int64_t h = 0; h <= hours; ++h) {
+    const uint64_t r = mix(seed ^ (static_cast<uint64_t>(h) * 0xD1B54A32D192ED03ULL));
+    const double turn = unit(r);
+    playing = playing ? turn >= stop : turn < start;
+    if (!playing) continue;
+    const double earned = perHour * (0.2 + 1.6 * unit(mix(r)));
+    total += h < hours ? earned : earned * partial;
+  }
+  return static_cast<int64_t>(total);
+}
+
+PointsVerdict JudgePoints(int64_t stored, int64_t storedAt, int64_t reported, int64_t now, const PointsLimits& limits) {
+  if (reported == stored) return PointsVerdict::Unchanged;
+  if (reported < stored) return PointsVerdict::WentDown;
+  const int64_t seconds = now > storedAt ? now - storedAt : 0;
+  // Saturating: a long silence times the rate must not wrap around.
+  int64_t allowance = 0;
+  if (__builtin_mul_overflow(limits.maxPerSecond, seconds, &allowance) ||
+      __builtin_add_overflow(allowance, limits.maxJump, &allowance)) {
+    return PointsVerdict::Accept;
+  }
+  // Both totals are at least 0 here, so the difference cannot overflow.
+  const int64_t delta = reported - (stored < 0 ? 0 : stored);
+  return delta > allowance ? PointsVerdict::Implausible : PointsVerdict::Accept;
+}
+
+std::string SuggestedName(std::mt19937_64& random) {
+  std::string name = std::string(pick(random, ADJECTIVES)) + pick(random, NOUNS);
+  if (std::uniform_int_distribution<int>(0, 1)(random) == 1) name += std::to_string(std::uniform_int_distribution<int>(10, 99)(random));
+  return name;
+}
+
+std::string SimulatedPlayerName(std::mt19937_64& random) {
+  std::string name = pick(random, FIRST_NAMES);
+  switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+    case 0: name += std::to_string(std::uniform_int_distribution<int>(1, 99)(random)); break;
+    case 1: name += static_cast<char>('A' + std::uniform_int_distribution<int>(0, 25)(random)); break;
+    case 2: name += pick(random, NOUNS); break;
+    default: name += std::to_string(std::uniform_int_distribution<int>(1960, 2005)(random)); break;
+  }
+  return name;
+}
+
+}  // namespace lumi::server

@@ -1,0 +1,260 @@
+#include "league/LeagueService.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+namespace lumi::server {
+namespace {
+
+constexpr int64_t KIND_USER = 0;
+constexpr int64_t KIND_SIMULATED = 1;
+
+std::mt19937_64& randomSource() {
+  thread_local std::mt19937_64 random{std::random_device{}() ^ (static_cast<uint64_t>(std::random_device{}()) << 32)};
+  return random;
+}
+
+bool reserveName(DbSession& s, const std::string& key, int64_t kind, int64_t owner) {
+  return s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {key, kind, owner}) == 1;
+}
+
+}  // namespace
+
+LeagueService::LeagueService(Database& db, LeagueSettings settings, Now now)
+    : db_(db), settings_(std::move(settings)), now_(std::move(now)) {
+  settings_.size = std::clamp(settings_.size, 1, 25);
+  settings_.lengthSeconds = std::max<int64_t>(settings_.lengthSeconds, 60);
+  settings_.freezeSeconds = std::clamp<int64_t>(settings_.freezeSeconds, 0, settings_.lengthSeconds);
+  settings_.joinWindowSeconds = std::clamp<int64_t>(settings_.joinWindowSeconds, 0, settings_.lengthSeconds);
+}
+
+std::vector<std::string> LeagueService::suggestNames() {
+  std::vector<std::string> names;
+  std::set<std::string> keys;
+  auto session = db_.acquire();
+  for (int tries = 0; static_cast<int>(names.size()) < settings_.nameSuggestions && tries < settings_.nameSuggestions * 8; ++tries) {
+    std::string name = SuggestedName(randomSource());
+    std::string key = NameKey(name);
+    if (keys.count(key) != 0) continue;
+    if (!session->query("SELECT 1 FROM names WHERE name_key = ?", {key}).empty()) continue;
+    keys.insert(key);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, const std::string& username) {
+  if (!ValidDeviceId(deviceId) || !ValidName(username)) return Outcome::Invalid;
+  return db_.transaction(true, [&](DbSession& s) {
+    auto existing = s.query("SELECT device_id FROM users WHERE username = ?", {username});
+    // The same device asking again (its first reply was lost) is welcome.
+    if (!existing.empty()) return existing[0].text(0) == deviceId ? Outcome::Ok : Outcome::Taken;
+    const std::string key = NameKey(username);
+    if (!reserveName(s, key, KIND_USER, 0)) return Outcome::Taken;
+    const int64_t now = now_();
+    auto rows = s.query(
+        "INSERT INTO users (username, device_id, display_name, created_at, points_total, points_at) VALUES (?, ?, ?, ?, 0, ?) "
+        "RETURNING id",
+        {username, deviceId, username, now, now});
+    const int64_t id = rows.at(0).integer(0);
+    s.execute("UPDATE names SET owner_id = ? WHERE name_key = ?", {id, key});
+    joinLeague(s, id, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now);
+    return Outcome::Ok;
+  });
+}
+
+LeagueService::Outcome LeagueService::createNewLeague(const std::string& username, const std::string& title) {
+  if (protocol::leagueStep(title) == 0) return Outcome::Invalid;
+  return db_.transaction(true, [&](DbSession& s) {
+    auto rows = s.query("SELECT id, league_id FROM users WHERE username = ?", {username});
+    if (rows.empty()) return Outcome::UnknownUser;
+    std::optional<int64_t> current;
+    if (!rows[0].isNull(1)) current = rows[0].integer(1);
+    joinLeague(s, rows[0].integer(0), current, title, now_());
+    return Outcome::Ok;
+  });
+}
+
+int64_t LeagueService::joinLeague(DbSession& s, int64_t userId, std::optional<int64_t> current, const std::string& title,
+                                  int64_t now) {
+  if (current) s.execute("UPDATE leagues SET real_count = real_count - 1 WHERE id = ? AND real_count > 0", {*current});
+  const int64_t size = settings_.size;
+  auto open = s.query(
+      "SELECT id FROM leagues WHERE title = ? AND started_at > ? AND ends_at > ? AND real_count < ? AND id <> ? "
+      "ORDER BY started_at LIMIT 5",
+      {title, now - settings_.joinWindowSeconds, now, size, current.value_or(-1)});
+  int64_t leagueId = -1;
+  for (const auto& row : open) {
+    // Another server may have filled it since the look-up.
+    if (s.execute("UPDATE leagues SET real_count = real_count + 1 WHERE id = ? AND real_count < ?", {row.integer(0), size}) == 1) {
+      leagueId = row.integer(0);
+      retireSimulatedPlayers(s, leagueId, now);
+      break;
+    }
+  }
+  if (leagueId < 0) leagueId = createLeague(s, title, now);
+  s.execute("UPDATE users SET league_id = ?, base_points = points_total, league_total = points_total WHERE id = ?", {leagueId, userId});
+  return leagueId;
+}
+
+int64_t LeagueService::createLeague(DbSession& s, const std::string& title, int64_t now) {
+  letGoOfEndedLeagues(s, now);
+  const int64_t ends = now + settings_.lengthSeconds;
+  auto rows = s.query("INSERT INTO leagues (title, started_at, ends_at, freezes_at, real_count) VALUES (?, ?, ?, ?, 1) RETURNING id",
+                      {title, now, ends, ends - settings_.freezeSeconds});
+  const int64_t id = rows.at(0).integer(0);
+  // Full from the start; real players who join later take the places of the
+  // simulated ones with the fewest points.
+  for (int i = 1; i < settings_.size; ++i) addSimulatedPlayer(s, id);
+  return id;
+}
+
+void LeagueService::addSimulatedPlayer(DbSession& s, int64_t leagueId) {
+  auto& random = randomSource();
+  std::string name;
+  for (int tries = 0;; ++tries) {
+    name = SimulatedPlayerName(random);
+    // Once the short forms run out, a longer number keeps names unique.
+    if (tries >= 8) name = name.substr(0, 12) + std::to_string(std::uniform_int_distribution<int>(100, 999999)(random));
+    if (reserveName(s, NameKey(name), KIND_SIMULATED, 0)) break;
+    if (tries > 64) throw DbError("no free name for a simulated player");
+  }
+  const auto seed = static_cast<int64_t>(random() >> 1);
+  auto rows = s.query("INSERT INTO bots (league_id, name, seed) VALUES (?, ?, ?) RETURNING id", {leagueId, name, seed});
+  s.execute("UPDATE names SET owner_id = ? WHERE name_key = ?", {rows.at(0).integer(0), NameKey(name)});
+}
+
+void LeagueService::retireSimulatedPlayers(DbSession& s, int64_t leagueId, int64_t now) {
+  auto league = s.query("SELECT real_count, title, started_at, freezes_at FROM leagues WHERE id = ?", {leagueId});
+  if (league.empty()) return;
+  const int64_t real = league[0].integer(0);
+  const int step = protocol::leagueStep(league[0].text(1));
+  const int64_t at = std::min(now, league[0].integer(3)) - league[0].integer(2);
+  auto bots = s.query("SELECT id, name, seed FROM bots WHERE league_id = ?", {leagueId});
+  struct Bot {
+    int64_t id;
+    std::string name;
+    int64_t points;
+  };
+  std::vector<Bot> list;
+  for (const auto& b : bots) list.push_back({b.integer(0), b.text(1), BotPoints(static_cast<uint64_t>(b.integer(2)), step, at)});
+  std::sort(list.begin(), list.end(), [](const Bot& x, const Bot& y) { return x.points < y.points; });
+  int64_t excess = real + static_cast<int64_t>(list.size()) - settings_.size;
+  for (size_t i = 0; excess > 0 && i < list.size(); ++i, --excess) {
+    s.execute("DELETE FROM bots WHERE id = ?", {list[i].id});
+    s.execute("DELETE FROM names WHERE name_key = ? AND kind = ?", {NameKey(list[i].name), KIND_SIMULATED});
+  }
+}
+
+void LeagueService::letGoOfEndedLeagues(DbSession& s, int64_t now) {
+  const int64_t before = now - settings_.keepEndedSeconds;
+  s.execute(
+      "DELETE FROM names WHERE kind = ? AND owner_id IN "
+      "(SELECT b.id FROM bots b JOIN leagues l ON l.id = b.league_id WHERE l.ends_at < ?)",
+      {KIND_SIMULATED, before});
+  s.execute("DELETE FROM bots WHERE league_id IN (SELECT id FROM leagues WHERE ends_at < ?)", {before});
+}
+
+std::optional<protocol::Standings> LeagueService::standings(const std::string& username, const std::string& variation) {
+  const int64_t now = now_();
+  std::vector<DbRow> rows;
+  {
+    auto session = db_.acquire();
+    rows = session->query(
+        "SELECT u.id, u.base_points, u.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at "
+        "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?",
+        {username});
+  }
+  if (rows.empty()) return std::nullopt;
+  const int64_t userId = rows[0].integer(0);
+  if (rows[0].isNull(3)) {
+    // A user without a league (never placed, or the league is gone) joins one now.
+    db_.transaction(true, [&](DbSession& s) { joinLeague(s, userId, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now); });
+    return standings(username, variation);
+  }
+  const DbRow& u = rows[0];
+  const int64_t leagueId = u.integer(3);
+  const std::string title = u.text(4);
+  const int64_t started = u.integer(5), ends = u.integer(6), freezes = u.integer(7);
+
+  protocol::Standings out;
+  out.title = title;
+  out.basePoints = u.integer(1);
+  out.secondsLeft = static_cast<int32_t>(std::clamp<int64_t>(ends - now, 0, INT32_MAX));
+  out.frozen = now >= freezes;
+
+  auto session = db_.acquire();
+  if (!variation.empty() && variation != u.text(2)) {
+    session->execute("UPDATE users SET variation = ? WHERE id = ?", {variation, userId});
+  }
+  for (const auto& r : session->query("SELECT display_name, league_total - base_points FROM users WHERE league_id = ? AND id <> ?",
+                                      {leagueId, userId})) {
+    out.rows.push_back({0, r.text(0), std::max<int64_t>(0, r.integer(1))});
+  }
+  const int step = protocol::leagueStep(title);
+  const int64_t elapsed = std::min(now, freezes) - started;
+  for (const auto& r : session->query("SELECT name, seed FROM bots WHERE league_id = ?", {leagueId})) {
+    out.rows.push_back({0, r.text(0), BotPoints(static_cast<uint64_t>(r.integer(1)), step, elapsed)});
+  }
+  std::stable_sort(out.rows.begin(), out.rows.end(), [](const auto& a, const auto& b) { return a.points > b.points; });
+  return out;
+}
+
+LeagueService::PointsOutcome LeagueService::updatePoints(const protocol::PointsRecord& record) {
+  return db_.transaction(true, [&](DbSession& s) {
+    auto rows = s.query(
+        "SELECT u.id, u.points_total, u.points_at, u.league_total, l.freezes_at "
+        "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?",
+        {record.username});
+    if (rows.empty()) return PointsOutcome::UnknownUser;
+    const DbRow& u = rows[0];
+    const int64_t now = now_();
+    const int64_t stored = u.integer(1);
+    switch (JudgePoints(stored, u.integer(2), record.total, now, settings_.points)) {
+      case PointsVerdict::Unchanged: return PointsOutcome::Unchanged;
+      case PointsVerdict::WentDown: return PointsOutcome::WentDown;
+      case PointsVerdict::Implausible: return PointsOutcome::Implausible;
+      case PointsVerdict::Accept: break;
+    }
+    // Points won once the standings froze count for no league.
+    const bool counting = !u.isNull(4) && now < u.integer(4);
+    const int64_t leagueTotal = counting ? record.total : u.integer(3);
+    if (s.execute("UPDATE users SET points_total = ?, points_at = ?, league_total = ? WHERE id = ? AND points_total = ?",
+                  {record.total, now, leagueTotal, u.integer(0), stored}) != 1) {
+      throw DbError("points total changed by another server meanwhile", true);
+    }
+    return PointsOutcome::Accepted;
+  });
+}
+
+LeagueService::Outcome LeagueService::changeName(const std::string& username, const std::string& newName) {
+  if (!ValidName(newName)) return Outcome::Invalid;
+  return db_.transaction(true, [&](DbSession& s) {
+    auto rows = s.query("SELECT id, display_name FROM users WHERE username = ?", {username});
+    if (rows.empty()) return Outcome::UnknownUser;
+    const int64_t id = rows[0].integer(0);
+    const std::string userKey = NameKey(username), oldKey = NameKey(rows[0].text(1)), newKey = NameKey(newName);
+    if (newKey != userKey && newKey != oldKey && !reserveName(s, newKey, KIND_USER, id)) return Outcome::Taken;
+    // The username stays reserved for its owner; an earlier display name is freed.
+    if (oldKey != userKey && oldKey != newKey) {
+      s.execute("DELETE FROM names WHERE name_key = ? AND kind = ? AND owner_id = ?", {oldKey, KIND_USER, id});
+    }
+    s.execute("UPDATE users SET display_name = ? WHERE id = ?", {newName, id});
+    return Outcome::Ok;
+  });
+}
+
+void LeagueService::appStarted(const std::string& deviceId, const std::string& username, const std::string& pushToken) {
+  auto session = db_.acquire();
+  session->execute("INSERT INTO app_starts (device_id, username, push_token, at) VALUES (?, ?, ?, ?)",
+                   {deviceId, username, pushToken, now_()});
+}
+
+void LeagueService::recordAd(int edition, int experiment, int variation, int android) {
+  auto session = db_.acquire();
+  session->execute("INSERT INTO ad_views (edition, experiment, variation, android, at) VALUES (?, ?, ?, ?, ?)",
+                   {int64_t{edition}, int64_t{experiment}, int64_t{variation}, int64_t{android}, now_()});
+}
+
+}  // namespace lumi::server

@@ -1,0 +1,31 @@
+#pragma once
+// Turns one request body into one reply: checks the body field by field
+// against the sizes the game can send, calls the league service, and writes
+// the reply. A storage failure becomes a failed transport status, which sends
+// the game to the other server; a bad request gets an error status.
+#include <cstdint>
+#include <string>
+
+#include "league/LeagueService.h"
+#include "util/Message.h"
+
+namespace lumi::server {
+
+struct Reply {
+  int transportStatus = 99;
+  Bytes body;
+};
+
+class RequestHandler {
+ public:
+  RequestHandler(LeagueService& service, int64_t pointsKey) : service_(service), pointsKey_(pointsKey) {}
+  // peer names the client in log lines.
+  Reply handle(const Bytes& body, const std::string& peer);
+
+ private:
+  Reply dispatch(int code, Message& request, const std::string& peer);
+  LeagueService& service_;
+  int64_t pointsKey_;
+};
+
+}  // namespace lumi::server

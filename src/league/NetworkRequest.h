@@ -1,0 +1,76 @@
+#pragma once
+// One league request in flight: a scene object that sends a request message on
+// a thread of its own (up to three attempts, moving to the other server after
+// a failure) and hands the reply or the failure to the caller's callback on the
+// main thread. A request belongs to the scene it was sent from; if that scene
+// is left first, no callback runs.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/SceneObject.h"
+#include "util/Message.h"
+
+namespace lumi {
+
+using MessageCallback = std::function<void(Message&)>;
+using ErrorCallback = std::function<void()>;
+
+class NetworkRequest : public ComponentOf<NetworkRequest> {
+ public:
+  static constexpr int ATTEMPTS = 3;
+  // Defaults of "league.connect_timeout_ms" and "league.read_timeout_ms". The
+  // read bound is per wait for more bytes and generous: it only exists so that
+  // a reply that never comes ends the attempt instead of hanging the thread.
+  static constexpr int DEFAULT_CONNECT_TIMEOUT_MS = 5000;
+  static constexpr int DEFAULT_READ_TIMEOUT_MS = 20000;
+
+  // What the request thread publishes; the main thread reads it once finished is set.
+  struct Exchange {
+    std::mutex mutex;
+    std::string server;
+    int port = 0;
+    Bytes request;
+    std::optional<Message> messageResponse;
+    bool connectionFailed = false;
+    std::vector<std::string> serversTried;
+    std::atomic<bool> finished{false};
+  };
+
+  NetworkRequest() = default;
+  // A clone is a record of the request, never a second delivery of its result.
+  NetworkRequest(const NetworkRequest& other);
+
+  static void SendMessageToRandomServer(MessageCallback messageCallback, ErrorCallback errorCallbackOnNoConnected,
+                                        const Message& args, int port);
+  static void SendMessageToServer(const std::string& server, MessageCallback messageCallback,
+                                  ErrorCallback errorCallbackOnNoConnected, const Message& args, int port);
+
+  // The body of the request's thread: up to three attempts.
+  static void SendMessage0(Exchange& exchange);
+
+  void Update(float dt) override;
+
+  MessageCallback messageCallback;
+  ErrorCallback errorCallbackOnNoConnected;
+  int port = 0;
+  std::string server() const;
+  bool connectionFailed() const;
+  bool hasResponse() const;
+  const std::shared_ptr<Exchange>& exchange() const { return exchange_; }
+
+  // Request threads still running (tests wait for them before tearing down).
+  static int InFlight();
+  static bool WaitForIdle(int timeoutMs);
+
+ private:
+  void deliver();
+  std::shared_ptr<Exchange> exchange_;
+  bool delivered_ = false;
+};
+
+}  // namespace lumi

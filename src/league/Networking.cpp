@@ -1,0 +1,224 @@
+#include "league/Networking.h"
+
+#include <charconv>
+
+#include "engine/AppConfig.h"
+#include "league/protocol/Daedalus.h"
+#include "platform/Prefs.h"
+#include "platform/Settings.h"
+#include "platform/Util.h"
+#include "util/Log.h"
+
+namespace lumi {
+
+std::string Networking::username;
+std::string Networking::usernameBeforeSignup;
+std::string PushManager::pushToken;
+
+namespace {
+
+std::shared_ptr<NetworkingUi>& currentUi() {
+  static std::shared_ptr<NetworkingUi> ui = std::make_shared<RecordingNetworkingUi>();
+  return ui;
+}
+
+Message requestWithCode(int code) {
+  Message m;
+  m.write2Bytes(code);
+  return m;
+}
+
+void send(const Message& body, MessageCallback onReply, ErrorCallback onError) {
+  NetworkRequest::SendMessageToRandomServer(std::move(onReply), std::move(onError), body, Networking::LUMIVALE_POKER_PORT);
+}
+
+}  // namespace
+
+void Networking::RegisterDefaultSettings() {
+  // Both league servers on loopback for local play; "make play" starts one there.
+  Settings::SetDefault("league.servers", "127.0.0.1:20005,127.0.0.2:20005");
+  Settings::SetDefault("league.points_key", std::to_string(protocol::LOCAL_POINTS_KEY));
+  Settings::SetDefault("league.connect_timeout_ms", std::to_string(NetworkRequest::DEFAULT_CONNECT_TIMEOUT_MS));
+  Settings::SetDefault("league.read_timeout_ms", std::to_string(NetworkRequest::DEFAULT_READ_TIMEOUT_MS));
+  Settings::SetDefault("links.maker_page", "https://www.lumivale.example/poker");
+  Settings::SetDefault("links.feedback_mail", "feedback@lumivale.example");
+}
+
+int64_t Networking::DAEDALUS_KEY() {
+  RegisterDefaultSettings();
+  const std::string text = Settings::Get("league.points_key");
+  int64_t key = -1;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), key);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || key < 0) return -1;
+  return key;
+}
+
+NetworkingUi& Networking::Ui() { return *currentUi(); }
+
+std::shared_ptr<NetworkingUi> Networking::SetUi(std::shared_ptr<NetworkingUi> ui) {
+  if (!ui) ui = std::make_shared<RecordingNetworkingUi>();
+  std::shared_ptr<NetworkingUi> previous = currentUi();
+  currentUi() = std::move(ui);
+  return previous;
+}
+
+// Bodies.
+
+Message Networking::CreateUserMessage() {
+  Message m = requestWithCode(CREATE_USER);
+  m.writeString(Util::ReturnDeviceID());
+  m.writeString(username);
+  return m;
+}
+
+Message Networking::AppStartedMessage() {
+  Message m = requestWithCode(APP_STARTED);
+  m.writeString(Util::ReturnDeviceID());
+  m.writeString(username);
+  m.writeString(PushManager::pushToken);
+  return m;
+}
+
+Message Networking::TournamentParamsMessage() { return requestWithCode(TOURNAMENT_PARAMS); }
+
+std::optional<Message> Networking::UpdateUserPointsMessage(int64_t points) {
+  const int64_t key = DAEDALUS_KEY();
+  if (key < 0) return std::nullopt;
+  Message m = requestWithCode(UPDATE_USER_POINTS2);
+  m.writeBytes(protocol::encodePointsRecord({username, points}, key));
+  return m;
+}
+
+Message Networking::NameChangeMessage(const std::string& newName) {
+  Message m = requestWithCode(NAME_CHANGE);
+  m.writeString(username);
+  m.writeString(newName);
+  return m;
+}
+
+Message Networking::RevenueAdMessage() {
+  Message m = requestWithCode(AppConfig::usingClassic() ? AD_REVENUE3 : TOURNAMENT_AD_REVENUE);
+  m.writeByte(AppConfig::experimentNum & 0xFF);
+  m.writeByte(AppConfig::experimentVariation & 0xFF);
+  m.write2Bytes(AppConfig::usingAndroid() ? 1 : 0);
+  return m;
+}
+
+Message Networking::GenerateNamesMessage() { return requestWithCode(GENERATE_NAMES); }
+
+Message Networking::CreateNewLeagueMessage(const std::string& title) {
+  Message m = requestWithCode(CREATE_NEW_LEAGUE);
+  m.writeString(username);
+  m.writeString(title);
+  return m;
+}
+
+Message Networking::SyncStatsMessage() {
+  Message m = requestWithCode(SYNC_STATS3);
+  m.writeString(username);
+  m.writeString(AppConfig::experimentVariationID);
+  return m;
+}
+
+// Requests.
+
+void Networking::CreateUser() {
+  Ui().AddSignupWaiter();
+  // The name to go back to is fixed now, so a later signup cannot change it.
+  const std::string previous = usernameBeforeSignup;
+  send(
+      CreateUserMessage(),
+      [previous](Message& response) {
+        usernameBeforeSignup = previous;
+        CreateUser0(response);
+      },
+      [previous] {
+        usernameBeforeSignup = previous;
+        NetworkError();
+        restoreUsernameAfterFailedSignup();
+      });
+}
+
+void Networking::SendAppStarted() { send(AppStartedMessage(), &AppStarted0, &IgnoredNetworkError); }
+
+void Networking::SendTournamentParams() { send(TournamentParamsMessage(), &TournamentParams0, &IgnoredNetworkError); }
+
+void Networking::UpdateUserPoints(int64_t points) {
+  std::optional<Message> body = UpdateUserPointsMessage(points);
+  if (!body) {
+    logging::error("league.points_key is not a non-negative number; the points total was not reported");
+    return;
+  }
+  send(*body, &IgnoredNetworkResult, &IgnoredNetworkError);
+}
+
+void Networking::NameChange(const std::string& newName) {
+  send(NameChangeMessage(newName), &IgnoredNetworkResult, &IgnoredNetworkError);
+}
+
+void Networking::Revenue_Ad() { send(RevenueAdMessage(), &IgnoredNetworkResult, &IgnoredNetworkError); }
+
+void Networking::Revenue_IAP(double /*revenue*/) {}
+
+void Networking::RequestUserNames(MessageCallback onReply, ErrorCallback onError) {
+  send(GenerateNamesMessage(), std::move(onReply), std::move(onError));
+}
+
+void Networking::CreateNewLeague(const std::string& title, MessageCallback onReply, ErrorCallback onError) {
+  send(CreateNewLeagueMessage(title), std::move(onReply), std::move(onError));
+}
+
+void Networking::SyncStats(MessageCallback onReply, ErrorCallback onError) {
+  send(SyncStatsMessage(), std::move(onReply), std::move(onError));
+}
+
+// Handlers.
+
+bool Networking::CheckForServerError(Message& response) {
+  if (response.readByte() == SUCCESS) return false;
+  Ui().ShowAlert(SERVER_ERROR_TEXT);
+  return true;
+}
+
+void Networking::NetworkError() {
+  Ui().ShowAlert(NETWORK_ERROR_TEXT);
+  Ui().RemoveSignupWaiter();
+}
+
+void Networking::IgnoredNetworkError() { Util::Log("IGNORED NETWORK ERROR"); }
+
+void Networking::IgnoredNetworkResult(Message& response) { response.readByte(); }
+
+void Networking::AppStarted0(Message& response) {
+  if (response.readByte() != SUCCESS) {
+    Util::Log("SILENT NETWORKING ERROR OCCURRED");
+    return;
+  }
+  AppConfig::ReadClassicParamsFromServer(response);
+}
+
+void Networking::TournamentParams0(Message& response) {
+  if (response.readByte() != SUCCESS) {
+    Util::Log("SILENT NETWORKING ERROR OCCURRED");
+    return;
+  }
+  AppConfig::ReadTournamentParamsFromServer(response);
+}
+
+void Networking::CreateUser0(Message& response) {
+  const int status = response.readByte();
+  Ui().RemoveSignupWaiter();
+  if (status == SUCCESS) {
+    Prefs& prefs = Prefs::Current();
+    prefs.SetString("USERNAME", username);
+    prefs.Save();
+    Ui().UserCreated();
+    return;
+  }
+  Ui().ShowAlert(status == SPECIAL_ERROR ? NAME_TAKEN_TEXT : NETWORK_ERROR_TEXT);
+  restoreUsernameAfterFailedSignup();
+}
+
+void Networking::restoreUsernameAfterFailedSignup() { username = usernameBeforeSignup; }
+
+}  // namespace lumi

@@ -1,0 +1,135 @@
+#pragma once
+// The league requests of the game and their shared reply and failure
+// handlers. Screens that own a request (the standings, the signup, the new
+// league) pass their own callbacks; the handlers that need a screen reach it
+// through NetworkingUi, so those screens plug in without this class knowing them.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "league/NetworkRequest.h"
+#include "league/protocol/LeagueProtocol.h"
+#include "util/Message.h"
+
+namespace lumi {
+
+// What the shared handlers ask of the screens: the one alert, the signup's
+// wait indicator and the league panel.
+class NetworkingUi {
+ public:
+  virtual ~NetworkingUi() = default;
+  // An alert without a title.
+  virtual void ShowAlert(const std::string& text) = 0;
+  virtual void AddSignupWaiter() = 0;
+  virtual void RemoveSignupWaiter() = 0;
+  // CREATE_USER succeeded: hide the call to action and the onboarding, show the league bar.
+  virtual void UserCreated() = 0;
+};
+
+// Until the screens exist: remembers what was asked, so tests and headless
+// runs can see it.
+class RecordingNetworkingUi : public NetworkingUi {
+ public:
+  void ShowAlert(const std::string& text) override { alerts.push_back(text); }
+  void AddSignupWaiter() override { ++signupWaiters; }
+  void RemoveSignupWaiter() override { --signupWaiters; }
+  void UserCreated() override { ++usersCreated; }
+
+  std::vector<std::string> alerts;
+  int signupWaiters = 0;
+  int usersCreated = 0;
+};
+
+class PushManager {
+ public:
+  // "<UNUSED>" once the push manager has started; sent with APP_STARTED.
+  static std::string pushToken;
+  static void Start() { pushToken = "<UNUSED>"; }
+  static void ClearBadgeCount() {}
+};
+
+class Networking {
+ public:
+  static constexpr int LUMIVALE_POKER_PORT = protocol::LUMIVALE_POKER_PORT;
+  static constexpr int ERROR = protocol::ERROR;
+  static constexpr int SPECIAL_ERROR = protocol::SPECIAL_ERROR;
+  static constexpr int SUCCESS = protocol::SUCCESS;
+  static constexpr int GENERATE_NAMES = protocol::GENERATE_NAMES;
+  static constexpr int CREATE_USER = protocol::CREATE_USER;
+  static constexpr int CREATE_NEW_LEAGUE = protocol::CREATE_NEW_LEAGUE;
+  static constexpr int APP_STARTED = protocol::APP_STARTED;
+  static constexpr int IAP_REVENUE = protocol::IAP_REVENUE;
+  static constexpr int SYNC_STATS3 = protocol::SYNC_STATS3;
+  static constexpr int UPDATE_USER_POINTS2 = protocol::UPDATE_USER_POINTS2;
+  static constexpr int NAME_CHANGE = protocol::NAME_CHANGE;
+  static constexpr int AD_REVENUE3 = protocol::AD_REVENUE3;
+  static constexpr int TOURNAMENT_PARAMS = protocol::TOURNAMENT_PARAMS;
+  static constexpr int TOURNAMENT_IAP_REVENUE = protocol::TOURNAMENT_IAP_REVENUE;
+  static constexpr int TOURNAMENT_AD_REVENUE = protocol::TOURNAMENT_AD_REVENUE;
+
+  static constexpr const char* SERVER_ERROR_TEXT = "A server error occurred.  Please try again later.";
+  static constexpr const char* NETWORK_ERROR_TEXT = "Unfortunately, a network error occurred.  Please try again later.";
+  static constexpr const char* NAME_TAKEN_TEXT = "This username has already been taken.  Please try another.";
+
+  // The user's league username, the identity in every league request; empty
+  // while there is none.
+  static std::string username;
+  // What username held before a signup set it; CREATE_USER puts it back when
+  // the server refuses the name or cannot be reached.
+  static std::string usernameBeforeSignup;
+
+  // The points key (setting "league.points_key"); -1 when the setting is not
+  // a non-negative number.
+  static int64_t DAEDALUS_KEY();
+
+  // Settings: "league.servers", "league.points_key", "league.connect_timeout_ms",
+  // "league.read_timeout_ms", "links.maker_page", "links.feedback_mail".
+  static void RegisterDefaultSettings();
+
+  static NetworkingUi& Ui();
+  // Installs the screens' side (nullptr restores a recording one); returns the previous.
+  static std::shared_ptr<NetworkingUi> SetUi(std::shared_ptr<NetworkingUi> ui);
+
+  // Requests with shared handlers.
+  static void CreateUser();
+  static void SendAppStarted();
+  static void SendTournamentParams();
+  static void UpdateUserPoints(int64_t points);
+  static void NameChange(const std::string& newName);
+  static void Revenue_Ad();
+  // In-app purchases are not reported: sends nothing.
+  static void Revenue_IAP(double revenue);
+
+  // Requests whose replies belong to the league screens.
+  static void RequestUserNames(MessageCallback onReply, ErrorCallback onError);
+  static void CreateNewLeague(const std::string& title, MessageCallback onReply, ErrorCallback onError);
+  static void SyncStats(MessageCallback onReply, ErrorCallback onError);
+
+  // Shared handlers (main thread).
+  static bool CheckForServerError(Message& response);
+  static void NetworkError();
+  static void IgnoredNetworkError();
+  static void IgnoredNetworkResult(Message& response);
+  static void AppStarted0(Message& response);
+  static void TournamentParams0(Message& response);
+  static void CreateUser0(Message& response);
+
+  // Request bodies, as sent.
+  static Message CreateUserMessage();
+  static Message AppStartedMessage();
+  static Message TournamentParamsMessage();
+  // Nullopt when the points key is not usable.
+  static std::optional<Message> UpdateUserPointsMessage(int64_t points);
+  static Message NameChangeMessage(const std::string& newName);
+  static Message RevenueAdMessage();
+  static Message GenerateNamesMessage();
+  static Message CreateNewLeagueMessage(const std::string& title);
+  static Message SyncStatsMessage();
+
+ private:
+  static void restoreUsernameAfterFailedSignup();
+};
+
+}  // namespace lumi

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "LeagueTestSupport.h"
+#include "engine/AppConfig.h"
+#include "league/Networking.h"
+#include "league/protocol/LeagueProtocol.h"
+#include "platform/Prefs.h"
+
+namespace lumi {
+namespace {
+
+using protocol::RemoteParams;
+
+class AppConfigTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    AppConfig::ResetToDefaults();
+  }
+  void TearDown() override {
+    AppConfig::ResetToDefaults();
+    Device::SetApplicationIdentifier(Device::DEFAULT_APPLICATION_IDENTIFIER);
+    Settings::Reset();
+    WorldTest::TearDown();
+  }
+  static Message classic(const RemoteParams& p) {
+    Message m;
+    protocol::writeClassicParams(m, p);
+    return Message(m.returnBytes());
+  }
+  static Message tournament(const RemoteParams& p) {
+    Message m;
+    protocol::writeTournamentParams(m, p);
+    return Message(m.returnBytes());
+  }
+};
+
+TEST_F(AppConfigTest, TheApplicationIdentifierPicksEditionPlatformAndAdUnit) {
+  struct Case {
+    const char* id;
+    bool classic, android;
+  };
+  const Case cases[] = {
+      {AppConfig::ANDROID_CLASSIC, true, true},
+      {AppConfig::IOS_CLASSIC, true, false},
+      {AppConfig::ANDROID_MTT, false, true},
+      {AppConfig::IOS_MTT, false, false},
+      {"lumivale.ios.Poker", false, false},
+  };
+  std::set<std::string> units;
+  for (const auto& c : cases) {
+    Device::SetApplicationIdentifier(c.id);
+    EXPECT_EQ(AppConfig::usingClassic(), c.classic) << c.id;
+    EXPECT_EQ(AppConfig::usingMTT(), !c.classic) << c.id;
+    EXPECT_EQ(AppConfig::usingAndroid(), c.android) << c.id;
+    const std::string unit = AppConfig::adUnitId();
+    if (std::string(c.id) == "lumivale.ios.Poker") {
+      EXPECT_EQ(unit, "");
+    } else {
+      EXPECT_EQ(unit.size(), 16u) << c.id;
+      EXPECT_EQ(unit.find_first_not_of("0123456789abcdefABCDEF"), std::string::npos) << unit;
+      units.insert(unit);
+    }
+  }
+  EXPECT_EQ(units.size(), 4u);
+  const std::string key = AppConfig::adSdkKey();
+  EXPECT_EQ(key.size(), 86u);
+  EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_"), std::string::npos);
+  EXPECT_TRUE(Settings::IsSecret("ads.sdk_key"));
+  Settings::Override("ads.sdk_key", "deployment-key");
+  EXPECT_EQ(AppConfig::adSdkKey(), "deployment-key");
+}
+
+TEST_F(AppConfigTest, ClassicExperimentDrawsOncePerInstallAndOverridesTheReply) {
+  RemoteParams p;
+  p.experimentNum = 41;
+  p.initialRaiseAmount = 9;
+  p.newRulesBot = 1;
+  p.iosDownloadLink = "https://example.com/mtt";
+  Message reply = classic(p);
+  AppConfig::ReadClassicParamsFromServer(reply);
+  const int drawn = prefs->GetInt("initialRaiseAmountv2", -1);
+  ASSERT_GE(drawn, 0);
+  ASSERT_LE(drawn, 3);
+  EXPECT_EQ(AppConfig::initialRaiseAmount, drawn);
+  EXPECT_EQ(AppConfig::experimentVariation, drawn);
+  EXPECT_EQ(AppConfig::experimentVariationID, "41_" + std::to_string(drawn));
+  EXPECT_EQ(AppConfig::newRulesBot, 1);
+  EXPECT_EQ(AppConfig::iosDownloadLink, "https://example.com/mtt");
+  EXPECT_TRUE(AppConfig::loaded);
+
+  // The next start reuses the stored draw.
+  AppConfig::ResetToDefaults();
+  prefs->SetInt("initialRaiseAmountv2", 2);
+  Message again = classic(p);
+  AppConfig::ReadClassicParamsFromServer(again);
+  EXPECT_EQ(AppConfig::initialRaiseAmount, 2);
+  EXPECT_EQ(AppConfig::experimentVariationID, "41_2");
+}
+
+TEST_F(AppConfigTest, EachExperimentNumberAppliesItsParameter) {
+  struct Case {
+    bool classicReply;
+    int experiment;
+    int* parameter;
+    const char* name;
+    int choices;
+  };
+  const Case cases[] = {
+      {true, 41, &AppConfig::initialRaiseAmount, "initialRaiseAmount", 4},
+      {true, 42, &AppConfig::newAIVariation, "newAIVariation", 4},
+      {true, 43, &AppConfig::newAIVariation2, "newAIVariation2", 2},
+      {false, 1, &AppConfig::newRulesBot, "newRulesBot", 3},
+      {false, 2, &AppConfig::largerBetOnTurn, "largerBetOnTurn", 3},
+      {false, 3, &AppConfig::allInOnRiver, "allInOnRiver", 3},
+      {false, 4, &AppConfig::adjustToUserPFR, "adjustToUserPFR", 3},
+      {false, 5, &AppConfig::looserPlay, "looserPlay", 3},
+      {false, 7, &AppConfig::newAIVariation, "newAIVariation", 4},
+      {false, 8, &AppConfig::newAIVariation2, "newAIVariation2", 2},
+  };
+  for (const auto& c : cases) {
+    AppConfig::ResetToDefaults();
+    prefs->DeleteAll();
+    // A stored draw of the last choice makes the outcome certain.
+    prefs->SetInt(std::string(c.name) + "v2", c.choices - 1);
+    RemoteParams p;
+    p.experimentNum = c.experiment;
+    Message reply = c.classicReply ? classic(p) : tournament(p);
+    if (c.classicReply) {
+      AppConfig::ReadClassicParamsFromServer(reply);
+    } else {
+      AppConfig::ReadTournamentParamsFromServer(reply);
+    }
+    EXPECT_EQ(*c.parameter, c.choices - 1) << c.experiment;
+    EXPECT_EQ(AppConfig::experimentVariationID, std::to_string(c.experiment) + "_" + std::to_string(c.choices - 1));
+  }
+}
+
+TEST_F(AppConfigTest, ANumberWithoutAnExperimentTakesTheReplyAsItIs) {
+  for (int experiment : {6, 41}) {
+    AppConfig::ResetToDefaults();
+    RemoteParams p;
+    p.experimentNum = experiment;
+    p.newRulesBot = 2;
+    p.looserPlay = 1;
+    p.newAIVariation = 3;
+    Message reply = tournament(p);  // 41 is a classic experiment only
+    AppConfig::ReadTournamentParamsFromServer(reply);
+    EXPECT_EQ(AppConfig::experimentNum, experiment);
+    EXPECT_EQ(AppConfig::newRulesBot, 2);
+    EXPECT_EQ(AppConfig::looserPlay, 1);
+    EXPECT_EQ(AppConfig::newAIVariation, 3);
+    EXPECT_EQ(AppConfig::experimentVariation, 15);
+    EXPECT_EQ(AppConfig::experimentVariationID, "0_0");
+    EXPECT_EQ(AppConfig::ReturnConfigString(), "200010");
+  }
+  EXPECT_EQ(prefs->size(), 0u);
+}
+
+TEST_F(AppConfigTest, AReplyCutShortChangesNothing) {
+  RemoteParams p;
+  p.experimentNum = 43;
+  p.newRulesBot = 2;
+  p.iosDownloadMessage = "a message long enough to be cut";
+  Message whole;
+  protocol::writeClassicParams(whole, p);
+  const Bytes bytes = whole.returnBytes();
+  Message cut(Bytes(bytes.begin(), bytes.begin() + 2 + 68 + 8 + 10));
+  EXPECT_THROW(AppConfig::ReadClassicParamsFromServer(cut), std::out_of_range);
+  EXPECT_EQ(AppConfig::experimentNum, 0);
+  EXPECT_EQ(AppConfig::newRulesBot, 0);
+  EXPECT_EQ(AppConfig::iosDownloadMessage, "");
+  EXPECT_FALSE(AppConfig::loaded);
+  EXPECT_EQ(AppConfig::ReturnConfigString(), "000000");
+}
+
+TEST_F(AppConfigTest, OnlyAGoodStatusLetsAReplyIn) {
+  RemoteParams p;
+  p.experimentNum = 5;
+  p.newRulesBot = 1;
+  for (int status : {0, 1, 99}) {
+    AppConfig::ResetToDefaults();
+    Message m;
+    m.writeByte(status);
+    protocol::writeTournamentParams(m, p);
+    Message reply(m.returnBytes());
+    Networking::TournamentParams0(reply);
+    EXPECT_EQ(AppConfig::loaded, status == 99) << status;
+    EXPECT_EQ(AppConfig::newRulesBot, status == 99 ? 1 : 0) << status;
+  }
+  AppConfig::ResetToDefaults();
+  Message empty(Bytes{});
+  Networking::AppStarted0(empty);
+  EXPECT_FALSE(AppConfig::loaded);
+  EXPECT_EQ(AppConfig::experimentNum, 0);
+}
+
+}  // namespace
+}  // namespace lumi

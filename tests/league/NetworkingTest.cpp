@@ -1,0 +1,252 @@
+// Networking's requests and shared handlers against the real league server on
+// loopback (and a scripted peer where a reply must be a particular one).
+#include <gtest/gtest.h>
+
+#include "FakePeer.h"
+#include "LeagueTestSupport.h"
+#include "league/protocol/LeagueProtocol.h"
+#include "platform/Prefs.h"
+#include "platform/Util.h"
+#include "support/ServerTestSupport.h"
+
+namespace lumi {
+namespace {
+
+namespace p = protocol;
+using test::FakePeer;
+
+// Every case runs against the server on each storage back end; PostgreSQL
+// needs LUMI_TEST_POSTGRES_URL and skips otherwise.
+class NetworkingTest : public test::LeagueWorldTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    LeagueWorldTest::SetUp();
+    scratch = std::make_unique<test::ScratchDatabase>(GetParam());
+    if (!scratch->available()) GTEST_SKIP() << "set " << test::POSTGRES_URL_VARIABLE << "=postgresql://... to test this back end";
+    Settings::Override("league.read_timeout_ms", "3000");
+    db = scratch->open();
+    serverSettings.classic.experimentNum = 41;
+    serverSettings.classic.initialRaiseAmount = 3;
+    serverSettings.classic.androidDownloadMessage = "Play our tournaments";
+    serverSettings.tournament.experimentNum = 7;
+    server = std::make_unique<test::RunningServer>(*db, serverSettings);
+    NetworkTools::SetServers({server->address()});
+  }
+  void TearDown() override {
+    LeagueWorldTest::TearDown();
+    server.reset();
+    db.reset();
+    scratch.reset();
+  }
+
+  // Sends SYNC_STATS3 as the current username and returns the standings.
+  std::optional<p::Standings> standings() {
+    std::optional<p::Standings> out;
+    bool done = false;
+    Networking::SyncStats(
+        [&](Message& reply) {
+          done = true;
+          if (reply.readByte() != Networking::SUCCESS) return;
+          Message block(reply.readBytes());
+          out = p::decodeStandings(block);
+        },
+        [&] { done = true; });
+    EXPECT_TRUE(pumpUntil([&] { return done; }));
+    return out;
+  }
+  std::map<std::string, int64_t> rowsOf(const std::string& user) {
+    std::map<std::string, int64_t> rows;
+    const auto s = server->service().standings(user, "0_0");
+    for (const auto& r : s->rows) rows[r.name] = r.points;
+    return rows;
+  }
+  void signUp(const std::string& name) {
+    Networking::usernameBeforeSignup = Networking::username;
+    Networking::username = name;
+    Networking::CreateUser();
+    settle();
+  }
+
+  std::unique_ptr<test::ScratchDatabase> scratch;
+  std::unique_ptr<server::Database> db;
+  server::LeagueSettings serverSettings;
+  std::unique_ptr<test::RunningServer> server;
+};
+
+TEST_P(NetworkingTest, ASignupStoresTheNameOnlyWhenTheServerTakesIt) {
+  Networking::CreateUser();  // a waiter shows at once
+  EXPECT_EQ(ui->signupWaiters, 1);
+  settle();
+  EXPECT_EQ(ui->signupWaiters, 0);
+  EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NETWORK_ERROR_TEXT});  // no name: refused
+
+  ui->alerts.clear();
+  signUp("Alice");
+  EXPECT_TRUE(ui->alerts.empty());
+  EXPECT_EQ(ui->usersCreated, 1);
+  EXPECT_EQ(prefs->GetString("USERNAME"), "Alice");
+  EXPECT_EQ(Networking::username, "Alice");
+
+  // Another device wants the same name: refused as taken, and the name the
+  // server refused is not kept.
+  prefs->DeleteKey("USERNAME");
+  prefs->SetString("deviceID", "another-device-0001");
+  Networking::username.clear();
+  signUp("alice");
+  EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NAME_TAKEN_TEXT});
+  EXPECT_EQ(Networking::username, "");
+  EXPECT_EQ(prefs->GetString("USERNAME"), "");
+  EXPECT_EQ(ui->signupWaiters, 0);
+}
+
+TEST_P(NetworkingTest, ASignupThatFailsPutsTheEarlierNameBack) {
+  FakePeer zero(FakePeer::Replying(p::ERROR));
+  NetworkTools::SetServers({zero.address()});
+  Networking::username = "Old";
+  signUp("Newer");
+  EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NETWORK_ERROR_TEXT});  // not the name-taken text
+  EXPECT_EQ(Networking::username, "Old");
+
+  ui->alerts.clear();
+  NetworkTools::SetServers({test::RefusingAddress()});
+  signUp("Newest");
+  EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NETWORK_ERROR_TEXT});
+  EXPECT_EQ(ui->signupWaiters, 0);
+  EXPECT_EQ(Networking::username, "Old");
+  EXPECT_EQ(prefs->GetString("USERNAME"), "");
+}
+
+TEST_P(NetworkingTest, TheLeagueFromSignupToStandings) {
+  std::vector<std::string> names;
+  Networking::RequestUserNames(
+      [&](Message& reply) {
+        ASSERT_EQ(reply.readByte(), Networking::SUCCESS);
+        const int n = reply.read4Bytes();
+        for (int i = 0; i < n; ++i) names.push_back(reply.readString());
+      },
+      nullptr);
+  settle();
+  ASSERT_GE(names.size(), 5u);
+  signUp(names[0]);
+  ASSERT_EQ(prefs->GetString("USERNAME"), names[0]);
+
+  auto s = standings();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->title, p::DEFAULT_LEAGUE_TITLE);
+  EXPECT_EQ(s->rows.size(), 24u);
+  EXPECT_GT(s->secondsLeft, 0);
+
+  int status = -1;
+  Networking::CreateNewLeague("Amateur\nLeague High", [&](Message& reply) { status = reply.readByte(); }, nullptr);
+  settle();
+  EXPECT_EQ(status, Networking::SUCCESS);
+  EXPECT_EQ(standings()->title, "Amateur\nLeague High");
+}
+
+TEST_P(NetworkingTest, PointsReportsReachTheOtherPlayersStandings) {
+  ASSERT_EQ(server->service().createUser("device-bob", "Bobby"), server::LeagueService::Outcome::Ok);
+  signUp("Alice");
+  Networking::UpdateUserPoints(1500);
+  settle();
+  EXPECT_EQ(rowsOf("Bobby")["Alice"], 1500);
+
+  // A report enciphered with another key is refused and changes nothing.
+  Settings::Override("league.points_key", "77");
+  Networking::UpdateUserPoints(2500);
+  settle();
+  EXPECT_EQ(rowsOf("Bobby")["Alice"], 1500);
+
+  // A key that is not a number sends nothing at all.
+  Settings::Override("league.points_key", "-3");
+  test::LogCapture log;
+  Networking::UpdateUserPoints(3500);
+  EXPECT_EQ(NetworkRequest::InFlight(), 0);
+  EXPECT_TRUE(log.contains("league.points_key"));
+  EXPECT_FALSE(log.contains("-3"));
+}
+
+TEST_P(NetworkingTest, ANameChangeShowsForOthersWhileTheUsernameStaysTheKey) {
+  ASSERT_EQ(server->service().createUser("device-bob", "Bobby"), server::LeagueService::Outcome::Ok);
+  signUp("Alice");
+  Networking::NameChange("Queenie");
+  settle();
+  EXPECT_EQ(rowsOf("Bobby").count("Queenie"), 1u);
+  EXPECT_EQ(Networking::username, "Alice");
+  EXPECT_TRUE(standings().has_value());
+}
+
+TEST_P(NetworkingTest, AppStartAndTournamentParametersComeFromTheServer) {
+  PushManager::Start();
+  Networking::username = "Alice";
+  Networking::SendAppStarted();
+  settle();
+  EXPECT_TRUE(AppConfig::loaded);
+  EXPECT_EQ(AppConfig::experimentNum, 41);
+  EXPECT_EQ(AppConfig::initialRaiseAmount, prefs->GetInt("initialRaiseAmountv2", -1));
+  EXPECT_EQ(AppConfig::experimentVariationID, "41_" + std::to_string(AppConfig::initialRaiseAmount));
+  EXPECT_EQ(AppConfig::androidDownloadMessage, "Play our tournaments");
+  auto starts = db->acquire()->query("SELECT device_id, username, push_token FROM app_starts");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].text(0), Util::ReturnDeviceID());
+  EXPECT_EQ(starts[0].text(1), "Alice");
+  EXPECT_EQ(starts[0].text(2), "<UNUSED>");
+
+  Networking::SendTournamentParams();
+  settle();
+  EXPECT_EQ(AppConfig::experimentNum, 7);
+  EXPECT_EQ(AppConfig::newAIVariation, prefs->GetInt("newAIVariationv2", -1));
+}
+
+TEST_P(NetworkingTest, FailuresOfIgnoredRequestsStaySilent) {
+  NetworkTools::SetServers({test::RefusingAddress()});
+  Util::forceLog = true;
+  test::LogCapture log;
+  Networking::SendAppStarted();
+  Networking::NameChange("Whoever");
+  Networking::Revenue_Ad();
+  settle();
+  Util::forceLog = false;
+  EXPECT_TRUE(ui->alerts.empty());
+  EXPECT_TRUE(log.contains("IGNORED NETWORK ERROR"));
+  EXPECT_FALSE(AppConfig::loaded);
+}
+
+TEST_P(NetworkingTest, RequestBodiesAreWhatTheServerExpects) {
+  FakePeer peer(FakePeer::Replying(p::SUCCESS));
+  NetworkTools::SetServers({peer.address()});
+  // No username yet: the points record carries an empty name.
+  Networking::UpdateUserPoints(42);
+  settle();
+  AppConfig::experimentNum = 300;  // only the low byte goes out
+  AppConfig::experimentVariation = 2;
+  Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
+  Networking::Revenue_Ad();
+  settle();
+  Device::SetApplicationIdentifier(AppConfig::IOS_MTT);
+  Networking::Revenue_Ad();
+  settle();
+  Networking::Revenue_IAP(4.99);
+  settle();
+
+  const auto sent = peer.requests();
+  ASSERT_EQ(sent.size(), 3u);
+  Message points(sent[0]);
+  EXPECT_EQ(points.read2Bytes(), p::UPDATE_USER_POINTS2);
+  auto record = p::decodePointsRecord(points.readBytes(), p::LOCAL_POINTS_KEY);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->username, "");
+  EXPECT_EQ(record->total, 42);
+  EXPECT_EQ(sent[1], (Bytes{0, p::AD_REVENUE3, 300 & 0xFF, 2, 0, 1}));
+  EXPECT_EQ(sent[2], (Bytes{0, p::TOURNAMENT_AD_REVENUE, 300 & 0xFF, 2, 0, 0}));
+  // Both reach the real server as recorded ad views.
+  NetworkTools::SetServers({server->address()});
+  Networking::Revenue_Ad();
+  settle();
+  EXPECT_EQ(db->acquire()->query("SELECT COUNT(*) FROM ad_views WHERE edition = 1")[0].integer(0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, NetworkingTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+
+}  // namespace
+}  // namespace lumi

@@ -1,0 +1,238 @@
+// The transport against scripted peers: attempts, server choice, replies that
+// go wrong, and delivery on the main thread.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <thread>
+
+#include "FakePeer.h"
+#include "LeagueTestSupport.h"
+#include "league/protocol/LeagueProtocol.h"
+#include "platform/Scenes.h"
+#include "platform/Util.h"
+
+namespace lumi {
+namespace {
+
+using test::FakePeer;
+
+struct Outcome {
+  int replies = 0;
+  int errors = 0;
+  Bytes reply;
+  int firstStatus = -1;
+  std::thread::id thread;
+};
+
+class TransportTest : public test::LeagueWorldTest {
+ protected:
+  // Sends a request (code 22) and records what comes back.
+  std::shared_ptr<Outcome> send(const Bytes& extra = {}) {
+    auto out = std::make_shared<Outcome>();
+    Message args;
+    args.write2Bytes(protocol::TOURNAMENT_PARAMS);
+    args.writeBytesWithoutLength(extra);
+    NetworkRequest::SendMessageToRandomServer(
+        [out](Message& reply) {
+          ++out->replies;
+          out->thread = std::this_thread::get_id();
+          out->reply = reply.returnBytes();
+          out->firstStatus = reply.readByte();
+        },
+        [out] {
+          ++out->errors;
+          out->thread = std::this_thread::get_id();
+        },
+        args, Networking::LUMIVALE_POKER_PORT);
+    return out;
+  }
+  bool finished(const std::shared_ptr<Outcome>& o) {
+    return pumpUntil([&] { return o->replies + o->errors > 0; });
+  }
+};
+
+TEST_F(TransportTest, BothServersRefusingMeansThreeAttemptsThenOneError) {
+  const std::string a = test::RefusingAddress(), b = test::RefusingAddress();
+  NetworkTools::SetServers({a, b});
+  auto out = send();
+  SceneObject* request = Scenes::Roots().back();
+  auto exchange = request->Get<NetworkRequest>()->exchange();
+  ASSERT_TRUE(finished(out));
+  frames(5);
+  EXPECT_EQ(out->errors, 1);
+  EXPECT_EQ(out->replies, 0);
+  std::lock_guard<std::mutex> lock(exchange->mutex);
+  ASSERT_EQ(exchange->serversTried.size(), 3u);
+  EXPECT_NE(exchange->serversTried[0], exchange->serversTried[1]);
+  EXPECT_TRUE(exchange->connectionFailed);
+}
+
+TEST_F(TransportTest, AfterAFailureTheOtherServerServesUntilItFailsToo) {
+  FakePeer good(FakePeer::Replying(protocol::SUCCESS));
+  // A well-formed body behind a wrong transport status still fails the attempt.
+  FakePeer wrong(FakePeer::ReplyingWith(7, Bytes{protocol::SUCCESS}));
+  NetworkTools::SetServers({wrong.address(), good.address()});
+  auto first = send();
+  ASSERT_TRUE(finished(first));
+  EXPECT_EQ(first->replies, 1);
+  EXPECT_EQ(NetworkTools::LastServerIndexUsed(), 1);
+  EXPECT_LE(wrong.connections(), 1);
+  EXPECT_EQ(NetworkTools::IsBad(0), wrong.connections() == 1);
+
+  const int wrongBefore = wrong.connections();
+  for (int i = 0; i < 4; ++i) {
+    auto next = send();
+    ASSERT_TRUE(finished(next));
+    EXPECT_EQ(next->firstStatus, protocol::SUCCESS);
+  }
+  EXPECT_EQ(wrong.connections(), wrongBefore);
+  EXPECT_EQ(good.connections(), 5);
+
+  // Now the good one fails as well: three attempts across both, then the error.
+  good.setScript([](int, const Bytes&) {});
+  auto last = send();
+  ASSERT_TRUE(finished(last));
+  EXPECT_EQ(last->errors, 1);
+  EXPECT_EQ(good.connections() - 5 + wrong.connections() - wrongBefore, 3);
+}
+
+TEST_F(TransportTest, RepliesThatGoWrongFailTheAttempt) {
+  struct Case {
+    const char* what;
+    FakePeer::Script script;
+  };
+  const std::vector<Case> cases = {
+      {"closed before any reply", [](int, const Bytes&) {}},
+      {"wrong transport status", FakePeer::ReplyingWith(0, Bytes{protocol::SUCCESS})},
+      {"header cut short", [](int fd, const Bytes&) { FakePeer::Send(fd, {99, 0, 0}); }},
+      {"body cut short", [](int fd, const Bytes&) { FakePeer::Send(fd, {99, 0, 0, 0, 100, 99, 1, 2, 3}); }},
+      {"length with the top bit set", [](int fd, const Bytes&) { FakePeer::Send(fd, {99, 0x80, 0, 0, 1, 99}); }},
+      {"length too large to hold", [](int fd, const Bytes&) { FakePeer::Send(fd, {99, 0x7F, 0xFF, 0xFF, 0xFF}); }},
+      {"a reply that never comes", [](int fd, const Bytes&) { FakePeer::WaitForClientToClose(fd); }},
+      {"a reply that stops half way", [](int fd, const Bytes&) {
+         FakePeer::Send(fd, {99, 0, 0, 0, 10, 99});
+         FakePeer::WaitForClientToClose(fd);
+       }},
+  };
+  for (const auto& c : cases) {
+    FakePeer peer(c.script);
+    NetworkTools::SetServers({peer.address()});
+    auto out = send();
+    ASSERT_TRUE(finished(out)) << c.what;
+    EXPECT_EQ(out->errors, 1) << c.what;
+    EXPECT_EQ(out->replies, 0) << c.what;
+    EXPECT_EQ(peer.connections(), 3) << c.what;
+    settle();
+  }
+}
+
+TEST_F(TransportTest, AnEmptyReplyIsDeliveredAndReadsAsAnError) {
+  FakePeer peer(FakePeer::ReplyingWith(protocol::TRANSPORT_OK, {}));
+  NetworkTools::SetServers({peer.address()});
+  Message received;
+  bool got = false;
+  Message args;
+  args.write2Bytes(protocol::SYNC_STATS3);
+  args.writeString("Alice");
+  NetworkRequest::SendMessageToRandomServer(
+      [&](Message& reply) {
+        got = true;
+        EXPECT_TRUE(Networking::CheckForServerError(reply));
+      },
+      nullptr, args, Networking::LUMIVALE_POKER_PORT);
+  ASSERT_TRUE(pumpUntil([&] { return got; }));
+  EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::SERVER_ERROR_TEXT});
+  // What was sent is the request up to its highest written byte.
+  ASSERT_EQ(peer.requests().size(), 1u);
+  EXPECT_EQ(peer.requests()[0], args.returnBytes());
+}
+
+TEST_F(TransportTest, RequestsInFlightDoNotWaitForEachOther) {
+  Settings::Override("league.read_timeout_ms", "5000");
+  // The first connection is answered only once a second one has arrived.
+  std::mutex m;
+  std::condition_variable cv;
+  int arrived = 0;
+  FakePeer peer([&](int fd, const Bytes&) {
+    std::unique_lock<std::mutex> lock(m);
+    ++arrived;
+    cv.notify_all();
+    cv.wait_for(lock, std::chrono::seconds(4), [&] { return arrived >= 2; });
+    FakePeer::Reply(fd, protocol::TRANSPORT_OK, {protocol::SUCCESS});
+  });
+  NetworkTools::SetServers({peer.address()});
+  auto a = send(), b = send();
+  ASSERT_TRUE(pumpUntil([&] { return a->replies + a->errors > 0 && b->replies + b->errors > 0; }));
+  EXPECT_EQ(a->replies, 1);
+  EXPECT_EQ(b->replies, 1);
+  EXPECT_EQ(peer.connections(), 2);
+}
+
+TEST_F(TransportTest, ResultsArriveOnTheMainThreadInALaterFrame) {
+  FakePeer peer(FakePeer::Replying(protocol::SUCCESS));
+  NetworkTools::SetServers({peer.address()});
+  auto out = send();
+  settle();
+  EXPECT_EQ(out->replies, 1);
+  EXPECT_EQ(out->thread, std::this_thread::get_id());
+
+  auto waiting = send();
+  ASSERT_TRUE(NetworkRequest::WaitForIdle(5000));
+  EXPECT_EQ(waiting->replies, 0);  // done on its thread, not yet delivered
+  frames(1);
+  EXPECT_EQ(waiting->replies, 1);
+  EXPECT_TRUE(Scenes::Roots().empty());
+}
+
+TEST_F(TransportTest, LeavingTheSceneDropsTheResult) {
+  Scenes::Register("Other", [] { Scenes::CreateRoot("OtherRoot"); });
+  FakePeer peer(FakePeer::Replying(protocol::SUCCESS));
+  NetworkTools::SetServers({peer.address()});
+  auto out = send();
+  ASSERT_TRUE(Scenes::LoadNow("Other"));
+  settle();
+  frames(3);
+  EXPECT_EQ(out->replies + out->errors, 0);
+}
+
+TEST_F(TransportTest, ACallbackThatThrowsIsStillDiscarded) {
+  FakePeer peer(FakePeer::Replying(protocol::SUCCESS));
+  NetworkTools::SetServers({peer.address()});
+  int calls = 0;
+  Message args;
+  args.write2Bytes(protocol::TOURNAMENT_PARAMS);
+  NetworkRequest::SendMessageToRandomServer(
+      [&](Message&) {
+        ++calls;
+        throw std::out_of_range("cut short");
+      },
+      nullptr, args, Networking::LUMIVALE_POKER_PORT);
+  test::LogCapture log;
+  settle();
+  frames(5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(log.contains("cut short"));
+  EXPECT_TRUE(Scenes::Roots().empty());
+}
+
+TEST_F(TransportTest, FailuresAreLoggedWithTheTransportsWords) {
+  NetworkTools::SetServers({test::RefusingAddress()});
+  Util::forceLog = true;
+  test::LogCapture log;
+  auto out = send();
+  const bool done = finished(out);
+  Util::forceLog = false;
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(log.contains("CONNECTION FAILED"));
+  FakePeer wrong(FakePeer::ReplyingWith(1, {}));
+  NetworkTools::SetServers({wrong.address()});
+  Util::forceLog = true;
+  auto second = send();
+  const bool done2 = finished(second);
+  Util::forceLog = false;
+  ASSERT_TRUE(done2);
+  EXPECT_TRUE(log.contains("INVALID STATUS RECEIVED"));
+}
+
+}  // namespace
+}  // namespace lumi

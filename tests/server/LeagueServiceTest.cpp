@@ -1,0 +1,266 @@
+// The league's behaviour on each storage back end. The PostgreSQL cases run
+// when LUMI_TEST_POSTGRES_URL names a server, and skip otherwise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "db/Schema.h"
+#include "league/LeagueService.h"
+#include "support/ServerTestSupport.h"
+
+namespace lumi::server {
+namespace {
+
+constexpr const char* MID = "Amateur\nLeague Mid";
+constexpr const char* HIGH = "Amateur\nLeague High";
+
+class LeagueServiceTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    scratch = std::make_unique<test::ScratchDatabase>(GetParam());
+    if (!scratch->available()) GTEST_SKIP() << "set " << test::POSTGRES_URL_VARIABLE << "=postgresql://... to test this back end";
+    db = scratch->open();
+    MigrateSchema(*db);
+    settings.points = {1000, 10};
+    restart();
+  }
+
+  void restart() {
+    service = std::make_unique<LeagueService>(*db, settings, [this] { return now.load(); });
+  }
+
+  std::map<std::string, int64_t> rows(const std::string& user) {
+    auto s = service->standings(user, "0_0");
+    EXPECT_TRUE(s.has_value());
+    std::map<std::string, int64_t> out;
+    if (s) {
+      for (const auto& r : s->rows) out[r.name] = r.points;
+    }
+    return out;
+  }
+
+  int64_t count(const std::string& sql) { return db->acquire()->query(sql).at(0).integer(0); }
+
+  std::unique_ptr<test::ScratchDatabase> scratch;
+  std::unique_ptr<Database> db;
+  LeagueSettings settings;
+  std::unique_ptr<LeagueService> service;
+  std::atomic<int64_t> now{1700000000};
+};
+
+using Outcome = LeagueService::Outcome;
+using Points = LeagueService::PointsOutcome;
+
+TEST_P(LeagueServiceTest, UsersAreBoundToTheirDeviceAndNamesCollideWithoutCase) {
+  EXPECT_EQ(service->createUser("device-1", "Alice"), Outcome::Ok);
+  EXPECT_EQ(service->createUser("device-1", "Alice"), Outcome::Ok);  // a retry after a lost reply
+  EXPECT_EQ(service->createUser("device-2", "Alice"), Outcome::Taken);
+  EXPECT_EQ(service->createUser("device-2", "ALICE"), Outcome::Taken);
+  EXPECT_EQ(service->createUser("device-2", "Al"), Outcome::Invalid);
+  EXPECT_EQ(service->createUser("", "Bobby"), Outcome::Invalid);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM users"), 1);
+}
+
+TEST_P(LeagueServiceTest, SuggestionsAreReadableAndNeverTaken) {
+  std::set<std::string> taken;
+  int device = 0;
+  for (const auto& name : service->suggestNames()) {
+    ASSERT_EQ(service->createUser("device-" + std::to_string(++device), name), Outcome::Ok) << name;
+    taken.insert(NameKey(name));
+  }
+  ASSERT_EQ(taken.size(), 8u);
+  for (int round = 0; round < 20; ++round) {
+    const auto names = service->suggestNames();
+    EXPECT_EQ(names.size(), 8u);
+    std::set<std::string> distinct;
+    for (const auto& n : names) {
+      EXPECT_TRUE(ValidName(n)) << n;
+      EXPECT_EQ(taken.count(NameKey(n)), 0u) << n;
+      distinct.insert(NameKey(n));
+    }
+    EXPECT_EQ(distinct.size(), names.size());
+  }
+}
+
+TEST_P(LeagueServiceTest, ANewUserGetsAFullLeagueWhosePointsGrow) {
+  ASSERT_EQ(service->createUser("device-1", "Alice"), Outcome::Ok);
+  auto s = service->standings("Alice", "0_0");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->title, MID);
+  EXPECT_EQ(s->secondsLeft, settings.lengthSeconds);
+  EXPECT_EQ(s->basePoints, 0);
+  EXPECT_FALSE(s->frozen);
+  ASSERT_EQ(s->rows.size(), 24u);
+  std::set<std::string> names;
+  for (const auto& r : s->rows) names.insert(NameKey(r.name));
+  EXPECT_EQ(names.size(), 24u);
+  EXPECT_EQ(names.count("alice"), 0u);
+
+  int64_t previousSum = 0;
+  std::map<std::string, int64_t> previous = rows("Alice");
+  for (int day = 1; day <= 6; ++day) {
+    now += 86400;
+    auto current = rows("Alice");
+    int64_t sum = 0;
+    for (const auto& [name, points] : current) {
+      EXPECT_GE(points, previous[name]) << name;
+      sum += points;
+    }
+    EXPECT_GT(sum, previousSum);
+    previousSum = sum;
+    previous = current;
+  }
+  EXPECT_EQ(service->standings("Alice", "0_0")->secondsLeft, 86400);
+}
+
+TEST_P(LeagueServiceTest, RealPlayersJoinDuringTheJoinWindowInPlaceOfSimulatedOnes) {
+  settings.size = 4;
+  restart();
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  now += 60;
+  ASSERT_EQ(service->createUser("dev-2", "Bobby"), Outcome::Ok);
+  ASSERT_EQ(service->createUser("dev-3", "Carol"), Outcome::Ok);
+  auto alice = rows("Alice");
+  EXPECT_EQ(alice.size(), 3u);
+  EXPECT_EQ(alice.count("Bobby"), 1u);
+  EXPECT_EQ(alice.count("Carol"), 1u);
+  ASSERT_EQ(service->createUser("dev-4", "Derek"), Outcome::Ok);
+  ASSERT_EQ(service->createUser("dev-5", "Erica"), Outcome::Ok);  // the league is full of real players now
+  alice = rows("Alice");
+  EXPECT_EQ(alice.size(), 3u);
+  EXPECT_EQ(alice.count("Derek"), 1u);
+  EXPECT_EQ(alice.count("Erica"), 0u);
+  EXPECT_EQ(rows("Erica").size(), 3u);
+
+  // After the join window a newcomer starts a league of her own.
+  now += settings.joinWindowSeconds;
+  ASSERT_EQ(service->createUser("dev-6", "Fiona"), Outcome::Ok);
+  EXPECT_EQ(rows("Erica").count("Fiona"), 0u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM leagues"), 3);
+  EXPECT_EQ(count("SELECT SUM(real_count) FROM leagues"), 6);
+}
+
+TEST_P(LeagueServiceTest, PointsCountFromTheBaseAndStopCountingWhenFrozen) {
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  ASSERT_EQ(service->createUser("dev-2", "Bobby"), Outcome::Ok);
+  EXPECT_EQ(service->updatePoints({"Alice", 800}), Points::Accepted);
+  EXPECT_EQ(rows("Bobby")["Alice"], 800);
+
+  now += settings.lengthSeconds - settings.freezeSeconds;
+  auto frozen = service->standings("Bobby", "0_0");
+  ASSERT_TRUE(frozen);
+  EXPECT_TRUE(frozen->frozen);
+  EXPECT_EQ(frozen->secondsLeft, settings.freezeSeconds);
+  EXPECT_EQ(service->updatePoints({"Alice", 1500}), Points::Accepted);
+  now += 600;
+  auto later = service->standings("Bobby", "0_0");
+  ASSERT_TRUE(later);
+  for (size_t i = 0; i < later->rows.size(); ++i) EXPECT_EQ(later->rows[i].points, frozen->rows[i].points) << later->rows[i].name;
+
+  now += settings.freezeSeconds;
+  EXPECT_EQ(service->standings("Bobby", "0_0")->secondsLeft, 0);
+
+  // A new league under the title the player moved into starts from her total.
+  ASSERT_EQ(service->createNewLeague("Alice", HIGH), Outcome::Ok);
+  auto next = service->standings("Alice", "0_0");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->title, HIGH);
+  EXPECT_EQ(next->basePoints, 1500);
+  EXPECT_EQ(next->rows.size(), 24u);
+  EXPECT_EQ(rows("Bobby").count("Alice"), 0u);
+  EXPECT_EQ(service->updatePoints({"Alice", 1700}), Points::Accepted);
+  EXPECT_EQ(service->standings("Alice", "0_0")->basePoints, 1500);
+}
+
+TEST_P(LeagueServiceTest, PointsThatGoDownOrJumpAreRefusedAndChangeNothing) {
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  ASSERT_EQ(service->createUser("dev-2", "Bobby"), Outcome::Ok);
+  EXPECT_EQ(service->updatePoints({"Alice", 1000}), Points::Accepted);
+  EXPECT_EQ(service->updatePoints({"Alice", 1000}), Points::Unchanged);
+  EXPECT_EQ(service->updatePoints({"Alice", 999}), Points::WentDown);
+  EXPECT_EQ(service->updatePoints({"Alice", 2001}), Points::Implausible);
+  EXPECT_EQ(rows("Bobby")["Alice"], 1000);
+  now += 100;  // 10 points per second
+  EXPECT_EQ(service->updatePoints({"Alice", 3000}), Points::Accepted);
+  EXPECT_EQ(service->updatePoints({"Nobody", 5}), Points::UnknownUser);
+}
+
+TEST_P(LeagueServiceTest, DisplayNamesShowFromThenOnAndStayUnique) {
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  ASSERT_EQ(service->createUser("dev-2", "Bobby"), Outcome::Ok);
+  EXPECT_EQ(service->changeName("Alice", "Queenie"), Outcome::Ok);
+  EXPECT_EQ(rows("Bobby").count("Queenie"), 1u);
+  EXPECT_EQ(rows("Bobby").count("Alice"), 0u);
+  EXPECT_EQ(service->changeName("Bobby", "QUEENIE"), Outcome::Taken);
+  EXPECT_EQ(service->changeName("Bobby", "alice"), Outcome::Taken);  // a username stays its owner's
+  EXPECT_EQ(service->createUser("dev-3", "queenie"), Outcome::Taken);
+  EXPECT_EQ(service->changeName("Alice", "Zelda"), Outcome::Ok);
+  EXPECT_EQ(service->changeName("Bobby", "Queenie"), Outcome::Ok);  // freed by Alice's second change
+  EXPECT_EQ(service->changeName("Alice", "Alice"), Outcome::Ok);    // back to her own name
+  EXPECT_EQ(service->changeName("Alice", "x"), Outcome::Invalid);
+  EXPECT_EQ(service->changeName("Nobody", "Whoever"), Outcome::UnknownUser);
+  // The username stays the key: the standings are still asked for as Alice.
+  EXPECT_TRUE(service->standings("Alice", "0_0").has_value());
+}
+
+TEST_P(LeagueServiceTest, UnknownUsersAndTitlesAreRefused) {
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  EXPECT_FALSE(service->standings("Nobody", "0_0").has_value());
+  EXPECT_EQ(service->createNewLeague("Nobody", MID), Outcome::UnknownUser);
+  EXPECT_EQ(service->createNewLeague("Alice", "Amateur League Mid"), Outcome::Invalid);
+  EXPECT_EQ(service->createNewLeague("Alice", "Elite\nLeague High"), Outcome::Ok);
+  EXPECT_EQ(service->standings("Alice", "41_2")->title, "Elite\nLeague High");
+  EXPECT_EQ(db->acquire()->query("SELECT variation FROM users")[0].text(0), "41_2");
+}
+
+TEST_P(LeagueServiceTest, AppStartsAndAdViewsAreRecorded) {
+  service->appStarted("dev-1", "", "<UNUSED>");
+  service->recordAd(0, 41, 2, 1);
+  service->recordAd(1, 0, 15, 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM app_starts"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ad_views WHERE edition = 0 AND experiment = 41 AND variation = 2 AND android = 1"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ad_views WHERE edition = 1 AND variation = 15"), 1);
+}
+
+TEST_P(LeagueServiceTest, MigrationIsRepeatableAndRefusesANewerSchema) {
+  MigrateSchema(*db);
+  EXPECT_EQ(SchemaVersion(*db), SCHEMA_VERSION);
+  db->acquire()->execute("UPDATE schema_version SET version = 99");
+  EXPECT_THROW(MigrateSchema(*db), DbError);
+}
+
+TEST_P(LeagueServiceTest, TwoServersShareOneDatabase) {
+  // A second pool and service, as a second server process on the other address.
+  auto otherDb = scratch->open();
+  LeagueService other(*otherDb, settings, [this] { return now.load(); });
+  std::atomic<int> ok{0}, taken{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      LeagueService& s = t % 2 == 0 ? *service : other;
+      // Everyone wants the same name once, and a name of their own.
+      (s.createUser("dev-" + std::to_string(t), "Contested") == Outcome::Ok ? ok : taken)++;
+      for (int i = 0; i < 5; ++i) s.createUser("dev-" + std::to_string(t), "Player" + std::to_string(t * 10 + i));
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ok.load(), 1);
+  EXPECT_EQ(taken.load(), 5);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM users"), 31);
+  // Nobody was counted twice and no league overflowed.
+  EXPECT_EQ(count("SELECT SUM(real_count) FROM leagues"), 31);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM leagues WHERE real_count > 25"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT l.id FROM leagues l JOIN bots b ON b.league_id = l.id "
+                  "GROUP BY l.id, l.real_count HAVING COUNT(*) + l.real_count > 25) AS over"),
+            0);
+  EXPECT_TRUE(other.standings("Player0", "0_0").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LeagueServiceTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+
+}  // namespace
+}  // namespace lumi::server

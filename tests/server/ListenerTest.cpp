@@ -1,0 +1,116 @@
+// The real server on loopback: frames, deadlines, and clients that misbehave.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "league/protocol/LeagueProtocol.h"
+#include "support/ServerTestSupport.h"
+
+namespace lumi::server {
+namespace {
+
+namespace p = protocol;
+using test::Body;
+using test::SendRequest;
+
+class ListenerTest : public ::testing::Test {
+ protected:
+  void start(int timeoutMs = 5000, std::vector<std::string> listen = {"127.0.0.1:0"}) {
+    db = scratch.open();
+    server = std::make_unique<test::RunningServer>(*db, LeagueSettings{}, std::move(listen), timeoutMs);
+  }
+  test::ScratchDatabase scratch{"sqlite"};
+  std::unique_ptr<Database> db;
+  std::unique_ptr<test::RunningServer> server;
+};
+
+TEST_F(ListenerTest, OneRequestAndOneReplyPerConnection) {
+  start();
+  auto created = SendRequest(server->port(), Body(p::CREATE_USER, {"device-1", "Alice"}));
+  EXPECT_EQ(created.transportStatus, p::TRANSPORT_OK);
+  EXPECT_FALSE(created.closedEarly);
+  EXPECT_EQ(created.body, Bytes{p::SUCCESS});
+  auto standings = SendRequest(server->port(), Body(p::SYNC_STATS3, {"Alice", "0_0"}));
+  ASSERT_EQ(standings.transportStatus, p::TRANSPORT_OK);
+  ASSERT_FALSE(standings.body.empty());
+  EXPECT_EQ(standings.body[0], p::SUCCESS);
+  // An empty frame is answered, with an error status.
+  EXPECT_EQ(SendRequest(server->port(), {}).body, Bytes{p::ERROR});
+  // The SQLite file runs in WAL mode.
+  EXPECT_EQ(db->acquire()->query("PRAGMA journal_mode")[0].text(0), "wal");
+}
+
+TEST_F(ListenerTest, AnOversizedFrameIsClosedWithoutAllocatingOrAnswering) {
+  start();
+  test::LogCapture log;
+  const Bytes header = {0x7F, 0xFF, 0xFF, 0xFF, 0, 1};
+  auto reply = test::SendRaw(server->port(), header);
+  EXPECT_TRUE(reply.closedEarly);
+  EXPECT_EQ(reply.transportStatus, -1);
+  EXPECT_EQ(server->listener().stats().refusedFrames, 1u);
+  server->listener().Stop();  // the log is written on the server's threads
+  EXPECT_TRUE(log.contains("over the limit"));
+}
+
+TEST_F(ListenerTest, ClientsThatSendTooLittleAreClosedAfterTheDeadline) {
+  start(300);
+  // Half a length, and a frame whose body never fully arrives.
+  const int a = test::ConnectLoopback(server->port());
+  const int b = test::ConnectLoopback(server->port());
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  const uint8_t half[2] = {0, 0};
+  const uint8_t partial[6] = {0, 0, 0, 10, 0, 17};
+  ::send(a, half, sizeof half, MSG_NOSIGNAL);
+  ::send(b, partial, sizeof partial, MSG_NOSIGNAL);
+  EXPECT_TRUE(test::WaitForClose(a, 5000));
+  EXPECT_TRUE(test::WaitForClose(b, 5000));
+  ::close(a);
+  ::close(b);
+  EXPECT_EQ(server->listener().stats().timedOut, 2u);
+  // A client that gives up half way does no harm either.
+  const int c = test::ConnectLoopback(server->port());
+  ::send(c, partial, sizeof partial, MSG_NOSIGNAL);
+  ::close(c);
+  EXPECT_EQ(SendRequest(server->port(), Body(p::GENERATE_NAMES)).transportStatus, p::TRANSPORT_OK);
+}
+
+TEST_F(ListenerTest, SilentClientsDoNotStallTheOthers) {
+  start(10000);
+  std::vector<int> silent;
+  for (int i = 0; i < 64; ++i) {
+    const int fd = test::ConnectLoopback(server->port());
+    ASSERT_GE(fd, 0);
+    silent.push_back(fd);
+  }
+  // Each of these is answered while every silent connection is still open and
+  // long before their deadline.
+  for (int i = 0; i < 20; ++i) {
+    auto reply = SendRequest(server->port(), Body(p::TOURNAMENT_PARAMS), 2000);
+    ASSERT_EQ(reply.transportStatus, p::TRANSPORT_OK) << i;
+  }
+  EXPECT_GE(server->listener().stats().open, 64);
+  EXPECT_EQ(server->listener().stats().timedOut, 0u);
+  for (int fd : silent) ::close(fd);
+}
+
+TEST_F(ListenerTest, ServesSeveralAddressesAndNamesAnAddressItCannotBind) {
+  start(5000, {"127.0.0.1:0", "127.0.0.2:0"});
+  auto first = test::SendRaw(server->port(0), p::requestFrame(Body(p::GENERATE_NAMES)), 3000, "127.0.0.1");
+  auto second = test::SendRaw(server->port(1), p::requestFrame(Body(p::GENERATE_NAMES)), 3000, "127.0.0.2");
+  EXPECT_EQ(first.transportStatus, p::TRANSPORT_OK);
+  EXPECT_EQ(second.transportStatus, p::TRANSPORT_OK);
+
+  auto otherDb = scratch.open();
+  try {
+    test::RunningServer clash(*otherDb, {}, {server->address(0)});
+    FAIL() << "bound a port that is in use";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(server->address(0)), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace lumi::server

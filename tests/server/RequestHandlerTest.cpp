@@ -1,0 +1,235 @@
+// Request bodies in, reply bodies out: every request code, the bodies the game
+// would never send, and what a storage failure looks like to the game.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
+
+#include "db/Schema.h"
+#include "league/RequestHandler.h"
+#include "league/protocol/Daedalus.h"
+#include "league/protocol/LeagueProtocol.h"
+#include "support/ServerTestSupport.h"
+
+namespace lumi::server {
+namespace {
+
+namespace p = protocol;
+using test::Body;
+
+class RequestHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = scratch.open();
+    MigrateSchema(*db);
+    settings.classic.experimentNum = 41;
+    settings.classic.initialRaiseAmount = 3;
+    settings.classic.iosDownloadMessage = "Try our tournaments";
+    settings.tournament.experimentNum = 7;
+    settings.tournament.newAIVariation = 2;
+    settings.tournament.androidDownloadLink = "https://example.com/app";
+    service = std::make_unique<LeagueService>(*db, settings, [] { return int64_t{1700000000}; });
+    handler = std::make_unique<RequestHandler>(*service, KEY);
+  }
+
+  Reply send(const Bytes& body) { return handler->handle(body, "test"); }
+  int status(const Bytes& body) {
+    Reply r = send(body);
+    EXPECT_EQ(r.transportStatus, p::TRANSPORT_OK);
+    return r.body.empty() ? -1 : r.body[0];
+  }
+  Bytes points(const std::string& user, int64_t total, int64_t key = KEY) {
+    Message m;
+    m.write2Bytes(p::UPDATE_USER_POINTS2);
+    m.writeBytes(p::encodePointsRecord({user, total}, key));
+    return m.returnBytes();
+  }
+
+  static constexpr int64_t KEY = 123456789;
+  test::ScratchDatabase scratch{"sqlite"};
+  std::unique_ptr<Database> db;
+  LeagueSettings settings;
+  std::unique_ptr<LeagueService> service;
+  std::unique_ptr<RequestHandler> handler;
+};
+
+TEST_F(RequestHandlerTest, NameSuggestionsComeAsACountAndStrings) {
+  Reply r = send(Body(p::GENERATE_NAMES));
+  Message m(r.body);
+  EXPECT_EQ(m.readByte(), p::SUCCESS);
+  const int n = m.read4Bytes();
+  EXPECT_EQ(n, 8);
+  for (int i = 0; i < n; ++i) EXPECT_GE(m.readString().size(), 3u);
+  EXPECT_EQ(m.index, m.maxIndex);
+}
+
+TEST_F(RequestHandlerTest, SignupLeagueStandingsAndPoints) {
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-1", "Alice"})), p::SUCCESS);
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-2", "alice"})), p::SPECIAL_ERROR);
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-2", "Al"})), p::ERROR);
+  EXPECT_EQ(status(points("Alice", 1234)), p::SUCCESS);
+  EXPECT_EQ(status(Body(p::CREATE_NEW_LEAGUE, {"Alice", "Pro\nLeague Low"})), p::SUCCESS);
+  EXPECT_EQ(status(points("Alice", 1300)), p::SUCCESS);
+
+  Reply r = send(Body(p::SYNC_STATS3, {"Alice", "41_2"}));
+  Message m(r.body);
+  ASSERT_EQ(m.readByte(), p::SUCCESS);
+  Message block(m.readBytes());
+  EXPECT_EQ(m.index, m.maxIndex);
+  const p::Standings s = p::decodeStandings(block);
+  EXPECT_EQ(block.index, block.maxIndex);
+  EXPECT_EQ(s.title, "Pro\nLeague Low");
+  EXPECT_EQ(s.basePoints, 1234);
+  EXPECT_EQ(s.rows.size(), 24u);
+  EXPECT_FALSE(s.frozen);
+
+  EXPECT_EQ(status(Body(p::NAME_CHANGE, {"Alice", "Queenie"})), p::SUCCESS);
+  EXPECT_EQ(status(Body(p::SYNC_STATS3, {"Nobody", "0_0"})), p::ERROR);
+}
+
+TEST_F(RequestHandlerTest, ParameterRepliesCarryTheServersExperiments) {
+  Reply classic = send(Body(p::APP_STARTED, {"device-1", "", "<UNUSED>"}));
+  Message c(classic.body);
+  ASSERT_EQ(c.readByte(), p::SUCCESS);
+  EXPECT_EQ(c.read2Bytes(), 41);
+  for (int i = 0; i < 34 + 4; ++i) EXPECT_EQ(c.read2Bytes(), 0);
+  EXPECT_EQ(c.readString(), "Try our tournaments");
+  for (int i = 0; i < 3; ++i) c.readString();
+  EXPECT_EQ(c.read2Bytes(), 0);  // looserPlay
+  EXPECT_EQ(c.read2Bytes(), 3);  // initialRaiseAmount
+  c.read2Bytes();
+  c.read2Bytes();
+  EXPECT_EQ(c.index, c.maxIndex);
+
+  Reply tournament = send(Body(p::TOURNAMENT_PARAMS));
+  Message t(tournament.body);
+  ASSERT_EQ(t.readByte(), p::SUCCESS);
+  for (int i = 0; i < 3; ++i) t.readString();
+  EXPECT_EQ(t.readString(), "https://example.com/app");
+  EXPECT_EQ(t.read2Bytes(), 7);
+  for (int i = 0; i < 6; ++i) t.read2Bytes();
+  EXPECT_EQ(t.read2Bytes(), 2);
+  EXPECT_EQ(t.index, t.maxIndex);
+}
+
+TEST_F(RequestHandlerTest, AdViewsOfBothEditions) {
+  for (int code : {p::AD_REVENUE3, p::TOURNAMENT_AD_REVENUE}) {
+    Message m;
+    m.write2Bytes(code);
+    m.writeByte(41);
+    m.writeByte(2);
+    m.write2Bytes(1);
+    EXPECT_EQ(status(m.returnBytes()), p::SUCCESS);
+  }
+  EXPECT_EQ(db->acquire()->query("SELECT COUNT(*) FROM ad_views")[0].integer(0), 2);
+}
+
+TEST_F(RequestHandlerTest, BodiesTheGameNeverSendsGetAnErrorStatus) {
+  ASSERT_EQ(status(Body(p::CREATE_USER, {"device-1", "Alice"})), p::SUCCESS);
+  auto withTrailer = Body(p::GENERATE_NAMES);
+  withTrailer.push_back(0);
+  auto hugeString = Body(p::CREATE_USER, {"device-2"});
+  hugeString.insert(hugeString.end(), {0xFF, 0xFF, 0xFF});  // a 16 MB name in a 14-byte body
+  auto shortAd = Body(p::AD_REVENUE3);
+  shortAd.push_back(41);
+  Message badBlock;
+  badBlock.write2Bytes(p::UPDATE_USER_POINTS2);
+  badBlock.write4Bytes(-1);
+  const std::vector<std::pair<const char*, Bytes>> cases = {
+      {"empty", {}},
+      {"one byte", {0}},
+      {"unknown code", Body(99)},
+      {"reserved in-app code", Body(p::IAP_REVENUE)},
+      {"reserved tournament in-app code", Body(p::TOURNAMENT_IAP_REVENUE)},
+      {"trailing bytes", withTrailer},
+      {"missing field", Body(p::CREATE_USER, {"device-2"})},
+      {"string longer than the body", hugeString},
+      {"name over the size limit", Body(p::CREATE_USER, {"device-2", std::string(200, 'a')})},
+      {"ad body cut short", shortAd},
+      {"bad variation", Body(p::SYNC_STATS3, {"Alice", "drop table"})},
+      {"negative block length", badBlock.returnBytes()},
+      {"points with the wrong key", points("Alice", 100, KEY + 1)},
+      {"points that go down", points("Alice", -5)},
+      {"points of an unknown user", points("Nobody", 5)},
+      {"bad device id", Body(p::APP_STARTED, {"", "Alice", "<UNUSED>"})},
+  };
+  for (const auto& [what, body] : cases) EXPECT_EQ(status(body), p::ERROR) << what;
+  // Nothing of that reached the stored league.
+  EXPECT_EQ(db->acquire()->query("SELECT points_total FROM users")[0].integer(0), 0);
+}
+
+TEST_F(RequestHandlerTest, APointsRecordMustDecipherIntoExactlyOneRecord) {
+  ASSERT_EQ(status(Body(p::CREATE_USER, {"device-1", "Alice"})), p::SUCCESS);
+  auto framed = [](Bytes record) {
+    Message m;
+    m.write2Bytes(p::UPDATE_USER_POINTS2);
+    m.writeBytes(record);
+    return m.returnBytes();
+  };
+  auto encipher = [](Message& m) {
+    Bytes b = m.returnBytes();
+    Daedalus::encrypt(b, KEY);
+    return b;
+  };
+  Message trailer;
+  trailer.writeString("Alice");
+  trailer.write8Bytes(100);
+  trailer.write8Bytes(7);
+  Message extra;
+  extra.writeString("Alice");
+  extra.write8Bytes(100);
+  extra.write8Bytes(0);
+  extra.writeByte(0);
+  Message cut;
+  cut.writeString("Alice");
+  cut.write8Bytes(100);
+  EXPECT_EQ(status(framed(encipher(trailer))), p::ERROR);
+  EXPECT_EQ(status(framed(encipher(extra))), p::ERROR);
+  EXPECT_EQ(status(framed(encipher(cut))), p::ERROR);
+  EXPECT_EQ(status(framed({})), p::ERROR);
+  EXPECT_EQ(status(points("Alice", 100)), p::SUCCESS);
+}
+
+TEST_F(RequestHandlerTest, RandomBodiesAlwaysGetAnAnswer) {
+  ASSERT_EQ(status(Body(p::CREATE_USER, {"device-1", "Alice"})), p::SUCCESS);
+  std::mt19937 random(99);
+  const int codes[] = {0, 2, 5, 10, 13, 17, 18, 20, 21, 22, 23, 24, 77};
+  for (int i = 0; i < 600; ++i) {
+    Bytes body(2 + random() % 40);
+    for (auto& b : body) b = static_cast<uint8_t>(random());
+    const int code = codes[random() % std::size(codes)];
+    body[0] = 0;
+    body[1] = static_cast<uint8_t>(code);
+    // Sometimes a plausible string length, so the readers get past the first field.
+    if (body.size() > 5 && random() % 2 == 0) {
+      body[2] = 0;
+      body[3] = 0;
+      body[4] = static_cast<uint8_t>(random() % (body.size() - 4));
+    }
+    const Reply r = send(body);
+    ASSERT_EQ(r.transportStatus, p::TRANSPORT_OK) << i;
+    ASSERT_FALSE(r.body.empty()) << i;
+  }
+}
+
+class FailingSession : public DbSession {
+ public:
+  std::vector<DbRow> query(const std::string&, const std::vector<DbValue>&) override { throw DbError("disk on fire"); }
+  int64_t execute(const std::string&, const std::vector<DbValue>&) override { throw DbError("disk on fire"); }
+  void begin(bool) override {}
+  void commit() override {}
+  void rollback() noexcept override {}
+};
+
+TEST(RequestHandlerStorage, AStorageFailureSendsTheGameToTheOtherServer) {
+  Database broken(Dialect::Sqlite, [] { return std::make_unique<FailingSession>(); }, 1, "broken");
+  LeagueService service(broken, {}, [] { return int64_t{0}; });
+  RequestHandler handler(service, 1);
+  test::LogCapture log;
+  const Reply r = handler.handle(Body(p::SYNC_STATS3, {"Alice", "0_0"}), "peer");
+  EXPECT_NE(r.transportStatus, p::TRANSPORT_OK);
+  EXPECT_TRUE(log.contains("disk on fire"));
+}
+
+}  // namespace
+}  // namespace lumi::server

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The lumileague executable: usage, refusals, a real start on loopback, a
+# request over TCP, the key kept out of the process list, a clean stop.
+set -euo pipefail
+bin="$1"
+dir=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" || true; fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$bin" --help | grep -q "usage: lumileague" || fail "--help"
+set +e
+"$bin" --no-such-flag >/dev/null 2>"$dir/err"; [ $? -eq 2 ] || fail "unknown flag should exit 2"
+"$bin" --key not-a-number >/dev/null 2>"$dir/err"; [ $? -eq 2 ] || fail "bad key should exit 2"
+grep -q "not-a-number" "$dir/err" && fail "the bad key was repeated back"
+"$bin" --listen nowhere >/dev/null 2>&1; [ $? -eq 2 ] || fail "bad address should exit 2"
+"$bin" --db mysql://x >/dev/null 2>&1; [ $? -eq 1 ] || fail "unknown database should exit 1"
+set -e
+
+key=918273645546372819
+"$bin" --listen 127.0.0.1:0 --db "sqlite:$dir/league.db" --key "$key" --threads 2 >"$dir/out" 2>"$dir/log" &
+pid=$!
+for _ in $(seq 1 100); do
+  grep -q "listening on" "$dir/out" 2>/dev/null && break
+  sleep 0.05
+done
+port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$dir/out")
+[ -n "$port" ] || { cat "$dir/log" >&2; fail "server did not start"; }
+tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q "$key" && fail "the key shows in the process list"
+
+# TOURNAMENT_PARAMS: length 2, code 22. The reply starts with transport status 99.
+exec 3<>"/dev/tcp/127.0.0.1/$port"
+printf '\x00\x00\x00\x02\x00\x16' >&3
+status=$(head -c 1 <&3 | od -An -tu1 | tr -d ' ')
+exec 3<&-
+[ "$status" = "99" ] || fail "transport status was '$status'"
+[ -f "$dir/league.db" ] || fail "no database file"
+
+kill -TERM "$pid"
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "server did not stop on SIGTERM"
+wait "$pid"; rc=$?; pid=""
+[ $rc -eq 0 ] || fail "exit status $rc"
+grep -q "$key" "$dir/log" "$dir/out" && fail "the key was logged"
+echo "lumileague_cli: ok"

@@ -1,0 +1,140 @@
+#include "support/ServerTestSupport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "db/Schema.h"
+#include "league/protocol/LeagueProtocol.h"
+
+namespace lumi::test {
+
+std::optional<std::string> PostgresUrl() {
+  const char* url = std::getenv(POSTGRES_URL_VARIABLE);
+  if (url == nullptr || url[0] == '\0') return std::nullopt;
+  return std::string(url);
+}
+
+ScratchDatabase::ScratchDatabase(const std::string& kind, size_t poolSize) {
+  if (kind == "sqlite") {
+    dir_ = std::make_unique<TempDir>();
+    url_ = "sqlite:" + (dir_->path() / "league.db").string();
+    available_ = true;
+    return;
+  }
+  auto base = PostgresUrl();
+  if (!base) return;
+  static std::atomic<int> counter{0};
+  schema_ = "lumi_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+  baseUrl_ = *base;
+  {
+    auto admin = server::Database::Open(baseUrl_, 1);
+    auto s = admin->acquire();
+    // The name is made here from digits, never from input.
+    s->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+    s->execute("CREATE SCHEMA " + schema_);
+  }
+  url_ = baseUrl_ + (baseUrl_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
+  available_ = true;
+  (void)poolSize;
+}
+
+ScratchDatabase::~ScratchDatabase() {
+  if (schema_.empty()) return;
+  try {
+    auto admin = server::Database::Open(baseUrl_, 1);
+    admin->acquire()->execute("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+  } catch (const std::exception&) {
+  }
+}
+
+std::unique_ptr<server::Database> ScratchDatabase::open(size_t poolSize) const { return server::Database::Open(url_, poolSize); }
+
+RunningServer::RunningServer(server::Database& db, server::LeagueSettings settings, std::vector<std::string> listen,
+                             int requestTimeoutMs, int64_t pointsKey) {
+  server::MigrateSchema(db);
+  service_ = std::make_unique<server::LeagueService>(db, std::move(settings), [this] { return now.load(); });
+  handler_ = std::make_unique<server::RequestHandler>(*service_, pointsKey < 0 ? protocol::LOCAL_POINTS_KEY : pointsKey);
+  server::ListenerOptions options;
+  options.listen = std::move(listen);
+  options.threads = 2;
+  options.requestTimeoutMs = requestTimeoutMs;
+  listener_ = std::make_unique<server::LeagueListener>(options, *handler_);
+  listener_->Start();
+}
+
+RunningServer::~RunningServer() { listener_->Stop(); }
+
+int ConnectLoopback(int port, const std::string& host) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
+bool WaitForClose(int fd, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    if (::poll(&p, 1, timeoutMs) <= 0) return false;
+    char buf[256];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return true;
+  }
+}
+
+RawReply SendRaw(int port, const Bytes& bytes, int timeoutMs, const std::string& host) {
+  RawReply reply;
+  const int fd = ConnectLoopback(port, host);
+  if (fd < 0) {
+    reply.closedEarly = true;
+    return reply;
+  }
+  ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  Bytes in;
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    if (::poll(&p, 1, timeoutMs) <= 0) break;
+    uint8_t buf[4096];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    in.insert(in.end(), buf, buf + n);
+  }
+  ::close(fd);
+  if (in.size() < 5) {
+    reply.closedEarly = true;
+    if (!in.empty()) reply.transportStatus = in[0];
+    return reply;
+  }
+  reply.transportStatus = in[0];
+  const uint32_t m = protocol::readUint32(in.data() + 1);
+  if (in.size() - 5 < m) reply.closedEarly = true;
+  reply.body.assign(in.begin() + 5, in.end());
+  return reply;
+}
+
+RawReply SendRequest(int port, const Bytes& body, int timeoutMs) { return SendRaw(port, protocol::requestFrame(body), timeoutMs); }
+
+Bytes Body(int code) { return Body(code, {}); }
+
+Bytes Body(int code, const std::vector<std::string>& strings) {
+  Message m;
+  m.write2Bytes(code);
+  for (const auto& s : strings) m.writeString(s);
+  return m.returnBytes();
+}
+
+}  // namespace lumi::test
