@@ -29,7 +29,15 @@ void FrameLoop::RunFrame(float dt) {
     std::lock_guard<std::mutex> lock(postedMutex_);
     posted.swap(posted_);
   }
-  for (auto& step : posted) step();
+  // Posted work comes from other threads (network replies); one failing step
+  // must not cost the others their turn.
+  for (auto& step : posted) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      logging::error(std::string("posted work failed: ") + e.what());
+    }
+  }
 
   frameObjects_.clear();
   for (const auto& root : Scenes::RootsSnapshot()) collect(root);

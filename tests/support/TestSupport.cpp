@@ -23,10 +23,18 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-LogCapture::LogCapture() : lines_(std::make_shared<std::vector<std::string>>()), previousThreshold_(logging::threshold()) {
+LogCapture::LogCapture() : lines_(std::make_shared<Lines>()), previousThreshold_(logging::threshold()) {
   auto lines = lines_;
   logging::setThreshold(logging::Level::Debug);
-  previous_ = logging::setSink([lines](logging::Level, std::string_view text) { lines->emplace_back(text); });
+  previous_ = logging::setSink([lines](logging::Level, std::string_view text) {
+    std::lock_guard<std::mutex> lock(lines->mutex);
+    lines->lines.emplace_back(text);
+  });
+}
+
+std::vector<std::string> LogCapture::lines() const {
+  std::lock_guard<std::mutex> lock(lines_->mutex);
+  return lines_->lines;
 }
 
 LogCapture::~LogCapture() {
@@ -35,7 +43,7 @@ LogCapture::~LogCapture() {
 }
 
 bool LogCapture::contains(const std::string& fragment) const {
-  for (const auto& line : *lines_) {
+  for (const auto& line : lines()) {
     if (line.find(fragment) != std::string::npos) return true;
   }
   return false;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,16 @@ class LogCapture {
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
-  const std::vector<std::string>& lines() const { return *lines_; }
+  // A copy: other threads may still be logging.
+  std::vector<std::string> lines() const;
   bool contains(const std::string& fragment) const;
 
  private:
-  std::shared_ptr<std::vector<std::string>> lines_;
+  struct Lines {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+  };
+  std::shared_ptr<Lines> lines_;
   logging::Sink previous_;
   logging::Level previousThreshold_;
 };
