@@ -15,10 +15,10 @@ std::array<int, Deck::NUM_CARDS> makeDeck0() {
   return d;
 }
 
-const char* const LONG_NAMES[] = {"Two", "Three", "Four", "Five", "Six", "Seven", "Eight",
-                                  "Nine", "Ten", "Jack", "Queen", "King", "Ace"};
-const char* const PLURAL_NAMES[] = {"Twos", "Threes", "Fours", "Fives", "Sixes", "Sevens", "Eights",
-                                    "Nines", "Tens", "Jacks", "Queens", "Kings", "Aces"};
+const char* const LONG_NAMES[] = {"Two",  "Three", "Four", "Five",  "Six",  "Seven", "Eight",
+                                  "Nine", "Ten",   "Jack", "Queen", "King", "Ace"};
+const char* const PLURAL_NAMES[] = {"Twos",  "Threes", "Fours", "Fives",  "Sixes", "Sevens", "Eights",
+                                    "Nines", "Tens",   "Jacks", "Queens", "Kings", "Aces"};
 
 }  // namespace
 
@@ -70,43 +70,65 @@ int Deck::pullRandomCard() {
 
 int Deck::getRank(char letter) {
   switch (letter) {
-    case 'A': return 14;
-    case 'K': return 13;
-    case 'Q': return 12;
-    case 'J': return 11;
-    case 'T': return 10;
-    default: return letter - '0';
+    case 'A':
+      return 14;
+    case 'K':
+      return 13;
+    case 'Q':
+      return 12;
+    case 'J':
+      return 11;
+    case 'T':
+      return 10;
+    default:
+      return letter - '0';
   }
 }
 
 int Deck::getSuitIndex(char letter) {
   switch (letter) {
-    case 'c': return 0;
-    case 'h': return 1;
-    case 'd': return 2;
-    case 's': return 3;
-    default: return -1;
+    case 'c':
+      return 0;
+    case 'h':
+      return 1;
+    case 'd':
+      return 2;
+    case 's':
+      return 3;
+    default:
+      return -1;
   }
 }
 
 std::string Deck::getSuitName(int suit) {
   switch (suit) {
-    case 0: return "c";
-    case 1: return "h";
-    case 2: return "d";
-    case 3: return "s";
-    default: return "?";
+    case 0:
+      return "c";
+    case 1:
+      return "h";
+    case 2:
+      return "d";
+    case 3:
+      return "s";
+    default:
+      return "?";
   }
 }
 
 std::string Deck::getCardNameFromRank(int rank) {
   switch (rank) {
-    case 10: return "T";
-    case 11: return "J";
-    case 12: return "Q";
-    case 13: return "K";
-    case 14: return "A";
-    default: return std::string(1, static_cast<char>('0' + rank));
+    case 10:
+      return "T";
+    case 11:
+      return "J";
+    case 12:
+      return "Q";
+    case 13:
+      return "K";
+    case 14:
+      return "A";
+    default:
+      return std::string(1, static_cast<char>('0' + rank));
   }
 }
 
@@ -121,12 +143,24 @@ int Deck::encodeCard(std::string_view text) {
   const char r = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   int rankPart;
   switch (r) {
-    case 'A': rankPart = 240; break;
-    case 'K': rankPart = 224; break;
-    case 'Q': rankPart = 208; break;
-    case 'J': rankPart = 192; break;
-    case 'T': rankPart = 176; break;
-    default: rankPart = (r - 47) * 16; break;
+    case 'A':
+      rankPart = 240;
+      break;
+    case 'K':
+      rankPart = 224;
+      break;
+    case 'Q':
+      rankPart = 208;
+      break;
+    case 'J':
+      rankPart = 192;
+      break;
+    case 'T':
+      rankPart = 176;
+      break;
+    default:
+      rankPart = (r - 47) * 16;
+      break;
   }
   const char s = text.size() > 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[1]))) : '\0';
   return rankPart + getSuitIndex(s);

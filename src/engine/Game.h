@@ -31,7 +31,8 @@ class Game : public Component {
   // Streets.
   static constexpr int PRE_FLOP = 0, FLOP = 1, TURN = 2, RIVER = 3;
   // The opponents' score vectors (takeAction), by action code.
-  static constexpr int FOLD = 0, CALL = 1, RAISE_3BB = 2, RAISE_1_2_POT = 3, RAISE_3_4_POT = 4, RAISE_POT = 5, ALL_IN = 6;
+  static constexpr int FOLD = 0, CALL = 1, RAISE_3BB = 2, RAISE_1_2_POT = 3, RAISE_3_4_POT = 4, RAISE_POT = 5,
+                       ALL_IN = 6;
   static constexpr int PRE_FOLD = 0, PRE_CALL = 1, PRE_RAISE_3X = 2, PRE_RAISE_4X = 3, PRE_ALL_IN = 4;
   static constexpr int POST_FOLD = 0, POST_CALL = 1, POST_RAISE_1_4_POT = 2, POST_RAISE_1_2_POT = 3, POST_RAISE_POT = 4,
                        POST_ALL_IN = 5;
@@ -168,6 +169,12 @@ class Game : public Component {
   void PushChips(int playerIndex, int amount, const std::string& message);
   bool raise(int playerIndex, int requiredCall, int raiseAmount);
   void takeAction(int stage, int playerIndex, std::array<double, 7> neutronOutputs);
+  // The state bot's resolutions: a pre-flop vector (PRE_FOLD..PRE_ALL_IN,
+  // raises of 3 and 4 big blinds) and a post-flop one (POST_FOLD..
+  // POST_ALL_IN, raises of a quarter, half and whole pot). They end the turn
+  // like takeAction and return the action taken (a refused raise is a call).
+  int takePreflopActionForStateBot(int stage, int playerIndex, std::array<double, 5> evs);
+  int takePostflopActionForStateBot(int stage, int playerIndex, std::array<double, 6> evs);
   void userTakeAction(int playerIndex, bool fold0, bool call0, bool check0, int raise0);
   // The hero's action control was pressed.
   void TakeAction();
@@ -245,6 +252,7 @@ class Game : public Component {
   WorkQueue::Callback callback(Step step);
   void later(float seconds, Step step);
   void queueNextTurn();
+  bool carryOut(int seat, bool folds, bool raises, double target);
   void queueDispatcher(WorkQueue& queue, float delay);
   void fold(int seat);
   void check(int seat);

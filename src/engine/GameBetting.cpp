@@ -23,10 +23,14 @@ int Game::chipUnit() const {
 
 int Game::initialRaiseMultiple() {
   switch (AppConfig::initialRaiseAmount) {
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 1 + static_cast<int>(3 * Bits::random());
-    default: return 3;
+    case 1:
+      return 2;
+    case 2:
+      return 1;
+    case 3:
+      return 1 + static_cast<int>(3 * Bits::random());
+    default:
+      return 3;
   }
 }
 
@@ -98,13 +102,31 @@ void Game::check(int seat) {
   queueNextTurn();
 }
 
+// Carries out a drawn choice: a fold, a raise towards target, or else a call
+// (a check when nothing is owed). Returns true when a raise was made.
+bool Game::carryOut(int seat, bool folds, bool raises, double target) {
+  const int toCall = callLevel - investmentInStage[static_cast<size_t>(seat)];
+  bool raised = false;
+  if (toCall > 0 && folds) {
+    fold(seat);
+  } else if (raises && raise(seat, toCall, raiseSizeFor(target))) {
+    raised = true;
+    queueNextTurn();
+  } else if (toCall > 0) {
+    invest(seat, toCall, "CALL");
+    queueNextTurn();
+  } else {
+    check(seat);
+  }
+  acted[static_cast<size_t>(seat)] = true;
+  return raised;
+}
+
 void Game::takeAction(int stage, int playerIndex, std::array<double, 7> scores) {
-  const auto s = static_cast<size_t>(playerIndex);
   const double S = stack(playerIndex);
   const double P = currentPot;
   const double L = lastRaiseAmount;
   const double BB = currentBigBlind();
-  const int toCall = callLevel - investmentInStage[s];
   const double A = initialRaiseMultiple() * BB;
 
   if ((scores[RAISE_3BB] > 0 && S < A) || (scores[RAISE_1_2_POT] > 0 && 0.5 * P > S) ||
@@ -121,33 +143,75 @@ void Game::takeAction(int stage, int playerIndex, std::array<double, 7> scores) 
   scores[FOLD] = 0;
   int choice = Util::proportionalRandomIndex(std::vector<double>(scores.begin(), scores.end()));
   if (choice < 0) choice = FOLD;
-
-  if (toCall > 0 && choice == FOLD) {
-    fold(playerIndex);
-  } else if (choice >= RAISE_3BB) {
-    double target = S;
-    switch (choice) {
-      case RAISE_3BB: target = A; break;
-      case RAISE_1_2_POT: target = 0.5 * P; break;
-      case RAISE_3_4_POT: target = 0.75 * P; break;
-      case RAISE_POT: target = P; break;
-      default: break;
-    }
-    if (raise(playerIndex, toCall, raiseSizeFor(target))) {
-      queueNextTurn();
-    } else if (toCall > 0) {
-      invest(playerIndex, toCall, "CALL");
-      queueNextTurn();
-    } else {
-      check(playerIndex);
-    }
-  } else if (toCall > 0) {
-    invest(playerIndex, toCall, "CALL");
-    queueNextTurn();
-  } else {
-    check(playerIndex);
+  double target = S;
+  switch (choice) {
+    case RAISE_3BB:
+      target = A;
+      break;
+    case RAISE_1_2_POT:
+      target = 0.5 * P;
+      break;
+    case RAISE_3_4_POT:
+      target = 0.75 * P;
+      break;
+    case RAISE_POT:
+      target = P;
+      break;
+    default:
+      break;
   }
-  acted[s] = true;
+  carryOut(playerIndex, choice == FOLD, choice >= RAISE_3BB, target);
+}
+
+int Game::takePreflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 5> evs) {
+  const double B = currentBigBlind();
+  const double R3 = 3 * B, R4 = 4 * B;
+  const double S = stack(playerIndex);
+  const double L = lastRaiseAmount;
+  if (evs[PRE_RAISE_3X] > 0 && S < R3) evs[PRE_ALL_IN] = FORCED_ALL_IN;
+  if (evs[PRE_RAISE_4X] > 0 && S < R4) evs[PRE_ALL_IN] = FORCED_ALL_IN;
+  if (L >= R3 || S < R3) evs[PRE_RAISE_3X] = DISABLED;
+  if (L >= R4 || S < R4) evs[PRE_RAISE_4X] = DISABLED;
+  evs[PRE_FOLD] = 0;
+  int choice = Util::proportionalRandomIndex(std::vector<double>(evs.begin(), evs.end()));
+  if (choice < 0) choice = PRE_FOLD;
+  const double target = choice == PRE_ALL_IN ? S : choice == PRE_RAISE_4X ? R4 : R3;
+  const bool raises = choice >= PRE_RAISE_3X;
+  if (!carryOut(playerIndex, choice == PRE_FOLD, raises, target) && raises) choice = PRE_CALL;
+  return choice;
+}
+
+int Game::takePostflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 6> evs) {
+  const double P = currentPot;
+  const double S = stack(playerIndex);
+  const double L = lastRaiseAmount;
+  if ((evs[POST_RAISE_1_4_POT] > 0 && P * 0.25 > S) || (evs[POST_RAISE_1_2_POT] > 0 && P * 0.5 > S) ||
+      (evs[POST_RAISE_POT] > 0 && S < P)) {
+    evs[POST_ALL_IN] = FORCED_ALL_IN;
+  }
+  if (P * 0.25 <= L || P * 0.25 > S) evs[POST_RAISE_1_4_POT] = DISABLED;
+  if (P * 0.5 <= L || P * 0.5 > S) evs[POST_RAISE_1_2_POT] = DISABLED;
+  if (L >= P || S < P) evs[POST_RAISE_POT] = DISABLED;
+  evs[POST_FOLD] = 0;
+  int choice = Util::proportionalRandomIndex(std::vector<double>(evs.begin(), evs.end()));
+  if (choice < 0) choice = POST_FOLD;
+  double target = S;
+  switch (choice) {
+    case POST_RAISE_1_4_POT:
+      target = P * 0.25;
+      break;
+    case POST_RAISE_1_2_POT:
+      target = P * 0.5;
+      break;
+    case POST_RAISE_POT:
+      target = P;
+      break;
+    default:
+      break;
+  }
+  const bool raises = choice >= POST_RAISE_1_4_POT;
+  if (!carryOut(playerIndex, choice == POST_FOLD, raises, target) && raises) choice = POST_CALL;
+  return choice;
 }
 
 void Game::userTakeAction(int playerIndex, bool fold0, bool call0, bool /*check0*/, int raise0) {

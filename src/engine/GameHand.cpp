@@ -40,7 +40,9 @@ Game::~Game() {
 
 std::unique_ptr<Component> Game::Clone() const { throw std::logic_error("a table cannot be cloned"); }
 
-void Game::setBot(std::unique_ptr<OpponentBot> bot) { bot_ = bot ? std::move(bot) : std::make_unique<FixedVectorBot>(); }
+void Game::setBot(std::unique_ptr<OpponentBot> bot) {
+  bot_ = bot ? std::move(bot) : std::make_unique<FixedVectorBot>();
+}
 
 WorkQueue::Callback Game::callback(Step step) {
   std::weak_ptr<int> alive = alive_;
@@ -72,8 +74,10 @@ void Game::noteHeroChips() {
 
 void Game::NewHand() {
   if (newHandBeingStarted) return;
+  if (!tableStarted_) Start();
   newHandBeingStarted = true;
-  if (tournament_ != nullptr && Util::VariableSeenFirstTime("mtt  introooo")) presentation_->showPanel(TablePanel::TournamentIntro);
+  if (tournament_ != nullptr && Util::VariableSeenFirstTime("mtt  introooo"))
+    presentation_->showPanel(TablePanel::TournamentIntro);
   bot_->handStarting(*this);
   if (tournament_ != nullptr) {
     if (!replayingHand && tournament_->blindsShouldIncrease()) tournament_->increaseBlindsLevel();

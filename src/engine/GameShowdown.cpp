@@ -92,8 +92,8 @@ void Game::uncontestedWin() {
   const auto chips = presentation_->takeChipPictures(true);
   for (const auto& chip : chips) removedChips.insert(chip.id);
   WorkQueue& queue = presentation_->collectChipsForWinner(chips, winner, currentPot);
-  presentation_->setBoardMessage((winner == 0 ? std::string("You take") : seatDisplayName(winner) + " takes") + " the " +
-                                 std::to_string(currentPot) + " " + unitWord() + " pot");
+  presentation_->setBoardMessage((winner == 0 ? std::string("You take") : seatDisplayName(winner) + " takes") +
+                                 " the " + std::to_string(currentPot) + " " + unitWord() + " pot");
   presentation_->moveDealerButton(-1);
   queue.AddDelay(0.1f);
   lastWinner = winner;
@@ -168,8 +168,9 @@ void Game::DetermineWinner() {
   } else {
     const int winner = outcome.winners[0];
     if (!outcome.hasRunnerUp) {
-      message = (winner == 0 ? std::string("You take the remaining ") : seatDisplayName(winner) + " takes the remaining ") +
-                amount + "s";
+      message =
+          (winner == 0 ? std::string("You take the remaining ") : seatDisplayName(winner) + " takes the remaining ") +
+          amount + "s";
     } else {
       message = (winner == 0 ? std::string("You win ") : seatDisplayName(winner) + " wins ") + amount +
                 (isSubpot ? " subpot with\n" : "s with\n") + HandRanking::getRankName(outcome.best) +
@@ -222,7 +223,8 @@ void Game::WinningCollectionDone() {
   // owed to the next sole winner.
   if (difference != -pendingOddChips_) {
     ++conservationFaults_;
-    logging::warning("table chip count is off by " + std::to_string(difference + pendingOddChips_) + " chips after a hand");
+    logging::warning("table chip count is off by " + std::to_string(difference + pendingOddChips_) +
+                     " chips after a hand");
   }
   if (difference != 0 && lastWinner != -1) {
     const int corrected = static_cast<int>(std::max<int64_t>(0, stack(lastWinner) - difference));

@@ -16,8 +16,8 @@ namespace {
 struct TableBlinds {
   int small, big;
 };
-constexpr TableBlinds TABLE_BLINDS[] = {{1, 2},       {5, 10},       {10, 20},       {50, 100},
-                                        {100, 200},   {1000, 2000},  {10000, 20000}, {100000, 200000}};
+constexpr TableBlinds TABLE_BLINDS[] = {{1, 2},     {5, 10},      {10, 20},       {50, 100},
+                                        {100, 200}, {1000, 2000}, {10000, 20000}, {100000, 200000}};
 constexpr int BUY_IN_BIG_BLINDS = 50;
 
 }  // namespace
@@ -50,7 +50,8 @@ bool Game::OpenTable(int tableNum0) {
   lastBlindResetTime = lastTableOpenTime = now;
   SetTableBlinds(tableNum0);
   MAX_PLAYERS = 6;
-  if (AppConfig::usingClassic() && tableNum >= 1 && host->bankroll() < static_cast<int64_t>(BUY_IN_BIG_BLINDS) * bigBlind) {
+  if (AppConfig::usingClassic() && tableNum >= 1 &&
+      host->bankroll() < static_cast<int64_t>(BUY_IN_BIG_BLINDS) * bigBlind) {
     host->showLobbyAlert(BANKROLL_TOO_SMALL, true);
     return false;
   }
@@ -78,9 +79,14 @@ std::array<int, Game::SEATS> Game::classicStartingStacks() {
   std::array<int, SEATS> stacks{};
   stacks.fill(BUY_IN_BIG_BLINDS * bigBlind);
   switch (Prefs::Current().GetInt("prefs_opponents", 0)) {
-    case 2: stacks[1] = stacks[5] = 0; break;
-    case 1: stacks[1] = stacks[2] = stacks[4] = stacks[5] = 0; break;
-    default: break;
+    case 2:
+      stacks[1] = stacks[5] = 0;
+      break;
+    case 1:
+      stacks[1] = stacks[2] = stacks[4] = stacks[5] = 0;
+      break;
+    default:
+      break;
   }
   return stacks;
 }
@@ -101,8 +107,10 @@ void Game::Start() {
   FOLD_DELAY = slow ? 1.0f : 0.5f;
   TURN_DELAY = slow ? 1.5f : 0.5f;
   SHORT_DELAY = 0.5f;
-  if (tableNum == 0 && Util::VariableSeenFirstTime("grandmas intro5")) presentation_->showPanel(TablePanel::GrandmaIntro);
-  if (tournament_ != nullptr && prefs.GetInt("prizes_shown", 0) == 0) presentation_->showPanel(TablePanel::TournamentPrizes);
+  if (tableNum == 0 && Util::VariableSeenFirstTime("grandmas intro5"))
+    presentation_->showPanel(TablePanel::GrandmaIntro);
+  if (tournament_ != nullptr && prefs.GetInt("prizes_shown", 0) == 0)
+    presentation_->showPanel(TablePanel::TournamentPrizes);
   presentation_->setControl(TableControl::NewHand, ControlState::Shown);
 }
 
@@ -190,17 +198,19 @@ void Game::EnableTapToStart() {
   if (showdownSeen || !fastForwarding) {
     offerReplay();
     if (tournament_ != nullptr && tournament_->numRemaining() > 5 && tournament_->shouldShowAd()) {
-      presentation_->showConfirmation("Shuffling the table\nafter a brief intermission", "View an Ad",
-                                      [this, alive = std::weak_ptr<int>(alive_)] {
-                                        if (!alive.expired()) ViewTournamentAd();
-                                      },
-                                      true);
+      presentation_->showConfirmation(
+          "Shuffling the table\nafter a brief intermission", "View an Ad",
+          [this, alive = std::weak_ptr<int>(alive_)] {
+            if (!alive.expired()) ViewTournamentAd();
+          },
+          true);
     } else if (tournament_ != nullptr && stack(0) > 0 && tournament_->shouldJoinNewTableWithoutAd(opponentsWithChips)) {
-      presentation_->showConfirmation("Shuffling the table", "Okay!",
-                                      [this, alive = std::weak_ptr<int>(alive_)] {
-                                        if (!alive.expired()) NewTableWithoutAd();
-                                      },
-                                      true);
+      presentation_->showConfirmation(
+          "Shuffling the table", "Okay!",
+          [this, alive = std::weak_ptr<int>(alive_)] {
+            if (!alive.expired()) NewTableWithoutAd();
+          },
+          true);
     } else {
       presentation_->setControl(TableControl::NewHand, ControlState::Shown);
     }
@@ -254,11 +264,12 @@ void Game::LeaveTable() {
     LeaveTableImmediately();
     return;
   }
-  presentation_->showConfirmation(LEAVE_WARNING, "Leave Anyways",
-                                  [this, alive = std::weak_ptr<int>(alive_)] {
-                                    if (!alive.expired()) LeaveTableImmediately();
-                                  },
-                                  false);
+  presentation_->showConfirmation(
+      LEAVE_WARNING, "Leave Anyways",
+      [this, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired()) LeaveTableImmediately();
+      },
+      false);
 }
 
 void Game::LeaveTableImmediately() {

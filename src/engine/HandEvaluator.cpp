@@ -13,11 +13,11 @@
 // The tests and "pokertool enumerate 7 --check" hold every entry to the
 // five-card rules (the best of the 21 subsets).
 #include <algorithm>
-#include <initializer_list>
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <cstdint>
+#include <initializer_list>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -57,7 +57,8 @@ struct RankTable {
     for (uint32_t i = 0; i < entries.size(); ++i) buckets[bucketOf(entries[i].first * mult)].push_back(i);
     std::vector<uint32_t> order(buckets.size());
     for (uint32_t b = 0; b < order.size(); ++b) order[b] = b;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return buckets[a].size() > buckets[b].size(); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return buckets[a].size() > buckets[b].size(); });
     std::vector<uint8_t> used(values.size(), 0);
     std::vector<uint32_t> slots, sorted;
     for (uint32_t b : order) {
@@ -188,8 +189,8 @@ struct Tables {
   void build() {
     for (int rank = 2; rank <= 14; ++rank) {
       for (int suit = 0; suit < 4; ++suit) {
-        cards[static_cast<size_t>(code(rank, suit))] = CardEntry{rankWeight(rank) + (1ULL << (32 + 4 * suit)),
-                                                                 1ULL << (16 * suit + rank - 2)};
+        cards[static_cast<size_t>(code(rank, suit))] =
+            CardEntry{rankWeight(rank) + (1ULL << (32 + 4 * suit)), 1ULL << (16 * suit + rank - 2)};
       }
     }
     // Flush masks: the best five of the suited cards, straight flushes included.
@@ -240,7 +241,8 @@ std::once_flag tablesOnce;
 }
 
 inline const Tables& tables() {
-  if (!tablesReady.load(std::memory_order_acquire)) [[unlikely]] buildTables();
+  if (!tablesReady.load(std::memory_order_acquire)) [[unlikely]]
+    buildTables();
   return tablesStorage;
 }
 

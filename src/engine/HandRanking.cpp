@@ -151,7 +151,9 @@ int HandRanking::findBestHandRank(const int* hole, const int* board) {
   return value;
 }
 
-std::string HandRanking::cardNameInRank(int value, int field) { return Deck::longNameFromRank((value >> (4 * field)) & 15); }
+std::string HandRanking::cardNameInRank(int value, int field) {
+  return Deck::longNameFromRank((value >> (4 * field)) & 15);
+}
 
 std::string HandRanking::pluralNameInRank(int value, int field) {
   return Deck::pluralCardNameFromRank((value >> (4 * field)) & 15);
@@ -159,19 +161,28 @@ std::string HandRanking::pluralNameInRank(int value, int field) {
 
 std::string HandRanking::getRankName(int value) {
   switch (getRankValue(value)) {
-    case 1: return "the High Card, " + cardNameInRank(value, 4);
-    case 2: return "A Pair of " + pluralNameInRank(value, 3);
-    case 3: return "Two Pair, " + pluralNameInRank(value, 2) + " and " + pluralNameInRank(value, 1);
-    case 4: return "Three " + pluralNameInRank(value, 2);
-    case 5: return "a Straight, " + cardNameInRank(value, 4) + " high";
-    case 6: return "a Flush, " + cardNameInRank(value, 4) + " high";
-    case 7: return "a Full House, " + pluralNameInRank(value, 4) + " over " + pluralNameInRank(value, 3);
-    case 8: return "Four " + pluralNameInRank(value, 4);
+    case 1:
+      return "the High Card, " + cardNameInRank(value, 4);
+    case 2:
+      return "A Pair of " + pluralNameInRank(value, 3);
+    case 3:
+      return "Two Pair, " + pluralNameInRank(value, 2) + " and " + pluralNameInRank(value, 1);
+    case 4:
+      return "Three " + pluralNameInRank(value, 2);
+    case 5:
+      return "a Straight, " + cardNameInRank(value, 4) + " high";
+    case 6:
+      return "a Flush, " + cardNameInRank(value, 4) + " high";
+    case 7:
+      return "a Full House, " + pluralNameInRank(value, 4) + " over " + pluralNameInRank(value, 3);
+    case 8:
+      return "Four " + pluralNameInRank(value, 4);
     case 9: {
       const std::string high = cardNameInRank(value, 4);
       return high == "Ace" ? "a Royal Flush" : "a Straight Flush, " + high + " high";
     }
-    default: return "";
+    default:
+      return "";
   }
 }
 
@@ -186,8 +197,8 @@ std::string HandRanking::KickerString(int winnerValue, int runnerUpValue) {
 }
 
 const char* HandRanking::categoryName(int category) {
-  static const char* const NAMES[] = {"None",     "High Card", "Pair",           "Two Pair",      "Three of a Kind",
-                                      "Straight", "Flush",     "Full House",     "Four of a Kind", "Straight Flush"};
+  static const char* const NAMES[] = {"None",     "High Card", "Pair",       "Two Pair",       "Three of a Kind",
+                                      "Straight", "Flush",     "Full House", "Four of a Kind", "Straight Flush"};
   return category >= 0 && category <= 9 ? NAMES[category] : "None";
 }
 

@@ -30,7 +30,9 @@ class HandRanking {
   // Seven card codes packed one byte each, in the order hole 0, hole 1,
   // board 0..4: the same cards in another order make another key.
   struct KeyHash {
-    size_t operator()(uint64_t key) const { return static_cast<size_t>((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ULL >> 16); }
+    size_t operator()(uint64_t key) const {
+      return static_cast<size_t>((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ULL >> 16);
+    }
   };
   using BestCache = LRU<uint64_t, int32_t, KeyHash>;
   static std::unique_ptr<BestCache> bestCache;

@@ -29,12 +29,14 @@ size_t InstantQueue::Pump() {
     switch (item.kind) {
       case Item::Delay:
         pausedSeconds_ += item.seconds;
-        if (onPlayed) onPlayed(name_, "pause " + std::to_string(item.seconds));
+        if (onPlayed) onPlayed(*this, item.seconds, nullptr);
         break;
       case Item::Sound:
-        if (onPlayed) onPlayed(name_, "sound " + item.text);
+        if (onPlayed) onPlayed(*this, 0, &item.text);
         break;
-      case Item::Call: item.callback(item.text); break;
+      case Item::Call:
+        item.callback(item.text);
+        break;
     }
   }
   return count;
@@ -45,22 +47,26 @@ HeadlessPresentation::HeadlessPresentation() {
     names[static_cast<size_t>(seat)] = seat == 0 ? "You" : "Player " + std::to_string(seat);
     seatShown[static_cast<size_t>(seat)] = true;
   }
-  auto played = [this](const std::string& queue, const std::string& item) {
+  auto played = [this](const InstantQueue& queue, float seconds, const std::string* sound) {
     if (!recording) return;
-    std::string text = item;
-    // Pauses read as whole or fractional seconds without trailing zeros.
-    if (text.rfind("pause ", 0) == 0) {
-      while (!text.empty() && text.back() == '0') text.pop_back();
-      if (!text.empty() && text.back() == '.') text.pop_back();
+    if (sound != nullptr) {
+      requests.push_back(queue.name() + ": sound " + *sound);
+      return;
     }
-    record(queue + ": " + text);
+    // Pauses read as whole or fractional seconds without trailing zeros.
+    std::string text = std::to_string(seconds);
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    requests.push_back(queue.name() + ": pause " + text);
   };
   turn_.onPlayed = played;
   card_.onPlayed = played;
   chip_.onPlayed = played;
 }
 
-std::unique_ptr<Component> HeadlessPresentation::Clone() const { throw std::logic_error("a table view cannot be cloned"); }
+std::unique_ptr<Component> HeadlessPresentation::Clone() const {
+  throw std::logic_error("a table view cannot be cloned");
+}
 
 void HeadlessPresentation::Update(float /*dt*/) { pump(); }
 
@@ -70,18 +76,18 @@ bool HeadlessPresentation::idle() const { return turn_.Idle() && card_.Idle() &&
 
 void HeadlessPresentation::setStack(int seat, int chips) {
   stacks[static_cast<size_t>(seat)] = chips;
-  record("stack " + std::to_string(seat) + " " + std::to_string(chips));
+  note([&] { return std::string("stack " + std::to_string(seat) + " " + std::to_string(chips)); });
 }
 
 void HeadlessPresentation::removeAllCards() {
   cards = {};
   cardsShown = {};
-  record("remove cards");
+  note([&] { return std::string("remove cards"); });
 }
 
 void HeadlessPresentation::dealCard(int slot, int card) {
   cards[static_cast<size_t>(slot)] = card;
-  record("deal " + std::to_string(slot) + " " + Deck::fullCardName(card));
+  note([&] { return std::string("deal " + std::to_string(slot) + " " + Deck::fullCardName(card)); });
   // The hero's fold button appears when her second card has landed.
   if (slot == 6) {
     Game::foldDisabled = false;
@@ -92,33 +98,36 @@ void HeadlessPresentation::dealCard(int slot, int card) {
 void HeadlessPresentation::showCards(int seat, int card1, int card2) {
   if (cardsShown[static_cast<size_t>(seat)]) return;
   cardsShown[static_cast<size_t>(seat)] = true;
-  record("show " + std::to_string(seat) + " " + Deck::fullCardName(card1) + " " + Deck::fullCardName(card2));
+  note([&] {
+    return std::string("show " + std::to_string(seat) + " " + Deck::fullCardName(card1) + " " +
+                       Deck::fullCardName(card2));
+  });
 }
 
 void HeadlessPresentation::foldCards(int seat) {
   cards[static_cast<size_t>(5 + 2 * seat)] = 0;
   cards[static_cast<size_t>(6 + 2 * seat)] = 0;
   if (seat != 0) actionTexts[static_cast<size_t>(seat)] = "FOLD";
-  record("fold " + std::to_string(seat));
+  note([&] { return std::string("fold " + std::to_string(seat)); });
 }
 
 void HeadlessPresentation::showActionText(int seat, const std::string& text) {
   actionTexts[static_cast<size_t>(seat)] = text;
-  record("text " + std::to_string(seat) + " " + text);
+  note([&] { return std::string("text " + std::to_string(seat) + " " + text); });
 }
 
 void HeadlessPresentation::pushChips(int seat, int amount, const std::string& text) {
   bets[static_cast<size_t>(seat)] += amount;
   if (seat != 0 || text == "POST" || text == "ANTES") actionTexts[static_cast<size_t>(seat)] = text;
   if (seat == 0) hero.amountToPush = 0;
-  record("push " + std::to_string(seat) + " " + std::to_string(amount) + " " + text);
+  note([&] { return std::string("push " + std::to_string(seat) + " " + std::to_string(amount) + " " + text); });
 }
 
 void HeadlessPresentation::resetChipCounters() { bets = {}; }
 
 void HeadlessPresentation::showSeat(int seat, bool shown) {
   seatShown[static_cast<size_t>(seat)] = shown;
-  record(std::string(shown ? "show seat " : "hide seat ") + std::to_string(seat));
+  note([&] { return std::string(std::string(shown ? "show seat " : "hide seat ") + std::to_string(seat)); });
 }
 
 void HeadlessPresentation::enableOpponents() {
@@ -147,7 +156,7 @@ void HeadlessPresentation::gatherBetsToPot() {
     bet = 0;
   }
   if (gathered > 0) pot += gathered;
-  record("gather " + std::to_string(gathered));
+  note([&] { return std::string("gather " + std::to_string(gathered)); });
 }
 
 void HeadlessPresentation::setPot(int amount) {
@@ -159,12 +168,12 @@ void HeadlessPresentation::hidePotText() { potTextShown = false; }
 
 void HeadlessPresentation::moveDealerButton(int seat) {
   dealerButton = seat;
-  record("button " + std::to_string(seat));
+  note([&] { return std::string("button " + std::to_string(seat)); });
 }
 
 void HeadlessPresentation::setBoardMessage(const std::string& text) {
   boardMessage = text;
-  if (!text.empty()) record("message " + text);
+  if (!text.empty()) note([&] { return std::string("message " + text); });
 }
 
 std::vector<ChipPicture> HeadlessPresentation::takeChipPictures(bool clearBets) {
@@ -172,9 +181,10 @@ std::vector<ChipPicture> HeadlessPresentation::takeChipPictures(bool clearBets) 
   return {};
 }
 
-WorkQueue& HeadlessPresentation::collectChipsForWinner(const std::vector<ChipPicture>& /*chips*/, int seat, int amount) {
+WorkQueue& HeadlessPresentation::collectChipsForWinner(const std::vector<ChipPicture>& /*chips*/, int seat,
+                                                       int amount) {
   stacks[static_cast<size_t>(seat)] += amount;
-  record("collect " + std::to_string(seat) + " " + std::to_string(amount));
+  note([&] { return std::string("collect " + std::to_string(seat) + " " + std::to_string(amount)); });
   return chip_;
 }
 
@@ -190,7 +200,7 @@ ControlState HeadlessPresentation::control(TableControl c) const {
 
 void HeadlessPresentation::setLeaveText(const std::string& text) {
   leaveText = text;
-  record("leave text " + text);
+  note([&] { return std::string("leave text " + text); });
 }
 
 void HeadlessPresentation::setTapHintOpacity(float opacity) { tapHintOpacity = opacity; }
@@ -204,13 +214,13 @@ void HeadlessPresentation::setEffects(bool animationsOn, bool soundsOn) {
 
 void HeadlessPresentation::showMessage(const std::string& text) {
   alerts.push_back(text);
-  record("alert " + text);
+  note([&] { return std::string("alert " + text); });
 }
 
-void HeadlessPresentation::showConfirmation(const std::string& text, const std::string& button, std::function<void()> action,
-                                            bool forced) {
+void HeadlessPresentation::showConfirmation(const std::string& text, const std::string& button,
+                                            std::function<void()> action, bool forced) {
   confirmations.push_back(Confirmation{text, button, std::move(action), forced});
-  record("confirm " + text + " [" + button + "]");
+  note([&] { return std::string("confirm " + text + " [" + button + "]"); });
 }
 
 bool HeadlessPresentation::pressConfirmation() {
@@ -223,7 +233,7 @@ bool HeadlessPresentation::pressConfirmation() {
 
 void HeadlessPresentation::closeTable() {
   closed = true;
-  record("close table");
+  note([&] { return std::string("close table"); });
 }
 
 HeadlessTable::HeadlessTable(std::unique_ptr<OpponentBot> bot, TournamentLink* tournament) {

@@ -33,8 +33,8 @@ class InstantQueue : public WorkQueue {
   const std::string& name() const { return name_; }
   // Seconds of pauses played so far (what a real table would have waited).
   double pausedSeconds() const { return pausedSeconds_; }
-  // Hears every played pause and sound ("pause 1", "sound fold_opponent").
-  std::function<void(const std::string& queue, const std::string& item)> onPlayed;
+  // Hears every played pause (sound null) and sound.
+  std::function<void(const InstantQueue& queue, float seconds, const std::string* sound)> onPlayed;
 
  private:
   struct Item {
@@ -138,8 +138,10 @@ class HeadlessPresentation : public Component, public TablePresentation {
   std::vector<std::string> requests;
 
  private:
-  void record(const std::string& line) {
-    if (recording) requests.push_back(line);
+  // Builds the line only when recording.
+  template <typename Make>
+  void note(Make&& make) {
+    if (recording) requests.push_back(make());
   }
   InstantQueue turn_{"turn"}, card_{"card"}, chip_{"chip"};
   std::map<TableControl, ControlState> controls_;

@@ -46,7 +46,7 @@ void PlayerStats::Load() {
       loaded.push_back(message.readString());
     }
   } catch (const std::out_of_range& e) {
-    // Keep the list as it was; the file stays for inspection until the next save.
+    // Keep the list as it was; the file itself stays until the next save.
     logging::warning(std::string("preflop_actions is damaged and was not loaded: ") + e.what());
     return;
   }

@@ -9,8 +9,9 @@ TableAudit::Before TableAudit::snapshot(const Game& game, int seat) {
   for (int s = 0; s < Game::SEATS; ++s) {
     if (s != seat && game.live(s)) biggest = std::max(biggest, game.stack(s));
   }
-  return Before{seat, game.stack(seat), game.callLevel, game.lastRaiseAmount, biggest,
-                game.investmentInStage[static_cast<size_t>(seat)]};
+  return Before{seat,           game.stack(seat),
+                game.callLevel, game.lastRaiseAmount,
+                biggest,        game.investmentInStage[static_cast<size_t>(seat)]};
 }
 
 std::string TableAudit::checkAction(const Game& game, const Before& b) {
@@ -59,7 +60,8 @@ std::string TableAudit::checkChips(const Game& game) {
 
 void AuditingBot::takeTurn(Game& game, int seat) {
   if (seat != game.determineActionsN) audit_->fault("seat " + std::to_string(seat) + " acted out of turn");
-  if (!game.live(seat) || game.stack(seat) == 0) audit_->fault("seat " + std::to_string(seat) + " acted without chips or cards");
+  if (!game.live(seat) || game.stack(seat) == 0)
+    audit_->fault("seat " + std::to_string(seat) + " acted without chips or cards");
   const auto before = TableAudit::snapshot(game, seat);
   inner_->takeTurn(game, seat);
   const std::string why = TableAudit::checkAction(game, before);

@@ -15,18 +15,18 @@ namespace lumi {
 // The controls and overlays of the table scene that the engine shows, hides
 // or fades.
 enum class TableControl {
-  Action,         // the hero's check-or-call / replay button
-  Fold,           // the hero's fold button
-  Raise,          // the drag-to-raise control
-  CheckMark,      // the check mark on the action control
+  Action,     // the hero's check-or-call / replay button
+  Fold,       // the hero's fold button
+  Raise,      // the drag-to-raise control
+  CheckMark,  // the check mark on the action control
   FastForward,
   NewHand,
-  Leave,          // the leave control, which also carries the won/lost text
+  Leave,  // the leave control, which also carries the won/lost text
   TableOverlay,
   ReplayOffer,
   ReplayAdOffer,  // the replay offer that asks for an ad first
   StartReplay,
-  TapHint,        // the tap-to-start hint
+  TapHint,  // the tap-to-start hint
 };
 
 enum class ControlState { Hidden, Shown, Faded };

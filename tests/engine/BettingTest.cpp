@@ -128,6 +128,36 @@ TEST_F(Betting, ForcedAllInWhenARaiseIsBeyondTheStack) {
   EXPECT_EQ(requestsStarting("push 5").back(), "push 5 20 RAISE");
 }
 
+TEST_F(Betting, StateBotResolutions) {
+  Game::SetTableBlinds(2);  // 10/20, unit 10
+  open(SIX, 1);
+  startHand();
+  auto& g = game();
+  EXPECT_EQ(g.raiseSizeFor(61), 70);
+  EXPECT_EQ(g.raiseSizeFor(60), 60);
+  // 2.5 big blinds cannot make a raise of three: it goes all in instead.
+  view().stacks[5] = 50;
+  std::array<double, 5> chart{};
+  chart[Game::PRE_RAISE_3X] = 999999;
+  EXPECT_EQ(g.takePreflopActionForStateBot(Game::PRE_FLOP, 5, chart), Game::PRE_ALL_IN);
+  EXPECT_EQ(view().stacks[5], 0);
+  EXPECT_TRUE(g.acted[5]);
+  // A refused raise with nothing owed is a check: 105 rounds up to 110,
+  // which is neither exactly all in nor the last raise of 500.
+  g.newStage();
+  g.lastRaiseAmount = 500;
+  std::array<double, 6> post{};
+  post[Game::POST_ALL_IN] = 1;
+  view().stacks[1] = 105;
+  EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 1, post), Game::POST_CALL);
+  EXPECT_EQ(view().stacks[1], 105);
+  EXPECT_EQ(view().actionTexts[1], "CHECK");
+  // Nothing positive while owing: a fold.
+  g.callLevel = 40;
+  EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 2, std::array<double, 6>{}), Game::POST_FOLD);
+  EXPECT_TRUE(g.folded[2]);
+}
+
 // Dealer 3 at table 2 (10/20): the hero is first to act, owing 20.
 TEST_F(Betting, TheHeroRaisesWithTheChipsSheHasSet) {
   Game::SetTableBlinds(2);

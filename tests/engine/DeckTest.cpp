@@ -14,8 +14,8 @@ TEST(Cards, TextForms) {
     int code;
     const char* text;
   };
-  for (const Case& c : {Case{0, "--"}, Case{243, "As"}, Case{176, "Tc"}, Case{48, "2c"}, Case{241, "Ah"}, Case{178, "Td"},
-                        Case{68, "3?"}}) {
+  for (const Case& c : {Case{0, "--"}, Case{243, "As"}, Case{176, "Tc"}, Case{48, "2c"}, Case{241, "Ah"},
+                        Case{178, "Td"}, Case{68, "3?"}}) {
     EXPECT_EQ(Deck::fullCardName(c.code), c.text) << c.code;
   }
   EXPECT_EQ(Deck::encodeCard("Ah"), 241);

@@ -119,8 +119,8 @@ TEST_F(HandEngine, AllInBeforeTheFlopRunsTheBoardOutWithItsPauses) {
   // the flop, then the flop's own 1 s; before the turn and the river 1 s
   // each, and each street's own 1 s; a quarter second before the payout.
   EXPECT_EQ(requestsStarting("card: pause"),
-            (std::vector<std::string>{"card: pause 1", "card: pause 3", "card: pause 1", "card: pause 1", "card: pause 1",
-                                      "card: pause 1", "card: pause 1", "card: pause 0.25"}));
+            (std::vector<std::string>{"card: pause 1", "card: pause 3", "card: pause 1", "card: pause 1",
+                                      "card: pause 1", "card: pause 1", "card: pause 1", "card: pause 0.25"}));
   EXPECT_EQ(countRequests("show 1"), 1);
   EXPECT_EQ(countRequests("show 2"), 1);
   // No seat acted after the flop.

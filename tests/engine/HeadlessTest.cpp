@@ -9,10 +9,12 @@ TEST(InstantQueue, CallbacksRunOnALaterPumpInOrder) {
   InstantQueue q("turn");
   std::vector<std::string> seen;
   q.AddDelay(1.5f);
-  q.AddEndMethod([&](const std::string& arg) {
-    seen.push_back("a" + arg);
-    q.AddEndMethod([&](const std::string&) { seen.push_back("c"); });
-  }, "1");
+  q.AddEndMethod(
+      [&](const std::string& arg) {
+        seen.push_back("a" + arg);
+        q.AddEndMethod([&](const std::string&) { seen.push_back("c"); });
+      },
+      "1");
   q.AddSound("chips");
   q.AddEndMethod([&](const std::string&) { seen.push_back("b"); });
   EXPECT_TRUE(seen.empty());  // never inside the call that queued it
@@ -49,7 +51,8 @@ TEST_P(RandomHands, NoChipIsCreatedOrLost) {
   int showdowns = 0, folds = 0;
   for (int hand = 0; hand < 150; ++hand) {
     for (int seat = 0; seat < Game::SEATS; ++seat) {
-      if (start[static_cast<size_t>(seat)] > 0 && view().stacks[static_cast<size_t>(seat)] == 0) game().addChips(seat, start[static_cast<size_t>(seat)]);
+      if (start[static_cast<size_t>(seat)] > 0 && view().stacks[static_cast<size_t>(seat)] == 0)
+        game().addChips(seat, start[static_cast<size_t>(seat)]);
     }
     startHand();
     bool pressed = false;
@@ -63,7 +66,8 @@ TEST_P(RandomHands, NoChipIsCreatedOrLost) {
             if (owed > 0 && r < 0.2) {
               game().FoldHand();
             } else {
-              if (r > 0.7 && view().stacks[0] > owed) view().setHeroPush(std::min(owed + 2 * game().currentBigBlind(), view().stacks[0]));
+              if (r > 0.7 && view().stacks[0] > owed)
+                view().setHeroPush(std::min(owed + 2 * game().currentBigBlind(), view().stacks[0]));
               game().TakeAction();
             }
           } else if (!game().waitingForHero()) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/PlayerStats.h"
 #include "platform/FileUtil0.h"
@@ -49,6 +51,23 @@ TEST_F(Stats, TheLastThirtyHandsSurviveARestart) {
   EXPECT_EQ(PlayerStats::preflopActions, before);
   PlayerStats::Load();
   EXPECT_EQ(PlayerStats::preflopActions.size(), 30u);  // not doubled
+}
+
+TEST_F(Stats, AnotherProcessFindsTheHandsOfTheFirst) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (const char* hand : {"1", "02", "", "0", "2"}) PlayerStats::UpdateStats(hand);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(PlayerStats::preflopActions.empty());
+  PlayerStats::Load();
+  EXPECT_EQ(PlayerStats::preflopActions, (std::vector<std::string>{"1", "02", "", "0", "2"}));
+  EXPECT_DOUBLE_EQ(PlayerStats::VPIP(), 60);
+  EXPECT_FLOAT_EQ(PlayerStats::PFR(), 40);
 }
 
 TEST_F(Stats, ADamagedFileLoadsNothingAndIsNotFatal) {

@@ -84,14 +84,16 @@ TEST_F(Showdown, TheUncalledPartOfABetGoesBack) {
 
 TEST_F(Showdown, KickerDecidesBetweenEqualNames) {
   settle({{1, 100, "Ah", "Qc"}, {2, 100, "As", "Tc"}}, {"Ad", "Kh", "Kc", "7s", "2d"});
-  EXPECT_EQ(messages(), std::vector<std::string>{"message Player 1 wins 200 chips with\nTwo Pair, Aces and Kings\nQueen Kicker"});
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"message Player 1 wins 200 chips with\nTwo Pair, Aces and Kings\nQueen Kicker"});
 }
 
 TEST_F(Showdown, ASplitPotsOddChipGoesToTheNextSoleWinner) {
   settle({{1, 50, "3c", "4d", false, 1000}, {2, 50, "3d", "4c", false, 1000}, {3, 1, "5s", "6s", true, 999}},
          {"Ac", "Kc", "Qc", "Jc", "Tc"});
   EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 50", "collect 2 50"}));
-  EXPECT_EQ(messages(), std::vector<std::string>{"message Player 1 and Player 2 win 50 chips each with\na Royal Flush"});
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"message Player 1 and Player 2 win 50 chips each with\na Royal Flush"});
   EXPECT_EQ(Game::lastWinner, -1);
   EXPECT_EQ(game().pendingOddChips(), 1);
   EXPECT_EQ(view().stacks[1] + view().stacks[2] + view().stacks[3], 3100 - 1);

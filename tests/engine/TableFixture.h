@@ -102,7 +102,8 @@ class TableTest : public WorldTest {
 
   // Frames until the dispatcher waits for the hero, or the hand is over.
   bool untilHeroOrEnd(int maxFrames = 2000) {
-    return table->runUntil([&] { return game().waitingForHero() || game().handsCompleted() > handsAtStart_; }, maxFrames);
+    return table->runUntil([&] { return game().waitingForHero() || game().handsCompleted() > handsAtStart_; },
+                           maxFrames);
   }
   bool untilHandEnd(int maxFrames = 4000) {
     return table->runUntil([&] { return game().handsCompleted() > handsAtStart_; }, maxFrames);

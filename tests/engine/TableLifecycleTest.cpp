@@ -15,7 +15,9 @@ class Lobby : public TableHost {
   void subtractFromBankroll(int64_t n) override { chips -= n; }
   bool useCookie() override { return cookies > 0 ? (--cookies, true) : false; }
   void offerCookieAd() override { ++cookieAdOffers; }
-  void showLobbyAlert(const std::string& text, bool reload) override { alerts.push_back(text + (reload ? " [reload]" : "")); }
+  void showLobbyAlert(const std::string& text, bool reload) override {
+    alerts.push_back(text + (reload ? " [reload]" : ""));
+  }
   void pushGameBoard() override { ++boardsPushed; }
   void hideLeagueRanking() override {}
   void viewAd(int reason) override { ads.push_back(reason); }
@@ -109,7 +111,8 @@ TEST_F(TableLife, AfterAShowdownTheTableWaitsForTheHero) {
 TEST_F(TableLife, AFastForwardedFoldStartsTheNextHandByItself) {
   open(SIX, 1);
   // Dealer 2: seat 3 bets the flop and the others fold to it.
-  for (int seat = 1; seat < Game::SEATS; ++seat) bot->plan(seat, {Game::CALL, seat == 3 ? Game::RAISE_POT : Game::FOLD});
+  for (int seat = 1; seat < Game::SEATS; ++seat)
+    bot->plan(seat, {Game::CALL, seat == 3 ? Game::RAISE_POT : Game::FOLD});
   startHand();
   ASSERT_TRUE(untilHeroOrEnd());
   game().FoldHand();
@@ -150,7 +153,8 @@ TEST_F(TableLife, ReplaysCostAGemAndDealTheSameHandAgain) {
   // The next hand puts the real stacks back.
   startHand();
   EXPECT_FALSE(game().replayingHand);
-  for (int seat = 0; seat < Game::SEATS; ++seat) EXPECT_EQ(game().stacksBeforeLastHand[static_cast<size_t>(seat)], after[static_cast<size_t>(seat)]);
+  for (int seat = 0; seat < Game::SEATS; ++seat)
+    EXPECT_EQ(game().stacksBeforeLastHand[static_cast<size_t>(seat)], after[static_cast<size_t>(seat)]);
 
   // Without gems a replay asks for an ad first.
   heroCallsThrough();

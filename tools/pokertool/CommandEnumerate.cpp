@@ -45,7 +45,8 @@ void enumerateFrom(int a, int size, bool check, Tally& t) {
           for (int g = f + 1; g < 52; ++g) {
             c[4] = d[static_cast<size_t>(g)];
             const int v = HandRanking::evaluate(c, 5);
-            if (check && v != HandRanking::determineHandRank(c) && t.mismatches++ == 0) std::copy(c, c + 5, t.firstMismatch);
+            if (check && v != HandRanking::determineHandRank(c) && t.mismatches++ == 0)
+              std::copy(c, c + 5, t.firstMismatch);
             t.add(v);
           }
         }
@@ -66,7 +67,8 @@ void enumerateFrom(int a, int size, bool check, Tally& t) {
             for (int k = h + 1; k < 52; ++k) {
               c[6] = d[static_cast<size_t>(k)];
               const int v = HandRanking::evaluate7(c);
-              if (check && v != HandRanking::bestHandRankBySubsets(c) && t.mismatches++ == 0) std::copy(c, c + 7, t.firstMismatch);
+              if (check && v != HandRanking::bestHandRankBySubsets(c) && t.mismatches++ == 0)
+                std::copy(c, c + 7, t.firstMismatch);
               t.add(v);
             }
           }
@@ -124,8 +126,9 @@ int runEnumerate(const std::vector<std::string>& args) {
     std::printf("%-16s %10llu\n", HandRanking::categoryName(category),
                 static_cast<unsigned long long>(all.perCategory[static_cast<size_t>(category)]));
   }
-  std::printf("hands %llu, distinct values %llu, %.3f s (%.1f million hands/s)\n", static_cast<unsigned long long>(all.hands),
-              static_cast<unsigned long long>(distinct), seconds, static_cast<double>(all.hands) / seconds / 1e6);
+  std::printf("hands %llu, distinct values %llu, %.3f s (%.1f million hands/s)\n",
+              static_cast<unsigned long long>(all.hands), static_cast<unsigned long long>(distinct), seconds,
+              static_cast<double>(all.hands) / seconds / 1e6);
   if (check) {
     if (all.mismatches != 0) {
       std::string cards;

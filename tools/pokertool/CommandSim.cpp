@@ -90,8 +90,9 @@ void heroActs(Game& game, HeadlessPresentation& view) {
     return;
   }
   if (r > 0.75 && stack > owed) {
-    const int sizes[] = {game.lastRaiseAmount, game.currentBigBlind(), game.currentPot / 2, game.currentPot, stack,
-                         game.lastRaiseAmount / 2 + 1};
+    const int sizes[] = {
+        game.lastRaiseAmount,        game.currentBigBlind(), game.currentPot / 2, game.currentPot, stack,
+        game.lastRaiseAmount / 2 + 1};
     int raiseBy = sizes[Bits::random(5)];
     if (raiseBy < 1) raiseBy = game.currentBigBlind();
     view.setHeroPush(std::min(owed + raiseBy, stack));
@@ -117,7 +118,8 @@ int runSim(const std::vector<std::string>& args) {
   HandRanking::init();
 
   TableAudit audit;
-  auto table = std::make_unique<HeadlessTable>(std::make_unique<AuditingBot>(std::make_unique<MixedVectorBot>(), audit));
+  auto table =
+      std::make_unique<HeadlessTable>(std::make_unique<AuditingBot>(std::make_unique<MixedVectorBot>(), audit));
   Game& game = table->game();
   HeadlessPresentation& view = table->view();
   const auto startingStacks = Game::classicStartingStacks();
@@ -165,8 +167,8 @@ int runSim(const std::vector<std::string>& args) {
 
   std::printf("seed %lld, table %d (blinds %d/%d), %d opponents\n", static_cast<long long>(o.seed), Game::tableNum,
               Game::smallBlind, Game::bigBlind, o.opponents);
-  std::printf("hands played %ld, %.0f hands/s, %ld showdowns, %ld rebuys\n", played, seconds > 0 ? played / seconds : 0.0,
-              showdowns, rebuys);
+  std::printf("hands played %ld, %.0f hands/s, %ld showdowns, %ld rebuys\n", played,
+              seconds > 0 ? played / seconds : 0.0, showdowns, rebuys);
   std::printf("final stacks:");
   for (int seat = 0; seat < Game::SEATS; ++seat) std::printf(" %d", game.stack(seat));
   std::printf("\nchips on the table %lld (expected %lld, %d odd chips owed to the next sole winner)\n",
