@@ -271,3 +271,86 @@ TEST_F(TableLife, LeaguePointsForAWinWithAUsername) {
 
 }  // namespace
 }  // namespace lumi::test
+
+namespace lumi::test {
+namespace {
+
+// A tournament as the table sees it: blinds and antes from its schedule, and
+// a report after the hero's actions and every hand.
+class FakeTournament : public TournamentLink {
+ public:
+  int smallBlind() const override { return 10; }
+  int bigBlind() const override { return 20; }
+  int antes() const override { return 2; }
+  bool blindsShouldIncrease() override { return due; }
+  void increaseBlindsLevel() override { ++levelsRaised; }
+  void simulateOffTableOpponents() override { ++simulations; }
+  void updateStacks(const Game&) override { ++stackReports; }
+  void updateStats() override { ++statReports; }
+  int numAlive() const override { return 40; }
+  int numRemaining() const override { return 40; }
+  bool shouldShowAd() override { return false; }
+  bool shouldJoinNewTableWithoutAd(int) override { return false; }
+  void markOver() override { ++overs; }
+  void adSeen() override {}
+  void joinNewTable() override {}
+  void tableClosed() override {}
+  bool due = true;
+  int levelsRaised = 0, simulations = 0, stackReports = 0, statReports = 0, overs = 0;
+};
+
+class TournamentTable : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Game::handOver = false;
+    auto scripted = std::make_unique<ScriptedBot>();
+    bot = scripted.get();
+    table = std::make_unique<HeadlessTable>(std::move(scripted), &tournament);
+    table->view().recording = true;
+  }
+  void TearDown() override {
+    table.reset();
+    WorldTest::TearDown();
+  }
+  FakeTournament tournament;
+  ScriptedBot* bot = nullptr;
+  std::unique_ptr<HeadlessTable> table;
+};
+
+TEST_F(TournamentTable, BlindsAntesAndReports) {
+  table->seat({1000, 1000, 1000, 1000, 1000, 1000});
+  table->frames(1);
+  Game& game = table->game();
+  game.dealerIndex = 1;
+  game.NewHand();
+  EXPECT_EQ(tournament.levelsRaised, 1);
+  EXPECT_EQ(tournament.simulations, 1);
+  ASSERT_TRUE(table->runUntil([&] { return game.waitingForHero(); }, 200));
+  std::vector<std::string> pushes;
+  for (const auto& r : table->view().requests) {
+    if (r.rfind("push", 0) == 0) pushes.push_back(r);
+  }
+  // Button on 2: no ante from the blinds at 3 and 4. An ante counts towards
+  // the seat's bet of the street, so seat 5 calls 18 more.
+  EXPECT_EQ(pushes, (std::vector<std::string>{"push 5 2 ANTES", "push 0 2 ANTES", "push 1 2 ANTES", "push 2 2 ANTES",
+                                              "push 3 10 POST", "push 4 20 POST", "push 5 18 CALL"}));
+  game.TakeAction();
+  ASSERT_TRUE(table->runUntil([&] { return game.acted[0]; }, 30));
+  EXPECT_EQ(tournament.stackReports, 1);
+  // The hero busts: everybody shoves over her.
+  for (int seat = 1; seat < Game::SEATS; ++seat) bot->plan(seat, {Game::ALL_IN});
+  game.folded[0] = true;  // she is out of this hand; the next one decides
+  ASSERT_TRUE(table->runUntil([&] { return game.handsCompleted() == 1; }, 2000));
+  EXPECT_EQ(tournament.statReports, 1);
+  EXPECT_EQ(game.expectedTableTotal(), 6000);
+  EXPECT_EQ(game.conservationFaults(), 0);
+  table->view().stacks[0] = 0;
+  game.EnableTapToStart();
+  EXPECT_EQ(tournament.overs, 1);
+  EXPECT_EQ(prefs->GetInt("tournamentOver"), 1);
+  EXPECT_EQ(game.leaveText(), Game::LOST_TEXT);
+}
+
+}  // namespace
+}  // namespace lumi::test
