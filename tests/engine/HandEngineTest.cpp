@@ -162,6 +162,16 @@ TEST_F(HandEngine, AHeroWhoFoldsOnHerTurnPassesItTenFramesLater) {
   EXPECT_EQ(bot->turns.size(), turns + 1);
 }
 
+TEST_F(HandEngine, AnEarlyFoldDoesNotMoveUnderTheGun) {
+  open(SIX, 4);  // dealer 5: the hero posts the small blind, seat 1 the big
+  startHand();
+  ASSERT_TRUE(table->runUntil([&] { return !Game::foldDisabled; }, 20));
+  ASSERT_EQ(game().determineActionsN, 0);  // the betting has not begun
+  game().FoldHand();
+  ASSERT_TRUE(table->runUntil([&] { return !bot->turns.empty(); }, 20));
+  EXPECT_EQ(bot->turns.front(), 2);
+}
+
 TEST_F(HandEngine, NothingIsOwedSoTheFoldButtonDoesNothing) {
   open({1000, 0, 0, 1000, 0, 0}, 0);  // heads-up, the hero is the big blind
   bot->plan(3, {Game::CALL});

@@ -209,6 +209,17 @@ TEST_F(TableLife, AReplayEndsEvenWhenReplaysAreSwitchedOffMeanwhile) {
   EXPECT_NE(game().deck->possibleCards0, shuffled);  // a fresh shuffle, not the replay's again
 }
 
+TEST_F(TableLife, ChangingTheNumberOfOpponentsMidTableMovesNoChips) {
+  open(SIX, 1);
+  playToShowdown();
+  prefs->SetInt("prefs_opponents", 1);  // the options screen, between hands
+  playToShowdown();
+  int total = 0;
+  for (int chips : view().stacks) total += chips;
+  EXPECT_EQ(total + game().pendingOddChips(), 6000);
+  EXPECT_EQ(game().conservationFaults(), 0);
+}
+
 TEST_F(TableLife, LeavingWithChipsInPlayAsksFirst) {
   lobby.username = "hero";
   open(SIX, 2);  // dealer 3: the hero opens
