@@ -257,7 +257,6 @@ class Game : public Component {
   void fold(int seat);
   void check(int seat);
   std::string seatDisplayName(int seat) const;
-  void leaveTableWithText(const std::string& text);
   void requestReplay();
   void restoreAfterReplay();
   void autoStartDue();
