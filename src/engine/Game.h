@@ -1,0 +1,281 @@
+#pragma once
+// The table controller: runs hands one after another, from the blinds to the
+// payout, and the table's life around them. It never waits by itself: every
+// step ends by queueing pauses, sounds and the next step on one of the three
+// work queues (turn, card, chip), so the same chain runs behind animations
+// or headless with instant queues. All of it runs on the main thread.
+//
+// Game is a scene component: Start is the table start, Update the per-frame
+// check of a hero who folded on her turn.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Bits.h"
+#include "engine/Deck.h"
+#include "engine/OpponentBot.h"
+#include "engine/TableHooks.h"
+#include "engine/TablePresentation.h"
+#include "engine/WorkQueue.h"
+#include "platform/SceneObject.h"
+
+namespace lumi {
+
+class Game : public Component {
+ public:
+  // Streets.
+  static constexpr int PRE_FLOP = 0, FLOP = 1, TURN = 2, RIVER = 3;
+  // The opponents' score vectors (takeAction), by action code.
+  static constexpr int FOLD = 0, CALL = 1, RAISE_3BB = 2, RAISE_1_2_POT = 3, RAISE_3_4_POT = 4, RAISE_POT = 5,
+                       ALL_IN = 6;
+  static constexpr int PRE_FOLD = 0, PRE_CALL = 1, PRE_RAISE_3X = 2, PRE_RAISE_4X = 3, PRE_ALL_IN = 4;
+  static constexpr int POST_FOLD = 0, POST_CALL = 1, POST_RAISE_1_4_POT = 2, POST_RAISE_1_2_POT = 3, POST_RAISE_POT = 4,
+                       POST_ALL_IN = 5;
+  // Weights the resolutions write into a score vector.
+  static constexpr double DISABLED = -999999;
+  static constexpr double FORCED_ALL_IN = 10000;
+  // Rewarded-ad reasons the table asks for.
+  static constexpr int AD_FOR_REPLAY = 4, TOURNAMENT_AD = 6;
+
+  static constexpr int SEATS = 6;
+  // Always 6; set again whenever a table opens.
+  static int MAX_PLAYERS;
+  static float FOLD_DELAY, TURN_DELAY, SHORT_DELAY;
+
+  // Cash-table blinds; the opening values stay for raise sizes.
+  static int tableNum, smallBlind, bigBlind, smallBlind0, bigBlind0;
+  static int64_t lastTableOpenTime, lastBlindResetTime;
+  static int blindIncreases;
+
+  static Game* singleton;
+  // The table's generator: deck shuffles, the first dealer seat, characters.
+  static Bits& random();
+  static std::recursive_mutex turnLock;
+  static bool handOver, raiseDisabled, foldDisabled;
+  static int playerFoldedCount;
+  // Set by the hero's seat while it builds her chips.
+  static bool actionReady;
+  // The seat paid last; -1 when the last pot was shared.
+  static int lastWinner;
+
+  // The lobby around every table (bankroll, ads, league name); may be null.
+  static TableHost* host;
+
+  static constexpr const char* BANKROLL_TOO_SMALL =
+      "Your bankroll is not large enough to join this table.\n\nVisit the Cashier to add more chips instantly.";
+  static constexpr const char* LOST_TEXT = "You've lost.\nTap anywhere to leave the table.";
+  static constexpr const char* LOST_REPLAY_TEXT = "You've lost the replay.\nTap the table to start the next hand.";
+  static constexpr const char* WON_TEXT = "You win!\nTap anywhere to leave the table.";
+  static constexpr const char* LEAVE_WARNING = "If you leave the table with chips in play, those chips will be lost.";
+
+  // The presentation must outlive the table. A null bot means FixedVectorBot.
+  explicit Game(TablePresentation& presentation, std::unique_ptr<OpponentBot> bot = nullptr,
+                TournamentLink* tournament = nullptr);
+  ~Game() override;
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+  // A table is never a template.
+  std::unique_ptr<Component> Clone() const override;
+
+  void Start() override;
+  void Update(float dt) override;
+
+  TablePresentation& presentation() const { return *presentation_; }
+  OpponentBot& bot() const { return *bot_; }
+  void setBot(std::unique_ptr<OpponentBot> bot);
+  TournamentLink* tournament() const { return tournament_; }
+  bool tournamentTable() const { return tournament_ != nullptr; }
+
+  // ---- Per-table state ----
+  int dealerIndex = 0;
+  std::array<int, SEATS> investmentInStage{};
+  std::array<int, SEATS> investmentInHand{};
+  std::array<bool, SEATS> acted{};
+  std::array<bool, SEATS> folded{};
+  std::array<bool, SEATS> playerGone{};
+  int callLevel = 0;
+  int currentPot = 0;
+  int lastRaiseAmount = 0;
+  int numPlayersWhenRaiseMade = 0;
+  std::array<int, 5> publicCards{};
+  std::array<std::array<int, 2>, SEATS> holeCards{};
+  std::unique_ptr<Deck> deck;
+  int determineActionsStage = PRE_FLOP;
+  int determineActionsN = 0;
+  bool flopDealt = false, turnDealt = false, riverDealt = false, showdownSeen = false;
+  bool headsUp = false;
+  bool waitingToContinue = false;
+  bool newHandBeingStarted = false;
+  bool handPlayed = false;
+  int heroChipsAtHandStart = 0;
+  int totalWhenStartingTable = -1;
+  int nonHeroChipsOnTable = 0;
+  std::array<int, SEATS> stacksBeforeLastHand{};
+  std::array<int, SEATS> stacksAfterLastHand{};
+  bool opponentHandsRevealed = false;
+  WorkQueue* dummyAnimator = nullptr;
+  // The hero's pre-flop actions of this hand: "0" check, "1" call, "2" raise.
+  std::string playerPreflopActions;
+
+  // Pot distribution.
+  bool chipsCollectedForSoloWinner = false;
+  bool isSubpot = false;
+  bool playerJustWon = false;
+  std::set<int> removedChips;
+
+  // Table lifecycle.
+  bool fastForwarding = false;
+  bool autoStartDisabled = false;
+  bool replayingHand = false;
+  bool replayedHand = false;
+
+  // ---- Hand engine ----
+  void NewHand();
+  void NewHand0();
+  void clearPlayerData();
+  void PlayHand();
+  void postBlinds();
+  void BlindsPosted();
+  void dealHoleCards();
+  void CardsDealtBeginPlay();
+  void determinePlayerAction();
+  bool isStageDone() const;
+  void newStage();
+  void dealFlop();
+  void dealTurn();
+  void dealRiver();
+  void dealFlopDone();
+  void dealTurnDone();
+  void dealRiverDone();
+  void possiblyRevealBeforeShowdown();
+  void RevealOpponentHands();
+  void AdjustPlayerUI();
+  int whoGoesFirst(int stage);
+  int nextActivePlayer(int n) const;
+  int numActivePlayers() const;
+  int numInHand() const;
+  int numPlayersAfterPlayer(int stage, int seat);
+  int stack(int seat) const;
+  void setStack(int seat, int chips);
+  bool live(int seat) const { return !folded[static_cast<size_t>(seat)] && !playerGone[static_cast<size_t>(seat)]; }
+
+  // ---- Betting ----
+  void invest(int playerIndex, int amount, const std::string& message);
+  void PushChips(int playerIndex, int amount, const std::string& message);
+  bool raise(int playerIndex, int requiredCall, int raiseAmount);
+  void takeAction(int stage, int playerIndex, std::array<double, 7> neutronOutputs);
+  // The state bot's resolutions: a pre-flop vector (PRE_FOLD..PRE_ALL_IN,
+  // raises of 3 and 4 big blinds) and a post-flop one (POST_FOLD..
+  // POST_ALL_IN, raises of a quarter, half and whole pot). They end the turn
+  // like takeAction and return the action taken (a refused raise is a call).
+  int takePreflopActionForStateBot(int stage, int playerIndex, std::array<double, 5> evs);
+  int takePostflopActionForStateBot(int stage, int playerIndex, std::array<double, 6> evs);
+  void userTakeAction(int playerIndex, bool fold0, bool call0, bool check0, int raise0);
+  // The hero's action control was pressed.
+  void TakeAction();
+  void TakeAction0();
+  // The hero's fold control (the engine's side of it): only sets her folded,
+  // and does nothing while folding is locked or nothing is owed.
+  void FoldHand();
+  // The big blind and the size unit of the current hand.
+  int currentBigBlind() const;
+  int currentSmallBlind() const;
+  int currentAntes() const;
+  int chipUnit() const;
+  // The RAISE_3BB multiple of the big blind (may draw from Bits::random).
+  static int initialRaiseMultiple();
+  // The raise increment of a target: at least one big blind, rounded up to a
+  // whole number of units.
+  int raiseSizeFor(double target) const;
+  // The dispatcher has stopped at the hero and waits for her action.
+  bool waitingForHero() const { return heroToAct_; }
+
+  // ---- Showdown ----
+  void uncontestedWin();
+  void startShowdown();
+  void DetermineWinner();
+  bool WinnersDontChange() const;
+  void WinningCollectionDone();
+  std::string unitWord() const { return tableNum == 0 ? "cent" : "chip"; }
+  // What the six stacks must add up to after every hand.
+  int64_t expectedTableTotal() const;
+  // Chips of split pots not yet paid to anybody; the next sole winner gets them.
+  int pendingOddChips() const { return pendingOddChips_; }
+  // Hands whose chip count was off by something other than those chips.
+  int conservationFaults() const { return conservationFaults_; }
+
+  // ---- Table lifecycle ----
+  static bool OpenTable(int tableNum0);
+  static void OpenUpGameBoard();
+  static void SetTableBlinds(int tableNum0);
+  // Classic stacks for a table start: 50 big blinds a seat, 0 for the seats
+  // "prefs_opponents" leaves out.
+  static std::array<int, SEATS> classicStartingStacks();
+  void UseUserPrefs();
+  void blindIncreaseCheck();
+  void EnableTapToStart();
+  void recordHand();
+  void offerReplay();
+  void AutoStartNewHand();
+  void FastForward();
+  void LeaveTable();
+  void LeaveTableImmediately();
+  void ReplayStarted();
+  void ViewTournamentAd();
+  void NewTableWithoutAd();
+  // The rewarded ad for a replay paid out.
+  void replayAdRewarded();
+  bool replayOfferShowing() const { return replayOfferShowing_; }
+  // Hands played to the end at this table (each ends in EnableTapToStart).
+  int handsCompleted() const { return handsCompleted_; }
+  // The table waits for the hero to start the next hand (the new-hand
+  // control, a won or lost text, or a tournament confirmation is showing);
+  // false while a hand runs or an automatic start is due.
+  bool waitingForNextHand() const { return handOver && !autoStartPending_; }
+  const std::string& leaveText() const { return leaveText_; }
+  // Chips put on the table from outside (a tool's rebuy), so the chip count
+  // still adds up.
+  void addChips(int seat, int chips);
+
+  // Keeps "chips_on_table" equal to the hero's stack (tables 1 and up,
+  // outside replays).
+  void noteHeroChips();
+
+ private:
+  using Step = void (Game::*)();
+  // A queue callback that runs step, unless the table is gone by then.
+  WorkQueue::Callback callback(Step step);
+  void later(float seconds, Step step);
+  void queueNextTurn();
+  bool carryOut(int seat, bool folds, bool raises, double target);
+  void queueDispatcher(WorkQueue& queue, float delay);
+  void fold(int seat);
+  void check(int seat);
+  std::string seatDisplayName(int seat) const;
+  void requestReplay();
+  void restoreAfterReplay();
+  void autoStartDue();
+  void setLeave(const std::string& text);
+
+  TablePresentation* presentation_;
+  std::unique_ptr<OpponentBot> bot_;
+  TournamentLink* tournament_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  bool heroToAct_ = false;
+  bool heroActionPending_ = false;
+  bool replayOfferShowing_ = false;
+  bool tableStarted_ = false;
+  std::string leaveText_;
+  int64_t chipsAdded_ = 0;
+  int pendingOddChips_ = 0;
+  int conservationFaults_ = 0;
+  int handsCompleted_ = 0;
+  bool autoStartPending_ = false;
+};
+
+}  // namespace lumi

@@ -1,0 +1,457 @@
+// The hand loop: hand start, blinds, dealing, turn order, streets.
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/Game.h"
+#include "platform/FrameLoop.h"
+#include "platform/Prefs.h"
+#include "platform/Util.h"
+
+namespace lumi {
+
+int Game::MAX_PLAYERS = 6;
+float Game::FOLD_DELAY = 0.5f;
+float Game::TURN_DELAY = 0.5f;
+float Game::SHORT_DELAY = 0.5f;
+Game* Game::singleton = nullptr;
+std::recursive_mutex Game::turnLock;
+bool Game::handOver = false;
+bool Game::raiseDisabled = false;
+bool Game::foldDisabled = false;
+int Game::playerFoldedCount = 0;
+bool Game::actionReady = true;
+int Game::lastWinner = -1;
+TableHost* Game::host = nullptr;
+
+Bits& Game::random() {
+  static Bits generator;
+  return generator;
+}
+
+Game::Game(TablePresentation& presentation, std::unique_ptr<OpponentBot> bot, TournamentLink* tournament)
+    : presentation_(&presentation), bot_(std::move(bot)), tournament_(tournament) {
+  if (!bot_) bot_ = std::make_unique<FixedVectorBot>();
+  dummyAnimator = &presentation_->turnQueue();
+}
+
+Game::~Game() {
+  if (singleton == this) singleton = nullptr;
+}
+
+std::unique_ptr<Component> Game::Clone() const { throw std::logic_error("a table cannot be cloned"); }
+
+void Game::setBot(std::unique_ptr<OpponentBot> bot) {
+  bot_ = bot ? std::move(bot) : std::make_unique<FixedVectorBot>();
+}
+
+WorkQueue::Callback Game::callback(Step step) {
+  std::weak_ptr<int> alive = alive_;
+  return [this, alive, step](const std::string&) {
+    if (alive.expired()) return;
+    (this->*step)();
+  };
+}
+
+void Game::later(float seconds, Step step) {
+  std::weak_ptr<int> alive = alive_;
+  FrameLoop::Main().Invoke(object(), seconds, [this, alive, step] {
+    if (alive.expired()) return;
+    (this->*step)();
+  });
+}
+
+int Game::stack(int seat) const { return presentation_->stack(seat); }
+
+void Game::setStack(int seat, int chips) {
+  presentation_->setStack(seat, chips);
+  if (seat == 0) noteHeroChips();
+}
+
+void Game::noteHeroChips() {
+  if (tableNum < 1 || replayingHand) return;
+  Prefs::Current().SetInt("chips_on_table", stack(0));
+}
+
+void Game::NewHand() {
+  if (newHandBeingStarted) return;
+  if (!tableStarted_) Start();
+  newHandBeingStarted = true;
+  if (tournament_ != nullptr && Util::VariableSeenFirstTime("mtt  introooo"))
+    presentation_->showPanel(TablePanel::TournamentIntro);
+  bot_->handStarting(*this);
+  if (tournament_ != nullptr) {
+    if (!replayingHand && tournament_->blindsShouldIncrease()) tournament_->increaseBlindsLevel();
+    tournament_->simulateOffTableOpponents();
+  }
+  if (replayedHand && !replayingHand) {
+    replayedHand = false;
+    restoreAfterReplay();
+    if (stack(0) == 0) {
+      newHandBeingStarted = false;
+      return;
+    }
+  }
+  replayedHand = false;
+  later(0.1f, &Game::NewHand0);
+  playerPreflopActions.clear();
+}
+
+void Game::NewHand0() {
+  nonHeroChipsOnTable = 0;
+  opponentHandsRevealed = false;
+  if (tournament_ == nullptr && !replayingHand) blindIncreaseCheck();
+  lastTableOpenTime = Util::now();
+  {
+    std::lock_guard<std::recursive_mutex> lock(turnLock);
+    playerFoldedCount = 0;
+    isSubpot = false;
+    presentation_->removeAllCards();
+    handOver = false;
+    UseUserPrefs();
+    fastForwarding = false;
+    chipsCollectedForSoloWinner = false;
+    waitingToContinue = false;
+    playerJustWon = false;
+    flopDealt = turnDealt = riverDealt = showdownSeen = false;
+    removedChips.clear();
+    heroToAct_ = false;
+    heroActionPending_ = false;
+    presentation_->setPot(0);
+    presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
+    presentation_->setControl(TableControl::Fold, ControlState::Hidden);
+    presentation_->setControl(TableControl::Raise, ControlState::Hidden);
+    raiseDisabled = true;
+    presentation_->enableOpponents();
+    presentation_->setBoardMessage("");
+    deck->reset(replayingHand);
+    callLevel = 0;
+    currentPot = 0;
+    publicCards = {};
+    clearPlayerData();
+    if (!replayingHand) dealerIndex = nextActivePlayer(dealerIndex);
+    presentation_->moveDealerButton(dealerIndex);
+    heroChipsAtHandStart = stack(0);
+    PlayHand();
+    presentation_->setControl(TableControl::ReplayOffer, ControlState::Hidden);
+    presentation_->setControl(TableControl::ReplayAdOffer, ControlState::Hidden);
+    replayOfferShowing_ = false;
+    presentation_->setControl(TableControl::NewHand, ControlState::Hidden);
+    presentation_->setControl(TableControl::TableOverlay, ControlState::Shown);
+  }
+  newHandBeingStarted = false;
+}
+
+void Game::clearPlayerData() {
+  presentation_->resetChipCounters();
+  for (int seat = 0; seat < SEATS; ++seat) stacksBeforeLastHand[static_cast<size_t>(seat)] = stack(seat);
+  investmentInStage = {};
+  investmentInHand = {};
+  acted = {};
+  folded = {};
+  for (int seat = 1; seat < SEATS; ++seat) {
+    if (stack(seat) == 0) {
+      playerGone[static_cast<size_t>(seat)] = true;
+      presentation_->showSeat(seat, false);
+    }
+  }
+}
+
+void Game::PlayHand() {
+  handPlayed = true;
+  if (totalWhenStartingTable == -1) {
+    int total = 0;
+    for (int seat = 0; seat < SEATS; ++seat) total += stack(seat);
+    totalWhenStartingTable = total;
+  }
+  newStage();
+  postBlinds();
+  presentation_->chipQueue().AddEndMethod(callback(&Game::BlindsPosted));
+}
+
+void Game::postBlinds() {
+  int p;
+  if (numActivePlayers() == 2) {
+    headsUp = true;
+    p = dealerIndex;
+  } else {
+    headsUp = false;
+    p = dealerIndex + 1;
+  }
+  const int antes = currentAntes();
+  if (tournament_ != nullptr && antes > 0) {
+    for (int i = 2; i <= 5; ++i) invest((p + i) % SEATS, antes, "ANTES");
+  }
+  bool smallPosted = false;
+  for (int i = 0; i < SEATS; ++i) {
+    const int seat = (p + i) % SEATS;
+    if (playerGone[static_cast<size_t>(seat)]) continue;
+    if (!smallPosted) {
+      invest(seat, currentSmallBlind(), "POST");
+      smallPosted = true;
+    } else {
+      invest(seat, currentBigBlind(), "POST");
+      break;
+    }
+  }
+}
+
+void Game::BlindsPosted() {
+  dealHoleCards();
+  presentation_->cardQueue().AddEndMethod(callback(&Game::CardsDealtBeginPlay));
+}
+
+void Game::dealHoleCards() {
+  for (int seat = 0; seat < SEATS; ++seat) {
+    holeCards[static_cast<size_t>(seat)][0] = deck->removeTopCard();
+    holeCards[static_cast<size_t>(seat)][1] = deck->removeTopCard();
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int j = 0; j < SEATS; ++j) {
+      const int seat = (dealerIndex + 1 + j) % SEATS;
+      if (playerGone[static_cast<size_t>(seat)]) continue;
+      presentation_->dealCard(5 + 2 * seat + pass, holeCards[static_cast<size_t>(seat)][static_cast<size_t>(pass)]);
+    }
+  }
+  if (Prefs::Current().GetInt("prefs_animation", 0) == 0) presentation_->cardQueue().AddDelay(1.0f);
+}
+
+void Game::CardsDealtBeginPlay() {
+  if (replayingHand) {
+    RevealOpponentHands();
+    presentation_->setControl(TableControl::StartReplay, ControlState::Shown);
+    return;
+  }
+  determineActionsStage = PRE_FLOP;
+  determineActionsN = whoGoesFirst(PRE_FLOP);
+  determinePlayerAction();
+}
+
+int Game::nextActivePlayer(int n) const {
+  for (int k = 1; k <= SEATS; ++k) {
+    const int seat = ((n + k) % SEATS + SEATS) % SEATS;
+    if (live(seat)) return seat;
+  }
+  // Nobody left: callers never get here, but a loop must not hang on it.
+  return ((n % SEATS) + SEATS) % SEATS;
+}
+
+int Game::whoGoesFirst(int stage) {
+  std::lock_guard<std::recursive_mutex> lock(turnLock);
+  if (stage > PRE_FLOP) return nextActivePlayer(dealerIndex);
+  if (numActivePlayers() < 3) return dealerIndex;
+  // Positions count the seats dealt in, so a hero who folded before the
+  // betting began does not shift who is under the gun; the dispatcher skips
+  // a folded seat when its turn comes.
+  int seat = dealerIndex;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 1; k <= SEATS; ++k) {
+      const int next = (seat + k) % SEATS;
+      if (!playerGone[static_cast<size_t>(next)]) {
+        seat = next;
+        break;
+      }
+    }
+  }
+  return seat;
+}
+
+int Game::numActivePlayers() const {
+  int n = 0;
+  for (int seat = 0; seat < SEATS; ++seat) {
+    if (!playerGone[static_cast<size_t>(seat)]) ++n;
+  }
+  return n;
+}
+
+int Game::numInHand() const {
+  int n = 0;
+  for (int seat = 0; seat < SEATS; ++seat) {
+    if (live(seat)) ++n;
+  }
+  return n;
+}
+
+int Game::numPlayersAfterPlayer(int stage, int seat) {
+  const int first = whoGoesFirst(stage);
+  int count = 0;
+  for (int i = 0; i < SEATS; ++i) {
+    const int s = (first + i) % SEATS;
+    if (live(s)) ++count;
+    if (s == seat) break;
+  }
+  return numInHand() - count;
+}
+
+bool Game::isStageDone() const {
+  int liveCount = 0, actedCount = 0, withChips = 0;
+  bool matched = true, unactedAllIn = true;
+  for (int seat = 0; seat < SEATS; ++seat) {
+    if (!live(seat)) continue;
+    const auto s = static_cast<size_t>(seat);
+    const int chips = stack(seat);
+    ++liveCount;
+    if (acted[s]) ++actedCount;
+    if (chips != 0) ++withChips;
+    if (investmentInStage[s] != callLevel && chips != 0) matched = false;
+    if (!acted[s] && chips != 0) unactedAllIn = false;
+  }
+  return (actedCount == 0 && withChips == 1) || liveCount == 1 || (matched && unactedAllIn);
+}
+
+void Game::newStage() {
+  numPlayersWhenRaiseMade = 0;
+  callLevel = 0;
+  acted = {};
+  investmentInStage = {};
+  lastRaiseAmount = 0;
+}
+
+void Game::queueDispatcher(WorkQueue& queue, float delay) {
+  queue.AddDelay(delay);
+  queue.AddEndMethod(callback(&Game::determinePlayerAction));
+}
+
+void Game::determinePlayerAction() {
+  std::lock_guard<std::recursive_mutex> lock(turnLock);
+  if (waitingToContinue) return;
+  if (isStageDone()) {
+    const int inHand = numInHand();
+    if (determineActionsStage != RIVER && inHand > 1) presentation_->gatherBetsToPot();
+    if (inHand == 1 && !chipsCollectedForSoloWinner) {
+      uncontestedWin();
+      return;
+    }
+    if (inHand >= 2) {
+      if (determineActionsStage == PRE_FLOP && !flopDealt) {
+        flopDealt = true;
+        newStage();
+        dealFlop();
+      } else if (determineActionsStage == FLOP && !turnDealt) {
+        turnDealt = true;
+        newStage();
+        dealTurn();
+      } else if (determineActionsStage == TURN && !riverDealt) {
+        riverDealt = true;
+        newStage();
+        dealRiver();
+      } else if (determineActionsStage == RIVER && !showdownSeen) {
+        startShowdown();
+      }
+    }
+    return;
+  }
+  const int n = determineActionsN;
+  const auto s = static_cast<size_t>(n);
+  if (n != 0) {
+    const bool skipped = !live(n) || stack(n) == 0 || (acted[s] && investmentInStage[s] == callLevel);
+    if (!skipped) bot_->takeTurn(*this, n);
+    determineActionsN = nextActivePlayer(n);
+    if (skipped) queueDispatcher(*dummyAnimator, SHORT_DELAY);
+    return;
+  }
+  // A hero who folded while others were thinking is skipped like any folded seat.
+  if (!folded[0] && (!acted[0] || investmentInStage[0] != callLevel) && stack(0) != 0) {
+    heroToAct_ = true;
+    AdjustPlayerUI();
+    return;
+  }
+  determineActionsN = nextActivePlayer(0);
+  queueDispatcher(*dummyAnimator, SHORT_DELAY);
+}
+
+void Game::possiblyRevealBeforeShowdown() {
+  int canBet = 0;
+  for (int seat = 0; seat < SEATS; ++seat) {
+    const auto s = static_cast<size_t>(seat);
+    if (folded[s] || stack(seat) == 0) continue;
+    if (!acted[s] || investmentInStage[s] != callLevel) ++canBet;
+  }
+  if (canBet > 1) return;
+  const bool alreadyShown = opponentHandsRevealed;
+  RevealOpponentHands();
+  presentation_->cardQueue().AddDelay(alreadyShown ? 1.0f : 3.0f);
+}
+
+void Game::RevealOpponentHands() {
+  opponentHandsRevealed = true;
+  if (tableNum == 0 && folded[0] && Util::VariableSeenFirstTime("grandmas card reveal")) {
+    presentation_->showPanel(TablePanel::CardRevealHint);
+  }
+  for (int k = 1; k <= SEATS; ++k) {
+    const int seat = (dealerIndex + k) % SEATS;
+    if (seat == 0 || !live(seat)) continue;
+    presentation_->showCards(seat, holeCards[static_cast<size_t>(seat)][0], holeCards[static_cast<size_t>(seat)][1]);
+  }
+}
+
+void Game::dealFlop() {
+  possiblyRevealBeforeShowdown();
+  for (int slot = 0; slot < 3; ++slot) {
+    publicCards[static_cast<size_t>(slot)] = deck->removeTopCard();
+    presentation_->dealCard(slot, publicCards[static_cast<size_t>(slot)]);
+  }
+  presentation_->cardQueue().AddDelay(1.0f);
+  presentation_->cardQueue().AddEndMethod(callback(&Game::dealFlopDone));
+}
+
+void Game::dealTurn() {
+  possiblyRevealBeforeShowdown();
+  publicCards[3] = deck->removeTopCard();
+  presentation_->dealCard(3, publicCards[3]);
+  presentation_->cardQueue().AddDelay(1.0f);
+  presentation_->cardQueue().AddEndMethod(callback(&Game::dealTurnDone));
+}
+
+void Game::dealRiver() {
+  possiblyRevealBeforeShowdown();
+  publicCards[4] = deck->removeTopCard();
+  presentation_->dealCard(4, publicCards[4]);
+  presentation_->cardQueue().AddDelay(1.0f);
+  presentation_->cardQueue().AddEndMethod(callback(&Game::dealRiverDone));
+}
+
+void Game::dealFlopDone() {
+  determineActionsStage = FLOP;
+  determineActionsN = whoGoesFirst(FLOP);
+  determinePlayerAction();
+}
+
+void Game::dealTurnDone() {
+  determineActionsStage = TURN;
+  determineActionsN = whoGoesFirst(TURN);
+  determinePlayerAction();
+}
+
+void Game::dealRiverDone() {
+  determineActionsStage = RIVER;
+  determineActionsN = whoGoesFirst(RIVER);
+  determinePlayerAction();
+}
+
+void Game::AdjustPlayerUI() {
+  const int owed = callLevel - investmentInStage[0];
+  if (stack(0) > owed) {
+    raiseDisabled = false;
+    presentation_->setControl(TableControl::Raise, ControlState::Shown);
+  }
+  presentation_->setControl(TableControl::CheckMark, ControlState::Hidden);
+  presentation_->setControl(TableControl::Action, ControlState::Shown);
+  if (owed == 0) {
+    presentation_->setControl(TableControl::CheckMark, ControlState::Shown);
+    presentation_->showActionText(0, "CHECK");
+  } else if (!presentation_->heroInput().isRaising) {
+    presentation_->stageHeroChips("CALL", std::min(owed, stack(0)));
+  }
+}
+
+void Game::Update(float /*dt*/) {
+  std::lock_guard<std::recursive_mutex> lock(turnLock);
+  if (!heroToAct_ || determineActionsN != 0 || !folded[0]) return;
+  if (++playerFoldedCount < 10) return;
+  heroToAct_ = false;
+  playerFoldedCount = 0;
+  determineActionsN = nextActivePlayer(0);
+  queueDispatcher(*dummyAnimator, SHORT_DELAY);
+}
+
+}  // namespace lumi

@@ -1,0 +1,357 @@
+// The table's life around the hands: opening, table start, blind doubling,
+// what follows each hand, fast-forward, leaving and replays.
+#include <algorithm>
+#include <string>
+
+#include "engine/AppConfig.h"
+#include "engine/Game.h"
+#include "engine/PlayerStats.h"
+#include "platform/Prefs.h"
+#include "platform/Util.h"
+#include "util/Log.h"
+
+namespace lumi {
+namespace {
+
+struct TableBlinds {
+  int small, big;
+};
+constexpr TableBlinds TABLE_BLINDS[] = {{1, 2},     {5, 10},      {10, 20},       {50, 100},
+                                        {100, 200}, {1000, 2000}, {10000, 20000}, {100000, 200000}};
+constexpr int BUY_IN_BIG_BLINDS = 50;
+
+}  // namespace
+
+int Game::tableNum = 2;
+int Game::smallBlind = 10;
+int Game::bigBlind = 20;
+int Game::smallBlind0 = 10;
+int Game::bigBlind0 = 20;
+int64_t Game::lastTableOpenTime = 0;
+int64_t Game::lastBlindResetTime = 0;
+int Game::blindIncreases = 0;
+
+void Game::SetTableBlinds(int tableNum0) {
+  tableNum = tableNum0;
+  const TableBlinds blinds = TABLE_BLINDS[std::clamp(tableNum0, 0, 7)];
+  smallBlind = smallBlind0 = blinds.small;
+  bigBlind = bigBlind0 = blinds.big;
+}
+
+bool Game::OpenTable(int tableNum0) {
+  if (host == nullptr) {
+    logging::error("a table was asked to open with no lobby to open it from");
+    return false;
+  }
+  if (!host->hasInitialScene()) return false;
+  blindIncreases = 0;
+  const int64_t now = Util::now();
+  if (now - lastTableOpenTime < 1000) return false;
+  lastBlindResetTime = lastTableOpenTime = now;
+  SetTableBlinds(tableNum0);
+  MAX_PLAYERS = 6;
+  if (AppConfig::usingClassic() && tableNum >= 1 &&
+      host->bankroll() < static_cast<int64_t>(BUY_IN_BIG_BLINDS) * bigBlind) {
+    host->showLobbyAlert(BANKROLL_TOO_SMALL, true);
+    return false;
+  }
+  if (tableNum == 0 && !host->useCookie()) {
+    host->offerCookieAd();
+    return false;
+  }
+  OpenUpGameBoard();
+  AppConfig::LogEvent("open_table");
+  if (tableNum == 0) host->hideLeagueRanking();
+  return true;
+}
+
+void Game::OpenUpGameBoard() {
+  if (AppConfig::usingClassic() && tableNum >= 1) {
+    const int buyIn = BUY_IN_BIG_BLINDS * bigBlind;
+    host->subtractFromBankroll(buyIn);
+    Prefs::Current().SetInt("chips_on_table", buyIn);
+    Prefs::Current().Save();
+  }
+  host->pushGameBoard();
+}
+
+std::array<int, Game::SEATS> Game::classicStartingStacks() {
+  std::array<int, SEATS> stacks{};
+  stacks.fill(BUY_IN_BIG_BLINDS * bigBlind);
+  switch (Prefs::Current().GetInt("prefs_opponents", 0)) {
+    case 2:
+      stacks[1] = stacks[5] = 0;
+      break;
+    case 1:
+      stacks[1] = stacks[2] = stacks[4] = stacks[5] = 0;
+      break;
+    default:
+      break;
+  }
+  return stacks;
+}
+
+void Game::Start() {
+  if (tableStarted_) return;
+  tableStarted_ = true;
+  Prefs& prefs = Prefs::Current();
+  if (Util::VariableSeenFirstTime("REPLAY GEM INIT")) {
+    prefs.SetInt("REPLAY_GEMS", 5);
+    prefs.Save();
+  }
+  singleton = this;
+  dealerIndex = static_cast<int>(random().random0() * MAX_PLAYERS);
+  deck = std::make_unique<Deck>();
+  UseUserPrefs();
+  const bool slow = prefs.GetInt("prefs_animation", 0) != 0;
+  FOLD_DELAY = slow ? 1.0f : 0.5f;
+  TURN_DELAY = slow ? 1.5f : 0.5f;
+  SHORT_DELAY = 0.5f;
+  if (tableNum == 0 && Util::VariableSeenFirstTime("grandmas intro5"))
+    presentation_->showPanel(TablePanel::GrandmaIntro);
+  if (tournament_ != nullptr && prefs.GetInt("prizes_shown", 0) == 0)
+    presentation_->showPanel(TablePanel::TournamentPrizes);
+  presentation_->setControl(TableControl::NewHand, ControlState::Shown);
+}
+
+void Game::UseUserPrefs() {
+  const Prefs& prefs = Prefs::Current();
+  presentation_->setEffects(prefs.GetInt("prefs_animation", 0) != 2, prefs.GetInt("prefs_sound", 0) != 1);
+}
+
+void Game::blindIncreaseCheck() {
+  const int minutesFive = Prefs::Current().GetInt("prefs_blinds", 0);
+  if (minutesFive <= 0) return;
+  const int64_t interval = static_cast<int64_t>(minutesFive) * 300;
+  const int64_t now = Util::now();
+  const int64_t elapsed = (now - lastBlindResetTime) / 1000;
+  if (elapsed < interval || blindIncreases > 5) return;
+  ++blindIncreases;
+  smallBlind *= 2;
+  bigBlind *= 2;
+  lastBlindResetTime = now;
+  presentation_->showMessage("Blinds increasing to " + std::to_string(smallBlind) + "/" + std::to_string(bigBlind));
+}
+
+void Game::recordHand() {
+  handOver = true;
+  presentation_->showActionText(0, "");
+  if (tournament_ != nullptr) {
+    tournament_->updateStacks(*this);
+    tournament_->updateStats();
+  }
+  PlayerStats::UpdateStats(playerPreflopActions);
+  if (!replayingHand && playerJustWon && host != nullptr) {
+    const auto name = host->leagueUsername();
+    if (name && !name->empty()) PlayerStats::AddToLeaguePoints(nonHeroChipsOnTable);
+  }
+}
+
+void Game::setLeave(const std::string& text) {
+  leaveText_ = text;
+  presentation_->setLeaveText(text);
+  presentation_->setControl(TableControl::Leave, ControlState::Shown);
+}
+
+void Game::EnableTapToStart() {
+  recordHand();
+  ++handsCompleted_;
+  const bool replaysOffered = AppConfig::allowReplays && tableNum >= 1;
+  if (!playerJustWon && stack(0) == 0) {
+    if (replayingHand) {
+      setLeave(LOST_REPLAY_TEXT);
+    } else {
+      setLeave(LOST_TEXT);
+      if (tournament_ != nullptr) {
+        Prefs::Current().SetInt("tournamentOver", 1);
+        Prefs::Current().Save();
+        tournament_->markOver();
+      }
+    }
+    presentation_->setControl(TableControl::TableOverlay, ControlState::Hidden);
+    offerReplay();
+    AppConfig::LogEvent("player_loses");
+    return;
+  }
+  int opponentsWithChips = 0;
+  for (int seat = 1; seat < SEATS; ++seat) {
+    if (stack(seat) > 0) ++opponentsWithChips;
+  }
+  const bool goesOn = opponentsWithChips >= 1 || (tournament_ != nullptr && tournament_->numAlive() > 1);
+  if (!goesOn) {
+    setLeave(WON_TEXT);
+    if (tournament_ != nullptr) {
+      Prefs::Current().SetInt("tournamentOver", 1);
+      Prefs::Current().Save();
+      tournament_->markOver();
+    }
+    if (replaysOffered) {
+      offerReplay();
+      presentation_->showActionText(0, "");
+      presentation_->clearHeroChips();
+    } else {
+      replayingHand = false;
+    }
+    AppConfig::LogEvent("player_wins");
+    return;
+  }
+  if (showdownSeen || !fastForwarding) {
+    offerReplay();
+    if (tournament_ != nullptr && tournament_->numRemaining() > 5 && tournament_->shouldShowAd()) {
+      presentation_->showConfirmation(
+          "Shuffling the table\nafter a brief intermission", "View an Ad",
+          [this, alive = std::weak_ptr<int>(alive_)] {
+            if (!alive.expired()) ViewTournamentAd();
+          },
+          true);
+    } else if (tournament_ != nullptr && stack(0) > 0 && tournament_->shouldJoinNewTableWithoutAd(opponentsWithChips)) {
+      presentation_->showConfirmation(
+          "Shuffling the table", "Okay!",
+          [this, alive = std::weak_ptr<int>(alive_)] {
+            if (!alive.expired()) NewTableWithoutAd();
+          },
+          true);
+    } else {
+      presentation_->setControl(TableControl::NewHand, ControlState::Shown);
+    }
+    presentation_->setTapHintOpacity(0.49019608f);
+    presentation_->setControl(TableControl::TableOverlay, ControlState::Hidden);
+    waitingToContinue = true;
+  } else if (!autoStartDisabled) {
+    autoStartDisabled = true;
+    AutoStartNewHand();
+  }
+}
+
+void Game::offerReplay() {
+  // The replay is over whether or not another is offered: a replay state
+  // left standing would deal the same cards again at every hand.
+  replayingHand = false;
+  if (!AppConfig::allowReplays || tableNum < 1) return;
+  const bool needsAd = Prefs::Current().GetInt("REPLAY_GEMS", 0) <= 0;
+  presentation_->setControl(needsAd ? TableControl::ReplayAdOffer : TableControl::ReplayOffer, ControlState::Shown);
+  presentation_->setControl(TableControl::Action, ControlState::Shown);
+  replayOfferShowing_ = true;
+}
+
+void Game::replayAdRewarded() {
+  Prefs::Current().SetInt("REPLAY_GEMS", 5);
+  Prefs::Current().Save();
+  if (!replayOfferShowing_) return;
+  presentation_->setControl(TableControl::ReplayAdOffer, ControlState::Hidden);
+  presentation_->setControl(TableControl::ReplayOffer, ControlState::Shown);
+}
+
+void Game::AutoStartNewHand() {
+  autoStartPending_ = true;
+  later(2.0f, &Game::autoStartDue);
+}
+
+void Game::autoStartDue() {
+  autoStartPending_ = false;
+  NewHand();
+}
+
+void Game::FastForward() {
+  presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
+  if (tournament_ != nullptr && tournament_->blindsShouldIncrease() && tournament_->shouldShowAd()) return;
+  fastForwarding = true;
+  presentation_->setEffects(false, false);
+}
+
+void Game::LeaveTable() {
+  if (handOver || !handPlayed || folded[0] || stack(0) == heroChipsAtHandStart || tableNum == 0) {
+    LeaveTableImmediately();
+    return;
+  }
+  presentation_->showConfirmation(
+      LEAVE_WARNING, "Leave Anyways",
+      [this, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired()) LeaveTableImmediately();
+      },
+      false);
+}
+
+void Game::LeaveTableImmediately() {
+  if (leaveText_ == LOST_REPLAY_TEXT) {
+    leaveText_.clear();
+    presentation_->setControl(TableControl::Leave, ControlState::Hidden);
+    NewHand();
+    return;
+  }
+  if (host != nullptr) host->promptToDoubleLeaguePoints();
+  if (tournament_ != nullptr) tournament_->tableClosed();
+  presentation_->closeTable();
+}
+
+void Game::requestReplay() {
+  Prefs& prefs = Prefs::Current();
+  const int gems = prefs.GetInt("REPLAY_GEMS", 0);
+  if (gems <= 0) {
+    if (host != nullptr) {
+      host->viewAd(AD_FOR_REPLAY);
+    } else {
+      logging::warning("a replay needs an ad, and no ad service is connected");
+    }
+    return;
+  }
+  prefs.SetInt("REPLAY_GEMS", gems - 1);
+  prefs.Save();
+  presentation_->showActionText(0, "");
+  for (int seat = 0; seat < SEATS; ++seat) stacksAfterLastHand[static_cast<size_t>(seat)] = stack(seat);
+  if (Util::VariableSeenFirstTime("replay activated3e")) presentation_->showPanel(TablePanel::ReplayIntro);
+  replayingHand = true;
+  replayOfferShowing_ = false;
+  presentation_->setControl(TableControl::ReplayOffer, ControlState::Hidden);
+  presentation_->setControl(TableControl::ReplayAdOffer, ControlState::Hidden);
+  for (int seat = 0; seat < SEATS; ++seat) setStack(seat, stacksBeforeLastHand[static_cast<size_t>(seat)]);
+  presentation_->setReplayTint(true);
+  presentation_->setControl(TableControl::Leave, ControlState::Hidden);
+  leaveText_.clear();
+  NewHand();
+  replayedHand = true;
+}
+
+void Game::restoreAfterReplay() {
+  for (int seat = 1; seat < SEATS; ++seat) {
+    const int chips = stacksAfterLastHand[static_cast<size_t>(seat)];
+    setStack(seat, chips);
+    playerGone[static_cast<size_t>(seat)] = chips == 0;
+    presentation_->showSeat(seat, chips != 0);
+  }
+  presentation_->setReplayTint(false);
+  setStack(0, stacksAfterLastHand[0]);
+  if (stacksAfterLastHand[0] == 0) {
+    setLeave(LOST_TEXT);
+    presentation_->setControl(TableControl::TableOverlay, ControlState::Hidden);
+    presentation_->setControl(TableControl::NewHand, ControlState::Hidden);
+  }
+}
+
+void Game::ReplayStarted() {
+  presentation_->setControl(TableControl::StartReplay, ControlState::Hidden);
+  determineActionsStage = PRE_FLOP;
+  determineActionsN = whoGoesFirst(PRE_FLOP);
+  determinePlayerAction();
+}
+
+void Game::ViewTournamentAd() {
+  if (host != nullptr) host->viewAd(TOURNAMENT_AD);
+  if (tournament_ != nullptr) tournament_->adSeen();
+}
+
+void Game::NewTableWithoutAd() {
+  if (tournament_ != nullptr) tournament_->joinNewTable();
+}
+
+void Game::addChips(int seat, int chips) {
+  if (chips <= 0) return;
+  setStack(seat, stack(seat) + chips);
+  chipsAdded_ += chips;
+  if (seat != 0 && playerGone[static_cast<size_t>(seat)]) {
+    playerGone[static_cast<size_t>(seat)] = false;
+    presentation_->showSeat(seat, true);
+  }
+}
+
+}  // namespace lumi

@@ -1,0 +1,35 @@
+#pragma once
+// The computer opponents' decision. The engine gives a seat its turn through
+// takeTurn, which must end in one of Game's resolutions (takeAction, or the
+// state bot's), since those queue the next turn. Until the real bots are
+// plugged in, FixedVectorBot answers every turn with one score vector.
+#include <array>
+
+namespace lumi {
+
+class Game;
+
+class OpponentBot {
+ public:
+  virtual ~OpponentBot() = default;
+  // Start of every hand (the rules bot refreshes its parameters here, and
+  // the remembered ranges go back to none).
+  virtual void handStarting(Game& /*game*/) {}
+  virtual void takeTurn(Game& game, int seat) = 0;
+};
+
+class FixedVectorBot : public OpponentBot {
+ public:
+  using Scores = std::array<double, 7>;
+  // Mostly calls, sometimes raises; folds only when nothing else is allowed.
+  static constexpr Scores DEFAULT_SCORES = {0, 10, 2, 1, 1, 0.5, 0.1};
+
+  explicit FixedVectorBot(Scores scores = DEFAULT_SCORES) : scores_(scores) {}
+  void takeTurn(Game& game, int seat) override;
+  const Scores& scores() const { return scores_; }
+
+ private:
+  Scores scores_;
+};
+
+}  // namespace lumi

@@ -1,0 +1,98 @@
+#include "engine/PlayerStats.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/Game.h"
+#include "platform/DataFolder.h"
+#include "platform/FileUtil0.h"
+#include "platform/Prefs.h"
+#include "util/Log.h"
+#include "util/Message.h"
+
+namespace lumi {
+namespace {
+
+int64_t storedLeaguePoints() {
+  const Prefs& prefs = Prefs::Current();
+  int64_t points = prefs.GetInt("UserPoints", 0);
+  try {
+    points = std::max<int64_t>(points, std::stoll(prefs.GetString("UserPointsLong", "0")));
+  } catch (const std::exception&) {
+    // A damaged text counts as no points beyond the integer preference.
+  }
+  return std::max<int64_t>(points, 0);
+}
+
+}  // namespace
+
+std::vector<std::string> PlayerStats::preflopActions;
+std::function<int64_t()> PlayerStats::currentLeaguePoints = storedLeaguePoints;
+std::function<void(int64_t)> PlayerStats::sendLeaguePoints;
+bool PlayerStats::persist = true;
+
+std::string PlayerStats::FilePath() { return DataFolder::PathString() + "/" + FILE_NAME; }
+
+void PlayerStats::Load() {
+  auto bytes = FileUtil0::ReadFileBytes(FilePath());
+  if (!bytes) return;
+  Message message(std::move(*bytes));
+  std::vector<std::string> loaded;
+  try {
+    const int32_t count = message.read4Bytes();
+    for (int32_t i = 0; i < count; ++i) {
+      if (message.maxIndex - message.index < 3) throw std::out_of_range("fewer texts than counted");
+      loaded.push_back(message.readString());
+    }
+  } catch (const std::out_of_range& e) {
+    // Keep the list as it was; the file itself stays until the next save.
+    logging::warning(std::string("preflop_actions is damaged and was not loaded: ") + e.what());
+    return;
+  }
+  preflopActions = std::move(loaded);
+}
+
+void PlayerStats::Save() {
+  if (!persist) return;
+  Message message;
+  message.write4Bytes(static_cast<int32_t>(preflopActions.size()));
+  for (const auto& text : preflopActions) message.writeString(text);
+  try {
+    FileUtil0::WriteFileBytes(FilePath(), message.returnBytes());
+  } catch (const std::exception& e) {
+    // The table plays on; the next hand tries again.
+    logging::error(std::string("could not save preflop_actions: ") + e.what());
+  }
+}
+
+void PlayerStats::UpdateStats(const std::string& preflopActionsForHand) {
+  preflopActions.push_back(preflopActionsForHand);
+  while (preflopActions.size() > MAX_HANDS) preflopActions.erase(preflopActions.begin());
+  Save();
+}
+
+double PlayerStats::VPIP() {
+  if (preflopActions.size() < 5) return 0;
+  const auto n = std::count_if(preflopActions.begin(), preflopActions.end(), [](const std::string& t) {
+    return t.find('1') != std::string::npos || t.find('2') != std::string::npos;
+  });
+  return 100.0 * static_cast<double>(n) / static_cast<double>(preflopActions.size());
+}
+
+float PlayerStats::PFR() {
+  if (preflopActions.size() < 5) return 0;
+  const auto n = std::count_if(preflopActions.begin(), preflopActions.end(),
+                               [](const std::string& t) { return t.find('2') != std::string::npos; });
+  return static_cast<float>(100.0 * static_cast<double>(n) / static_cast<double>(preflopActions.size()));
+}
+
+void PlayerStats::AddToLeaguePoints(int64_t chipsWon) {
+  if (Game::tableNum == 0) return;
+  const int64_t total = chipsWon + (currentLeaguePoints ? currentLeaguePoints() : storedLeaguePoints());
+  Prefs::Current().SetString("UserPointsLong", std::to_string(total));
+  Prefs::Current().Save();
+  if (sendLeaguePoints) sendLeaguePoints(total);
+}
+
+}  // namespace lumi

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/PlayerStats.h"
+#include "platform/FileUtil0.h"
+#include "support/TestSupport.h"
+#include "util/Message.h"
+
+namespace lumi::test {
+namespace {
+
+class Stats : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    PlayerStats::preflopActions.clear();
+  }
+  void TearDown() override {
+    PlayerStats::preflopActions.clear();
+    WorldTest::TearDown();
+  }
+};
+
+TEST_F(Stats, VpipAndPfr) {
+  for (const char* hand : {"1", "2", "", "0"}) PlayerStats::UpdateStats(hand);
+  EXPECT_EQ(PlayerStats::VPIP(), 0);  // fewer than five hands
+  EXPECT_EQ(PlayerStats::PFR(), 0);
+  EXPECT_TRUE(PlayerStats::HasPlayedBefore());
+  PlayerStats::preflopActions.clear();
+  for (const char* hand : {"1", "2", "", "0", "12", "0"}) PlayerStats::UpdateStats(hand);
+  EXPECT_DOUBLE_EQ(PlayerStats::VPIP(), 50);
+  EXPECT_NEAR(PlayerStats::PFR(), 33.33, 0.01);
+}
+
+TEST_F(Stats, TheLastThirtyHandsSurviveARestart) {
+  for (int i = 0; i < 31; ++i) PlayerStats::UpdateStats(std::to_string(i % 3));
+  ASSERT_EQ(PlayerStats::preflopActions.size(), 30u);
+  EXPECT_EQ(PlayerStats::preflopActions.front(), "1");  // hand 0 is gone
+
+  // The file as another process finds it: a count, then the texts.
+  auto bytes = FileUtil0::ReadFileBytes(PlayerStats::FilePath());
+  ASSERT_TRUE(bytes.has_value());
+  Message m(std::move(*bytes));
+  ASSERT_EQ(m.read4Bytes(), 30);
+  EXPECT_EQ(m.readString(), "1");
+
+  const auto before = PlayerStats::preflopActions;
+  PlayerStats::preflopActions.clear();
+  PlayerStats::Load();
+  EXPECT_EQ(PlayerStats::preflopActions, before);
+  PlayerStats::Load();
+  EXPECT_EQ(PlayerStats::preflopActions.size(), 30u);  // not doubled
+}
+
+TEST_F(Stats, AnotherProcessFindsTheHandsOfTheFirst) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (const char* hand : {"1", "02", "", "0", "2"}) PlayerStats::UpdateStats(hand);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(PlayerStats::preflopActions.empty());
+  PlayerStats::Load();
+  EXPECT_EQ(PlayerStats::preflopActions, (std::vector<std::string>{"1", "02", "", "0", "2"}));
+  EXPECT_DOUBLE_EQ(PlayerStats::VPIP(), 60);
+  EXPECT_FLOAT_EQ(PlayerStats::PFR(), 40);
+}
+
+TEST_F(Stats, ADamagedFileLoadsNothingAndIsNotFatal) {
+  Message m;
+  m.write4Bytes(5);
+  m.writeString("12");
+  FileUtil0::WriteFileBytes(PlayerStats::FilePath(), m.returnBytes());
+  LogCapture log;
+  PlayerStats::Load();
+  EXPECT_TRUE(PlayerStats::preflopActions.empty());
+  EXPECT_TRUE(log.contains("preflop_actions"));
+  PlayerStats::UpdateStats("1");
+  PlayerStats::preflopActions.clear();
+  PlayerStats::Load();
+  EXPECT_EQ(PlayerStats::preflopActions, std::vector<std::string>{"1"});
+}
+
+}  // namespace
+}  // namespace lumi::test

@@ -1,0 +1,186 @@
+// Pots paid layer by layer, split pots, the messages, the chip count.
+#include "TableFixture.h"
+#include "platform/Scenes.h"
+
+namespace lumi::test {
+namespace {
+
+struct SeatSetup {
+  int seat;
+  int invested;
+  const char* card1;
+  const char* card2;
+  bool folded = false;
+  int stackLeft = 0;
+};
+
+class Showdown : public TableTest {
+ protected:
+  // The river has been bet: the listed seats have put in their chips, the
+  // others are empty. Pays the pot as the showdown does.
+  void settle(const std::vector<SeatSetup>& seats, const std::vector<std::string>& board) {
+    std::array<int, Game::SEATS> stacks{};
+    for (const auto& s : seats) stacks[static_cast<size_t>(s.seat)] = s.invested + s.stackLeft;
+    open(stacks, 0);
+    auto& g = game();
+    int total = 0, pot = 0;
+    for (int seat = 0; seat < Game::SEATS; ++seat) {
+      total += stacks[static_cast<size_t>(seat)];
+      g.playerGone[static_cast<size_t>(seat)] = seat != 0 && stacks[static_cast<size_t>(seat)] == 0;
+    }
+    for (const auto& s : seats) {
+      const auto i = static_cast<size_t>(s.seat);
+      g.investmentInHand[i] = s.invested;
+      g.folded[i] = s.folded;
+      g.holeCards[i] = {Deck::encodeCard(s.card1), Deck::encodeCard(s.card2)};
+      view().stacks[i] = s.stackLeft;
+      pot += s.invested;
+    }
+    for (size_t i = 0; i < 5; ++i) g.publicCards[i] = Deck::encodeCard(board[i]);
+    g.currentPot = pot;
+    g.totalWhenStartingTable = total;
+    g.handPlayed = g.flopDealt = g.turnDealt = g.riverDealt = g.showdownSeen = true;
+    g.determineActionsStage = Game::RIVER;
+    g.isSubpot = g.playerJustWon = false;
+    g.removedChips.clear();
+    markHandStart();
+    view().requests.clear();
+    g.DetermineWinner();
+    ASSERT_TRUE(untilHandEnd(200));
+    EXPECT_EQ(g.conservationFaults(), 0);
+  }
+  std::vector<std::string> messages() const { return requestsStarting("message"); }
+};
+
+const std::vector<std::string> BOARD = {"2c", "7d", "9h", "Js", "Kd"};
+
+TEST_F(Showdown, OneWinnerOfEveryLayerIsPaidOnce) {
+  settle({{1, 100, "3c", "4c"}, {2, 300, "Ah", "Ad"}, {3, 300, "Qs", "Qd"}, {4, 10, "5s", "6s", true, 990}}, BOARD);
+  EXPECT_TRUE(requestsStarting("collect") == std::vector<std::string>{"collect 2 710"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message Player 2 wins 710 chips with\nA Pair of Aces"});
+  EXPECT_EQ(view().stacks[2], 710);
+  EXPECT_EQ(Game::lastWinner, 2);
+  EXPECT_EQ(countRequests("chip: pause 2"), 0);
+}
+
+TEST_F(Showdown, MainPotAndSidePotToDifferentSeats) {
+  settle({{1, 100, "Kh", "Ks"}, {2, 300, "Ah", "Ad"}, {3, 300, "Qs", "Qd"}, {4, 10, "5s", "6s", true, 990}}, BOARD);
+  EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 310", "collect 2 400"}));
+  EXPECT_EQ(messages(), (std::vector<std::string>{"message Player 1 wins 310 chips with\nThree Kings",
+                                                  "message Player 2 wins 400 chip subpot with\nA Pair of Aces"}));
+  EXPECT_EQ(requestsStarting("chip: pause"), (std::vector<std::string>{"chip: pause 2", "chip: pause 0.1"}));
+}
+
+TEST_F(Showdown, TheUncalledPartOfABetGoesBack) {
+  settle({{1, 200, "Ah", "Ad"}, {2, 500, "Qs", "Qd", false, 500}}, BOARD);
+  EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 400", "collect 2 300"}));
+  EXPECT_EQ(messages().back(), "message Player 2 takes the remaining 300 chips");
+  EXPECT_EQ(view().stacks[2], 800);
+
+  settle({{1, 200, "Qs", "Qd"}, {2, 500, "Ah", "Ad", false, 500}}, BOARD);
+  EXPECT_EQ(requestsStarting("collect"), std::vector<std::string>{"collect 2 700"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message Player 2 wins 700 chips with\nA Pair of Aces"});
+}
+
+TEST_F(Showdown, KickerDecidesBetweenEqualNames) {
+  settle({{1, 100, "Ah", "Qc"}, {2, 100, "As", "Tc"}}, {"Ad", "Kh", "Kc", "7s", "2d"});
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"message Player 1 wins 200 chips with\nTwo Pair, Aces and Kings\nQueen Kicker"});
+}
+
+TEST_F(Showdown, ASplitPotsOddChipGoesToTheNextSoleWinner) {
+  settle({{1, 50, "3c", "4d", false, 1000}, {2, 50, "3d", "4c", false, 1000}, {3, 1, "5s", "6s", true, 999}},
+         {"Ac", "Kc", "Qc", "Jc", "Tc"});
+  EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 50", "collect 2 50"}));
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"message Player 1 and Player 2 win 50 chips each with\na Royal Flush"});
+  EXPECT_EQ(Game::lastWinner, -1);
+  EXPECT_EQ(game().pendingOddChips(), 1);
+  EXPECT_EQ(view().stacks[1] + view().stacks[2] + view().stacks[3], 3100 - 1);
+
+  // Next hand: everybody folds to seat 2, who is paid the chip as well.
+  auto& g = game();
+  g.investmentInHand = {0, 10, 20, 0, 0, 0};
+  view().stacks[1] -= 10;
+  view().stacks[2] -= 20;
+  g.currentPot = 30;
+  g.folded = {false, true, false, true, false, false};
+  markHandStart();
+  g.uncontestedWin();
+  ASSERT_TRUE(untilHandEnd(100));
+  EXPECT_EQ(view().stacks[2], 1050 - 20 + 30 + 1);
+  EXPECT_EQ(g.pendingOddChips(), 0);
+  EXPECT_EQ(g.conservationFaults(), 0);
+}
+
+TEST_F(Showdown, TheHeroIsNamedFirstAmongWinners) {
+  settle({{0, 100, "3c", "4d"}, {3, 100, "3d", "4c"}}, {"Ac", "Kc", "Qc", "Jc", "Tc"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message You and Player 3 win 100 chips each with\na Royal Flush"});
+  EXPECT_TRUE(game().playerJustWon);
+}
+
+TEST_F(Showdown, GrandmasTableCountsCents) {
+  Game::SetTableBlinds(0);
+  settle({{0, 75, "Ah", "Ad"}, {3, 75, "3d", "4c"}}, BOARD);
+  EXPECT_EQ(messages(), std::vector<std::string>{"message You win 150 cents with\nA Pair of Aces"});
+  settle({{0, 75, "3c", "4d"}, {3, 75, "3d", "4c"}}, {"Ac", "Kc", "Qc", "Jc", "Tc"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message You and Player 3 win 75 cents each with\na Royal Flush"});
+}
+
+// Dealer 3 at table 1: the hero opens, everybody folds.
+TEST_F(Showdown, EverybodyFoldsToTheHerosBet) {
+  TableTest::open({1000, 1000, 1000, 1000, 1000, 1000}, 2);
+  for (int seat = 1; seat < Game::SEATS; ++seat) bot->plan(seat, {Game::FOLD});
+  startHand();
+  ASSERT_TRUE(untilHeroOrEnd());
+  view().setHeroPush(50);
+  game().TakeAction();
+  ASSERT_TRUE(untilHandEnd());
+  EXPECT_EQ(view().stacks[0], 1000 - 50 + 65);  // her own unmatched bet included
+  EXPECT_EQ(messages(), std::vector<std::string>{"message You take the 65 chip pot"});
+  EXPECT_EQ(countRequests("show "), 0);
+  EXPECT_TRUE(game().playerJustWon);
+  EXPECT_EQ(game().conservationFaults(), 0);
+}
+
+// Chip pictures on the felt: the later layers keep back pictures worth less
+// than what is still owed to them; a split layer deals its pictures in turn.
+class FeltWithChips : public HeadlessPresentation {
+ public:
+  std::vector<ChipPicture> onFelt;
+  std::vector<std::pair<int, std::vector<int>>> collected;
+  std::vector<ChipPicture> takeChipPictures(bool /*clearBets*/) override { return onFelt; }
+  WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount) override {
+    std::vector<int> ids;
+    for (const auto& c : chips) ids.push_back(c.id);
+    collected.emplace_back(seat, ids);
+    return HeadlessPresentation::collectChipsForWinner(chips, seat, amount);
+  }
+};
+
+TEST_F(Showdown, ChipPicturesFollowTheLayers) {
+  SceneObject* root = Scenes::CreateRoot("Felt");
+  auto* felt = root->Add<FeltWithChips>();
+  auto* g = root->Add<Game>(*felt);
+  frames(1);
+  felt->onFelt = {{1, 100}, {2, 25}, {3, 25}, {4, 500}, {5, 5}};
+  felt->stacks = {0, 0, 500, 0, 0, 0};
+  g->playerGone = {false, false, false, true, true, true};
+  g->folded = {true, false, false, false, false, false};
+  g->holeCards[1] = {Deck::encodeCard("Ah"), Deck::encodeCard("Ad")};
+  g->holeCards[2] = {Deck::encodeCard("Qs"), Deck::encodeCard("Qd")};
+  for (size_t i = 0; i < 5; ++i) g->publicCards[i] = Deck::encodeCard(BOARD[i]);
+  g->investmentInHand = {0, 250, 400, 0, 0, 0};  // 150 of seat 2's bet goes back to it
+  g->totalWhenStartingTable = 1150;
+  g->DetermineWinner();
+  ASSERT_EQ(felt->collected.size(), 1u);
+  // 100, 25 and 5 are each worth less than what is still owed (150, 50, 20).
+  EXPECT_EQ(felt->collected[0], (std::pair<int, std::vector<int>>{1, {3, 4}}));
+  frames(3);
+  ASSERT_EQ(felt->collected.size(), 2u);
+  EXPECT_EQ(felt->collected[1], (std::pair<int, std::vector<int>>{2, {1, 2, 5}}));
+  Scenes::RemoveRoot(root);
+}
+
+}  // namespace
+}  // namespace lumi::test

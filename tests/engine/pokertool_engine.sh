@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# pokertool's engine commands end to end: eval, enumerate, sim.
+set -u
+tool="$1"
+fail=0
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+expect_exit() {  # code description command...
+  local want="$1" what="$2"; shift 2
+  "$@" >"$out" 2>&1
+  local got=$?
+  if [ "$got" != "$want" ]; then echo "FAIL: $what: exit $got, wanted $want"; cat "$out"; fail=1; fi
+}
+expect_out() {  # description expected-text command...
+  local what="$1" want="$2"; shift 2
+  local got
+  got=$("$@" 2>&1)
+  if [ "$got" != "$want" ]; then printf 'FAIL: %s\n  got:  %s\n  want: %s\n' "$what" "$got" "$want"; fail=1; fi
+}
+
+expect_out "royal flush" "10354688 a Royal Flush" "$tool" eval As Ks Qs Js Ts
+expect_out "seven cards" "8220672 a Full House, Kings over Sevens" "$tool" eval Kc Kd 2h Kh 7s 7c 3d
+expect_out "stdin" "$(printf '9031680 Four Nines\n2022585 the High Card, Ace')" \
+  bash -c "printf '9c 9d 9h 9s Kc\n\nAc,Kd,Qh,Js,9c\n' | '$tool' eval --stdin"
+expect_exit 2 "malformed card" "$tool" eval As Ks Qs Js 1s
+grep -q "argument 5 '1s'" "$out" || { echo "FAIL: the malformed card is not named"; cat "$out"; fail=1; }
+expect_exit 2 "repeated card" "$tool" eval As Ks Qs As Ts
+grep -q "argument 4 'As' repeats argument 1" "$out" || { echo "FAIL: the repeat is not named"; cat "$out"; fail=1; }
+expect_exit 2 "six cards" "$tool" eval As Ks Qs Js Ts 9s
+grep -q "expected 5 or 7 cards, got 6" "$out" || { echo "FAIL: the count is not named"; cat "$out"; fail=1; }
+expect_exit 2 "bad stdin line" bash -c "printf 'As Ks Qs Js Ts\nAs Ks\n' | '$tool' eval --stdin"
+grep -q "line 2" "$out" || { echo "FAIL: the bad line is not named"; cat "$out"; fail=1; }
+
+expect_exit 0 "enumerate 5" "$tool" enumerate 5
+grep -q "^Straight Flush *40$" "$out" && grep -q "^High Card *1302540$" "$out" && grep -q "distinct values 7462" "$out" ||
+  { echo "FAIL: enumerate 5 counts"; cat "$out"; fail=1; }
+expect_exit 2 "enumerate 6" "$tool" enumerate 6
+
+expect_exit 0 "sim" "$tool" sim --hands 300 --seed 3 --opponents 3
+grep -q "hands played 300" "$out" || { echo "FAIL: sim report"; cat "$out"; fail=1; }
+"$tool" sim --hands 200 --seed 9 >"$out.a" 2>&1 && "$tool" sim --hands 200 --seed 9 >"$out.b" 2>&1
+diff <(grep -v hands/s "$out.a") <(grep -v hands/s "$out.b") >/dev/null || { echo "FAIL: a seeded sim is not repeatable"; fail=1; }
+rm -f "$out.a" "$out.b"
+expect_exit 2 "sim without hands" "$tool" sim --seed 1
+expect_exit 2 "sim with 2 opponents" "$tool" sim --hands 5 --opponents 2
+exit $fail

@@ -1,0 +1,151 @@
+// pokertool enumerate: every five- or seven-card hand through the evaluator.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Commands.h"
+#include "engine/Deck.h"
+#include "engine/HandRanking.h"
+#include "platform/Clock.h"
+
+namespace lumi::tool {
+namespace {
+
+struct Tally {
+  std::array<uint64_t, 10> perCategory{};
+  uint64_t hands = 0;
+  uint64_t mismatches = 0;
+  int firstMismatch[7] = {};
+  std::vector<uint8_t> seen = std::vector<uint8_t>(size_t{1} << 24, 0);
+
+  void add(int value) {
+    ++perCategory[static_cast<size_t>(HandRanking::getRankValue(value))];
+    seen[static_cast<size_t>(value) & 0xFFFFFF] = 1;
+    ++hands;
+  }
+};
+
+// Hands whose first card is deck position a: one thread's share.
+void enumerateFrom(int a, int size, bool check, Tally& t) {
+  const auto& d = Deck::deck0;
+  int c[7];
+  c[0] = d[static_cast<size_t>(a)];
+  if (size == 5) {
+    for (int b = a + 1; b < 52; ++b) {
+      c[1] = d[static_cast<size_t>(b)];
+      for (int e = b + 1; e < 52; ++e) {
+        c[2] = d[static_cast<size_t>(e)];
+        for (int f = e + 1; f < 52; ++f) {
+          c[3] = d[static_cast<size_t>(f)];
+          for (int g = f + 1; g < 52; ++g) {
+            c[4] = d[static_cast<size_t>(g)];
+            const int v = HandRanking::evaluate(c, 5);
+            if (check && v != HandRanking::determineHandRank(c) && t.mismatches++ == 0)
+              std::copy(c, c + 5, t.firstMismatch);
+            t.add(v);
+          }
+        }
+      }
+    }
+    return;
+  }
+  for (int b = a + 1; b < 52; ++b) {
+    c[1] = d[static_cast<size_t>(b)];
+    for (int e = b + 1; e < 52; ++e) {
+      c[2] = d[static_cast<size_t>(e)];
+      for (int f = e + 1; f < 52; ++f) {
+        c[3] = d[static_cast<size_t>(f)];
+        for (int g = f + 1; g < 52; ++g) {
+          c[4] = d[static_cast<size_t>(g)];
+          for (int h = g + 1; h < 52; ++h) {
+            c[5] = d[static_cast<size_t>(h)];
+            for (int k = h + 1; k < 52; ++k) {
+              c[6] = d[static_cast<size_t>(k)];
+              const int v = HandRanking::evaluate7(c);
+              if (check && v != HandRanking::bestHandRankBySubsets(c) && t.mismatches++ == 0)
+                std::copy(c, c + 7, t.firstMismatch);
+              t.add(v);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+int runEnumerate(const std::vector<std::string>& args) {
+  int size = 0;
+  bool check = false;
+  int threads = 1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "5" || args[i] == "7") {
+      size = args[i][0] - '0';
+    } else if (args[i] == "--check") {
+      check = true;
+    } else if (args[i] == "--threads" && i + 1 < args.size()) {
+      threads = std::atoi(args[++i].c_str());
+      if (threads < 1 || threads > 256) return usageError("enumerate", "--threads wants 1 to 256");
+    } else {
+      return usageError("enumerate", "unexpected argument '" + args[i] + "'");
+    }
+  }
+  if (size == 0) return usageError("enumerate", "say 5 or 7");
+  HandRanking::init();
+
+  SystemClock wall;
+  const double start = wall.MonotonicSeconds();
+  std::vector<Tally> tallies(static_cast<size_t>(threads));
+  std::atomic<int> nextFirst{0};
+  auto work = [&](Tally& t) {
+    for (int a; (a = nextFirst.fetch_add(1)) <= 52 - size;) enumerateFrom(a, size, check, t);
+  };
+  std::vector<std::thread> pool;
+  for (int i = 1; i < threads; ++i) pool.emplace_back(work, std::ref(tallies[static_cast<size_t>(i)]));
+  work(tallies[0]);
+  for (auto& th : pool) th.join();
+  const double seconds = wall.MonotonicSeconds() - start;
+
+  Tally& all = tallies[0];
+  for (size_t i = 1; i < tallies.size(); ++i) {
+    const Tally& t = tallies[i];
+    for (size_t c = 0; c < 10; ++c) all.perCategory[c] += t.perCategory[c];
+    all.hands += t.hands;
+    if (t.mismatches > 0 && all.mismatches == 0) std::copy(t.firstMismatch, t.firstMismatch + 7, all.firstMismatch);
+    all.mismatches += t.mismatches;
+    for (size_t v = 0; v < all.seen.size(); ++v) all.seen[v] |= t.seen[v];
+  }
+  uint64_t distinct = 0;
+  for (uint8_t s : all.seen) distinct += s;
+
+  for (int category = 9; category >= 1; --category) {
+    std::printf("%-16s %10llu\n", HandRanking::categoryName(category),
+                static_cast<unsigned long long>(all.perCategory[static_cast<size_t>(category)]));
+  }
+  std::printf("hands %llu, distinct values %llu, %.3f s (%.1f million hands/s)\n",
+              static_cast<unsigned long long>(all.hands), static_cast<unsigned long long>(distinct), seconds,
+              static_cast<double>(all.hands) / seconds / 1e6);
+  if (check) {
+    if (all.mismatches != 0) {
+      std::string cards;
+      for (int i = 0; i < size; ++i) cards += (i ? " " : "") + Deck::fullCardName(all.firstMismatch[i]);
+      std::printf("check: %llu hands differ from the five-card rules, first %s\n",
+                  static_cast<unsigned long long>(all.mismatches), cards.c_str());
+      return 1;
+    }
+    std::printf("check: every hand equals the best of its five-card subsets\n");
+  }
+  return 0;
+}
+
+const Registrar registrar({"enumerate", "5|7 [--check] [--threads N]",
+                           "evaluate every five- or seven-card hand: count per category, distinct values, time; "
+                           "--check compares each with the five-card rules",
+                           &runEnumerate});
+
+}  // namespace
+}  // namespace lumi::tool
