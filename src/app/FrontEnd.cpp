@@ -218,6 +218,8 @@ class FrontEnd {
       FrameLoop::Main().RunFrame(static_cast<float>(dt));
       const double updated = clock.MonotonicSeconds();
       lastStats_ = renderer2d_->Draw(ScreenView(width_, height_));
+      // Batched drawing happens here, so the draw time is the real one.
+      SDL_RenderFlush(renderer_);
       const double drawn = clock.MonotonicSeconds();
       const bool lastFrame = frames != 0 && n + 1 == frames;
       if (lastFrame && !options_.screenshot.empty() && !saveScreenshot()) return 1;
@@ -258,6 +260,10 @@ class FrontEnd {
     Timing::report("draw", timing_.draw);
     Timing::report("update+draw", total);
     Timing::report("present", timing_.present);
+    // The first second loads and prepares the pictures.
+    if (total.size() > 120) {
+      Timing::report("after 1st second", std::vector<double>(total.begin() + 60, total.end()));
+    }
   }
 
   void shutdown() {

@@ -11,39 +11,89 @@
 namespace lumi::app {
 namespace {
 
+constexpr float PI = 3.14159265f;
+
 Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 SDL_Color toColour(const Color& c, float opacity) { return {byte(c.r), byte(c.g), byte(c.b), byte(opacity)}; }
 
 bool near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
+SDL_Surface* halve(const SDL_Surface* level) {
+  SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, level->w / 2, level->h / 2, 32, SDL_PIXELFORMAT_RGBA32);
+  if (half == nullptr) return nullptr;
+  const auto* in = static_cast<const Uint8*>(level->pixels);
+  auto* out = static_cast<Uint8*>(half->pixels);
+  for (int y = 0; y < half->h; ++y) {
+    for (int x = 0; x < half->w; ++x) {
+      // Colour weighted by coverage, so edges keep their colour.
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int j = 0; j < 2; ++j) {
+        for (int k = 0; k < 2; ++k) {
+          const Uint8* p = in + (2 * y + j) * level->pitch + (2 * x + k) * 4;
+          r += static_cast<float>(p[0] * p[3]);
+          g += static_cast<float>(p[1] * p[3]);
+          b += static_cast<float>(p[2] * p[3]);
+          a += static_cast<float>(p[3]);
+        }
+      }
+      Uint8* q = out + y * half->pitch + x * 4;
+      q[0] = a > 0 ? static_cast<Uint8>(r / a + 0.5f) : 0;
+      q[1] = a > 0 ? static_cast<Uint8>(g / a + 0.5f) : 0;
+      q[2] = a > 0 ? static_cast<Uint8>(b / a + 0.5f) : 0;
+      q[3] = static_cast<Uint8>(a / 4 + 0.5f);
+    }
+  }
+  return half;
+}
+
 }  // namespace
+
+const SDL_Surface* TextureCache::Entry::Level(float scale) const {
+  const SDL_Surface* level = source;
+  for (size_t i = 0; level != nullptr && scale >= 2 && level->w >= 4 && level->h >= 4; ++i, scale /= 2) {
+    if (i == smaller.size()) {
+      SDL_Surface* half = halve(level);
+      if (half == nullptr) break;
+      smaller.push_back(half);
+    }
+    level = smaller[i];
+  }
+  return level;
+}
 
 TextureCache::~TextureCache() {
   for (auto& [name, e] : entries_) {
-    if (e.texture != nullptr && !e.placeholder) SDL_DestroyTexture(e.texture);
+    if (!e.placeholder) {
+      if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+      if (e.source != nullptr) SDL_FreeSurface(e.source);
+    }
+    for (SDL_Surface* level : e.smaller) SDL_FreeSurface(level);
   }
-  if (placeholder_ != nullptr) SDL_DestroyTexture(placeholder_);
+  if (placeholderTexture_ != nullptr) SDL_DestroyTexture(placeholderTexture_);
+  if (placeholder_ != nullptr) SDL_FreeSurface(placeholder_);
 }
 
-SDL_Texture* TextureCache::placeholder() {
+SDL_Surface* TextureCache::placeholderSurface() {
   if (placeholder_ != nullptr) return placeholder_;
   // Light grey with a darker frame and a cross: plainly not the real picture.
   constexpr int S = 32;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, S, S, 32, SDL_PIXELFORMAT_RGBA32);
-  if (s == nullptr) return nullptr;
+  placeholder_ = SDL_CreateRGBSurfaceWithFormat(0, S, S, 32, SDL_PIXELFORMAT_RGBA32);
+  if (placeholder_ == nullptr) return nullptr;
   for (int y = 0; y < S; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    auto* row = static_cast<Uint8*>(placeholder_->pixels) + y * placeholder_->pitch;
     for (int x = 0; x < S; ++x) {
       const bool frame = x < 2 || y < 2 || x >= S - 2 || y >= S - 2;
       const bool cross = std::abs(x - y) <= 1 || std::abs(x + y - (S - 1)) <= 1;
       const Uint8 v = frame || cross ? 120 : 200;
-      row[x] = SDL_MapRGBA(s->format, v, v, v, 255);
+      row[x * 4] = row[x * 4 + 1] = row[x * 4 + 2] = v;
+      row[x * 4 + 3] = 255;
     }
   }
-  placeholder_ = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (placeholder_ != nullptr) SDL_SetTextureBlendMode(placeholder_, SDL_BLENDMODE_BLEND);
+  if (makeTextures_) {
+    placeholderTexture_ = SDL_CreateTextureFromSurface(renderer_, placeholder_);
+    if (placeholderTexture_ != nullptr) SDL_SetTextureBlendMode(placeholderTexture_, SDL_BLENDMODE_BLEND);
+  }
   return placeholder_;
 }
 
@@ -51,34 +101,108 @@ const TextureCache::Entry& TextureCache::Get(const std::string& picture) {
   auto it = entries_.find(picture);
   if (it != entries_.end()) return it->second;
   Entry e;
+  e.id = static_cast<int>(entries_.size()) + 1;
   if (auto path = Resources::Find(picture)) {
-    if (SDL_Surface* s = IMG_Load(path->string().c_str())) {
-      e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      e.width = s->w;
-      e.height = s->h;
-      SDL_FreeSurface(s);
+    if (SDL_Surface* loaded = IMG_Load(path->string().c_str())) {
+      e.source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
     }
   }
-  if (e.texture == nullptr) {
+  if (e.source == nullptr) {
     if (missing_.insert(picture).second) logging::warning("no picture \"" + picture + "\"; drawing a placeholder");
-    e.texture = placeholder();
-    e.width = e.height = 32;
+    e.source = placeholderSurface();
+    e.texture = placeholderTexture_;
     e.placeholder = true;
-  } else {
-    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+  } else if (makeTextures_) {
+    e.texture = SDL_CreateTextureFromSurface(renderer_, e.source);
+    if (e.texture != nullptr) {
+      SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    }
   }
-  return entries_.emplace(picture, e).first->second;
+  if (e.source != nullptr) {
+    e.width = e.source->w;
+    e.height = e.source->h;
+  }
+  return entries_.emplace(picture, std::move(e)).first->second;
 }
 
+const Image* PreparedPictures::Get(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint) {
+  if (picture.source == nullptr || w < 1 || h < 1 || w > 2048 || h > 2048) return nullptr;
+  constexpr int STEPS = static_cast<int>(360 / ANGLE_STEP);
+  angleSteps = ((angleSteps % STEPS) + STEPS) % STEPS;
+  // Opacity in 64 steps, colour in 32 per channel: finer than a fade shows.
+  const uint32_t qa = tint.a >> 2, qr = tint.r >> 3, qg = tint.g >> 3, qb = tint.b >> 3;
+  const Key key{(static_cast<uint64_t>(picture.id) << 40) | (static_cast<uint64_t>(w) << 28) | (static_cast<uint64_t>(h) << 16) |
+                    (static_cast<uint64_t>(angleSteps) << 1) | (mirror ? 1 : 0),
+                (qa << 15) | (qr << 10) | (qg << 5) | qb};
+  auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second.image;
+  }
+  const SDL_Surface* level =
+      picture.Level(std::min(static_cast<float>(picture.width) / static_cast<float>(w), static_cast<float>(picture.height) / static_cast<float>(h)));
+  const float kx = static_cast<float>(level->w) / static_cast<float>(w), ky = static_cast<float>(level->h) / static_cast<float>(h);
+  const int64_t taps = std::clamp(static_cast<int64_t>(std::ceil(std::max(kx, ky))), int64_t{1}, int64_t{6});
+  const int64_t samples = static_cast<int64_t>(w + 2) * (h + 2) * taps * taps * (angleSteps != 0 ? 2 : 1);
+  // The first copy of a frame always goes ahead, however large.
+  if (samplesThisFrame_ > 0 && samplesThisFrame_ + samples > SAMPLES_PER_FRAME) return nullptr;
+  samplesThisFrame_ += samples;
+  const SDL_Color exact{static_cast<Uint8>(qr * 255 / 31), static_cast<Uint8>(qg * 255 / 31), static_cast<Uint8>(qb * 255 / 31),
+                        static_cast<Uint8>(qa * 255 / 63)};
+  Entry& e = entries_[key];
+  e.image = Resample(level, w, h, static_cast<float>(angleSteps) * ANGLE_STEP * PI / 180.0f, mirror, exact);
+  e.lastUsed = frame_;
+  bytes_ += e.image.bytes();
+  return &e.image;
+}
+
+void PreparedPictures::EndFrame() {
+  ++frame_;
+  samplesThisFrame_ = 0;
+  if (bytes_ <= BYTE_BUDGET) return;
+  // Drop the oldest until a quarter of the budget is free again.
+  std::vector<std::pair<int64_t, Key>> byAge;
+  for (const auto& [k, e] : entries_) byAge.emplace_back(e.lastUsed, k);
+  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [age, k] : byAge) {
+    if (bytes_ <= BYTE_BUDGET / 4 * 3) break;
+    auto found = entries_.find(k);
+    bytes_ -= found->second.image.bytes();
+    entries_.erase(found);
+  }
+}
+
+namespace {
+
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+}  // namespace
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts)
-    : renderer_(renderer), fonts_(fonts), textures_(renderer), glyphs_(renderer, fonts) {}
+    : renderer_(renderer),
+      software_(isSoftware(renderer)),
+      fonts_(fonts),
+      textures_(renderer, !software_),
+      glyphs_(renderer, fonts, software_) {
+  white_ = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  if (white_ != nullptr) SDL_FillRect(white_, nullptr, 0xFFFFFFFFu);
+}
+
+SdlRenderer::~SdlRenderer() {
+  if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
+  if (white_ != nullptr) SDL_FreeSurface(white_);
+}
 
 // corners: bottom left, bottom right, top right, top left of the picture.
-void SdlRenderer::drawQuad(SDL_Texture* texture, const Vec2 c[4], SDL_Color colour, bool whole, const SDL_FRect* uv) {
+void SdlRenderer::gpuQuad(SDL_Texture* texture, const Vec2 c[4], SDL_Color colour) {
   if (colour.a == 0) return;
   // An upright rectangle: a plain copy, mirrored if the transform mirrors it.
-  if (whole && near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x)) {
+  if (near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x)) {
     const float x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
     const float y0 = std::min(c[0].y, c[3].y), y1 = std::max(c[0].y, c[3].y);
     if (x1 - x0 < 0.01f || y1 - y0 < 0.01f) return;
@@ -96,27 +220,51 @@ void SdlRenderer::drawQuad(SDL_Texture* texture, const Vec2 c[4], SDL_Color colo
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return;
   }
-  // Anything else (rotated, flipping about y, sheared by a parent): two triangles.
-  const float u0 = uv != nullptr ? uv->x : 0, v0 = uv != nullptr ? uv->y : 0;
-  const float u1 = uv != nullptr ? uv->x + uv->w : 1, v1 = uv != nullptr ? uv->y + uv->h : 1;
-  SDL_Vertex v[4] = {{{c[0].x, c[0].y}, colour, {u0, v1}},
-                     {{c[1].x, c[1].y}, colour, {u1, v1}},
-                     {{c[2].x, c[2].y}, colour, {u1, v0}},
-                     {{c[3].x, c[3].y}, colour, {u0, v0}}};
+  // Anything else (turned, flipping about y, sheared by a parent): two triangles.
+  SDL_Vertex v[4] = {{{c[0].x, c[0].y}, colour, {0, 1}},
+                     {{c[1].x, c[1].y}, colour, {1, 1}},
+                     {{c[2].x, c[2].y}, colour, {1, 0}},
+                     {{c[3].x, c[3].y}, colour, {0, 0}}};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
 }
 
-void SdlRenderer::drawSprite(const DrawItem& item) {
-  const Sprite& s = *item.sprite;
-  Vec2 corners[4];
-  item.ScreenCorners(corners);
-  const SDL_Color colour = toColour(s.color, item.opacity);
-  if (s.pictureName.empty()) {
-    if (s.drawBlank) drawQuad(nullptr, corners, colour);
+void SdlRenderer::drawPicture(const TextureCache::Entry& picture, const Vec2 c[4], SDL_Color colour) {
+  if (colour.a == 0) return;
+  if (!software_) {
+    gpuQuad(picture.texture, c, colour);
     return;
   }
-  drawQuad(textures_.Get(s.pictureName).texture, corners, colour);
+  if (picture.source == nullptr) return;
+  // The picture's axes on the screen; a turned or mirrored rectangle keeps them square.
+  const Vec2 ex = c[1] - c[0], ey = c[3] - c[0];
+  const float w = std::hypot(ex.x, ex.y), h = std::hypot(ey.x, ey.y);
+  if (w < 0.5f || h < 0.5f) return;  // edge on: nothing to see
+  if (std::fabs(ex.x * ey.x + ex.y * ey.y) <= 0.02f * w * h) {
+    const bool mirror = ex.x * ey.y - ex.y * ey.x > 0;
+    const float degrees = std::atan2(ex.y, ex.x) * 180.0f / PI;
+    const int steps = static_cast<int>(std::lround(degrees / PreparedPictures::ANGLE_STEP));
+    const Image* image = prepared_.Get(picture, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), steps, mirror, colour);
+    if (image != nullptr) {
+      const Vec2 centre = (c[0] + c[2]) * 0.5f;
+      frame_.Blend(*image, static_cast<int>(std::lround(centre.x - static_cast<float>(image->width) / 2)),
+                   static_cast<int>(std::lround(centre.y - static_cast<float>(image->height) / 2)));
+      return;
+    }
+  }
+  frame_.DrawAffine(picture.Level(std::min(static_cast<float>(picture.width) / w, static_cast<float>(picture.height) / h)), c, colour);
+}
+
+void SdlRenderer::drawBlank(const Vec2 c[4], SDL_Color colour) {
+  if (!software_) {
+    gpuQuad(nullptr, c, colour);
+    return;
+  }
+  TextureCache::Entry blank;
+  blank.source = white_;
+  blank.width = blank.height = 4;
+  blank.id = 0;  // shared by every plain rectangle
+  drawPicture(blank, c, colour);
 }
 
 int SdlRenderer::drawLabel(const DrawItem& item) {
@@ -125,9 +273,13 @@ int SdlRenderer::drawLabel(const DrawItem& item) {
   // Pixels per local unit along the label's vertical axis picks the glyph size.
   const Vec3 o = item.toScreen.transformPoint({0, 0, 0});
   const Vec3 up = item.toScreen.transformPoint({0, 1, 0});
+  const Vec3 right = item.toScreen.transformPoint({1, 0, 0});
   const float scale = std::hypot(up.x - o.x, up.y - o.y);
   const int pixelSize = static_cast<int>(std::lround(label.fontSize * scale));
   if (pixelSize < 3) return 0;
+  // Upright and unstretched text copies its glyphs pixel for pixel.
+  const bool upright = near(up.x, o.x) && near(right.y, o.y) && right.x > o.x && up.y < o.y &&
+                       std::fabs((right.x - o.x) - scale) < 0.01f * scale;
   const float unitsPerPixel = label.fontSize / static_cast<float>(pixelSize);
   const TextLabel::Layout layout = label.ComputeLayout();
   const Vec2 centre = item.RectCenter();
@@ -147,8 +299,14 @@ int SdlRenderer::drawLabel(const DrawItem& item) {
     const Vec3 local[4] = {{left, top - h, 0}, {left + w, top - h, 0}, {left + w, top, 0}, {left, top, 0}};
     Vec2 c[4];
     for (int i = 0; i < 4; ++i) c[i] = item.toScreen.transformPoint(local[i]).xy();
-    drawQuad(g->texture, c, g->colour ? white : colour);
     ++drawn;
+    if (!software_) {
+      gpuQuad(g->texture, c, g->colour ? white : colour);
+    } else if (upright && !g->colour) {
+      frame_.BlendTinted(g->image, static_cast<int>(std::lround(c[3].x)), static_cast<int>(std::lround(c[3].y)), colour, false);
+    } else if (g->surface != nullptr) {
+      frame_.DrawAffine(g->surface, c, g->colour ? white : colour);
+    }
   }
   return drawn;
 }
@@ -156,14 +314,27 @@ int SdlRenderer::drawLabel(const DrawItem& item) {
 SdlRenderer::Stats SdlRenderer::Draw(const ScreenView& view) {
   Stats stats;
   const Color bg = view.camera() != nullptr ? view.camera()->background : Color{0.05f, 0.08f, 0.07f, 1};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (software_) {
+    frame_.Resize(view.width(), view.height());
+    frame_.Clear((static_cast<uint32_t>(byte(bg.r)) << 16) | (static_cast<uint32_t>(byte(bg.g)) << 8) | byte(bg.b));
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
   for (const DrawItem& item : DrawList::Build(view)) {
     if (item.opacity <= 0.002f) continue;
     if (item.kind == DrawItem::Kind::Sprite) {
-      drawSprite(item);
+      const Sprite& s = *item.sprite;
+      Vec2 corners[4];
+      item.ScreenCorners(corners);
+      const SDL_Color colour = toColour(s.color, item.opacity);
+      if (!s.pictureName.empty()) {
+        drawPicture(textures_.Get(s.pictureName), corners, colour);
+      } else if (s.drawBlank) {
+        drawBlank(corners, colour);
+      }
       ++stats.sprites;
     } else if (item.kind == DrawItem::Kind::Label) {
       stats.glyphs += drawLabel(item);
@@ -171,6 +342,25 @@ SdlRenderer::Stats SdlRenderer::Draw(const ScreenView& view) {
     }
   }
   glyphs_.EndFrame();
+  prepared_.EndFrame();
+  if (software_) {
+    if (frameTexture_ != nullptr) {
+      int w = 0, h = 0;
+      SDL_QueryTexture(frameTexture_, nullptr, nullptr, &w, &h);
+      if (w != frame_.width() || h != frame_.height()) {
+        SDL_DestroyTexture(frameTexture_);
+        frameTexture_ = nullptr;
+      }
+    }
+    if (frameTexture_ == nullptr) {
+      frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_.width(), frame_.height());
+      if (frameTexture_ != nullptr) SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+    }
+    if (frameTexture_ != nullptr) {
+      SDL_UpdateTexture(frameTexture_, nullptr, frame_.data(), frame_.width() * 4);
+      SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+    }
+  }
   return stats;
 }
 

@@ -106,10 +106,15 @@ float SdlTextMeasurer::Advance(uint32_t cp, float fontSize, bool bold) const {
   return em * fontSize;
 }
 
+void GlyphCache::release(Glyph& g) {
+  if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
+  if (g.surface != nullptr) SDL_FreeSurface(g.surface);
+  g.texture = nullptr;
+  g.surface = nullptr;
+}
+
 GlyphCache::~GlyphCache() {
-  for (auto& [k, e] : glyphs_) {
-    if (e.glyph.texture != nullptr) SDL_DestroyTexture(e.glyph.texture);
-  }
+  for (auto& [k, e] : glyphs_) release(e.glyph);
 }
 
 const GlyphCache::Glyph* GlyphCache::Get(uint32_t cp, int pixelSize, bool bold) {
@@ -118,7 +123,7 @@ const GlyphCache::Glyph* GlyphCache::Get(uint32_t cp, int pixelSize, bool bold) 
   auto it = glyphs_.find(k);
   if (it != glyphs_.end()) {
     it->second.lastUsed = frame_;
-    return it->second.glyph.texture != nullptr ? &it->second.glyph : nullptr;
+    return it->second.glyph.width > 0 ? &it->second.glyph : nullptr;
   }
   Entry entry;
   entry.lastUsed = frame_;
@@ -135,17 +140,39 @@ const GlyphCache::Glyph* GlyphCache::Get(uint32_t cp, int pixelSize, bool bold) 
     entry.glyph.ascent = static_cast<float>(TTF_FontAscent(fonts_->Emoji()));
   }
   if (surface != nullptr) {
-    entry.glyph.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    entry.glyph.width = surface->w;
-    entry.glyph.height = surface->h;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
-    if (entry.glyph.texture != nullptr) {
-      SDL_SetTextureBlendMode(entry.glyph.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(entry.glyph.texture, SDL_ScaleModeLinear);
+    if (rgba != nullptr && rgba->w > 0 && rgba->h > 0) {
+      entry.glyph.width = rgba->w;
+      entry.glyph.height = rgba->h;
+      if (software_) {
+        Image& image = entry.glyph.image;
+        image.width = rgba->w;
+        image.height = rgba->h;
+        image.pixels.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
+        const auto* bytes = static_cast<const Uint8*>(rgba->pixels);
+        for (int y = 0; y < rgba->h; ++y) {
+          for (int x = 0; x < rgba->w; ++x) {
+            const Uint8* p = bytes + y * rgba->pitch + x * 4;
+            image.pixels[static_cast<size_t>(y) * static_cast<size_t>(rgba->w) + static_cast<size_t>(x)] =
+                premultiply(p[0], p[1], p[2], p[3], SDL_Color{255, 255, 255, 255});
+          }
+        }
+        entry.glyph.surface = rgba;
+      } else {
+        entry.glyph.texture = SDL_CreateTextureFromSurface(renderer_, rgba);
+        SDL_FreeSurface(rgba);
+        if (entry.glyph.texture != nullptr) {
+          SDL_SetTextureBlendMode(entry.glyph.texture, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(entry.glyph.texture, SDL_ScaleModeLinear);
+        }
+      }
+    } else if (rgba != nullptr) {
+      SDL_FreeSurface(rgba);
     }
   }
-  auto& stored = glyphs_[k] = entry;
-  return stored.glyph.texture != nullptr ? &stored.glyph : nullptr;
+  auto& stored = glyphs_[k] = std::move(entry);
+  return stored.glyph.width > 0 ? &stored.glyph : nullptr;
 }
 
 void GlyphCache::EndFrame() {
@@ -153,7 +180,7 @@ void GlyphCache::EndFrame() {
   if (glyphs_.size() < 4096) return;
   for (auto it = glyphs_.begin(); it != glyphs_.end();) {
     if (frame_ - it->second.lastUsed > 120) {
-      if (it->second.glyph.texture != nullptr) SDL_DestroyTexture(it->second.glyph.texture);
+      release(it->second.glyph);
       it = glyphs_.erase(it);
     } else {
       ++it;

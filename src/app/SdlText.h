@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/Compositor.h"
 #include "platform/Components.h"
 
 namespace lumi::app {
@@ -63,12 +64,15 @@ class SdlTextMeasurer : public TextMeasurer {
 class GlyphCache {
  public:
   struct Glyph {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;  // the texture's pixels
-    float ascent = 0;           // pixels from the texture's top to the baseline
-    bool colour = false;        // emoji keep their colours
+    SDL_Texture* texture = nullptr;  // with a graphics card
+    Image image;                     // premultiplied, for drawing in memory
+    SDL_Surface* surface = nullptr;  // RGBA32, for turned or scaled text in memory
+    int width = 0, height = 0;       // pixels
+    float ascent = 0;                // pixels from the top to the baseline
+    bool colour = false;             // emoji keep their colours
   };
-  GlyphCache(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts) : renderer_(renderer), fonts_(std::move(fonts)) {}
+  GlyphCache(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts, bool software)
+      : renderer_(renderer), fonts_(std::move(fonts)), software_(software) {}
   ~GlyphCache();
   const Glyph* Get(uint32_t codePoint, int pixelSize, bool bold);
   // Drops glyphs not used for a while (sizes change while labels animate).
@@ -80,8 +84,10 @@ class GlyphCache {
     Glyph glyph;
     int64_t lastUsed = 0;
   };
+  void release(Glyph& g);
   SDL_Renderer* renderer_;
   std::shared_ptr<FontLibrary> fonts_;
+  bool software_;
   std::unordered_map<uint64_t, Entry> glyphs_;
   int64_t frame_ = 0;
 };

@@ -655,7 +655,8 @@ class StressTable : public ComponentOf<StressTable> {
       move->async = true;
       a->AddAnimation(move);
     }
-    for (size_t i = g; i < cards_.size(); i += animators_.size()) {
+    // Cards flip now and then (every fourth round), as dealing does.
+    for (size_t i = g; round_ % 4 == 0 && i < cards_.size(); i += animators_.size()) {
       auto flat = std::make_shared<CustomAnimation>(cards_[i].first, 0.25f);
       flat->gameObject2 = cards_[i].second;
       flat->scale2 = {1, 0.05f, 1};
