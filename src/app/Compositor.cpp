@@ -102,13 +102,15 @@ Image Resample(const SDL_Surface* src, int w, int h, float angle, bool mirror, c
           float u = (c * dx + s * dy) / fw + 0.5f;
           const float v = (-s * dx + c * dy) / fh + 0.5f;
           if (mirror) u = 1 - u;
-          float su = u * static_cast<float>(src->w), sv = v * static_cast<float>(src->h);
-          if (!turned) {
-            // Upright copies keep their edges whole: an opaque picture stays opaque.
-            su = std::clamp(su, 0.5f, static_cast<float>(src->w) - 0.5f);
-            sv = std::clamp(sv, 0.5f, static_cast<float>(src->h) - 0.5f);
+          // Colour from inside the picture; a turned copy's edge fades over
+          // one screen pixel, however large the picture's own pixels are.
+          const float su = std::clamp(u * static_cast<float>(src->w), 0.5f, static_cast<float>(src->w) - 0.5f);
+          const float sv = std::clamp(v * static_cast<float>(src->h), 0.5f, static_cast<float>(src->h) - 0.5f);
+          Premultiplied p = sample(src, su, sv);
+          if (turned) {
+            const float edge = std::clamp(std::min(std::min(u, 1 - u) * fw, std::min(v, 1 - v) * fh) + 0.5f, 0.0f, 1.0f);
+            p = {p.r * edge, p.g * edge, p.b * edge, p.a * edge};
           }
-          const Premultiplied p = sample(src, su, sv);
           acc.r += p.r;
           acc.g += p.g;
           acc.b += p.b;
@@ -176,6 +178,7 @@ void Framebuffer::DrawAffine(const SDL_Surface* src, const Vec2 c[4], const SDL_
   const Vec2 eu = c[2] - c[3], ev = c[0] - c[3];
   const float det = eu.x * ev.y - eu.y * ev.x;
   if (std::fabs(det) < 1e-3f) return;
+  const float lu = std::hypot(eu.x, eu.y), lv = std::hypot(ev.x, ev.y);
   const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
   const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
   const int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(w_, static_cast<int>(std::ceil(maxX)));
@@ -184,8 +187,11 @@ void Framebuffer::DrawAffine(const SDL_Surface* src, const Vec2 c[4], const SDL_
     for (int x = x0; x < x1; ++x) {
       const float px = static_cast<float>(x) + 0.5f - c[3].x, py = static_cast<float>(y) + 0.5f - c[3].y;
       const float u = (px * ev.y - py * ev.x) / det, v = (eu.x * py - eu.y * px) / det;
-      if (u < -0.01f || u > 1.01f || v < -0.01f || v > 1.01f) continue;
-      const Premultiplied p = sample(src, u * static_cast<float>(src->w), v * static_cast<float>(src->h));
+      const float edge = std::clamp(std::min(std::min(u, 1 - u) * lu, std::min(v, 1 - v) * lv) + 0.5f, 0.0f, 1.0f);
+      if (edge <= 0) continue;
+      Premultiplied p = sample(src, std::clamp(u * static_cast<float>(src->w), 0.5f, static_cast<float>(src->w) - 0.5f),
+                               std::clamp(v * static_cast<float>(src->h), 0.5f, static_cast<float>(src->h) - 0.5f));
+      p = {p.r * edge, p.g * edge, p.b * edge, p.a * edge};
       if (p.a <= 0) continue;
       uint32_t& d = px_[static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)];
       d = over(pack(p, tint), d);

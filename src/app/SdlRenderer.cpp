@@ -183,9 +183,9 @@ bool isSoftware(SDL_Renderer* renderer) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts, Drawing drawing)
     : renderer_(renderer),
-      software_(isSoftware(renderer)),
+      software_(drawing == Drawing::Auto ? isSoftware(renderer) : drawing == Drawing::Composed),
       fonts_(fonts),
       textures_(renderer, !software_),
       glyphs_(renderer, fonts, software_) {

@@ -88,7 +88,9 @@ class PreparedPictures {
 
 class SdlRenderer {
  public:
-  SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts);
+  // Auto composes in memory exactly when the renderer is SDL's software one.
+  enum class Drawing { Auto, SdlRenderer, Composed };
+  SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts, Drawing drawing = Drawing::Auto);
   ~SdlRenderer();
 
   struct Stats {
