@@ -21,6 +21,12 @@ std::vector<std::pair<std::string, int>>& offers() {
 
 void EntryScene::Offer(const std::string& sceneName, int rank) {
   std::lock_guard<std::mutex> lock(offersMutex());
+  for (auto& offer : offers()) {
+    if (offer.first == sceneName) {
+      offer.second = rank;
+      return;
+    }
+  }
   offers().emplace_back(sceneName, rank);
 }
 

@@ -8,6 +8,7 @@ namespace lumi {
 
 class EntryScene {
  public:
+  // Offering a scene again changes its rank.
   static void Offer(const std::string& sceneName, int rank);
   // The offered scene of the highest rank (the earliest offer among equals),
   // or "" when nothing was offered.

@@ -717,7 +717,6 @@ void Showcase::BuildStress() {
 }
 
 void Showcase::Register() {
-  if (Scenes::IsRegistered(SCENE)) return;
   Scenes::Register(SCENE, &Showcase::Build);
   Scenes::Register(STRESS_SCENE, &Showcase::BuildStress);
   // Below any real start-up scene.
