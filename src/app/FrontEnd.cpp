@@ -42,7 +42,7 @@ bool applySettingsAndPrefs(const Options& o, std::string* error) {
   if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
   if (!o.appId.empty()) Device::SetApplicationIdentifier(o.appId);
   if (!Settings::LoadFile(Settings::DefaultFile(), error)) return false;
-  if (!o.servers.empty()) Settings::Override("servers", o.servers);
+  if (!o.servers.empty()) Settings::Override("league.servers", o.servers);
   for (const auto& assignment : o.settings) {
     if (!Settings::OverrideFromAssignment(assignment)) {
       *error = "bad setting \"" + assignment + "\"";

@@ -10,7 +10,7 @@ namespace lumi::app {
 struct Options {
   std::string dataDir;
   std::string appId;
-  std::string servers;
+  std::string servers;  // the setting "league.servers"
   std::vector<std::string> settings;                       // "key=value"
   std::vector<std::pair<std::string, std::string>> prefs;  // key, value
   int windowWidth = 450, windowHeight = 800;               // points
