@@ -44,6 +44,8 @@ void SilentAudio::Play(const std::string& clip, float depth) {
   const bool found = Resources::Exists(ResourceName(clip));
   if (!found && FirstReportOfMissing(clip)) logging::warning("no sound \"" + clip + "\"; it stays silent");
   std::lock_guard<std::mutex> lock(mutex_);
+  // A headless run may play for hours: keep the latest requests only.
+  if (played_.size() >= KEPT) played_.erase(played_.begin(), played_.begin() + KEPT / 2);
   played_.push_back({clip, depth, FrameLoop::Main().time(), found});
 }
 

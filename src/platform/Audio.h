@@ -38,6 +38,8 @@ class Audio {
 
 class SilentAudio : public Audio {
  public:
+  // How many requests played() remembers at most.
+  static constexpr size_t KEPT = 4096;
   struct Played {
     std::string clip;
     float depth = 0;
