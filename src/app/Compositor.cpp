@@ -136,6 +136,10 @@ void Framebuffer::Resize(int width, int height) {
 
 void Framebuffer::Clear(uint32_t argb) { std::fill(px_.begin(), px_.end(), argb | 0xFF000000u); }
 
+// Wider vectors where the processor has them, chosen when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void Framebuffer::Blend(const Image& image, int x, int y) {
   const int x0 = std::max(x, 0), x1 = std::min(x + image.width, w_);
   const int y0 = std::max(y, 0), y1 = std::min(y + image.height, h_);
@@ -150,6 +154,23 @@ void Framebuffer::Blend(const Image& image, int x, int y) {
     } else {
       for (size_t i = 0; i < n; ++i) d[i] = over(s[i], d[i]);
     }
+  }
+}
+
+void Framebuffer::BlendScaled(const Image& image, int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0 || image.width <= 0 || image.height <= 0) return;
+  const int x0 = std::max(x, 0), x1 = std::min(x + w, w_);
+  const int y0 = std::max(y, 0), y1 = std::min(y + h, h_);
+  if (x0 >= x1 || y0 >= y1) return;
+  std::vector<int> columns(static_cast<size_t>(x1 - x0));
+  for (int i = x0; i < x1; ++i) {
+    columns[static_cast<size_t>(i - x0)] = std::min(image.width - 1, static_cast<int>((static_cast<int64_t>(i - x) * 2 + 1) * image.width / (2 * w)));
+  }
+  for (int row = y0; row < y1; ++row) {
+    const int sy = std::min(image.height - 1, static_cast<int>((static_cast<int64_t>(row - y) * 2 + 1) * image.height / (2 * h)));
+    const uint32_t* s = image.pixels.data() + static_cast<size_t>(sy) * static_cast<size_t>(image.width);
+    uint32_t* d = px_.data() + static_cast<size_t>(row) * static_cast<size_t>(w_) + static_cast<size_t>(x0);
+    for (int i = 0; i < x1 - x0; ++i) d[i] = over(s[columns[static_cast<size_t>(i)]], d[i]);
   }
 }
 

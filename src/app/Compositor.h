@@ -42,6 +42,9 @@ class Framebuffer {
   void Clear(uint32_t argb);
   // Blends an image with its top left corner at (x, y).
   void Blend(const Image& image, int x, int y);
+  // Blends an image shrunk (or stretched) to w by h, nearest pixel: for
+  // pictures changing size every frame.
+  void BlendScaled(const Image& image, int x, int y, int w, int h);
   // Blends a white (or coloured, when keepColour) mask tinted by a colour.
   void BlendTinted(const Image& mask, int x, int y, const SDL_Color& colour, bool keepColour);
   // Maps a picture onto any parallelogram (corners: bottom left, bottom

@@ -260,9 +260,10 @@ class FrontEnd {
     Timing::report("draw", timing_.draw);
     Timing::report("update+draw", total);
     Timing::report("present", timing_.present);
-    // The first second loads and prepares the pictures.
-    if (total.size() > 120) {
-      Timing::report("after 1st second", std::vector<double>(total.begin() + 60, total.end()));
+    // The first seconds load the pictures and prepare their on-screen copies.
+    if (total.size() > 360) {
+      Timing::report("first 3 seconds", std::vector<double>(total.begin(), total.begin() + 180));
+      Timing::report("after that", std::vector<double>(total.begin() + 180, total.end()));
     }
   }
 

@@ -127,20 +127,58 @@ const TextureCache::Entry& TextureCache::Get(const std::string& picture) {
   return entries_.emplace(picture, std::move(e)).first->second;
 }
 
+PreparedPictures::Key PreparedPictures::key(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror,
+                                            SDL_Color tint) const {
+  // Opacity in 64 steps, colour in 32 per channel: finer than a fade shows.
+  const uint32_t qa = tint.a >> 2, qr = tint.r >> 3, qg = tint.g >> 3, qb = tint.b >> 3;
+  return {(static_cast<uint64_t>(picture.id) << 40) | (static_cast<uint64_t>(w) << 28) | (static_cast<uint64_t>(h) << 16) |
+              (static_cast<uint64_t>(angleSteps) << 1) | (mirror ? 1 : 0),
+          (qa << 15) | (qr << 10) | (qg << 5) | qb};
+}
+
 const Image* PreparedPictures::Get(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint) {
   if (picture.source == nullptr || w < 1 || h < 1 || w > 2048 || h > 2048) return nullptr;
   constexpr int STEPS = static_cast<int>(360 / ANGLE_STEP);
   angleSteps = ((angleSteps % STEPS) + STEPS) % STEPS;
-  // Opacity in 64 steps, colour in 32 per channel: finer than a fade shows.
-  const uint32_t qa = tint.a >> 2, qr = tint.r >> 3, qg = tint.g >> 3, qb = tint.b >> 3;
-  const Key key{(static_cast<uint64_t>(picture.id) << 40) | (static_cast<uint64_t>(w) << 28) | (static_cast<uint64_t>(h) << 16) |
-                    (static_cast<uint64_t>(angleSteps) << 1) | (mirror ? 1 : 0),
-                (qa << 15) | (qr << 10) | (qg << 5) | qb};
-  auto it = entries_.find(key);
+  const Key k = key(picture, w, h, angleSteps, mirror, tint);
+  auto it = entries_.find(k);
   if (it != entries_.end()) {
     it->second.lastUsed = frame_;
     return &it->second.image;
   }
+  if (w * h > SMALL_PIXELS) {
+    auto [asked, fresh] = asked_.try_emplace(k, frame_);
+    const bool heldSize = !fresh && asked->second < frame_;
+    asked->second = std::max(asked->second, frame_);
+    if (!heldSize) return nullptr;
+  }
+  return build(k, picture, w, h, angleSteps, mirror, tint);
+}
+
+const Image* PreparedPictures::Find(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint) {
+  constexpr int STEPS = static_cast<int>(360 / ANGLE_STEP);
+  angleSteps = ((angleSteps % STEPS) + STEPS) % STEPS;
+  auto it = entries_.find(key(picture, w, h, angleSteps, mirror, tint));
+  if (it == entries_.end()) return nullptr;
+  it->second.lastUsed = frame_;
+  return &it->second.image;
+}
+
+const Image* PreparedPictures::GetNear(const TextureCache::Entry& picture, int w, int h, bool mirror, SDL_Color tint) {
+  if (picture.source == nullptr || w < 1 || h < 1 || w > 2048 || h > 2048) return nullptr;
+  const auto up = [](int v) { return static_cast<int>(std::ceil(std::exp2(std::ceil(std::log2(static_cast<float>(v)) * 8) / 8) - 1e-3f)); };
+  const int nw = std::max(up(w), w), nh = std::max(up(h), h);
+  const Key k = key(picture, nw, nh, 0, mirror, tint);
+  auto it = entries_.find(k);
+  if (it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second.image;
+  }
+  return build(k, picture, nw, nh, 0, mirror, tint);
+}
+
+const Image* PreparedPictures::build(const Key& k, const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror,
+                                     SDL_Color tint) {
   const SDL_Surface* level =
       picture.Level(std::min(static_cast<float>(picture.width) / static_cast<float>(w), static_cast<float>(picture.height) / static_cast<float>(h)));
   const float kx = static_cast<float>(level->w) / static_cast<float>(w), ky = static_cast<float>(level->h) / static_cast<float>(h);
@@ -149,18 +187,23 @@ const Image* PreparedPictures::Get(const TextureCache::Entry& picture, int w, in
   // The first copy of a frame always goes ahead, however large.
   if (samplesThisFrame_ > 0 && samplesThisFrame_ + samples > SAMPLES_PER_FRAME) return nullptr;
   samplesThisFrame_ += samples;
+  const uint32_t qa = k.tint >> 15, qr = (k.tint >> 10) & 31, qg = (k.tint >> 5) & 31, qb = k.tint & 31;
   const SDL_Color exact{static_cast<Uint8>(qr * 255 / 31), static_cast<Uint8>(qg * 255 / 31), static_cast<Uint8>(qb * 255 / 31),
                         static_cast<Uint8>(qa * 255 / 63)};
-  Entry& e = entries_[key];
+  (void)tint;
+  Entry& e = entries_[k];
   e.image = Resample(level, w, h, static_cast<float>(angleSteps) * ANGLE_STEP * PI / 180.0f, mirror, exact);
   e.lastUsed = frame_;
   bytes_ += e.image.bytes();
+  asked_.erase(k);
   return &e.image;
 }
 
 void PreparedPictures::EndFrame() {
   ++frame_;
   samplesThisFrame_ = 0;
+  // Sizes not asked for again are forgotten.
+  std::erase_if(asked_, [this](const auto& a) { return a.second < frame_ - 1; });
   if (bytes_ <= BYTE_BUDGET) return;
   // Drop the oldest until a quarter of the budget is free again.
   std::vector<std::pair<int64_t, Key>> byAge;
@@ -244,12 +287,30 @@ void SdlRenderer::drawPicture(const TextureCache::Entry& picture, const Vec2 c[4
     const bool mirror = ex.x * ey.y - ex.y * ey.x > 0;
     const float degrees = std::atan2(ex.y, ex.x) * 180.0f / PI;
     const int steps = static_cast<int>(std::lround(degrees / PreparedPictures::ANGLE_STEP));
-    const Image* image = prepared_.Get(picture, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), steps, mirror, colour);
-    if (image != nullptr) {
-      const Vec2 centre = (c[0] + c[2]) * 0.5f;
+    const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+    const Vec2 centre = (c[0] + c[2]) * 0.5f;
+    if (const Image* image = prepared_.Get(picture, iw, ih, steps, mirror, colour)) {
       frame_.Blend(*image, static_cast<int>(std::lround(centre.x - static_cast<float>(image->width) / 2)),
                    static_cast<int>(std::lround(centre.y - static_cast<float>(image->height) / 2)));
       return;
+    }
+    const int STEPS = static_cast<int>(360 / PreparedPictures::ANGLE_STEP);
+    if (((steps % STEPS) + STEPS) % STEPS != 0) {
+      // Over budget while turning: a copy at a nearby angle that exists already.
+      for (int coarse : {5, 15, 30}) {
+        const int near = static_cast<int>(std::lround(static_cast<float>(steps) / static_cast<float>(coarse))) * coarse;
+        if (const Image* image = prepared_.Find(picture, iw, ih, near, mirror, colour)) {
+          frame_.Blend(*image, static_cast<int>(std::lround(centre.x - static_cast<float>(image->width) / 2)),
+                       static_cast<int>(std::lround(centre.y - static_cast<float>(image->height) / 2)));
+          return;
+        }
+      }
+    } else {
+      if (const Image* image = prepared_.GetNear(picture, iw, ih, mirror, colour)) {
+        frame_.BlendScaled(*image, static_cast<int>(std::lround(centre.x - static_cast<float>(iw) / 2)),
+                           static_cast<int>(std::lround(centre.y - static_cast<float>(ih) / 2)), iw, ih);
+        return;
+      }
     }
   }
   frame_.DrawAffine(picture.Level(std::min(static_cast<float>(picture.width) / w, static_cast<float>(picture.height) / h)), c, colour);

@@ -59,10 +59,20 @@ class PreparedPictures {
   static constexpr size_t BYTE_BUDGET = 96u << 20;
   // Work on new copies per frame (output pixels times filter taps); past it
   // the frame draws the rest directly, so no frame stalls for long.
-  static constexpr int64_t SAMPLES_PER_FRAME = 3'000'000;
+  static constexpr int64_t SAMPLES_PER_FRAME = 1'500'000;
+  // Copies up to this many pixels are made at once; larger ones only once
+  // their size has held for a frame (a card in mid-flip changes size every
+  // frame and is drawn from a nearby size meanwhile).
+  static constexpr int SMALL_PIXELS = 64 * 64;
 
-  // Null when this frame's budget is spent.
+  // The exact copy, or null when it is not made yet: over this frame's
+  // budget, or a large size not seen in the previous frame.
   const Image* Get(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint);
+  // An existing copy, never made here.
+  const Image* Find(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint);
+  // A copy a little larger than w by h (sizes in steps of about 9%), for
+  // drawing scaled while the exact one is not there; null over budget.
+  const Image* GetNear(const TextureCache::Entry& picture, int w, int h, bool mirror, SDL_Color tint);
   void EndFrame();
   size_t size() const { return entries_.size(); }
   size_t bytes() const { return bytes_; }
@@ -80,7 +90,11 @@ class PreparedPictures {
     Image image;
     int64_t lastUsed = 0;
   };
+  Key key(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint) const;
+  const Image* build(const Key& k, const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint);
   std::unordered_map<Key, Entry, KeyHash> entries_;
+  // Large sizes asked for in this frame and the one before.
+  std::unordered_map<Key, int64_t, KeyHash> asked_;
   size_t bytes_ = 0;
   int64_t frame_ = 0;
   int64_t samplesThisFrame_ = 0;
