@@ -85,19 +85,22 @@ Image Resample(const SDL_Surface* src, int w, int h, float angle, bool mirror, c
     bh = static_cast<int>(std::ceil(std::fabs(fw * s) + std::fabs(fh * c))) + 2;
   }
   const float kx = static_cast<float>(src->w) / fw, ky = static_cast<float>(src->h) / fh;
-  const int taps = std::clamp(static_cast<int>(std::ceil(std::max(kx, ky))), 1, 6);
+  // Filter taps along each axis of the picture, as many as it shrinks by
+  // (a card seen edge on shrinks in height only). Turned copies use the larger.
+  int tapsX = std::clamp(static_cast<int>(std::ceil(kx)), 1, 6), tapsY = std::clamp(static_cast<int>(std::ceil(ky)), 1, 6);
+  if (turned) tapsX = tapsY = std::max(tapsX, tapsY);
   out.width = bw;
   out.height = bh;
   out.pixels.assign(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);
-  const float n = static_cast<float>(taps * taps);
+  const float n = static_cast<float>(tapsX * tapsY);
   bool opaque = true;
   for (int py = 0; py < bh; ++py) {
     for (int px = 0; px < bw; ++px) {
       Premultiplied acc;
-      for (int j = 0; j < taps; ++j) {
-        for (int i = 0; i < taps; ++i) {
-          const float dx = static_cast<float>(px) + (static_cast<float>(i) + 0.5f) / static_cast<float>(taps) - static_cast<float>(bw) / 2;
-          const float dy = static_cast<float>(py) + (static_cast<float>(j) + 0.5f) / static_cast<float>(taps) - static_cast<float>(bh) / 2;
+      for (int j = 0; j < tapsY; ++j) {
+        for (int i = 0; i < tapsX; ++i) {
+          const float dx = static_cast<float>(px) + (static_cast<float>(i) + 0.5f) / static_cast<float>(tapsX) - static_cast<float>(bw) / 2;
+          const float dy = static_cast<float>(py) + (static_cast<float>(j) + 0.5f) / static_cast<float>(tapsY) - static_cast<float>(bh) / 2;
           // Back into the picture's own axes (screen y grows downwards).
           float u = (c * dx + s * dy) / fw + 0.5f;
           const float v = (-s * dx + c * dy) / fh + 0.5f;

@@ -182,8 +182,10 @@ const Image* PreparedPictures::build(const Key& k, const TextureCache::Entry& pi
   const SDL_Surface* level =
       picture.Level(std::min(static_cast<float>(picture.width) / static_cast<float>(w), static_cast<float>(picture.height) / static_cast<float>(h)));
   const float kx = static_cast<float>(level->w) / static_cast<float>(w), ky = static_cast<float>(level->h) / static_cast<float>(h);
-  const int64_t taps = std::clamp(static_cast<int64_t>(std::ceil(std::max(kx, ky))), int64_t{1}, int64_t{6});
-  const int64_t samples = static_cast<int64_t>(w + 2) * (h + 2) * taps * taps * (angleSteps != 0 ? 2 : 1);
+  const int64_t tapsX = std::clamp(static_cast<int64_t>(std::ceil(kx)), int64_t{1}, int64_t{6});
+  const int64_t tapsY = std::clamp(static_cast<int64_t>(std::ceil(ky)), int64_t{1}, int64_t{6});
+  const int64_t samples = angleSteps != 0 ? static_cast<int64_t>(w + 2) * (h + 2) * std::max(tapsX, tapsY) * std::max(tapsX, tapsY) * 2
+                                          : static_cast<int64_t>(w) * h * tapsX * tapsY;
   // The first copy of a frame always goes ahead, however large.
   if (samplesThisFrame_ > 0 && samplesThisFrame_ + samples > SAMPLES_PER_FRAME) return nullptr;
   samplesThisFrame_ += samples;
