@@ -171,6 +171,13 @@ TEST_P(RendererTest, RealPicturesScaleToTheirWorldSize) {
   EXPECT_GT(pixel(180 + 40, 320 + 10).r, 220);
   EXPECT_LT(pixel(180 + 62, 320).r, 40);
   EXPECT_GT(pixel(180 + 54, 320).r, 200);
+
+  // Mid-flip, squashed to a third of its height: drawn at once at that height.
+  card->localScale = {2, 0.66f, 1};
+  draw();
+  EXPECT_GT(pixel(180 + 40, 320 + 12).r, 200);
+  EXPECT_LT(pixel(180 + 40, 320 + 32).r, 40);
+  EXPECT_LT(pixel(180 + 40, 320 - 32).r, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, RendererTest,
