@@ -175,7 +175,7 @@ TEST_P(RendererTest, RealPicturesScaleToTheirWorldSize) {
   // Mid-flip, squashed to a third of its height: drawn at once at that height.
   card->localScale = {2, 0.66f, 1};
   draw();
-  EXPECT_GT(pixel(180 + 40, 320 + 12).r, 200);
+  EXPECT_GT(pixel(180 + 30, 320 + 20).b, 200);
   EXPECT_LT(pixel(180 + 40, 320 + 32).r, 40);
   EXPECT_LT(pixel(180 + 40, 320 - 32).r, 40);
 }
