@@ -123,8 +123,6 @@ class FrontEnd {
     if (!headless_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer2d_ = std::make_unique<SdlRenderer>(renderer_, fonts_);
     resized();
 
@@ -211,6 +209,7 @@ class FrontEnd {
   int loop(int frames) {
     Clock& clock = Clock::Current();
     double last = clock.MonotonicSeconds();
+    nextFrame_ = last;
     for (int n = 0; !quit_ && (frames == 0 || n < frames); ++n) {
       const double frameStart = clock.MonotonicSeconds();
       const double dt = headless_ ? FRAME_SECONDS : std::clamp(frameStart - last, 0.0, LONGEST_FRAME);
@@ -230,10 +229,13 @@ class FrontEnd {
         timing_.draw.push_back(drawn - updated);
         timing_.present.push_back(presented - drawn);
       }
-      // 60 frames a second when the display does not pace us.
-      if (!headless_ && !vsync_) {
-        const double spare = FRAME_SECONDS - (clock.MonotonicSeconds() - frameStart);
-        if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000));
+      // 60 frames a second: vsync paces a 60 Hz display; faster displays and
+      // drivers that claim vsync without waiting are held back here.
+      if (!headless_) {
+        // Deadlines a frame apart keep the average at 60 however the sleeps round.
+        const double now = clock.MonotonicSeconds();
+        nextFrame_ = std::max(nextFrame_ + FRAME_SECONDS, now - FRAME_SECONDS);
+        if (nextFrame_ - now > 0.001) SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000));
       }
     }
     return 0;
@@ -290,7 +292,7 @@ class FrontEnd {
   bool headless_;
   bool sdlStarted_ = false;
   bool quit_ = false;
-  bool vsync_ = false;
+  double nextFrame_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::shared_ptr<FontLibrary> fonts_;
