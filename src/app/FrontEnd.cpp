@@ -94,6 +94,7 @@ class FrontEnd {
       return fail(scene.empty() ? "no scene to open" : "no scene is registered as \"" + scene + "\"");
     }
     Scenes::LoadNow(scene);
+    ScreenView(width_, height_).FitCanvases();
     const int frames = options_.benchmark > 0 ? options_.benchmark : options_.frames;
     const int rc = loop(frames);
     if (options_.benchmark > 0) printBenchmark();
@@ -139,6 +140,8 @@ class FrontEnd {
       }
     }
     FrameLoop::Main().SetInputPump([this] {
+      // Canvases take the window's shape before input and updates see them.
+      ScreenView(width_, height_).FitCanvases();
       pumpEvents();
       PointerInput::Main().Tick();
     });

@@ -116,6 +116,39 @@ float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - 
 
 }  // namespace
 
+namespace {
+
+void collectRects(SceneObject* object, std::vector<std::pair<RectTransform*, Vec2>>& out) {
+  for (const auto& child : object->children()) {
+    if (child->Get<Canvas>() != nullptr) continue;  // a nested canvas fits itself
+    if (auto* rect = child->Get<RectTransform>()) out.emplace_back(rect, rect->AnchoredPosition());
+    collectRects(child.get(), out);
+  }
+}
+
+void fitCanvases(SceneObject* object, const ScreenView& view) {
+  if (auto* canvas = object->Get<Canvas>()) {
+    const float s = view.CanvasScale(*canvas);
+    const Vec2 size{static_cast<float>(view.width()) / s, static_cast<float>(view.height()) / s};
+    const Vec2 before = canvas->Size();
+    if (std::fabs(size.x - before.x) > 0.01f || std::fabs(size.y - before.y) > 0.01f) {
+      // Positions are kept as local positions; hold every element to its
+      // anchors while the canvas changes shape, parents before children.
+      std::vector<std::pair<RectTransform*, Vec2>> rects;
+      collectRects(object, rects);
+      canvas->size = size;
+      for (auto& [rect, anchored] : rects) rect->SetAnchoredPosition(anchored);
+    }
+  }
+  for (const auto& child : object->children()) fitCanvases(child.get(), view);
+}
+
+}  // namespace
+
+void ScreenView::FitCanvases() const {
+  for (const auto& root : Scenes::RootsSnapshot()) fitCanvases(root.get(), *this);
+}
+
 const Camera* ScreenView::FindCamera() {
   for (const auto& root : Scenes::RootsSnapshot()) {
     if (const Camera* c = findCamera(root.get())) return c;

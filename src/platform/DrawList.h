@@ -41,6 +41,8 @@ class ScreenView {
   Vec2 ScreenToSpaceOf(const SceneObject* object, Vec2 pixels) const;
 
   static const Camera* FindCamera();
+  // Gives every canvas in the scene the size this screen shows of it.
+  void FitCanvases() const;
 
  private:
   int width_, height_;

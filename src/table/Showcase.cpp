@@ -60,10 +60,13 @@ TextLabel* worldLabel(SceneObject* parent, const std::string& name, Vec3 at, con
   return label;
 }
 
-SceneObject* uiButton(SceneObject* canvas, const std::string& name, const std::string& picture, Vec2 at, Vec2 size,
-                      const std::string& text) {
+// A button anchored to a point of the screen (0..1 from the lower left), at
+// an offset from it in canvas units.
+SceneObject* uiButton(SceneObject* canvas, const std::string& name, const std::string& picture, Vec2 anchor, Vec2 at,
+                      Vec2 size, const std::string& text) {
   SceneObject* b = canvas->AddChild(name);
   auto* rect = b->Add<RectTransform>();
+  rect->anchorMin = rect->anchorMax = anchor;
   rect->sizeDelta = size;
   rect->SetAnchoredPosition(at);
   b->Add<Sprite>(picture);
@@ -171,24 +174,27 @@ class ShowcaseTable : public ComponentOf<ShowcaseTable> {
     auto* rect = title->Add<RectTransform>();
     rect->anchorMin = {0, 1};
     rect->anchorMax = {1, 1};
-    rect->sizeDelta = {-220, 70};
+    rect->sizeDelta = {-400, 70};
     rect->SetAnchoredPosition({0, -45});
-    auto* label = title->Add<TextLabel>("Lumivale Poker", 34);
+    auto* label = title->Add<TextLabel>("Lumivale Poker", 32);
     label->bold = true;
     label->color = {1, 0.92f, 0.7f, 0.95f};
 
-    fold_ = uiButton(canvas, "Fold", "buttons/button_fold", {220, -330}, {220, 72}, "FOLD");
-    check_ = uiButton(canvas, "Check", "buttons/button_check_call", {220, -420}, {220, 72}, "CHECK");
-    raise_ = uiButton(canvas, "Raise", "buttons/button_raise", {220, -510}, {220, 72}, "SET RAISE");
-    newHand_ = uiButton(canvas, "NewHand", "buttons/button_new_hand", {220, -600}, {220, 72}, "NEW HAND");
-    uiButton(canvas, "Leave", "buttons/button_leave", {-305, 585}, {84, 84}, "");
-    uiButton(canvas, "FastForward", "buttons/button_fast_forward", {305, 585}, {84, 84}, "");
-    uiButton(canvas, "Replay", "buttons/button_replay", {215, 585}, {84, 84}, "");
+    // The hero's controls down the right edge, the round ones in the top corners.
+    const Vec2 bottomRight{1, 0}, topLeft{0, 1}, topRight{1, 1};
+    fold_ = uiButton(canvas, "Fold", "buttons/button_fold", bottomRight, {-140, 310}, {220, 72}, "FOLD");
+    check_ = uiButton(canvas, "Check", "buttons/button_check_call", bottomRight, {-140, 220}, {220, 72}, "CHECK");
+    raise_ = uiButton(canvas, "Raise", "buttons/button_raise", bottomRight, {-140, 130}, {220, 72}, "SET RAISE");
+    newHand_ = uiButton(canvas, "NewHand", "buttons/button_new_hand", bottomRight, {-140, 40}, {220, 72}, "NEW HAND");
+    uiButton(canvas, "Leave", "buttons/button_leave", topLeft, {55, -55}, {84, 84}, "");
+    uiButton(canvas, "FastForward", "buttons/button_fast_forward", topRight, {-55, -55}, {84, 84}, "");
+    uiButton(canvas, "Replay", "buttons/button_replay", topRight, {-145, -55}, {84, 84}, "");
 
     SceneObject* amount = canvas->AddChild("Amount");
     auto* ar = amount->Add<RectTransform>();
+    ar->anchorMin = ar->anchorMax = bottomRight;
     ar->sizeDelta = {240, 64};
-    ar->SetAnchoredPosition({220, -440});
+    ar->SetAnchoredPosition({-140, 200});
     amount->Add<Sprite>("buttons/black_circle");
     SceneObject* at = amount->AddChild("Text");
     at->Add<RectTransform>()->Stretch();

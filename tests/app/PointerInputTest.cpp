@@ -77,6 +77,29 @@ TEST_F(PointerInputTest, ScreenMappingFollowsTheCameraAndTheCanvas) {
   EXPECT_EQ(ScreenView(1440, 2560).ScreenToCanvas({1440, 0}, canvas), (Vec2{360, 640}));
 }
 
+TEST_F(PointerInputTest, CanvasesTakeTheScreensShapeAndKeepElementsOnTheirAnchors) {
+  SceneObject* corner = button("Leave", {0, 0}, {80, 80});
+  auto* rect = corner->Get<RectTransform>();
+  rect->anchorMin = rect->anchorMax = {1, 1};
+  rect->SetAnchoredPosition({-50, -50});
+  SceneObject* bar = button("Bar", {0, 0}, {0, 100});
+  bar->Get<RectTransform>()->anchorMin = {0, 0};
+  bar->Get<RectTransform>()->anchorMax = {1, 0};
+  bar->Get<RectTransform>()->SetAnchoredPosition({0, 50});
+  // A square window: the canvas is 960 units both ways at this scale.
+  input.SetScreen(800, 800, 1);
+  ScreenView view(800, 800);
+  view.FitCanvases();
+  const float s = view.CanvasScale(*canvasObject->Get<Canvas>());
+  EXPECT_NEAR(canvasObject->Get<Canvas>()->Size().x, 800 / s, 0.01);
+  const Vec2 at = input.ScreenPositionOf(corner);
+  EXPECT_NEAR(at.x, 800 - 50 * s, 0.5);
+  EXPECT_NEAR(at.y, 50 * s, 0.5);
+  // A bar stretched along the bottom spans the whole width.
+  EXPECT_NEAR(bar->Get<RectTransform>()->Size().x, 800 / s, 0.01);
+  EXPECT_EQ(input.HitTest({2, 800 - 10}), bar);
+}
+
 TEST_F(PointerInputTest, DrawOrderIsSortingOrderThenDepthThenTheCanvas) {
   SceneObject* far = worldSprite("Far", {0, 0, 2});
   SceneObject* near = worldSprite("Near", {0, 0, -1});
