@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/InputRouter.h"
 #include "app/SdlAudio.h"
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
@@ -157,53 +158,15 @@ class FrontEnd {
     scale_ = ww > 0 ? static_cast<float>(width_) / static_cast<float>(ww) : 1.0f;
     Device::SetScreen(width_, height_, scale_);
     PointerInput::Main().SetScreen(width_, height_, scale_);
-  }
-
-  Vec2 pixels(int x, int y) const { return {static_cast<float>(x) * scale_, static_cast<float>(y) * scale_}; }
-
-  void key(SDL_Keycode k) {
-    const char* action = k == SDLK_f ? KeyActions::FOLD
-                         : k == SDLK_c ? KeyActions::CHECK_CALL
-                         : k == SDLK_r ? KeyActions::RAISE
-                         : k == SDLK_n ? KeyActions::NEXT_HAND
-                         : k == SDLK_ESCAPE ? KeyActions::LEAVE
-                                            : nullptr;
-    if (action == nullptr) return;
-    // Esc with nothing to leave closes the window, as a desktop player expects.
-    if (!KeyActions::Trigger(action) && k == SDLK_ESCAPE) quit_ = true;
+    input_.SetScreen(width_, height_, scale_);
   }
 
   void pumpEvents() {
     SDL_Event e;
-    PointerInput& pointer = PointerInput::Main();
     while (SDL_PollEvent(&e) != 0) {
-      switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) pointer.Press(pixels(e.button.x, e.button.y));
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) pointer.Release(pixels(e.button.x, e.button.y));
-          break;
-        case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.Move(pixels(e.motion.x, e.motion.y));
-          break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-          const Vec2 p{e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_)};
-          const int id = static_cast<int>(e.tfinger.fingerId & 0x7FFFFFFF) + 1;
-          if (e.type == SDL_FINGERDOWN) pointer.Press(p, id);
-          if (e.type == SDL_FINGERMOTION) pointer.Move(p, id);
-          if (e.type == SDL_FINGERUP) pointer.Release(p, id);
-          break;
-        }
-        case SDL_KEYDOWN:
-          if (e.key.repeat == 0) key(e.key.keysym.sym);
-          break;
+      switch (input_.Handle(e)) {
+        case InputRouter::Result::Quit: quit_ = true; break;
+        case InputRouter::Result::Resized: resized(); break;
         default: break;
       }
     }
@@ -302,6 +265,7 @@ class FrontEnd {
   std::unique_ptr<SdlRenderer> renderer2d_;
   int width_ = 1, height_ = 1;
   float scale_ = 1;
+  InputRouter input_;
   Timing timing_;
   SdlRenderer::Stats lastStats_;
 };

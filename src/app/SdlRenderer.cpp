@@ -234,13 +234,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fo
       fonts_(fonts),
       textures_(renderer, !software_),
       glyphs_(renderer, fonts, software_) {
-  white_ = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-  if (white_ != nullptr) SDL_FillRect(white_, nullptr, 0xFFFFFFFFu);
+  blank_.source = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  if (blank_.source != nullptr) SDL_FillRect(blank_.source, nullptr, 0xFFFFFFFFu);
+  blank_.width = blank_.height = 4;
+  blank_.id = 0;  // no picture from the cache has id 0
 }
 
 SdlRenderer::~SdlRenderer() {
   if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
-  if (white_ != nullptr) SDL_FreeSurface(white_);
+  if (blank_.source != nullptr) SDL_FreeSurface(blank_.source);
+  for (SDL_Surface* level : blank_.smaller) SDL_FreeSurface(level);
 }
 
 // corners: bottom left, bottom right, top right, top left of the picture.
@@ -323,11 +326,7 @@ void SdlRenderer::drawBlank(const Vec2 c[4], SDL_Color colour) {
     gpuQuad(nullptr, c, colour);
     return;
   }
-  TextureCache::Entry blank;
-  blank.source = white_;
-  blank.width = blank.height = 4;
-  blank.id = 0;  // shared by every plain rectangle
-  drawPicture(blank, c, colour);
+  drawPicture(blank_, c, colour);
 }
 
 int SdlRenderer::drawLabel(const DrawItem& item) {

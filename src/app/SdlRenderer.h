@@ -129,7 +129,8 @@ class SdlRenderer {
   GlyphCache glyphs_;
   Framebuffer frame_;
   SDL_Texture* frameTexture_ = nullptr;
-  SDL_Surface* white_ = nullptr;
+  // Plain rectangles are this white picture tinted.
+  TextureCache::Entry blank_;
 };
 
 }  // namespace lumi::app
