@@ -28,11 +28,12 @@ struct World {
     fonts->Load(&error);
     TextMeasurer::Set(std::make_shared<app::SdlTextMeasurer>(fonts));
     Showcase::BuildStress();
-    // Past the first second, when the pictures are loaded and prepared.
+    // Past the first seconds, when the pictures are loaded and their
+    // on-screen copies prepared.
     surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer = std::make_unique<app::SdlRenderer>(sdl, fonts, app::SdlRenderer::Drawing::Composed);
-    for (int i = 0; i < 90; ++i) frame();
+    for (int i = 0; i < 360; ++i) frame();
   }
   ~World() {
     renderer.reset();
