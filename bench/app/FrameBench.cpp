@@ -45,6 +45,7 @@ struct World {
   void frame() {
     FrameLoop::Main().RunFrame(1.0f / 60);
     renderer->Draw(ScreenView(W, H));
+    SDL_RenderFlush(sdl);
   }
   std::shared_ptr<app::FontLibrary> fonts;
   SDL_Surface* surface = nullptr;
