@@ -11,6 +11,7 @@
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
+#include "table/TablePictures.h"
 #include "util/StringUtils.h"
 
 namespace lumi {
@@ -22,17 +23,7 @@ constexpr int DENOMINATIONS[] = {1, 5, 10, 25, 100, 500, 1000, 5000, 10000, 5000
 const char* const RANKS = "23456789TJQKA";
 const char* const SUITS = "chds";
 
-std::string chipPicture(int value) {
-  if (value <= 5000) return "chips/chip" + std::to_string(value) + "b";
-  switch (value) {
-    case 10000: return "chips/chip10k";
-    case 50000: return "chips/chip50k";
-    case 100000: return "chips/chip100k";
-    case 500000: return "chips/chip500k";
-    case 1000000: return "chips/chip1M";
-    default: return "chips/chip5M";
-  }
-}
+std::string chipPicture(int value) { return TablePictures::ChipResource(TablePictures::ChipName(value, false)); }
 
 std::string money(int amount) { return "$" + StringUtils::NumericAbbreviation(amount); }
 
@@ -111,7 +102,8 @@ class ShowcaseTable : public ComponentOf<ShowcaseTable> {
     cardAnimator_ = root->AddChild("CardAnimator")->Add<CustomAnimator>();
     chipAnimator_ = root->AddChild("ChipAnimator")->Add<CustomAnimator>();
     uiAnimator_ = root->AddChild("UiAnimator")->Add<CustomAnimator>();
-    for (auto* a : {cardAnimator_, chipAnimator_, uiAnimator_}) a->spriteBox = Showcase::TablePictures();
+    cardAnimator_->spriteBox = TablePictures::CardBox();
+    chipAnimator_->spriteBox = TablePictures::ChipBox();
 
     seats_ = {
         Seat({0, -3.2f, 0}, {0, 0, 0}, 0, {0.2f, -1.75f, 0}, "", "You", 1000),
@@ -692,25 +684,6 @@ class StressTable : public ComponentOf<StressTable> {
 const bool registered = (Showcase::Register(), true);
 
 }  // namespace
-
-std::vector<Picture> Showcase::TablePictures() {
-  std::vector<Picture> pictures;
-  for (char s : std::string(SUITS)) {
-    for (char r : std::string(RANKS)) {
-      const std::string name = std::string(1, r) + s;
-      pictures.push_back({name, "cards/" + name});
-      pictures.push_back({name + "2", "cards/" + name + "2"});
-    }
-  }
-  for (const char* n : {"back", "back_small", "card_shadow", "card_shadow_small"}) pictures.push_back({n, std::string("cards/") + n});
-  for (int v : DENOMINATIONS) {
-    const std::string chip = chipPicture(v);
-    pictures.push_back({chip.substr(6), chip});
-    pictures.push_back({std::to_string(v) + "c", "chips/" + std::to_string(v) + "c"});
-  }
-  pictures.push_back({"chip_shadow", "chips/chip_shadow"});
-  return pictures;
-}
 
 void Showcase::Build() {
   SceneObject* root = cameraAndFelt(1);

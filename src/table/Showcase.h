@@ -21,9 +21,6 @@ class Showcase {
   static void BuildStress();
   // Registers both scenes and offers the showcase as the game's first scene.
   static void Register();
-
-  // The pictures of cards, chips and felts an animator can swap in.
-  static std::vector<Picture> TablePictures();
 };
 
 }  // namespace lumi
