@@ -143,7 +143,7 @@ Vec2 RectTransform::parentSize() const {
   const SceneObject* p = object() != nullptr ? object()->parent() : nullptr;
   if (p == nullptr) return {0, 0};
   if (const auto* rect = p->Get<RectTransform>()) return rect->Size();
-  if (const auto* canvas = p->Get<Canvas>()) return canvas->referenceSize;
+  if (const auto* canvas = p->Get<Canvas>()) return canvas->Size();
   return {0, 0};
 }
 

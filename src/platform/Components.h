@@ -131,6 +131,11 @@ class Canvas : public ComponentOf<Canvas> {
   Vec2 referenceSize{720, 1280};
   // 0 matches width, 1 matches height, in between blends.
   float matchWidthOrHeight = 0.5f;
+  // The canvas's rectangle in its own units: the reference size reshaped to
+  // the screen (ScreenView::FitCanvases sets it), so elements anchored to an
+  // edge stay at that edge on any window. Zero means the reference size.
+  Vec2 size{0, 0};
+  Vec2 Size() const { return size.x > 0 && size.y > 0 ? size : referenceSize; }
   int sortingOrder = 0;
 };
 

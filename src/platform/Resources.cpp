@@ -10,6 +10,9 @@
 #ifndef LUMI_SOURCE_RESOURCES
 #define LUMI_SOURCE_RESOURCES ""
 #endif
+#ifndef LUMI_GENERATED_RESOURCES
+#define LUMI_GENERATED_RESOURCES ""
+#endif
 
 namespace lumi {
 namespace {
@@ -66,15 +69,24 @@ void Resources::SetRoot(const std::filesystem::path& root) {
   rootRef() = root;
 }
 
+std::vector<std::filesystem::path> Resources::SearchPath() {
+  std::vector<std::filesystem::path> folders{Root()};
+  const std::filesystem::path generated = LUMI_GENERATED_RESOURCES;
+  if (!generated.empty() && generated != folders.front()) folders.push_back(generated);
+  return folders;
+}
+
 std::optional<std::filesystem::path> Resources::Find(std::string_view name) {
   if (!safeName(name)) return std::nullopt;
-  const std::filesystem::path base = Root() / std::string(name);
   std::error_code ec;
-  if (std::filesystem::is_regular_file(base, ec)) return base;
-  for (const char* ext : EXTENSIONS) {
-    std::filesystem::path p = base;
-    p += ext;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
+  for (const auto& folder : SearchPath()) {
+    const std::filesystem::path base = folder / std::string(name);
+    if (std::filesystem::is_regular_file(base, ec)) return base;
+    for (const char* ext : EXTENSIONS) {
+      std::filesystem::path p = base;
+      p += ext;
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
   }
   return std::nullopt;
 }

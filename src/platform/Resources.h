@@ -19,6 +19,9 @@ class Resources {
   // beside the executable or one level up, else the source tree's resources/.
   static std::filesystem::path Root();
   static void SetRoot(const std::filesystem::path& root);
+  // Where names are looked up, in order: Root(), then the pictures and
+  // sounds the build made (tools/art writes them into the build tree).
+  static std::vector<std::filesystem::path> SearchPath();
 
   // The file a name resolves to, if any. Names that climb out of the folder
   // ("..", absolute paths) resolve to nothing.

@@ -1,0 +1,282 @@
+#include "app/FrontEnd.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/InputRouter.h"
+#include "app/SdlAudio.h"
+#include "app/SdlRenderer.h"
+#include "app/SdlText.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/DataFolder.h"
+#include "platform/Device.h"
+#include "platform/EntryScene.h"
+#include "platform/FrameLoop.h"
+#include "platform/PointerInput.h"
+#include "platform/Prefs.h"
+#include "platform/Scenes.h"
+#include "platform/Settings.h"
+#include "util/Log.h"
+#include "util/StringUtils.h"
+
+namespace lumi::app {
+namespace {
+
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+// Longer gaps (a suspended laptop, a debugger stop) count as this much.
+constexpr double LONGEST_FRAME = 0.1;
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "lumipoker: %s\n", why.c_str());
+  return 1;
+}
+
+bool applySettingsAndPrefs(const Options& o, std::string* error) {
+  if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
+  if (!o.appId.empty()) Device::SetApplicationIdentifier(o.appId);
+  if (!Settings::LoadFile(Settings::DefaultFile(), error)) return false;
+  if (!o.servers.empty()) Settings::Override("league.servers", o.servers);
+  for (const auto& assignment : o.settings) {
+    if (!Settings::OverrideFromAssignment(assignment)) {
+      *error = "bad setting \"" + assignment + "\"";
+      return false;
+    }
+  }
+  Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
+  if (!o.prefs.empty()) {
+    Prefs& prefs = Prefs::Current();
+    for (const auto& [key, value] : o.prefs) {
+      if (StringUtils::isNumber(value)) {
+        prefs.SetInt(key, StringUtils::toInt(value, 0));
+      } else {
+        prefs.SetString(key, value);
+      }
+    }
+    if (!prefs.Save()) {
+      *error = "could not store the preferences in " + DataFolder::PathString();
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Timing {
+  std::vector<double> update, draw, present;
+  static void report(const char* what, std::vector<double> v) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double x : v) sum += x;
+    const auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+    std::printf("  %-16s mean %6.3f ms  p50 %6.3f  p95 %6.3f  max %6.3f\n", what, sum / static_cast<double>(v.size()) * 1e3,
+                at(0.5) * 1e3, at(0.95) * 1e3, v.back() * 1e3);
+  }
+};
+
+class FrontEnd {
+ public:
+  explicit FrontEnd(const Options& o) : options_(o), headless_(!o.screenshot.empty() || o.benchmark > 0) {}
+  ~FrontEnd() { shutdown(); }
+
+  int Run() {
+    if (int rc = start(); rc != 0) return rc;
+    std::string scene = options_.scene;
+    if (scene.empty() && options_.benchmark > 0) scene = "Stress";
+    if (scene.empty()) scene = EntryScene::Choose();
+    if (scene.empty() || !Scenes::IsRegistered(scene)) {
+      return fail(scene.empty() ? "no scene to open" : "no scene is registered as \"" + scene + "\"");
+    }
+    Scenes::LoadNow(scene);
+    ScreenView(width_, height_).FitCanvases();
+    const int frames = options_.benchmark > 0 ? options_.benchmark : options_.frames;
+    const int rc = loop(frames);
+    if (options_.benchmark > 0) printBenchmark();
+    return rc;
+  }
+
+ private:
+  int start() {
+    if (headless_) {
+      // No display needed: the offscreen driver (or the dummy one) and software drawing.
+      const char* driver = std::getenv("SDL_VIDEODRIVER");
+      if (driver == nullptr || std::string(driver) != "dummy") setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    sdlStarted_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    std::string error;
+    fonts_ = std::make_shared<FontLibrary>();
+    if (!fonts_->Load(&error)) return fail(error);
+    TextMeasurer::Set(std::make_shared<SdlTextMeasurer>(fonts_));
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow("Lumivale Poker", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.windowWidth,
+                               options_.windowHeight, flags);
+    if (window_ == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 240, 400);
+    if (!headless_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
+    renderer2d_ = std::make_unique<SdlRenderer>(renderer_, fonts_);
+    resized();
+
+    if (!headless_) {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        auto audio = std::make_shared<SdlAudio>();
+        if (audio->Open(&error)) {
+          Audio::Set(audio);
+        } else {
+          logging::warning("no sound: " + error);
+        }
+      } else {
+        logging::warning(std::string("no sound: ") + SDL_GetError());
+      }
+    }
+    FrameLoop::Main().SetInputPump([this] {
+      // Canvases take the window's shape before input and updates see them.
+      ScreenView(width_, height_).FitCanvases();
+      pumpEvents();
+      PointerInput::Main().Tick();
+    });
+    return 0;
+  }
+
+  void resized() {
+    int w = 0, h = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    width_ = std::max(w, 1);
+    height_ = std::max(h, 1);
+    scale_ = ww > 0 ? static_cast<float>(width_) / static_cast<float>(ww) : 1.0f;
+    Device::SetScreen(width_, height_, scale_);
+    PointerInput::Main().SetScreen(width_, height_, scale_);
+    input_.SetScreen(width_, height_, scale_);
+  }
+
+  void pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+      switch (input_.Handle(e)) {
+        case InputRouter::Result::Quit: quit_ = true; break;
+        case InputRouter::Result::Resized: resized(); break;
+        default: break;
+      }
+    }
+  }
+
+  int loop(int frames) {
+    Clock& clock = Clock::Current();
+    double last = clock.MonotonicSeconds();
+    nextFrame_ = last;
+    for (int n = 0; !quit_ && (frames == 0 || n < frames); ++n) {
+      const double frameStart = clock.MonotonicSeconds();
+      const double dt = headless_ ? FRAME_SECONDS : std::clamp(frameStart - last, 0.0, LONGEST_FRAME);
+      last = frameStart;
+      FrameLoop::Main().RunFrame(static_cast<float>(dt));
+      const double updated = clock.MonotonicSeconds();
+      lastStats_ = renderer2d_->Draw(ScreenView(width_, height_));
+      // Batched drawing happens here, so the draw time is the real one.
+      SDL_RenderFlush(renderer_);
+      const double drawn = clock.MonotonicSeconds();
+      const bool lastFrame = frames != 0 && n + 1 == frames;
+      if (lastFrame && !options_.screenshot.empty() && !saveScreenshot()) return 1;
+      SDL_RenderPresent(renderer_);
+      const double presented = clock.MonotonicSeconds();
+      if (options_.benchmark > 0) {
+        timing_.update.push_back(updated - frameStart);
+        timing_.draw.push_back(drawn - updated);
+        timing_.present.push_back(presented - drawn);
+      }
+      // 60 frames a second: vsync paces a 60 Hz display; faster displays and
+      // drivers that claim vsync without waiting are held back here.
+      if (!headless_) {
+        // Deadlines a frame apart keep the average at 60 however the sleeps round.
+        const double now = clock.MonotonicSeconds();
+        nextFrame_ = std::max(nextFrame_ + FRAME_SECONDS, now - FRAME_SECONDS);
+        if (nextFrame_ - now > 0.001) SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000));
+      }
+    }
+    return 0;
+  }
+
+  bool saveScreenshot() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return fail(std::string("screenshot: ") + SDL_GetError()) == 0;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (ok) ok = IMG_SavePNG(s, options_.screenshot.c_str()) == 0;
+    if (!ok) std::fprintf(stderr, "lumipoker: cannot write %s: %s\n", options_.screenshot.c_str(), SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+  }
+
+  void printBenchmark() {
+    std::printf("lumipoker benchmark: %zu frames of \"%s\" at %dx%d, software renderer\n", timing_.update.size(),
+                Scenes::CurrentName().c_str(), width_, height_);
+    std::printf("  drawn per frame: %d sprites, %d labels, %d glyphs\n", lastStats_.sprites, lastStats_.labels,
+                lastStats_.glyphs);
+    std::vector<double> total;
+    for (size_t i = 0; i < timing_.update.size(); ++i) total.push_back(timing_.update[i] + timing_.draw[i]);
+    Timing::report("update", timing_.update);
+    Timing::report("draw", timing_.draw);
+    Timing::report("update+draw", total);
+    Timing::report("present", timing_.present);
+    // The first seconds load the pictures and prepare their on-screen copies.
+    if (total.size() > 360) {
+      Timing::report("first 3 seconds", std::vector<double>(total.begin(), total.begin() + 180));
+      Timing::report("after that", std::vector<double>(total.begin() + 180, total.end()));
+    }
+  }
+
+  void shutdown() {
+    FrameLoop::Main().SetInputPump(nullptr);
+    Scenes::Reset();
+    Audio::Set(nullptr);
+    TextMeasurer::Set(nullptr);
+    renderer2d_.reset();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    fonts_.reset();
+    if (sdlStarted_) {
+      if (TTF_WasInit() != 0) TTF_Quit();
+      IMG_Quit();
+      SDL_Quit();
+      sdlStarted_ = false;
+    }
+  }
+
+  Options options_;
+  bool headless_;
+  bool sdlStarted_ = false;
+  bool quit_ = false;
+  double nextFrame_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::shared_ptr<FontLibrary> fonts_;
+  std::unique_ptr<SdlRenderer> renderer2d_;
+  int width_ = 1, height_ = 1;
+  float scale_ = 1;
+  InputRouter input_;
+  Timing timing_;
+  SdlRenderer::Stats lastStats_;
+};
+
+}  // namespace
+
+int RunFrontEnd(const Options& options) {
+  std::string error;
+  if (!applySettingsAndPrefs(options, &error)) return fail(error);
+  FrontEnd frontEnd(options);
+  return frontEnd.Run();
+}
+
+}  // namespace lumi::app

@@ -1,0 +1,101 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace lumi::app {
+namespace {
+
+bool parseInt(const std::string& text, int low, int high, int* out) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end || v < low || v > high) return false;
+  *out = v;
+  return true;
+}
+
+bool parseWindow(const std::string& text, int* w, int* h) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return parseInt(text.substr(0, x), 160, 8192, w) && parseInt(text.substr(x + 1), 160, 8192, h);
+}
+
+// Host names or addresses with an optional port, separated by commas.
+bool validServers(const std::string& text) {
+  if (text.empty() || text.front() == ',' || text.back() == ',' || text.find(",,") != std::string::npos) return false;
+  for (char c : text) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+                    c == ':' || c == ',' || c == '[' || c == ']';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+ParseResult fail(const std::string& why) { return {std::nullopt, 2, "lumipoker: " + why + "\n" + Usage()}; }
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: lumipoker [options]\n"
+         "\n"
+         "  --help                 show this text\n"
+         "  --data-dir DIR         keep preferences and saved games in DIR\n"
+         "  --app-id ID            run as this application identifier (picks the edition)\n"
+         "  --servers A,B          league servers (host or host:port, comma separated)\n"
+         "  --set KEY=VALUE        override a setting for this run\n"
+         "  --pref KEY=VALUE       store a preference (for example prefs_animation=2, prefs_sound=1)\n"
+         "  --window WxH           window size in points (default 450x800)\n"
+         "  --scene NAME           open this scene instead of the first one\n"
+         "  --frames N             run N frames, then quit\n"
+         "  --screenshot FILE      with --frames: draw offscreen and write the last frame as PNG\n"
+         "  --benchmark N          time N frames of a busy table offscreen and print the figures\n"
+         "\n"
+         "Keys: F fold, C check or call, R raise, N next hand, Esc leave.\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") return {std::nullopt, 0, Usage()};
+    const bool takesValue = a == "--data-dir" || a == "--app-id" || a == "--servers" || a == "--set" || a == "--pref" ||
+                            a == "--window" || a == "--screenshot" || a == "--frames" || a == "--benchmark" || a == "--scene";
+    if (!takesValue) return fail("unknown option " + a);
+    if (i + 1 >= args.size()) return fail(a + " needs a value");
+    const std::string& v = args[++i];
+    if (a == "--data-dir") {
+      if (v.empty()) return fail("--data-dir needs a folder");
+      o.dataDir = v;
+    } else if (a == "--app-id") {
+      if (v.empty()) return fail("--app-id needs an identifier");
+      o.appId = v;
+    } else if (a == "--servers") {
+      if (!validServers(v)) return fail("--servers wants host[:port] entries separated by commas, not \"" + v + "\"");
+      o.servers = v;
+    } else if (a == "--set" || a == "--pref") {
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) return fail(a + " wants KEY=VALUE, not \"" + v + "\"");
+      if (a == "--set") {
+        o.settings.push_back(v);
+      } else {
+        o.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+      }
+    } else if (a == "--window") {
+      if (!parseWindow(v, &o.windowWidth, &o.windowHeight)) return fail("--window wants WIDTHxHEIGHT (160 to 8192), not \"" + v + "\"");
+    } else if (a == "--screenshot") {
+      if (v.empty()) return fail("--screenshot needs a file");
+      o.screenshot = v;
+    } else if (a == "--frames") {
+      if (!parseInt(v, 1, 1000000, &o.frames)) return fail("--frames wants a count from 1 to 1000000");
+    } else if (a == "--benchmark") {
+      if (!parseInt(v, 1, 1000000, &o.benchmark)) return fail("--benchmark wants a count from 1 to 1000000");
+    } else if (a == "--scene") {
+      if (v.empty()) return fail("--scene needs a name");
+      o.scene = v;
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+  return {o, 0, ""};
+}
+
+}  // namespace lumi::app

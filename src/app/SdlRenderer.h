@@ -1,0 +1,136 @@
+#pragma once
+// Draws the scene graph in the order DrawList gives: world sprites and
+// labels through the camera, then the canvases. With a graphics card SDL's
+// renderer scales and turns every picture; without one (the software
+// renderer, offscreen runs) the frame is composed in memory from prepared
+// copies and handed to SDL whole.
+#include <SDL.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/Compositor.h"
+#include "app/SdlText.h"
+#include "platform/DrawList.h"
+
+namespace lumi::app {
+
+// Pictures by resource name, loaded once. A missing or broken picture is
+// drawn as a plain placeholder and logged once.
+class TextureCache {
+ public:
+  TextureCache(SDL_Renderer* renderer, bool makeTextures) : renderer_(renderer), makeTextures_(makeTextures) {}
+  ~TextureCache();
+  struct Entry {
+    SDL_Texture* texture = nullptr;  // with a graphics card only
+    SDL_Surface* source = nullptr;   // RGBA32, straight alpha
+    int width = 0, height = 0;
+    bool placeholder = false;
+    int id = 0;
+    // Halved copies of the source (index 0 is half size), made on demand.
+    mutable std::vector<SDL_Surface*> smaller;
+    // The source, or a halved copy still at least `scale` times the target size.
+    const SDL_Surface* Level(float scale) const;
+  };
+  const Entry& Get(const std::string& picture);
+  size_t missingCount() const { return missing_.size(); }
+
+ private:
+  SDL_Surface* placeholderSurface();
+  SDL_Renderer* renderer_;
+  bool makeTextures_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::set<std::string> missing_;
+  SDL_Surface* placeholder_ = nullptr;
+  SDL_Texture* placeholderTexture_ = nullptr;
+};
+
+// Pictures turned and sized as they appear on the screen, their tint and
+// opacity baked in, so that drawing them is one straight blend. Sizes are
+// whole pixels and angles steps of ANGLE_STEP degrees; a copy is shared by
+// every object showing the same picture the same way, and the least
+// recently used go first.
+class PreparedPictures {
+ public:
+  static constexpr float ANGLE_STEP = 3;
+  static constexpr size_t BYTE_BUDGET = 96u << 20;
+  // Work on new copies per frame (output pixels times filter taps); past it
+  // the frame draws the rest directly, so no frame stalls for long.
+  static constexpr int64_t SAMPLES_PER_FRAME = 1'500'000;
+  // Copies up to this many pixels are made at once; larger ones only once
+  // their size has held for a frame (a card in mid-flip changes size every
+  // frame and is drawn from a nearby size meanwhile).
+  static constexpr int SMALL_PIXELS = 64 * 64;
+
+  // The exact copy, or null when it is not made yet: over this frame's
+  // budget, or a large size not seen in the previous frame.
+  const Image* Get(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint);
+  // An existing copy, never made here.
+  const Image* Find(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint);
+  // A copy a little larger than w by h (sizes in steps of about 9%), for
+  // drawing scaled while the exact one is not there; null over budget.
+  const Image* GetNear(const TextureCache::Entry& picture, int w, int h, bool mirror, SDL_Color tint);
+  void EndFrame();
+  size_t size() const { return entries_.size(); }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  struct Key {
+    uint64_t shape;  // picture, size, angle, mirror
+    uint32_t tint;   // quantised colour and opacity
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.shape * 31 + k.tint); }
+  };
+  struct Entry {
+    Image image;
+    int64_t lastUsed = 0;
+  };
+  Key key(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint) const;
+  const Image* build(const Key& k, const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror, SDL_Color tint);
+  std::unordered_map<Key, Entry, KeyHash> entries_;
+  // Large sizes asked for in this frame and the one before.
+  std::unordered_map<Key, int64_t, KeyHash> asked_;
+  size_t bytes_ = 0;
+  int64_t frame_ = 0;
+  int64_t samplesThisFrame_ = 0;
+};
+
+class SdlRenderer {
+ public:
+  // Auto composes in memory exactly when the renderer is SDL's software one.
+  enum class Drawing { Auto, SdlRenderer, Composed };
+  SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts, Drawing drawing = Drawing::Auto);
+  ~SdlRenderer();
+
+  struct Stats {
+    int sprites = 0, labels = 0, glyphs = 0;
+  };
+  // Draws the whole frame (not yet presented).
+  Stats Draw(const ScreenView& view);
+  bool software() const { return software_; }
+  TextureCache& textures() { return textures_; }
+
+ private:
+  void drawPicture(const TextureCache::Entry& picture, const Vec2 corners[4], SDL_Color colour);
+  void drawBlank(const Vec2 corners[4], SDL_Color colour);
+  void gpuQuad(SDL_Texture* texture, const Vec2 corners[4], SDL_Color colour);
+  int drawLabel(const DrawItem& item);
+
+  SDL_Renderer* renderer_;
+  bool software_;
+  std::shared_ptr<FontLibrary> fonts_;
+  TextureCache textures_;
+  PreparedPictures prepared_;
+  GlyphCache glyphs_;
+  Framebuffer frame_;
+  SDL_Texture* frameTexture_ = nullptr;
+  // Plain rectangles are this white picture tinted.
+  TextureCache::Entry blank_;
+};
+
+}  // namespace lumi::app

@@ -1,0 +1,17 @@
+// lumipoker: the game in a desktop window.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/FrontEnd.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const lumi::app::ParseResult parsed = lumi::app::ParseOptions(args);
+  if (!parsed.options) {
+    std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+    return parsed.exitCode;
+  }
+  return lumi::app::RunFrontEnd(*parsed.options);
+}

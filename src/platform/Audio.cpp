@@ -1,0 +1,62 @@
+#include "platform/Audio.h"
+
+#include <algorithm>
+
+#include "platform/FrameLoop.h"
+#include "platform/Resources.h"
+#include "util/Log.h"
+
+namespace lumi {
+namespace {
+
+std::mutex& currentMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<Audio>& current() {
+  static std::shared_ptr<Audio> a = std::make_shared<SilentAudio>();
+  return a;
+}
+
+}  // namespace
+
+float Audio::GainForDepth(float depth) { return std::clamp(0.55f - 0.06f * depth, 0.35f, 1.0f); }
+
+Audio& Audio::Current() {
+  std::lock_guard<std::mutex> lock(currentMutex());
+  return *current();
+}
+
+std::shared_ptr<Audio> Audio::Set(std::shared_ptr<Audio> audio) {
+  std::lock_guard<std::mutex> lock(currentMutex());
+  std::shared_ptr<Audio> previous = current();
+  current() = audio ? std::move(audio) : std::make_shared<SilentAudio>();
+  return previous;
+}
+
+bool Audio::FirstReportOfMissing(const std::string& clip) {
+  std::lock_guard<std::mutex> lock(missingMutex_);
+  return missing_.insert(clip).second;
+}
+
+void SilentAudio::Play(const std::string& clip, float depth) {
+  const bool found = Resources::Exists(ResourceName(clip));
+  if (!found && FirstReportOfMissing(clip)) logging::warning("no sound \"" + clip + "\"; it stays silent");
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A headless run may play for hours: keep the latest requests only.
+  if (played_.size() >= KEPT) played_.erase(played_.begin(), played_.begin() + KEPT / 2);
+  played_.push_back({clip, depth, FrameLoop::Main().time(), found});
+}
+
+std::vector<SilentAudio::Played> SilentAudio::played() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return played_;
+}
+
+void SilentAudio::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  played_.clear();
+}
+
+}  // namespace lumi

@@ -1,0 +1,88 @@
+#pragma once
+// The finger (or the mouse standing in for it): presses, moves and releases
+// in screen pixels become pointer events on the scene objects under them,
+// found by hit testing what is drawn. Tests press, drag and release through
+// here without any window.
+//
+// Delivery follows the usual interface rules: an event goes to the nearest
+// object, from the hit one up through its parents, that handles its type.
+// Down and Up go to the object that took the press; Click when the release
+// lands on the same click handler and no drag began; BeginDrag once the
+// finger has moved past the drag threshold, then Drag per move and EndDrag at
+// the release; Hold once when the press stays put for HOLD_SECONDS; Enter and
+// Exit as the pointer moves onto and off an object.
+#include <functional>
+#include <string>
+
+#include "platform/DrawList.h"
+#include "platform/SceneObject.h"
+
+namespace lumi {
+
+class PointerInput {
+ public:
+  static constexpr float HOLD_SECONDS = 0.5f;
+  // Movement, in points (pixels at density 1), before a press becomes a drag.
+  static constexpr float DRAG_THRESHOLD_POINTS = 10;
+
+  static PointerInput& Main();
+
+  // The screen the pointer moves on, in pixels, and its density.
+  void SetScreen(int widthPixels, int heightPixels, float density = 1);
+  int screenWidth() const { return width_; }
+  int screenHeight() const { return height_; }
+  float DragThresholdPixels() const;
+
+  void Press(Vec2 pixels, int pointerId = 0);
+  void Move(Vec2 pixels, int pointerId = 0);
+  void Release(Vec2 pixels, int pointerId = 0);
+  // Once per frame: delivers Hold when its time has come.
+  void Tick();
+
+  // The frontmost object taking hits at a screen point.
+  SceneObject* HitTest(Vec2 pixels) const;
+  // Where the centre of an object is on the screen (tests aim with it).
+  Vec2 ScreenPositionOf(const SceneObject* object) const;
+
+  bool pressed() const { return pressed_; }
+  bool dragging() const { return dragging_; }
+  SceneObject* hovered() const { return hovered_.get(); }
+
+  // Forgets the press and hover state (scene changes, tests).
+  void Reset();
+
+ private:
+  ScreenView view() const;
+  void send(SceneObject* target, PointerEventType type, Vec2 pixels, Vec2 delta);
+  void hover(Vec2 pixels);
+
+  int width_ = 720, height_ = 1280;
+  float density_ = 1;
+  bool pressed_ = false;
+  bool dragging_ = false;
+  bool holdSent_ = false;
+  int pointerId_ = 0;
+  double pressTime_ = 0;
+  Vec2 pressPosition_;
+  Vec2 lastPosition_;
+  Handle pressTarget_, clickTarget_, dragTarget_, holdTarget_, hovered_;
+};
+
+// Keyboard shortcuts, delivered as named actions that screens bind.
+class KeyActions {
+ public:
+  static constexpr const char* FOLD = "fold";
+  static constexpr const char* CHECK_CALL = "check_call";
+  static constexpr const char* RAISE = "raise";
+  static constexpr const char* NEXT_HAND = "next_hand";
+  static constexpr const char* LEAVE = "leave";
+
+  // The handler lives as long as its owner object (null owner: until Unbind).
+  static void Bind(const std::string& action, SceneObject* owner, std::function<void()> handler);
+  static void Unbind(const std::string& action);
+  // Runs the newest live handler of the action; false when there is none.
+  static bool Trigger(const std::string& action);
+  static void Reset();
+};
+
+}  // namespace lumi

@@ -1,0 +1,57 @@
+#pragma once
+// A queue of CustomAnimation steps, advanced once per frame by the frame
+// loop. The hand engine continues in end methods queued behind the
+// animations, so it advances exactly when what came before has played.
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/WorkQueue.h"
+#include "platform/SceneObject.h"
+#include "table/CustomAnimation.h"
+
+namespace lumi {
+
+// A picture this animator can swap in: looked up by name, drawn from the
+// resource of that path ("cards/Ah").
+struct Picture {
+  std::string name;
+  std::string resource;
+};
+
+class CustomAnimator : public ComponentOf<CustomAnimator>, public WorkQueue {
+ public:
+  CustomAnimator() = default;
+  // A copy (an object cloned from a template) shares the pictures, not the queue.
+  CustomAnimator(const CustomAnimator& other) : ComponentOf<CustomAnimator>(other), spriteBox(other.spriteBox) {}
+
+  std::vector<Picture> spriteBox;
+  // Guards animations; re-entrant because start and end methods run under it
+  // and may queue more steps on this animator.
+  mutable std::recursive_mutex animationsLock;
+  std::deque<std::shared_ptr<CustomAnimation>> animations;
+
+  void AddAnimation(std::shared_ptr<CustomAnimation> animation);
+  void AddAnimation(CustomAnimation animation) { AddAnimation(std::make_shared<CustomAnimation>(std::move(animation))); }
+
+  void AddDelay(float seconds) override;
+  void AddEndMethod(Callback operation, const std::string& argument = "") override;
+  // A sound step that holds the queue like any other step.
+  void AddSound(const std::string& name) override;
+  // A sound that plays alongside the following steps after idle frames.
+  void AddSound(const std::string& name, int idleFrames);
+  bool Idle() const override;
+  size_t QueueLength() const;
+
+  // The first picture with that name, or none.
+  const Picture* GetSprite(const std::string& name) const;
+  const Picture* GetSprite(int index) const;
+
+  // One frame of the queue rule; the frame loop calls it through Update.
+  void Advance(float deltaTime);
+  void Update(float dt) override { Advance(dt); }
+};
+
+}  // namespace lumi

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+
+#include "app/SdlRenderer.h"
+#include "app/SdlText.h"
+#include "platform/Scenes.h"
+#include "support/TestSupport.h"
+
+namespace lumi {
+namespace {
+
+using app::SdlRenderer;
+
+// Draws into a plain surface through SDL's software renderer, in both ways
+// of drawing: SDL's own scaling and turning, and the frame composed in memory.
+class RendererTest : public test::WorldTest, public ::testing::WithParamInterface<SdlRenderer::Drawing> {
+ protected:
+  static constexpr int W = 360, H = 640;
+  void SetUp() override {
+    WorldTest::SetUp();
+    fonts = std::make_shared<app::FontLibrary>();
+    std::string error;
+    ASSERT_TRUE(fonts->Load(&error)) << error;
+    TextMeasurer::Set(std::make_shared<app::SdlTextMeasurer>(fonts));
+    surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    renderer = std::make_unique<SdlRenderer>(sdl, fonts, GetParam());
+    SceneObject* cam = Scenes::CreateRoot("Camera");
+    auto* camera = cam->Add<Camera>();
+    camera->orthographicSize = 6.4f;  // 50 pixels a unit on this screen
+    camera->background = {0, 0, 0, 1};
+  }
+  void TearDown() override {
+    Scenes::Reset();
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    TextMeasurer::Set(nullptr);
+    fonts.reset();
+    WorldTest::TearDown();
+  }
+  void draw() {
+    renderer->Draw(ScreenView(W, H));
+    SDL_RenderPresent(sdl);
+  }
+  SDL_Color pixel(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    Uint32 v;
+    std::memcpy(&v, row + x * 4, 4);
+    SDL_Color c;
+    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+  SceneObject* blank(const std::string& name, Vec3 at, Color colour, Vec2 size = {1, 1}) {
+    SceneObject* o = Scenes::CreateRoot(name);
+    o->localPosition = at;
+    auto* s = o->Add<Sprite>("", size);
+    s->drawBlank = true;
+    s->color = colour;
+    return o;
+  }
+  // Ink columns of a row band: the leftmost and rightmost lit pixel.
+  std::pair<int, int> inkSpan(int y0, int y1) const {
+    int left = W, right = -1;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 0; x < W; ++x) {
+        const SDL_Color c = pixel(x, y);
+        if (c.r + c.g + c.b > 300) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    }
+    return {left, right};
+  }
+
+  std::shared_ptr<app::FontLibrary> fonts;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_P(RendererTest, WorldSpritesLandWhereTheCameraPutsThemInDepthOrder) {
+  blank("Red", {0, 0, 1}, {1, 0, 0, 1});
+  blank("Blue", {0.5f, 0, -1}, {0, 0, 1, 1});
+  draw();
+  // Centre of the screen is the camera's centre; one unit is 50 pixels.
+  EXPECT_EQ(pixel(170, 320).r, 255);
+  EXPECT_EQ(pixel(170, 320).b, 0);
+  EXPECT_EQ(pixel(190, 320).b, 255);  // the nearer blue square covers the overlap
+  EXPECT_EQ(pixel(230, 320).b, 0);
+  EXPECT_EQ(pixel(150, 320).r, 0);
+  // A higher sorting order draws on top whatever the depth.
+  Scenes::FindRoot("Red")->Get<Sprite>()->sortingOrder = 1;
+  draw();
+  EXPECT_EQ(pixel(190, 320).r, 255);
+}
+
+TEST_P(RendererTest, OpacityMultipliesDownGroupsAndEdgeOnCardsVanish) {
+  SceneObject* panel = blank("Panel", {0, 0, 0}, {1, 1, 1, 1}, {2, 2});
+  panel->Add<CanvasGroup>()->alpha = 0.5f;
+  SceneObject* child = panel->AddChild("Child");
+  child->localPosition = {0, 3, 0};
+  auto* s = child->Add<Sprite>("", Vec2{1, 1});
+  s->drawBlank = true;
+  s->color = {1, 1, 1, 0.5f};
+  draw();
+  EXPECT_NEAR(pixel(180, 320).g, 128, 3);
+  EXPECT_NEAR(pixel(180, 320 - 150).g, 64, 3);
+
+  // Turned a quarter about y (mid-flip) a card shows nothing; turned about z it covers the diagonal.
+  panel->Get<CanvasGroup>()->alpha = 1;
+  panel->localEulerAngles = {0, 90, 0};
+  draw();
+  EXPECT_EQ(pixel(180, 320).g, 0);
+  panel->localEulerAngles = {0, 0, 45};
+  draw();
+  EXPECT_GT(pixel(180 + 65, 320).g, 200);
+  EXPECT_EQ(pixel(180 + 45, 320 - 45).g, 0);
+}
+
+TEST_P(RendererTest, MissingPicturesDrawAPlaceholderAndAreLoggedOnce) {
+  test::LogCapture log;
+  SceneObject* o = Scenes::CreateRoot("Missing");
+  o->Add<Sprite>("cards/no_such_card", Vec2{2, 2});
+  draw();
+  draw();
+  const SDL_Color c = pixel(180 + 20, 320 + 5);
+  EXPECT_GT(c.r, 150);
+  EXPECT_EQ(c.r, c.g);
+  int lines = 0;
+  for (const auto& l : log.lines()) lines += l.find("no_such_card") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(renderer->textures().missingCount(), 1u);
+}
+
+TEST_P(RendererTest, TextIsDrawnWhereItsLayoutSaysAndInItsColour) {
+  SceneObject* canvas = Scenes::CreateRoot("Canvas");
+  canvas->Add<Canvas>();
+  SceneObject* o = canvas->AddChild("Label");
+  auto* rect = o->Add<RectTransform>();
+  rect->sizeDelta = {600, 100};
+  auto* label = o->Add<TextLabel>("RAISE $20", 60);
+  label->align = TextAlign::Right;
+  label->color = {1, 1, 0, 1};
+  label->bold = true;
+  draw();
+  // Canvas 720 x 1280 on a half-size screen: the box spans x 30..330.
+  const auto [left, right] = inkSpan(300, 340);
+  ASSERT_GE(right, 0);
+  EXPECT_NEAR(right, 330, 4);
+  const auto layout = label->ComputeLayout();
+  const float width = layout.chars.back().origin.x + layout.chars.back().advance - layout.chars.front().origin.x;
+  // The measured width is the width drawn, less the glyphs' side bearings.
+  EXPECT_NEAR(static_cast<float>(right - left), width / 2, 8);
+  const SDL_Color ink = pixel(right - 3, 320);
+  EXPECT_EQ(ink.b, 0);
+}
+
+TEST_P(RendererTest, RealPicturesScaleToTheirWorldSize) {
+  SceneObject* card = Scenes::CreateRoot("Card");
+  card->Add<Sprite>("cards/Ah", Vec2{1.15f, 1.61f});
+  card->localScale = {2, 2, 1};
+  draw();
+  // A white face 115 pixels wide around the centre, a dark screen beyond it.
+  EXPECT_GT(pixel(180 + 40, 320 + 10).r, 220);
+  EXPECT_LT(pixel(180 + 62, 320).r, 40);
+  EXPECT_GT(pixel(180 + 54, 320).r, 200);
+
+  // Mid-flip, squashed to a third of its height: drawn at once at that height.
+  card->localScale = {2, 0.66f, 1};
+  draw();
+  EXPECT_GT(pixel(180 + 30, 320 + 20).b, 200);
+  EXPECT_LT(pixel(180 + 40, 320 + 32).r, 40);
+  EXPECT_LT(pixel(180 + 40, 320 - 32).r, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, RendererTest,
+                         ::testing::Values(SdlRenderer::Drawing::SdlRenderer, SdlRenderer::Drawing::Composed),
+                         [](const auto& p) { return p.param == SdlRenderer::Drawing::Composed ? "Composed" : "Sdl"; });
+
+}  // namespace
+}  // namespace lumi

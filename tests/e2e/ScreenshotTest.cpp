@@ -1,0 +1,118 @@
+// lumipoker end to end: its command line, and a screenshot of the showcase
+// drawn offscreen that must show the felt, cards, chips and text.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+int run(const std::string& args) {
+  const std::string command = std::string(LUMIPOKER) + " " + args + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Picture {
+ public:
+  explicit Picture(const std::filesystem::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (loaded != nullptr) {
+      surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Picture() {
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  bool ok() const { return surface_ != nullptr; }
+  int width() const { return surface_->w; }
+  int height() const { return surface_->h; }
+  SDL_Color at(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  // The share of pixels in a box that pass a test.
+  template <typename F>
+  double share(int x0, int y0, int x1, int y1, F test) const {
+    int hits = 0, all = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x, ++all) hits += test(at(x, y)) ? 1 : 0;
+    }
+    return all > 0 ? static_cast<double>(hits) / all : 0;
+  }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+};
+
+bool white(SDL_Color c) { return c.r > 215 && c.g > 215 && c.b > 205; }
+bool felt(SDL_Color c) { return c.g > c.r + 25 && c.g > c.b + 10; }
+bool red(SDL_Color c) { return c.r > 150 && c.g < 90 && c.b < 90; }
+bool blue(SDL_Color c) { return c.b > 130 && c.r < 90; }
+
+TEST(LumipokerTest, CommandLineExitCodes) {
+  lumi::test::TempDir dir;
+  EXPECT_EQ(run("--help"), 0);
+  EXPECT_EQ(run("--frobnicate"), 2);
+  EXPECT_EQ(run("--window 10x10"), 2);
+  EXPECT_EQ(run("--scene NoSuchScene --frames 1 --screenshot " + (dir.path() / "x.png").string()), 1);
+  // A preference given on the command line is stored in the data folder.
+  EXPECT_EQ(run("--data-dir " + dir.path().string() + " --pref prefs_sound=1 --frames 2 --screenshot " +
+                (dir.path() / "y.png").string()),
+            0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "y.png"));
+}
+
+TEST(LumipokerTest, ShowcaseDrawsFeltCardsChipsAndText) {
+  lumi::test::TempDir dir;
+  const auto shot = dir.path() / "showcase.png";
+  // Ten seconds of play: the hand is dealt to the river and the bets are in the pot.
+  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --screenshot " + shot.string() + " --frames 600"), 0);
+  Picture p(shot);
+  ASSERT_TRUE(p.ok());
+  ASSERT_EQ(p.width(), 450);
+  ASSERT_EQ(p.height(), 800);
+
+  // Not a blank frame: many distinct colours.
+  std::set<int> colours;
+  for (int y = 0; y < p.height(); y += 2) {
+    for (int x = 0; x < p.width(); x += 2) {
+      const SDL_Color c = p.at(x, y);
+      colours.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
+    }
+  }
+  EXPECT_GT(colours.size(), 300u);
+
+  // Felt between the seats; the board's cards across the middle; the hero's cards bottom left.
+  EXPECT_GT(p.share(150, 430, 300, 470, felt), 0.9);
+  for (int i = 0; i < 5; ++i) {
+    const int cx = 225 + static_cast<int>((1.3 * i - 2.6) * 62.5);
+    SCOPED_TRACE(i);
+    EXPECT_GT(p.share(cx - 25, 350, cx + 25, 400, white), 0.45);
+  }
+  EXPECT_GT(p.share(40, 600, 100, 780, white), 0.45);
+
+  // Chips in the pot: a red 5 and a blue 10 among them.
+  EXPECT_GT(p.share(140, 235, 280, 290, red), 0.02);
+  EXPECT_GT(p.share(140, 235, 280, 290, blue), 0.02);
+
+  // Text: the title in light gold at the top and white button labels on the red fold button.
+  EXPECT_GT(p.share(130, 10, 320, 45, [](SDL_Color c) { return c.r > 200 && c.g > 190 && c.b < 210; }), 0.05);
+  EXPECT_GT(p.share(320, 590, 420, 620, [](SDL_Color c) { return c.r > 230 && c.g > 230 && c.b > 230; }), 0.03);
+  EXPECT_GT(p.share(300, 590, 430, 620, red), 0.3);
+}
+
+}  // namespace
