@@ -67,6 +67,7 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   clock_ = std::make_unique<ScopedClock>(std::make_shared<FakeClock>());
   previousPrefs_ = Prefs::Use(std::make_shared<Prefs>());
   Prefs::Current().SetInt("prefs_opponents", options.opponents == 5 ? 0 : options.opponents == 1 ? 1 : 2);
+  previousPersist_ = PlayerStats::persist;
   PlayerStats::persist = false;
   Scenes::Reset();
   FrameLoop::Main().Reset();
@@ -90,7 +91,7 @@ SelfPlay::~SelfPlay() {
   Scenes::Reset();
   FrameLoop::Main().Reset();
   Prefs::Use(previousPrefs_);
-  PlayerStats::persist = true;
+  PlayerStats::persist = previousPersist_;
 }
 
 Game& SelfPlay::game() const { return table_->game(); }

@@ -67,6 +67,7 @@ class SelfPlay {
 
   Options options_;
   std::shared_ptr<Prefs> previousPrefs_;
+  bool previousPersist_ = true;
   std::unique_ptr<ScopedClock> clock_;
   TableAudit audit_;
   Seats* seats_ = nullptr;
