@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DLUMI_WERROR=ON
 endif
 
-.PHONY: all deps test-deps configure build test bench play clean
+.PHONY: all deps test-deps configure build test bench play data clean
 
 all: build
 
@@ -30,6 +30,12 @@ bench: build
 
 play: build
 	@bash scripts/play.sh $(BUILD) $(ARGS)
+
+# Regenerates the shipped AI data in resources/ from its fixed seeds (a few
+# minutes on all cores); the normal build never does.
+data: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target datagen
+	@$(BUILD)/tools/datagen/datagen --out resources --jobs $(JOBS) all
 
 clean:
 	rm -rf $(BUILD)

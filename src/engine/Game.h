@@ -175,6 +175,12 @@ class Game : public Component {
   // like takeAction and return the action taken (a refused raise is a call).
   int takePreflopActionForStateBot(int stage, int playerIndex, std::array<double, 5> evs);
   int takePostflopActionForStateBot(int stage, int playerIndex, std::array<double, 6> evs);
+  // The draws behind the three resolutions, without acting: the masking of
+  // the vector, the action drawn, and in target the chips a raise aims at.
+  // A bot that plays the hero's seat acts through her controls with these.
+  int chooseAction(int stage, int playerIndex, std::array<double, 7>& scores, double& target) const;
+  int choosePreflopForStateBot(int playerIndex, std::array<double, 5>& evs, double& target) const;
+  int choosePostflopForStateBot(int playerIndex, std::array<double, 6>& evs, double& target) const;
   void userTakeAction(int playerIndex, bool fold0, bool call0, bool check0, int raise0);
   // The hero's action control was pressed.
   void TakeAction();
@@ -194,6 +200,17 @@ class Game : public Component {
   int raiseSizeFor(double target) const;
   // The dispatcher has stopped at the hero and waits for her action.
   bool waitingForHero() const { return heroToAct_; }
+
+  // ---- Queries of the bots ----
+  // The chart slot of a seat first to enter: 1 "SB", 0 "BTN", 5 "CO", 4
+  // "HJ", 3 "LJ" by the players still to act after it; -1 otherwise.
+  int preflopChartIndex(int seat);
+  // Counts the seats not folded on the walk (i + 2) mod numPlayers, i = 1..
+  // numPlayers, up to and including seat; 0 when numPlayers is below 1.
+  int preflopPositionInRemaining(int seat, int numPlayers) const;
+  // What the seat must add to call (capped at its stack) over the pot.
+  double callToPotRatio(int seat) const;
+  bool isLastPostFlop(int stage, int seat);
 
   // ---- Showdown ----
   void uncontestedWin();

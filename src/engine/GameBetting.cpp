@@ -122,7 +122,7 @@ bool Game::carryOut(int seat, bool folds, bool raises, double target) {
   return raised;
 }
 
-void Game::takeAction(int stage, int playerIndex, std::array<double, 7> scores) {
+int Game::chooseAction(int stage, int playerIndex, std::array<double, 7>& scores, double& target) const {
   const double S = stack(playerIndex);
   const double P = currentPot;
   const double L = lastRaiseAmount;
@@ -143,7 +143,6 @@ void Game::takeAction(int stage, int playerIndex, std::array<double, 7> scores) 
   scores[FOLD] = 0;
   int choice = Util::proportionalRandomIndex(std::vector<double>(scores.begin(), scores.end()));
   if (choice < 0) choice = FOLD;
-  double target = S;
   switch (choice) {
     case RAISE_3BB:
       target = A;
@@ -158,12 +157,19 @@ void Game::takeAction(int stage, int playerIndex, std::array<double, 7> scores) 
       target = P;
       break;
     default:
+      target = S;
       break;
   }
+  return choice;
+}
+
+void Game::takeAction(int stage, int playerIndex, std::array<double, 7> scores) {
+  double target = 0;
+  const int choice = chooseAction(stage, playerIndex, scores, target);
   carryOut(playerIndex, choice == FOLD, choice >= RAISE_3BB, target);
 }
 
-int Game::takePreflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 5> evs) {
+int Game::choosePreflopForStateBot(int playerIndex, std::array<double, 5>& evs, double& target) const {
   const double B = currentBigBlind();
   const double R3 = 3 * B, R4 = 4 * B;
   const double S = stack(playerIndex);
@@ -175,13 +181,19 @@ int Game::takePreflopActionForStateBot(int /*stage*/, int playerIndex, std::arra
   evs[PRE_FOLD] = 0;
   int choice = Util::proportionalRandomIndex(std::vector<double>(evs.begin(), evs.end()));
   if (choice < 0) choice = PRE_FOLD;
-  const double target = choice == PRE_ALL_IN ? S : choice == PRE_RAISE_4X ? R4 : R3;
+  target = choice == PRE_ALL_IN ? S : choice == PRE_RAISE_4X ? R4 : R3;
+  return choice;
+}
+
+int Game::takePreflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 5> evs) {
+  double target = 0;
+  int choice = choosePreflopForStateBot(playerIndex, evs, target);
   const bool raises = choice >= PRE_RAISE_3X;
   if (!carryOut(playerIndex, choice == PRE_FOLD, raises, target) && raises) choice = PRE_CALL;
   return choice;
 }
 
-int Game::takePostflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 6> evs) {
+int Game::choosePostflopForStateBot(int playerIndex, std::array<double, 6>& evs, double& target) const {
   const double P = currentPot;
   const double S = stack(playerIndex);
   const double L = lastRaiseAmount;
@@ -195,7 +207,6 @@ int Game::takePostflopActionForStateBot(int /*stage*/, int playerIndex, std::arr
   evs[POST_FOLD] = 0;
   int choice = Util::proportionalRandomIndex(std::vector<double>(evs.begin(), evs.end()));
   if (choice < 0) choice = POST_FOLD;
-  double target = S;
   switch (choice) {
     case POST_RAISE_1_4_POT:
       target = P * 0.25;
@@ -207,12 +218,57 @@ int Game::takePostflopActionForStateBot(int /*stage*/, int playerIndex, std::arr
       target = P;
       break;
     default:
+      target = S;
       break;
   }
+  return choice;
+}
+
+int Game::takePostflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 6> evs) {
+  double target = 0;
+  int choice = choosePostflopForStateBot(playerIndex, evs, target);
   const bool raises = choice >= POST_RAISE_1_4_POT;
   if (!carryOut(playerIndex, choice == POST_FOLD, raises, target) && raises) choice = POST_CALL;
   return choice;
 }
+
+// ---- Queries of the bots ----
+
+int Game::preflopChartIndex(int seat) {
+  if (headsUp) return seat == dealerIndex ? 1 : -1;
+  switch (numPlayersAfterPlayer(PRE_FLOP, seat)) {
+    case 1:
+      return 1;
+    case 2:
+      return 0;
+    case 3:
+      return 5;
+    case 4:
+      return 4;
+    case 5:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+int Game::preflopPositionInRemaining(int seat, int numPlayers) const {
+  if (numPlayers < 1) return 0;
+  int count = 0;
+  for (int i = 1; i <= numPlayers; ++i) {
+    const int s = (i + 2) % numPlayers;
+    if (s < SEATS && !folded[static_cast<size_t>(s)]) ++count;
+    if (s == seat) break;
+  }
+  return count;
+}
+
+double Game::callToPotRatio(int seat) const {
+  const int owed = std::min(callLevel - investmentInStage[static_cast<size_t>(seat)], stack(seat));
+  return currentPot > 0 ? static_cast<double>(owed) / currentPot : 0.0;
+}
+
+bool Game::isLastPostFlop(int stage, int seat) { return numPlayersAfterPlayer(stage, seat) == 0; }
 
 void Game::userTakeAction(int playerIndex, bool fold0, bool call0, bool /*check0*/, int raise0) {
   const auto s = static_cast<size_t>(playerIndex);

@@ -1,4 +1,7 @@
-// pokertool sim: whole hands at a headless table, every seat played by a bot.
+// pokertool sim: whole hands at a headless table, every seat played by a
+// computer player (the game's bots by default), checking after every step
+// that no chip is created or lost, and reporting what each seat won.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -6,33 +9,13 @@
 #include <vector>
 
 #include "Commands.h"
-#include "engine/Bits.h"
+#include "ai/SelfPlay.h"
+#include "engine/AppConfig.h"
 #include "engine/Game.h"
-#include "engine/HandRanking.h"
-#include "engine/HeadlessTable.h"
-#include "engine/PlayerStats.h"
-#include "engine/TableAudit.h"
 #include "platform/Clock.h"
-#include "platform/FrameLoop.h"
-#include "platform/Prefs.h"
-#include "platform/Scenes.h"
 
 namespace lumi::tool {
 namespace {
-
-// Picks one of a few fixed score vectors per decision, so the table sees
-// folds, checks, calls, every raise size and all-ins.
-class MixedVectorBot : public OpponentBot {
- public:
-  void takeTurn(Game& game, int seat) override {
-    static constexpr FixedVectorBot::Scores CALLER = {0, 10, 0, 0, 0, 0, 0};
-    static constexpr FixedVectorBot::Scores RAISER = {0, 2, 5, 3, 3, 2, 0.3};
-    static constexpr FixedVectorBot::Scores GIVE_UP = {0, 0, 0, 0, 0, 0, 0};
-    static constexpr FixedVectorBot::Scores SHOVE = {0, 0, 0, 0, 0, 0, 1};
-    const double r = Bits::random();
-    game.takeAction(game.determineActionsStage, seat, r < 0.4 ? CALLER : r < 0.6 ? RAISER : r < 0.97 ? GIVE_UP : SHOVE);
-  }
-};
 
 struct Options {
   long hands = 0;
@@ -40,6 +23,9 @@ struct Options {
   int64_t seed = 0;
   int opponents = 5;
   int table = 2;
+  bool random = false;
+  bool charts = false;
+  std::vector<int> callers, raisers;
 };
 
 int parse(const std::vector<std::string>& args, Options& o) {
@@ -70,6 +56,16 @@ int parse(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--table") {
       if (!value(v, 0, 7)) return usageError("sim", "--table wants 0 to 7");
       o.table = static_cast<int>(v);
+    } else if (a == "--caller") {
+      if (!value(v, 0, 5)) return usageError("sim", "--caller wants a seat from 0 to 5");
+      o.callers.push_back(static_cast<int>(v));
+    } else if (a == "--raiser") {
+      if (!value(v, 0, 5)) return usageError("sim", "--raiser wants a seat from 0 to 5");
+      o.raisers.push_back(static_cast<int>(v));
+    } else if (a == "--random") {
+      o.random = true;
+    } else if (a == "--charts") {
+      o.charts = true;
     } else {
       return usageError("sim", "unexpected argument '" + a + "'");
     }
@@ -78,26 +74,17 @@ int parse(const std::vector<std::string>& args, Options& o) {
   return 0;
 }
 
-// The hero's controls, driven by a bot: fold, check or call, or a raise of
-// some size (small ones are refused by the table and become calls).
-void heroActs(Game& game, HeadlessPresentation& view) {
-  const int owed = game.callLevel - game.investmentInStage[0];
-  const int stack = game.stack(0);
-  const double r = Bits::random();
-  if (owed > 0 && r < 0.15) {
-    game.FoldHand();
-    if (Bits::random() < 0.5) game.FastForward();
-    return;
+const char* playerName(SelfPlay::Player p) {
+  switch (p) {
+    case SelfPlay::Player::Bot:
+      return "bot";
+    case SelfPlay::Player::Caller:
+      return "caller";
+    case SelfPlay::Player::Raiser:
+      return "raiser";
+    default:
+      return "random";
   }
-  if (r > 0.75 && stack > owed) {
-    const int sizes[] = {
-        game.lastRaiseAmount,        game.currentBigBlind(), game.currentPot / 2, game.currentPot, stack,
-        game.lastRaiseAmount / 2 + 1};
-    int raiseBy = sizes[Bits::random(5)];
-    if (raiseBy < 1) raiseBy = game.currentBigBlind();
-    view.setHeroPush(std::min(owed + raiseBy, stack));
-  }
-  game.TakeAction();
 }
 
 int runSim(const std::vector<std::string>& args) {
@@ -106,84 +93,60 @@ int runSim(const std::vector<std::string>& args) {
 
   SystemClock wall;
   if (!o.seeded) o.seed = static_cast<int64_t>(wall.SeededUniform() * 9.0e15) + 1;
-  ScopedClock scoped(std::make_shared<FakeClock>());
-  auto previousPrefs = Prefs::Use(std::make_shared<Prefs>());
-  Prefs::Current().SetInt("prefs_opponents", o.opponents == 5 ? 0 : o.opponents == 1 ? 1 : 2);
-  PlayerStats::persist = false;
-  Scenes::Reset();
-  FrameLoop::Main().Reset();
-  Game::random().setSeed(o.seed);
-  Bits::Singleton().setSeed(o.seed ^ 0x5DEECE66DLL);
-  Game::SetTableBlinds(o.table);
-  HandRanking::init();
+  const int previousCharts = AppConfig::newAIVariation2;
+  if (o.charts) AppConfig::newAIVariation2 = 1;
+  SelfPlay::Options options;
+  options.seed = o.seed;
+  options.table = o.table;
+  options.opponents = o.opponents;
+  for (auto& p : options.players) p = o.random ? SelfPlay::Player::Random : SelfPlay::Player::Bot;
+  for (int seat : o.callers) options.players[static_cast<size_t>(seat)] = SelfPlay::Player::Caller;
+  for (int seat : o.raisers) options.players[static_cast<size_t>(seat)] = SelfPlay::Player::Raiser;
 
-  TableAudit audit;
-  auto table =
-      std::make_unique<HeadlessTable>(std::make_unique<AuditingBot>(std::make_unique<MixedVectorBot>(), audit));
-  Game& game = table->game();
-  HeadlessPresentation& view = table->view();
-  const auto startingStacks = Game::classicStartingStacks();
-  table->seat(startingStacks);
-  table->frames(1);
-
-  long played = 0, rebuys = 0, showdowns = 0;
   std::string broken;
-  const double start = wall.MonotonicSeconds();
-  while (played < o.hands && broken.empty()) {
-    for (int seat = 0; seat < Game::SEATS; ++seat) {
-      if (startingStacks[static_cast<size_t>(seat)] > 0 && game.stack(seat) == 0) {
-        game.addChips(seat, startingStacks[static_cast<size_t>(seat)]);
-        ++rebuys;
-      }
+  long played = 0, showdowns = 0, rebuys = 0;
+  std::array<int64_t, 6> net{};
+  std::array<int, 6> seated{};
+  int64_t tableTotal = 0, expected = 0;
+  int oddChips = 0;
+  std::array<int, 6> finalStacks{};
+  double seconds = 0;
+  {
+    SelfPlay play(options);
+    seated = play.startingStacks();
+    const double start = wall.MonotonicSeconds();
+    while (play.handsPlayed() < o.hands && play.playHand()) {
     }
-    const int done = game.handsCompleted();
-    if (game.waitingForNextHand() || !game.handPlayed) game.NewHand();
-    bool heroPressed = false;
-    const bool finished = table->runUntil(
-        [&] {
-          if (game.waitingForHero() && !heroPressed && !game.folded[0]) {
-            heroPressed = true;
-            heroActs(game, view);
-          } else if (!game.waitingForHero()) {
-            heroPressed = false;
-          }
-          if (const std::string why = TableAudit::checkChips(game); !why.empty()) broken = why;
-          return !broken.empty() || game.handsCompleted() > done;
-        },
-        20000, 0.25f);
-    if (!broken.empty()) break;
-    if (!finished) {
-      broken = "the table stopped in the middle of a hand";
-      break;
+    seconds = wall.MonotonicSeconds() - start;
+    broken = play.why();
+    played = play.handsPlayed();
+    showdowns = play.showdowns();
+    rebuys = play.rebuys();
+    net = play.net();
+    for (int s = 0; s < 6; ++s) {
+      finalStacks[static_cast<size_t>(s)] = play.game().stack(s);
+      tableTotal += finalStacks[static_cast<size_t>(s)];
     }
-    // Let a fast-forwarded hand's automatic restart come due before the rebuys.
-    if (!game.waitingForNextHand()) table->runUntil([&] { return !Game::handOver; }, 100, 0.25f);
-    ++played;
-    if (game.showdownSeen) ++showdowns;
-    if (game.conservationFaults() != 0) broken = "the table's own chip count found a difference";
-    if (!audit.faults.empty()) broken = audit.faults.front();
+    expected = play.game().expectedTableTotal();
+    oddChips = play.game().pendingOddChips();
   }
-  const double seconds = wall.MonotonicSeconds() - start;
+  AppConfig::newAIVariation2 = previousCharts;
 
-  std::printf("seed %lld, table %d (blinds %d/%d), %d opponents\n", static_cast<long long>(o.seed), Game::tableNum,
-              Game::smallBlind, Game::bigBlind, o.opponents);
+  std::printf("seed %lld, table %d (blinds %d/%d), %d opponents%s\n", static_cast<long long>(o.seed), Game::tableNum,
+              Game::smallBlind, Game::bigBlind, o.opponents, o.charts ? ", preflop charts on" : "");
   std::printf("hands played %ld, %.0f hands/s, %ld showdowns, %ld rebuys\n", played,
               seconds > 0 ? played / seconds : 0.0, showdowns, rebuys);
   std::printf("final stacks:");
-  for (int seat = 0; seat < Game::SEATS; ++seat) std::printf(" %d", game.stack(seat));
+  for (int s : finalStacks) std::printf(" %d", s);
   std::printf("\nchips on the table %lld (expected %lld, %d odd chips owed to the next sole winner)\n",
-              static_cast<long long>([&] {
-                int64_t t = 0;
-                for (int s = 0; s < Game::SEATS; ++s) t += game.stack(s);
-                return t;
-              }()),
-              static_cast<long long>(game.expectedTableTotal()), game.pendingOddChips());
-
-  table.reset();
-  Scenes::Reset();
-  FrameLoop::Main().Reset();
-  Prefs::Use(previousPrefs);
-  PlayerStats::persist = true;
+              static_cast<long long>(tableTotal), static_cast<long long>(expected), oddChips);
+  std::printf("seat  player  chips won  per 100 hands  big blinds per 100 hands\n");
+  for (int s = 0; s < 6; ++s) {
+    if (seated[static_cast<size_t>(s)] == 0) continue;
+    const double per100 = played > 0 ? 100.0 * static_cast<double>(net[static_cast<size_t>(s)]) / played : 0.0;
+    std::printf("%4d  %-6s  %9lld  %13.1f  %24.2f\n", s, playerName(options.players[static_cast<size_t>(s)]),
+                static_cast<long long>(net[static_cast<size_t>(s)]), per100, per100 / Game::bigBlind0);
+  }
   if (!broken.empty()) {
     std::fprintf(stderr, "pokertool sim: invariant broken in hand %ld: %s\n", played + 1, broken.c_str());
     return 1;
@@ -191,10 +154,14 @@ int runSim(const std::vector<std::string>& args) {
   return 0;
 }
 
-const Registrar registrar({"sim", "--hands N [--seed S] [--opponents 1|3|5] [--table 0-7]",
-                           "play N hands at a headless table with a bot in every seat (the hero's too), buying busted "
-                           "seats back in, checking after every step that no chip is created or lost",
-                           &runSim});
+const Registrar registrar(
+    {"sim", "--hands N [--seed S] [--opponents 1|3|5] [--table 0-7] [--caller SEAT]... [--raiser SEAT]... [--charts] "
+     "[--random]",
+     "play N hands at a headless table with a computer player in every seat (the hero's too): the game's bots, "
+     "always-call players at the --caller seats, always-raise players at the --raiser seats, or with --random "
+     "random players; busted seats buy back in (from the deepest stack when it can spare them), every "
+     "step is checked so that no chip is created or lost, and each seat's winnings are reported",
+     &runSim});
 
 }  // namespace
 }  // namespace lumi::tool

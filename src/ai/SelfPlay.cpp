@@ -1,0 +1,217 @@
+#include "ai/SelfPlay.h"
+
+#include <algorithm>
+
+#include "ai/AIData.h"
+#include "ai/Statistics.h"
+#include "engine/Bits.h"
+#include "engine/Game.h"
+#include "engine/HandRanking.h"
+#include "engine/HeadlessTable.h"
+#include "engine/PlayerStats.h"
+#include "platform/Clock.h"
+#include "platform/FrameLoop.h"
+#include "platform/Prefs.h"
+#include "platform/Scenes.h"
+
+namespace lumi {
+
+namespace {
+
+using Scores = std::array<double, 7>;
+constexpr Scores CALLER = {0, 10, 0, 0, 0, 0, 0};
+constexpr Scores RAISER = {0, 0.001, 0, 0, 0, 10, 0};
+
+Scores randomScores() {
+  static constexpr Scores MIXED_RAISES = {0, 2, 5, 3, 3, 2, 0.3};
+  static constexpr Scores GIVE_UP = {0, 0, 0, 0, 0, 0, 0};
+  static constexpr Scores SHOVE = {0, 0, 0, 0, 0, 0, 1};
+  const double r = Bits::random();
+  return r < 0.4 ? CALLER : r < 0.6 ? MIXED_RAISES : r < 0.97 ? GIVE_UP : SHOVE;
+}
+
+}  // namespace
+
+// The opponent seats: each plays as its Player says.
+class SelfPlay::Seats : public OpponentBot {
+ public:
+  Seats(SelfPlay& owner, TableAudit& audit) : owner_(&owner), audit_(&audit) {}
+  void handStarting(Game& game) override { bots_.handStarting(game); }
+  void takeTurn(Game& game, int seat) override {
+    if (seat != game.determineActionsN) audit_->fault("seat " + std::to_string(seat) + " acted out of turn");
+    const auto audited = TableAudit::snapshot(game, seat);
+    const auto before = BotTurn::situation(game, seat);
+    const Player player = owner_->options_.players[static_cast<size_t>(seat)];
+    if (player == Player::Bot) {
+      bots_.takeTurn(game, seat);
+    } else {
+      game.takeAction(game.determineActionsStage, seat,
+                      player == Player::Caller ? CALLER : player == Player::Raiser ? RAISER : randomScores());
+    }
+    if (const std::string why = TableAudit::checkAction(game, audited); !why.empty()) audit_->fault(why);
+    if (owner_->listener_ && player != Player::Random) {
+      owner_->listener_(game, before, BotTurn::actionTaken(game, before));
+    }
+  }
+
+ private:
+  SelfPlay* owner_;
+  TableAudit* audit_;
+  BotTurn bots_;
+};
+
+SelfPlay::SelfPlay(const Options& options) : options_(options) {
+  if (options.loadData) AIData::ensureLoaded();
+  // Cached odds would skip the draws a fresh run makes: a seed must replay.
+  if (Statistics::oddsCache) Statistics::oddsCache->Clear();
+  clock_ = std::make_unique<ScopedClock>(std::make_shared<FakeClock>());
+  previousPrefs_ = Prefs::Use(std::make_shared<Prefs>());
+  Prefs::Current().SetInt("prefs_opponents", options.opponents == 5 ? 0 : options.opponents == 1 ? 1 : 2);
+  previousPersist_ = PlayerStats::persist;
+  PlayerStats::persist = false;
+  Scenes::Reset();
+  FrameLoop::Main().Reset();
+  Game::random().setSeed(options.seed);
+  Bits::Singleton().setSeed(options.seed ^ 0x5DEECE66DLL);
+  Game::SetTableBlinds(options.table);
+  Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
+  Game::handOver = false;
+  auto seats = std::make_unique<Seats>(*this, audit_);
+  seats_ = seats.get();
+  table_ = std::make_unique<HeadlessTable>(std::move(seats));
+  startingStacks_ = Game::classicStartingStacks();
+  bought_ = {};
+  for (size_t s = 0; s < 6; ++s) bought_[s] = startingStacks_[s];
+  table_->seat(startingStacks_);
+  table_->frames(1);
+}
+
+SelfPlay::~SelfPlay() {
+  table_.reset();
+  Scenes::Reset();
+  FrameLoop::Main().Reset();
+  Prefs::Use(previousPrefs_);
+  PlayerStats::persist = previousPersist_;
+}
+
+Game& SelfPlay::game() const { return table_->game(); }
+
+void SelfPlay::setListener(ActionListener listener) { listener_ = std::move(listener); }
+
+std::array<int64_t, 6> SelfPlay::net() const {
+  std::array<int64_t, 6> result{};
+  for (int s = 0; s < 6; ++s) result[static_cast<size_t>(s)] = game().stack(s) - bought_[static_cast<size_t>(s)];
+  return result;
+}
+
+void SelfPlay::heroTurn() {
+  Game& g = game();
+  HeadlessPresentation& view = table_->view();
+  heroBefore_ = BotTurn::situation(g, 0);
+  heroAudit_ = TableAudit::snapshot(g, 0);
+  const int owed = g.callLevel - g.investmentInStage[0];
+  const int stack = g.stack(0);
+  bool folds = false, raises = false;
+  double target = 0;
+  switch (options_.players[0]) {
+    case Player::Caller:
+      break;
+    case Player::Raiser:
+    case Player::Random: {
+      auto scores = options_.players[0] == Player::Raiser ? RAISER : randomScores();
+      const int choice = g.chooseAction(g.determineActionsStage, 0, scores, target);
+      folds = choice == Game::FOLD;
+      raises = choice >= Game::RAISE_3BB;
+      break;
+    }
+    case Player::Bot: {
+      BotTurn::Decision d = BotTurn::decide(g, 0);
+      if (d.fromChart) {
+        const int choice = g.choosePreflopForStateBot(0, d.evs, target);
+        folds = choice == Game::PRE_FOLD;
+        raises = choice >= Game::PRE_RAISE_3X;
+      } else {
+        const int choice = g.chooseAction(g.determineActionsStage, 0, d.weights, target);
+        folds = choice == Game::FOLD;
+        raises = choice >= Game::RAISE_3BB;
+      }
+      break;
+    }
+  }
+  heroPending_ = true;
+  if (folds && owed > 0) {
+    g.FoldHand();
+    heroActed();
+    return;
+  }
+  if (raises && stack > owed) view.setHeroPush(std::min(owed + g.raiseSizeFor(target), stack));
+  g.TakeAction();
+}
+
+void SelfPlay::heroActed() {
+  heroPending_ = false;
+  Game& g = game();
+  if (!g.folded[0]) {
+    if (const std::string why = TableAudit::checkAction(g, heroAudit_); !why.empty()) audit_.fault(why);
+  }
+  if (listener_ && options_.players[0] != Player::Random) listener_(g, heroBefore_, BotTurn::actionTaken(g, heroBefore_));
+}
+
+bool SelfPlay::playHand() {
+  if (!why_.empty()) return false;
+  Game& g = game();
+  for (int seat = 0; seat < Game::SEATS; ++seat) {
+    const auto s = static_cast<size_t>(seat);
+    if (startingStacks_[s] == 0 || g.stack(seat) != 0) continue;
+    const int buyIn = startingStacks_[s];
+    bought_[s] += buyIn;
+    ++rebuys_;
+    // The buy-in comes out of the deepest stack when it can spare it, as if
+    // that player cashed some chips out: the table's total (32-bit at the
+    // table) stays bounded however long the play runs.
+    int richest = 0;
+    for (int other = 1; other < Game::SEATS; ++other) {
+      if (g.stack(other) > g.stack(richest)) richest = other;
+    }
+    if (g.stack(richest) >= 2 * buyIn) {
+      g.setStack(richest, g.stack(richest) - buyIn);
+      bought_[static_cast<size_t>(richest)] -= buyIn;
+      g.setStack(seat, buyIn);
+      if (seat != 0 && g.playerGone[s]) {
+        g.playerGone[s] = false;
+        g.presentation().showSeat(seat, true);
+      }
+    } else {
+      g.addChips(seat, buyIn);
+    }
+  }
+  const int done = g.handsCompleted();
+  if (g.waitingForNextHand() || !g.handPlayed) g.NewHand();
+  heroPressed_ = heroPending_ = false;
+  const bool finished = table_->runUntil(
+      [&] {
+        if (heroPending_ && !g.waitingForHero()) heroActed();
+        if (g.waitingForHero() && !heroPressed_ && !g.folded[0]) {
+          heroPressed_ = true;
+          heroTurn();
+        } else if (!g.waitingForHero()) {
+          heroPressed_ = false;
+        }
+        if (const std::string why = TableAudit::checkChips(g); !why.empty()) why_ = why;
+        return !why_.empty() || g.handsCompleted() > done;
+      },
+      20000, 0.25f);
+  if (!why_.empty()) return false;
+  if (!finished) {
+    why_ = "the table stopped in the middle of a hand";
+    return false;
+  }
+  if (!g.waitingForNextHand()) table_->runUntil([&] { return !Game::handOver; }, 100, 0.25f);
+  ++handsPlayed_;
+  if (g.showdownSeen) ++showdowns_;
+  if (g.conservationFaults() != 0) why_ = "the table's own chip count found a difference";
+  if (!audit_.faults.empty()) why_ = audit_.faults.front();
+  return why_.empty();
+}
+
+}  // namespace lumi

@@ -1,0 +1,86 @@
+#pragma once
+// Headless self-play for tools: a table in a world of its own (fake clock,
+// in-memory preferences) where every seat, the hero's too, is played by a
+// computer player, busted seats buy back in, and every action and chip move
+// is audited. The hero's seat acts through her controls (fold, call, a
+// dragged raise), the others through the engine's bot seam.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ai/BotTurn.h"
+#include "engine/TableAudit.h"
+
+namespace lumi {
+
+class Clock;
+class HeadlessTable;
+class Prefs;
+class ScopedClock;
+
+class SelfPlay {
+ public:
+  enum class Player {
+    Bot,     // the game's bots
+    Caller,  // checks or calls every bet, never raises or folds
+    Raiser,  // raises the pot whenever it may, else calls; never folds
+    Random,  // a random mix of folds, calls, raises of every size and all-ins
+  };
+  struct Options {
+    int64_t seed = 1;
+    int table = 2;
+    int opponents = 5;  // 1, 3 or 5
+    std::array<Player, 6> players{Player::Bot, Player::Bot, Player::Bot, Player::Bot, Player::Bot, Player::Bot};
+    // Off when the caller has loaded the data it needs itself.
+    bool loadData = true;
+  };
+
+  // Hears every action of a Bot, Caller or Raiser seat with the situation it was
+  // taken in and its range-table code (BotTurn::actionTaken).
+  using ActionListener = std::function<void(const Game&, const BotTurn::Situation&, int actionTaken)>;
+
+  // Loads the AI data (throws as AIData::load does) and opens the table.
+  explicit SelfPlay(const Options& options);
+  ~SelfPlay();
+  SelfPlay(const SelfPlay&) = delete;
+  SelfPlay& operator=(const SelfPlay&) = delete;
+
+  void setListener(ActionListener listener);
+  // Plays one hand to its end; false when an invariant broke (see why()).
+  bool playHand();
+  const std::string& why() const { return why_; }
+
+  Game& game() const;
+  long handsPlayed() const { return handsPlayed_; }
+  long showdowns() const { return showdowns_; }
+  long rebuys() const { return rebuys_; }
+  // Chips won by each seat so far: its stack less every chip it bought.
+  std::array<int64_t, 6> net() const;
+  const std::array<int, 6>& startingStacks() const { return startingStacks_; }
+
+ private:
+  class Seats;
+  void heroTurn();
+  void heroActed();
+
+  Options options_;
+  std::shared_ptr<Prefs> previousPrefs_;
+  bool previousPersist_ = true;
+  std::unique_ptr<ScopedClock> clock_;
+  TableAudit audit_;
+  Seats* seats_ = nullptr;
+  std::unique_ptr<HeadlessTable> table_;
+  std::array<int, 6> startingStacks_{};
+  std::array<int64_t, 6> bought_{};
+  long handsPlayed_ = 0, showdowns_ = 0, rebuys_ = 0;
+  std::string why_;
+  ActionListener listener_;
+  bool heroPressed_ = false;
+  bool heroPending_ = false;
+  BotTurn::Situation heroBefore_;
+  TableAudit::Before heroAudit_{};
+};
+
+}  // namespace lumi

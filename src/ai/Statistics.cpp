@@ -1,0 +1,233 @@
+#include "ai/Statistics.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "ai/Range.h"
+#include "engine/Bits.h"
+#include "engine/Deck.h"
+#include "engine/Game.h"
+#include "engine/HandRanking.h"
+#include "platform/Util.h"
+#include "util/Log.h"
+
+namespace lumi {
+
+std::array<std::vector<std::optional<Statistics::Odds>>, Statistics::MAX_TABLE_OPPONENTS> Statistics::holeCardOdds;
+std::unique_ptr<Statistics::OddsCache> Statistics::oddsCache;
+std::vector<int16_t> Statistics::pairIndices;
+bool Statistics::initialized = false;
+bool Statistics::loaded = false;
+
+namespace {
+
+void fillPairIndices(std::vector<int16_t>& indices) {
+  indices.assign(256 * 256, -1);
+  int16_t next = 0;
+  for (int card1 : Deck::deck0) {
+    for (int card2 : Deck::deck0) {
+      if (card1 == card2) continue;
+      const auto key = static_cast<size_t>(card1 * 256 + card2);
+      const auto reverse = static_cast<size_t>(card2 * 256 + card1);
+      if (indices[key] >= 0 || indices[reverse] >= 0) continue;
+      indices[key] = indices[reverse] = next++;
+    }
+  }
+}
+
+}  // namespace
+
+void Statistics::Init() {
+  if (initialized) return;
+  Util::Log("Statistics.Init");
+  HandRanking::init();
+  oddsCache = std::make_unique<OddsCache>(ODDS_CACHE_CAPACITY);
+  for (auto& table : holeCardOdds) table.assign(NUM_PAIRS, std::nullopt);
+  fillPairIndices(pairIndices);
+  loadHoleCardOdds();
+  initialized = true;
+}
+
+void Statistics::reset() {
+  initialized = loaded = false;
+  oddsCache.reset();
+  for (auto& table : holeCardOdds) table.clear();
+}
+
+std::vector<std::optional<Statistics::Odds>> Statistics::readHoleCardOdds(Message& message, const std::string& name) {
+  std::vector<std::optional<Odds>> table(NUM_PAIRS);
+  for (int i = 0; i < NUM_PAIRS; ++i) {
+    const int key = message.read4Bytes();
+    const int win = message.read4Bytes();
+    const int second = message.read4Bytes();
+    if (key < 0 || key >= NUM_PAIRS) {
+      throw std::runtime_error("\"" + name + "\": record " + std::to_string(i) + " has the pair index " +
+                               std::to_string(key) + ", outside 0 to 1325");
+    }
+    auto& entry = table[static_cast<size_t>(key)];
+    if (entry) throw std::runtime_error("\"" + name + "\": the pair index " + std::to_string(key) + " appears twice");
+    entry = Odds{win / 10000.0, second / 10000.0};
+  }
+  return table;
+}
+
+void Statistics::loadHoleCardOdds() {
+  if (loaded) return;
+  for (int k = 1; k <= MAX_TABLE_OPPONENTS; ++k) {
+    const std::string name = RESOURCE_PREFIX + std::to_string(k);
+    auto bytes = Util::LoadResourceBytes(name);
+    if (!bytes) throw std::runtime_error("the hole-card odds \"" + name + "\" are missing");
+    Message message(std::move(*bytes));
+    holeCardOdds[static_cast<size_t>(k - 1)] = readHoleCardOdds(message, name);
+  }
+  loaded = true;
+}
+
+int Statistics::getPairIndex(int card1, int card2) {
+  if (pairIndices.empty()) fillPairIndices(pairIndices);
+  if (card1 <= 0 || card2 <= 0 || card1 > 255 || card2 > 255 || pairIndices[static_cast<size_t>(card1 * 256 + card2)] < 0) {
+    throw std::out_of_range("no pair index for the cards " + std::to_string(card1) + " and " + std::to_string(card2));
+  }
+  return pairIndices[static_cast<size_t>(card1 * 256 + card2)];
+}
+
+uint64_t Statistics::cacheKey(const std::array<int, 2>& hole, const std::array<int, 5>& board) {
+  uint64_t key = static_cast<uint64_t>(hole[0] & 0xFF) | static_cast<uint64_t>(hole[1] & 0xFF) << 8;
+  for (size_t i = 0; i < 5; ++i) key |= static_cast<uint64_t>(board[i] & 0xFF) << (16 + 8 * i);
+  return key;
+}
+
+Statistics::Odds Statistics::determineOdds(int n, const std::array<int, 2>& hole, const std::array<int, 5>& board,
+                                           int numOpponents) {
+  if (!oddsCache) oddsCache = std::make_unique<OddsCache>(ODDS_CACHE_CAPACITY);
+  const uint64_t key = cacheKey(hole, board);
+  Odds odds;
+  if (oddsCache->TryGetValue(key, odds)) return odds;
+  if (board[0] != 0 || board[1] != 0 || board[2] != 0 || board[3] != 0 || board[4] != 0) {
+    odds = determineOdds0(n, hole, board, numOpponents);
+    oddsCache->Put(key, odds);
+    return odds;
+  }
+  if (numOpponents < 1 || numOpponents > MAX_TABLE_OPPONENTS) {
+    throw std::invalid_argument("preflop odds exist against 1 to 5 opponents, not " + std::to_string(numOpponents));
+  }
+  const auto& table = holeCardOdds[static_cast<size_t>(numOpponents - 1)];
+  const int index = getPairIndex(hole[0], hole[1]);
+  if (table.empty() || !table[static_cast<size_t>(index)]) {
+    throw std::logic_error("the hole-card odds are not loaded (Statistics::Init)");
+  }
+  return *table[static_cast<size_t>(index)];
+}
+
+Statistics::Odds Statistics::determineOdds0(int n, const std::array<int, 2>& hole, const std::array<int, 5>& board,
+                                            int numOpponents) {
+  return determineOdds0(n, hole, board, numOpponents, Game::random());
+}
+
+Statistics::Odds Statistics::determineOdds0(int n, const std::array<int, 2>& hole, const std::array<int, 5>& board,
+                                            int numOpponents, Bits& source) {
+  // The unknown cards, in deck order. Each trial shuffles only as many of
+  // them to the front as it deals: the same deal as shuffling all 52 and
+  // taking the known cards out, for a handful of draws instead of 52.
+  int unknown[Deck::NUM_CARDS];
+  int count = 0;
+  for (int card : Deck::deck0) {
+    if (card == hole[0] || card == hole[1]) continue;
+    bool known = false;
+    for (int b : board) known = known || b == card;
+    if (!known) unknown[count++] = card;
+  }
+  int emptySlots[5];
+  int numEmpty = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (board[static_cast<size_t>(i)] == 0) emptySlots[numEmpty++] = i;
+  }
+  const int needed = numEmpty + 2 * numOpponents;
+  if (numOpponents < 0 || needed > count) throw std::invalid_argument("not enough cards for that many opponents");
+
+  // hero: hole 0, hole 1, board 0..4; opponent: its two cards, board 0..4.
+  int hero[7] = {hole[0], hole[1], board[0], board[1], board[2], board[3], board[4]};
+  int villain[7] = {0, 0, board[0], board[1], board[2], board[3], board[4]};
+  int wins = 0, beaten = 0;
+  int64_t marginSum = 0;
+  for (int trial = 0; trial < n; ++trial) {
+    for (int i = 0; i < needed; ++i) {
+      int j = i + static_cast<int>(source.random0() * (count - i));
+      if (j >= count) j = count - 1;
+      const int t = unknown[i];
+      unknown[i] = unknown[j];
+      unknown[j] = t;
+    }
+    int next = 0;
+    for (int e = 0; e < numEmpty; ++e) hero[2 + emptySlots[e]] = villain[2 + emptySlots[e]] = unknown[next++];
+    const int heroRank = HandRanking::evaluate7(hero);
+    const int heroCategory = HandRanking::getRankValue(heroRank);
+    bool won = true;
+    for (int o = 0; o < numOpponents; ++o) {
+      villain[0] = unknown[next++];
+      villain[1] = unknown[next++];
+      const int rank = HandRanking::evaluate7(villain);
+      if (rank < heroRank) {
+        ++beaten;
+        marginSum += heroCategory - HandRanking::getRankValue(rank);
+      } else {
+        won = false;
+      }
+    }
+    if (won) ++wins;
+  }
+  Odds odds;
+  odds.win = n > 0 ? static_cast<double>(wins) / n : 0.0;
+  odds.second = beaten > 0 ? static_cast<double>(marginSum) / beaten : 0.0;
+  return odds;
+}
+
+double Statistics::determineOddsWithRanges(const std::array<int, 2>& hole, const std::array<int, 5>& board,
+                                           const std::vector<Range*>& opponentRanges) {
+  const Deck prepared;
+  Deck deck = prepared;
+  int hero[7];
+  int villain[7];
+  int trialBoard[5];
+  int wins = 0;
+  for (int trial = 0; trial < RANGE_TRIALS; ++trial) {
+    deck.copyDeck(prepared);
+    deck.removeCard(hole[0]);
+    deck.removeCard(hole[1]);
+    for (int b : board) deck.removeCard(b);
+    // Opponents first, then the board, as the hands would be dealt.
+    int opponentCards[2 * 22];
+    int numOpponentCards = 0;
+    for (Range* range : opponentRanges) {
+      const int a = Bits::random(Range::MEMORY_LIMIT - 1);
+      std::optional<Range::HoleCards> pair;
+      if (range != nullptr && range != &Range::NO_RANGE && static_cast<size_t>(a) < range->size()) {
+        pair = range->returnRandomPairInRange(deck);
+      }
+      if (pair && numOpponentCards + 2 <= 2 * 22) {
+        deck.removeCard(pair->x);
+        deck.removeCard(pair->y);
+        opponentCards[numOpponentCards++] = pair->x;
+        opponentCards[numOpponentCards++] = pair->y;
+      } else if (numOpponentCards + 2 <= 2 * 22 && deck.possibleCards.size() >= 2) {
+        opponentCards[numOpponentCards++] = deck.pullRandomCard();
+        opponentCards[numOpponentCards++] = deck.pullRandomCard();
+      }
+    }
+    for (size_t i = 0; i < 5; ++i) trialBoard[i] = board[i] != 0 ? board[i] : deck.pullRandomCard();
+    hero[0] = hole[0];
+    hero[1] = hole[1];
+    for (int i = 0; i < 5; ++i) hero[2 + i] = villain[2 + i] = trialBoard[i];
+    const int heroRank = HandRanking::evaluate7(hero);
+    bool won = true;
+    for (int o = 0; o + 1 < numOpponentCards && won; o += 2) {
+      villain[0] = opponentCards[o];
+      villain[1] = opponentCards[o + 1];
+      if (HandRanking::evaluate7(villain) >= heroRank) won = false;
+    }
+    if (won) ++wins;
+  }
+  return static_cast<double>(wins) / RANGE_TRIALS;
+}
+
+}  // namespace lumi
