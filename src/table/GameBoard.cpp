@@ -1,6 +1,7 @@
 #include "table/GameBoard.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "engine/AppConfig.h"
@@ -246,13 +247,21 @@ ChipAnimator& GameBoard::CollectChipsForWinner(const std::vector<Handle>& chipOb
   if (seat != 0) {
     if (Opponent* o = ReturnOpponent(seat - 1)) target = o->stackCenter;
   }
+  // Chips from further away land later than the last one sent; once the
+  // exact total has been shown no running total may take it back.
+  auto finalShown = std::make_shared<bool>(false);
   int running = S;
   int chipNum = 0;
   for (size_t i = live.size(); i-- > 0;) {
     running += ChipAnimator::ChipValue(live[i]);
-    const int total = i == 0 ? S + amount : running;
-    chipAnimator->AnimatePlayerCollect(seat == 0, chipNum, live[i], i == 0, total, target,
-                                       [this, seat](int chipsNow) { setStackOf(seat, chipsNow); });
+    const bool last = i == 0;
+    const int total = last ? S + amount : running;
+    chipAnimator->AnimatePlayerCollect(seat == 0, chipNum, live[i], last, total, target,
+                                       [this, seat, last, finalShown](int chipsNow) {
+                                         if (*finalShown) return;
+                                         *finalShown = last;
+                                         setStackOf(seat, chipsNow);
+                                       });
     ++chipNum;
   }
   return *chipAnimator;

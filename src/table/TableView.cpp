@@ -208,6 +208,8 @@ std::vector<ChipPicture> TableView::takeChipPictures(bool clearBets) {
 }
 
 WorkQueue& TableView::collectChipsForWinner(const std::vector<ChipPicture>& list, int seat, int amount) {
+  // The pot is on its way to the winner, uncontested or not: its label goes.
+  hidePotText();
   std::vector<Handle> objects;
   for (const ChipPicture& c : list) {
     auto it = pictures_.find(c.id);
