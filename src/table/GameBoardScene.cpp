@@ -212,7 +212,7 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
         true);
   controls->replayAdOffer->SetActive(false);
 
-  controls->tapHint = Label(canvas, "TapHint", centre, {0, -212}, {600, 40}, "Tap the table to deal the next hand", 24, WHITE);
+  controls->tapHint = Label(canvas, "TapHint", top, {0, -76}, {600, 40}, "Tap the table to deal the next hand", 24, WHITE);
   controls->tapHint->object()->SetActive(false);
 
   controls->leavePanel =

@@ -1,6 +1,11 @@
 #include "table/TableAutoPlay.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/Deck.h"
 #include "engine/Game.h"
+#include "table/GameBoardScene.h"
 #include "platform/PointerInput.h"
 #include "table/Player.h"
 #include "table/RaiseButton.h"
@@ -13,7 +18,47 @@ enum class Want { Nothing, ClosePanel, Act, StartReplay, Leave, NewHand };
 
 bool shown(const SceneObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
 
+// The first hand's opponents: everyone calls before the flop; on the flop
+// seat 2 bets and seat 5 folds; seat 4 bets the river.
+class ScriptedOpponents : public OpponentBot {
+ public:
+  void takeTurn(Game& game, int seat) override {
+    int action = Game::CALL;
+    if (game.determineActionsStage == Game::FLOP && seat == 2 && game.callLevel == 0) action = Game::RAISE_1_2_POT;
+    if (game.determineActionsStage == Game::FLOP && seat == 5) action = Game::FOLD;
+    if (game.determineActionsStage == Game::RIVER && seat == 4 && game.callLevel == 0) action = Game::RAISE_1_2_POT;
+    FixedVectorBot::Scores scores{};
+    scores[static_cast<size_t>(action)] = 1;
+    game.takeAction(game.determineActionsStage, seat, scores);
+  }
+};
+
 }  // namespace
+
+const char* const TableAutoPlay::SCRIPTED_DECK[17] = {"Qs", "Qh", "Ah", "Kd", "9c", "9d", "Jh", "Tc", "7s",
+                                                      "6s", "4d", "2h", "Qd", "9s", "5c", "8h", "Kc"};
+
+void TableAutoPlay::Start() {
+  if (game != nullptr) game->setBot(std::make_unique<ScriptedOpponents>());
+}
+
+void TableAutoPlay::scriptFirstHand() {
+  // Once the first hand has shuffled and before it deals, its cards go on top.
+  if (!deckStacked_ && game->handPlayed && !game->newHandBeingStarted && game->holeCards[0][0] == 0 && game->deck) {
+    std::vector<int> order;
+    for (const char* card : SCRIPTED_DECK) order.push_back(Deck::encodeCard(card));
+    for (int card : Deck::deck0) {
+      if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
+    }
+    game->deck->possibleCards = order;
+    game->deck->possibleCards0 = order;
+    deckStacked_ = true;
+  }
+  if (!botRestored_ && game->handsCompleted() >= 1) {
+    game->setBot(GameBoardScene::makeBot ? GameBoardScene::makeBot() : nullptr);
+    botRestored_ = true;
+  }
+}
 
 bool TableAutoPlay::tap(SceneObject* target) {
   if (!shown(target)) return false;
@@ -33,7 +78,8 @@ void TableAutoPlay::act() {
     return;
   }
   SceneObject* raiseObject = raise != nullptr ? raise->object() : nullptr;
-  if (decisions % 3 == 2 && shown(raiseObject)) {
+  // The scripted first hand is called through; later hands see a raise now and then.
+  if (botRestored_ && decisions % 3 == 2 && shown(raiseObject)) {
     dragAt_ = PointerInput::Main().ScreenPositionOf(raiseObject);
     if (dragAt_.x >= 0) {
       PointerInput::Main().Press(dragAt_);
@@ -46,6 +92,7 @@ void TableAutoPlay::act() {
 
 void TableAutoPlay::Update(float dt) {
   if (game == nullptr || controls == nullptr) return;
+  scriptFirstHand();
   if (dragFrames_ >= 0) {
     // A short drag upwards: a modest raise.
     ++dragFrames_;
