@@ -4,6 +4,7 @@
 
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
+#include "engine/HandRanking.h"
 #include "platform/EntryScene.h"
 #include "platform/Prefs.h"
 #include "platform/PointerInput.h"
@@ -29,7 +30,9 @@
 namespace lumi {
 
 std::function<std::unique_ptr<OpponentBot>()> GameBoardScene::makeBot;
-std::function<void()> GameBoardScene::initialiseOdds;
+// Until the bots bring their odds tables, the hand evaluator's tables: built
+// here, they do not stall the first showdown's frame.
+std::function<void()> GameBoardScene::initialiseOdds = [] { HandRanking::init(); };
 
 namespace {
 
@@ -367,8 +370,9 @@ class DesktopTable : public ComponentOf<DesktopTable> {
   void Update(float dt) override {
     if (!autoSit) return;
     waited += dt;
+    // A table opened less than a second ago refuses; the demo tries again.
     if (waited > 1.0f) {
-      waited = -1000;
+      waited = 0;
       sitDown();
     }
   }

@@ -23,7 +23,8 @@ class GameBoardScene {
   // The opponents' bot; empty gives the engine's fixed-vector bot until
   // the real one is wired in.
   static std::function<std::unique_ptr<OpponentBot>()> makeBot;
-  // Loads the odds tables the bots need, when the board starts.
+  // Loads the odds tables the bots need (Statistics.Init), when the board
+  // starts; the default builds the hand evaluator's tables.
   static std::function<void()> initialiseOdds;
 
   // Builds the table for Game::tableNum into the current scene; returns its root.
