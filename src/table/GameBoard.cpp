@@ -24,6 +24,7 @@ namespace lumi {
 
 GameBoard* GameBoard::singleton = nullptr;
 TableRoster GameBoard::roster = GameBoard::DefaultRoster();
+std::function<std::array<TournamentSeat, 6>()> GameBoard::tournamentSeats;
 
 GameBoard::~GameBoard() {
   if (singleton == this) singleton = nullptr;
@@ -94,13 +95,26 @@ void GameBoard::Start() {
   if (potText != nullptr) potText->object()->SetActive(false);
   chipsInPot.clear();
 
-  if (AppConfig::usingClassic()) {
-    const auto stacks = Game::classicStartingStacks();
-    for (int seat = 0; seat < 6; ++seat) {
-      setStackOf(seat, stacks[static_cast<size_t>(seat)]);
-      if (seat > 0) {
-        if (Opponent* o = ReturnOpponent(seat - 1)) o->object()->SetActive(stacks[static_cast<size_t>(seat)] > 0);
+  std::array<int, 6> stacks = Game::classicStartingStacks();
+  if (AppConfig::usingMTT()) {
+    if (tournamentSeats) {
+      const auto seats = tournamentSeats();
+      bool anyone = false;
+      for (int seat = 0; seat < 6; ++seat) {
+        const TournamentSeat& t = seats[static_cast<size_t>(seat)];
+        stacks[static_cast<size_t>(seat)] = seat == 0 || t.occupied ? t.stack : 0;
+        if (seat > 0 && stacks[static_cast<size_t>(seat)] > 0) anyone = true;
       }
+      // Nobody left to play here: the tournament moves the hero on.
+      if (!anyone && game != nullptr && game->tournament() != nullptr) game->tournament()->joinNewTable();
+    } else {
+      logging::warning("a tournament table started without the tournament's seats; cash stacks are used");
+    }
+  }
+  for (int seat = 0; seat < 6; ++seat) {
+    setStackOf(seat, stacks[static_cast<size_t>(seat)]);
+    if (seat > 0) {
+      if (Opponent* o = ReturnOpponent(seat - 1)) o->object()->SetActive(stacks[static_cast<size_t>(seat)] > 0);
     }
   }
 
@@ -128,6 +142,23 @@ void GameBoard::Start() {
 }
 
 void GameBoard::LateStart() {
+  if (AppConfig::usingMTT() && tournamentSeats) {
+    // The tournament's opponents keep their characters from table to table.
+    const auto seats = tournamentSeats();
+    for (int seat = 1; seat < 6; ++seat) {
+      Opponent* o = ReturnOpponent(seat - 1);
+      if (o == nullptr) continue;
+      const TournamentSeat& t = seats[static_cast<size_t>(seat)];
+      const int index = t.occupied ? t.character : 0;
+      seated[static_cast<size_t>(seat)] = index;
+      if (auto* sprite = o->picture != nullptr ? o->picture->Get<Sprite>() : nullptr) {
+        sprite->pictureName = TablePictures::Portrait(roster.ReturnSprite ? roster.ReturnSprite(index) : std::string());
+        sprite->color.a = 0;
+      }
+      if (o->nameText != nullptr) o->nameText->text = t.occupied ? t.name : std::string();
+    }
+    return;
+  }
   std::set<int> used;
   for (int seat = 1; seat < 6; ++seat) {
     Opponent* o = ReturnOpponent(seat - 1);

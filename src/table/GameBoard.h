@@ -28,6 +28,15 @@ struct TableRoster {
   std::function<std::string(int index)> ReturnName;
 };
 
+// A tournament table's seat: the opponent sitting there (none when empty),
+// its tournament stack, character and name. Seat 0 is the hero (stack only).
+struct TournamentSeat {
+  bool occupied = false;
+  int stack = 0;
+  int character = 0;
+  std::string name;
+};
+
 class GameBoard : public ComponentOf<GameBoard> {
  public:
   static constexpr int PILE_SLOTS = 12;
@@ -41,6 +50,9 @@ class GameBoard : public ComponentOf<GameBoard> {
   // character twice at a table.
   static TableRoster DefaultRoster();
   static TableRoster roster;
+  // The tournament's table list (opponentsAtTheTable), read when a table of
+  // the tournament edition starts; the tournament wires it in.
+  static std::function<std::array<TournamentSeat, 6>()> tournamentSeats;
 
   TextLabel* message = nullptr;
   // Shown behind the message while it has text.

@@ -1,6 +1,7 @@
 #include "table/GameBoardScene.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
@@ -43,6 +44,15 @@ using widgets::WHITE;
 constexpr Color NAME_COLOUR{1, 1, 1, 0.92f};
 constexpr Color STACK_COLOUR{1, 0.88f, 0.45f, 1};
 constexpr Color BACKGROUND{0.03f, 0.04f, 0.04f, 1};
+
+// The room around each table's felt, so screens taller than the felt show
+// more of the room rather than bands of black.
+Color roomColour(int table) {
+  static const uint32_t ROOMS[8] = {0x2A1A10, 0x0B1A10, 0x0A1222, 0x1C0A0C, 0x120A1C, 0x061616, 0x0B0C0F, 0x180814};
+  const uint32_t c = ROOMS[std::clamp(table, 0, 7)];
+  const auto channel = [c](int shift) { return std::min(1.0f, static_cast<float>((c >> shift) & 0xFF) / 255.0f * 1.1f); };
+  return {channel(16), channel(8), channel(0), 1};
+}
 
 // The card animator's pictures, with the sizes the small ones are drawn at.
 std::vector<Picture> cardPictures() {
@@ -244,7 +254,7 @@ SceneObject* GameBoardScene::Build() {
   SceneObject* cam = root->AddChild("Camera");
   auto* camera = cam->Add<Camera>();
   camera->orthographicSize = CAMERA_HALF_HEIGHT;
-  camera->background = BACKGROUND;
+  camera->background = roomColour(Game::tableNum);
 
   SceneObject* feltObject = root->AddChild("Felt");
   feltObject->localPosition = {0, 0, FELT_DEPTH};
@@ -394,6 +404,12 @@ class DesktopTable : public ComponentOf<DesktopTable> {
 bool firstDesktopVisit = true;
 
 }  // namespace
+
+void GameBoardScene::ResetDesktop() {
+  firstDesktopVisit = true;
+  DesktopTableHost::Instance().lastTable = -1;
+  DesktopTableHost::Instance().lastChips = 0;
+}
 
 void GameBoardScene::BuildDesktop() {
   DesktopTableHost::Install();

@@ -38,6 +38,9 @@ class GameBoardScene {
   static constexpr const char* TABLE_SETTING = "table.number";
   static constexpr const char* AUTOPLAY_SETTING = "table.autoplay";
   static bool AutoPlay();
+  // The desktop opens the table at once only on its first visit in a
+  // process; tests start over.
+  static void ResetDesktop();
 };
 
 }  // namespace lumi
