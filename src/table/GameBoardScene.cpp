@@ -140,11 +140,7 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   controls->leaveButton =
       Button(canvas, "LeaveButton", TablePictures::Button("button_leave"), topLeft, {54, -54}, {84, 84}, "");
   Util::AddEventTriggerListener(controls->leaveButton, PointerEventType::Click, [controls] { controls->PressLeave(); });
-  const std::string blinds = GameBoard::MoneyText(Game::smallBlind) + "/" + GameBoard::MoneyText(Game::bigBlind);
-  Label(canvas, "TableInfo", top, {0, -34}, {420, 40},
-        (Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum)) + "  ·  Blinds " +
-            blinds,
-        22, {1, 1, 1, 0.55f}, true);
+  controls->tableInfo = Label(canvas, "TableInfo", top, {0, -34}, {460, 40}, TableControls::TableInfo(), 22, {1, 1, 1, 0.55f}, true);
 
   // The hero's column, bottom right: fold, action, raise.
   constexpr float X = -148;

@@ -5,6 +5,7 @@
 #include "engine/Game.h"
 #include "platform/Prefs.h"
 #include "platform/Util.h"
+#include "table/GameBoard.h"
 #include "table/Player.h"
 #include "table/RaiseButton.h"
 #include "table/TablePictures.h"
@@ -113,8 +114,20 @@ void TableControls::SetTapHintOpacity(float opacity) {
   Util::SetAlpha(tapHint, opacity);
 }
 
+std::string TableControls::TableInfo() {
+  const std::string name = Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum);
+  const Game* g = Game::singleton;
+  const int small = g != nullptr ? g->currentSmallBlind() : Game::smallBlind;
+  const int big = g != nullptr ? g->currentBigBlind() : Game::bigBlind;
+  return name + "  ·  Blinds " + GameBoard::MoneyText(small) + "/" + GameBoard::MoneyText(big);
+}
+
 void TableControls::Update(float /*dt*/) {
   if (game == nullptr) return;
+  if (tableInfo != nullptr && game->currentBigBlind() != shownBigBlind_) {
+    shownBigBlind_ = game->currentBigBlind();
+    tableInfo->text = TableInfo();
+  }
   const bool replayOffered = game->replayOfferShowing();
   // Once she has folded there is nothing for the action control to do,
   // unless it offers a replay.

@@ -45,6 +45,8 @@ class TableControls : public Component {
   TextLabel* replayOfferText = nullptr;
   SceneObject* replayAdOffer = nullptr;
   TextLabel* tapHint = nullptr;
+  // The table's name and blinds, kept up as the blinds rise.
+  TextLabel* tableInfo = nullptr;
   CustomAnimator* animator = nullptr;
 
   // A button on a panel.
@@ -97,6 +99,7 @@ class TableControls : public Component {
   void KeyNextHand();
   void KeyLeave();
 
+  static std::string TableInfo();
   static std::string PanelTitle(TablePanel panel);
   static std::string PanelText(TablePanel panel);
 
@@ -110,6 +113,7 @@ class TableControls : public Component {
   Handle panel_;
   PanelSpec current_;
   std::deque<PanelSpec> waiting_;
+  int shownBigBlind_ = -1;
 };
 
 }  // namespace lumi

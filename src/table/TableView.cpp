@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/Game.h"
+#include "platform/Prefs.h"
 #include "platform/Util.h"
 #include "table/CardAnimator.h"
 #include "table/ChipAnimator.h"
@@ -38,6 +39,11 @@ TableView::~TableView() {
 }
 
 std::unique_ptr<Component> TableView::Clone() const { throw std::logic_error("a table view cannot be cloned"); }
+
+void TableView::OnDestroy() {
+  CustomAnimation::noAnimation = Prefs::Current().GetInt("prefs_animation", 0) == 2;
+  Sounds::noSound = Prefs::Current().GetInt("prefs_sound", 0) == 1;
+}
 
 WorkQueue& TableView::turnQueue() { return *turns; }
 WorkQueue& TableView::cardQueue() { return *cards; }

@@ -43,6 +43,9 @@ class TableView : public Component, public TablePresentation {
   TableView();
   ~TableView() override;
   std::unique_ptr<Component> Clone() const override;
+  // A table left during a fast-forward must not leave the other screens
+  // without animations and sounds.
+  void OnDestroy() override;
 
   WorkQueue& turnQueue() override;
   WorkQueue& cardQueue() override;

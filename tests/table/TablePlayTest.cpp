@@ -166,6 +166,23 @@ TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   EXPECT_FALSE(Sounds::noSound);
 }
 
+TEST_F(TablePlay, LeavingDuringAFastForwardGivesTheAnimationsBack) {
+  build(1);
+  game->dealerIndex = 2;
+  startHand();
+  ASSERT_TRUE(untilHeroOrEnd());
+  ASSERT_TRUE(until([&] { return player->foldButton->ActiveInHierarchy(); }, 100));
+  ASSERT_TRUE(tap(player->foldButton));
+  ASSERT_TRUE(tap(controls->fastForward));
+  ASSERT_TRUE(CustomAnimation::noAnimation);
+  ASSERT_TRUE(tap(controls->leaveButton));  // she folded: no question asked
+  EXPECT_EQ(closed, 1);
+  SceneObject::Destroy(root);
+  frames(1);
+  EXPECT_FALSE(CustomAnimation::noAnimation);
+  EXPECT_FALSE(Sounds::noSound);
+}
+
 TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   build(1);
   game->dealerIndex = 3;
@@ -251,6 +268,24 @@ TEST_F(TablePlay, TheOptionsTakeEffectWhenTheTableStarts) {
   EXPECT_TRUE(KeyActions::Trigger(KeyActions::NEXT_HAND));
   ASSERT_TRUE(untilHeroOrEnd(200));
   EXPECT_TRUE(audio->played().empty());
+}
+
+TEST_F(TablePlay, RisingBlindsAreAnnouncedAndShown) {
+  prefs->SetInt("prefs_blinds", 1);
+  Game::lastBlindResetTime = Util::now();
+  build(1);
+  SceneObject* info = root->FindDeep("TableInfo");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Get<TextLabel>()->text, "Table 1  ·  Blinds $5/$10");
+  clock->Advance(301);
+  startHand();
+  frames(2);
+  ASSERT_TRUE(controls->PanelShowing());
+  EXPECT_EQ(controls->CurrentPanelSpec()->text, "Blinds increasing to 10/20");
+  EXPECT_EQ(info->Get<TextLabel>()->text, "Table 1  ·  Blinds $10/$20");
+  // The hand goes on under the panel.
+  ASSERT_TRUE(untilHeroOrEnd());
+  EXPECT_EQ(game->callLevel, 20);
 }
 
 TEST_F(TablePlay, MissingPicturesAndSoundsDoNotStopTheTable) {
