@@ -313,7 +313,22 @@ void GameBoard::SetPot(int amount) {
 
 void GameBoard::SetMessage(const std::string& text) {
   if (message != nullptr) message->text = text;
-  if (messageBackdrop != nullptr) messageBackdrop->SetActive(!text.empty());
+  if (messageBackdrop == nullptr) return;
+  messageBackdrop->SetActive(!text.empty());
+  if (text.empty() || message == nullptr) return;
+  // The backdrop fits the lines: long lists of split-pot winners wrap.
+  const TextLabel::Layout layout = message->ComputeLayout();
+  float widest = 0;
+  for (const auto& line : layout.lines) {
+    if (line.charCount == 0) continue;
+    const auto& first = layout.chars[static_cast<size_t>(line.firstChar)];
+    const auto& last = layout.chars[static_cast<size_t>(line.firstChar + line.charCount - 1)];
+    widest = std::max(widest, last.origin.x + last.advance - first.origin.x);
+  }
+  const auto lines = static_cast<float>(std::max<size_t>(layout.lines.size(), 1));
+  if (auto* sprite = messageBackdrop->Get<Sprite>()) {
+    sprite->size = {std::max(2.0f, widest + 0.7f), message->fontSize * 1.25f * lines + 0.25f};
+  }
 }
 
 void GameBoard::WatchVideoAction() {

@@ -276,7 +276,8 @@ SceneObject* GameBoardScene::Build() {
 
   board->potText = widgets::WorldLabel(boardObject, "Pot", POT_TEXT, "", 0.3f, WHITE, true, {2.4f, 0.42f});
   board->potText->object()->SetActive(false);
-  board->message = widgets::WorldLabel(boardObject, "Message", MESSAGE, "", 0.25f, {1, 1, 1, 0.95f}, true, {6.4f, 0.7f});
+  board->message = widgets::WorldLabel(boardObject, "Message", MESSAGE, "", 0.25f, {1, 1, 1, 0.95f}, true, {4.4f, 1.1f});
+  board->message->wrap = true;
   board->messageBackdrop = boardObject->AddChild("MessageBackdrop");
   board->messageBackdrop->localPosition = MESSAGE + Vec3{0, 0, 0.05f};
   auto* messageBack = board->messageBackdrop->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{4.5f, 0.86f});

@@ -129,9 +129,10 @@ void TableControls::Update(float /*dt*/) {
     tableInfo->text = TableInfo();
   }
   const bool replayOffered = game->replayOfferShowing();
-  // Once she has folded there is nothing for the action control to do,
-  // unless it offers a replay.
-  if (actionButton != nullptr && actionButton->activeSelf() && game->folded[0] && !replayOffered && !Game::handOver) {
+  // The action control acts on her turn or takes a replay; left standing
+  // from an offer into the next hand, or after her fold, it has nothing to do.
+  if (actionButton != nullptr && actionButton->activeSelf() && !replayOffered &&
+      (!game->waitingForHero() || game->folded[0])) {
     actionButton->SetActive(false);
   }
   if (replayLabel != nullptr) replayLabel->object()->SetActive(replayOffered);

@@ -53,7 +53,7 @@ inline const std::array<OpponentSeat, 5>& Opponents() {
   static const std::array<OpponentSeat, 5> seats = {{
       // Seat 1, the hero's left.
       {{-2.72f, -1.05f, 0.5f}, {0, -0.8f, -1}, {0, -1.1f, -1}, {0, -0.3f, -1.2f},
-       {-1.45f, -1.15f, 0}, {-1.45f, -1.68f, -6}, {-1.95f, -1.95f, -0.5f},
+       {-1.62f, -1.02f, 0}, {-1.62f, -1.55f, -6}, {-1.95f, -1.95f, -0.5f},
        {{{-1.98f, -0.86f, 0}, {-1.72f, -0.9f, -0.01f}}}, {{-14, -4}},
        {{{-1.98f, -0.95f, -4}, {-1.5f, -0.95f, -4.01f}}}, {{-6, 4}}},
       // Seat 2, upper left.
@@ -73,7 +73,7 @@ inline const std::array<OpponentSeat, 5>& Opponents() {
        {{{1.3f, 3.02f, -4}, {1.78f, 3.02f, -4.01f}}}, {{-4, 6}}},
       // Seat 5, the hero's right.
       {{2.72f, -1.05f, 0.5f}, {0, -0.8f, -1}, {0, -1.1f, -1}, {0, -0.3f, -1.2f},
-       {1.45f, -1.15f, 0}, {1.45f, -1.68f, -6}, {1.95f, -1.95f, -0.5f},
+       {1.62f, -1.02f, 0}, {1.62f, -1.55f, -6}, {1.95f, -1.95f, -0.5f},
        {{{1.72f, -0.9f, 0}, {1.98f, -0.86f, -0.01f}}}, {{4, 14}},
        {{{1.5f, -0.95f, -4}, {1.98f, -0.95f, -4.01f}}}, {{-4, 6}}},
   }};
@@ -84,10 +84,10 @@ inline const std::array<OpponentSeat, 5>& Opponents() {
 inline constexpr Vec3 HERO_CARD_0{-2.0f, -4.61f, 0};
 inline constexpr Vec3 HERO_CARD_1{-0.6f, -4.56f, -0.01f};
 inline constexpr float TABLET_HERO_CARD_LIFT = 0.1f;
-inline constexpr Vec3 HERO_STACK{-1.25f, -2.42f, -3};
-inline constexpr Vec3 HERO_BET{0.45f, -1.75f, 0};
-inline constexpr Vec3 HERO_BET_TEXT{0.45f, -2.28f, -6};
-inline constexpr Vec3 HERO_DEALER_BUTTON{1.05f, -2.3f, -0.5f};
+inline constexpr Vec3 HERO_STACK{-0.9f, -2.42f, -3};
+inline constexpr Vec3 HERO_BET{0.75f, -1.7f, 0};
+inline constexpr Vec3 HERO_BET_TEXT{0.75f, -2.23f, -6};
+inline constexpr Vec3 HERO_DEALER_BUTTON{1.5f, -2.5f, -0.5f};
 
 // World units per canvas unit of the 720 by 1280 reference canvas.
 inline constexpr float CANVAS_TO_WORLD = 0.01f;
