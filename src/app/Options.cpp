@@ -51,7 +51,7 @@ std::string Usage() {
          "  --screenshot FILE      with --frames: draw offscreen and write the last frame as PNG\n"
          "  --benchmark N          time N frames of a table playing by itself offscreen and print the figures\n"
          "\n"
-         "Keys: F fold, C check or call, R raise, N next hand, Esc leave.\n";
+         "Keys: F fold, C check or call, R raise (again for more), N next hand, Esc leave.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

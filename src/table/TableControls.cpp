@@ -166,19 +166,19 @@ std::string TableControls::PanelText(TablePanel panel) {
   return {};
 }
 
-void TableControls::ShowPanel(TablePanel panel) { ShowPanel(PanelSpec{PanelTitle(panel), PanelText(panel), {{"OK", nullptr}}, false}); }
+void TableControls::ShowPanel(TablePanel panel) { ShowPanel(PanelContent{PanelTitle(panel), PanelText(panel), {{"OK", nullptr}}, false}); }
 
-void TableControls::ShowMessage(const std::string& text) { ShowPanel(PanelSpec{"", text, {{"OK", nullptr}}, false}); }
+void TableControls::ShowMessage(const std::string& text) { ShowPanel(PanelContent{"", text, {{"OK", nullptr}}, false}); }
 
 void TableControls::ShowConfirmation(const std::string& text, const std::string& button, std::function<void()> action,
                                      bool forced) {
-  PanelSpec spec{"", text, {{button, std::move(action)}}, forced};
-  if (!forced) spec.buttons.push_back({"Cancel", nullptr});
-  ShowPanel(std::move(spec));
+  PanelContent content{"", text, {{button, std::move(action)}}, forced};
+  if (!forced) content.buttons.push_back({"Cancel", nullptr});
+  ShowPanel(std::move(content));
 }
 
-void TableControls::ShowPanel(PanelSpec spec) {
-  waiting_.push_back(std::move(spec));
+void TableControls::ShowPanel(PanelContent content) {
+  waiting_.push_back(std::move(content));
   if (!PanelShowing()) buildPanel();
 }
 

@@ -54,7 +54,7 @@ class TableControls : public Component {
     std::string label;
     std::function<void()> action;
   };
-  struct PanelSpec {
+  struct PanelContent {
     std::string title;
     std::string text;
     std::vector<Button> buttons;
@@ -75,11 +75,11 @@ class TableControls : public Component {
   void ShowPanel(TablePanel panel);
   void ShowMessage(const std::string& text);
   void ShowConfirmation(const std::string& text, const std::string& button, std::function<void()> action, bool forced);
-  void ShowPanel(PanelSpec spec);
+  void ShowPanel(PanelContent content);
   bool PanelShowing() const { return panel_.get() != nullptr; }
   // The panel on show, and its text (for tests and the keyboard).
   SceneObject* CurrentPanel() const { return panel_.get(); }
-  const PanelSpec* CurrentPanelSpec() const { return panel_.get() != nullptr ? &current_ : nullptr; }
+  const PanelContent* CurrentPanelContent() const { return panel_.get() != nullptr ? &current_ : nullptr; }
   // Presses the panel's button (0 is the first); false when there is none.
   bool PressPanelButton(size_t index);
   // Closes a panel that is not forced without pressing anything.
@@ -111,8 +111,8 @@ class TableControls : public Component {
   // Fade-outs still playing, by the object they fade.
   std::map<uint64_t, StepGroup> fades_;
   Handle panel_;
-  PanelSpec current_;
-  std::deque<PanelSpec> waiting_;
+  PanelContent current_;
+  std::deque<PanelContent> waiting_;
   int shownBigBlind_ = -1;
 };
 

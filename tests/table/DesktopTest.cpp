@@ -90,7 +90,7 @@ TEST_F(Desktop, AReplayWithoutGemsSaysThereAreNoAds) {
   ASSERT_TRUE(controls->replayAdOffer->activeSelf());
   ASSERT_TRUE(tap(controls->actionButton));
   ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelSpec()->text, "Your replays are used up, and rewarded ads are not available here yet.");
+  EXPECT_EQ(controls->CurrentPanelContent()->text, "Your replays are used up, and rewarded ads are not available here yet.");
   EXPECT_FALSE(game->replayingHand);
 }
 

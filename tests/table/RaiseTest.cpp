@@ -126,6 +126,12 @@ TEST_F(Raise, RaisesRoundDownToTheUnitExceptAllIn) {
   EXPECT_EQ(raise->RaiseForHeight(home + (87.5f - 20) / 960 * (top - home)), 80);
   EXPECT_EQ(raise->RaiseForHeight(home), 20);
   EXPECT_EQ(raise->RaiseForHeight(top), 980);
+  // After an all-in of an odd size the smallest raise is not a whole number
+  // of units; rounding down would make it too small, and the table would
+  // turn her raise into a call.
+  game->lastRaiseAmount = 37;
+  EXPECT_EQ(raise->RaiseForHeight(home), 37);
+  EXPECT_EQ(raise->RaiseForHeight(home + 0.1f * (top - home)), 130);
 }
 
 TEST_F(Raise, AShortStackReachesAllOfItAtTheTop) {
@@ -147,7 +153,7 @@ TEST_F(Raise, ATapRemindsToDragOnlyTheFirstTime) {
   heroTurn(1, 3);
   ASSERT_TRUE(tap(raise->object()));
   ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelSpec()->text, "Drag the 'Set Raise' button up and down to adjust your raise");
+  EXPECT_EQ(controls->CurrentPanelContent()->text, "Drag the 'Set Raise' button up and down to adjust your raise");
   EXPECT_TRUE(controls->PressPanelButton(0));
   ASSERT_TRUE(tap(raise->object()));
   EXPECT_FALSE(controls->PanelShowing());

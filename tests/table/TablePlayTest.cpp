@@ -194,7 +194,7 @@ TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   frames(12);
   EXPECT_EQ(prefs->GetInt("REPLAY_GEMS"), 4);
   ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelSpec()->title, "Replaying the Hand");
+  EXPECT_EQ(controls->CurrentPanelContent()->title, "Replaying the Hand");
   controls->PressPanelButton(0);
   EXPECT_EQ(player->stackText->color, (Color{0.12156863f, 1, 0, 0.3137255f}));
   ASSERT_TRUE(until([&] { return controls->startReplay->activeSelf(); }, 600));
@@ -225,8 +225,8 @@ TEST_F(TablePlay, LeavingWithChipsInPlayAsksFirst) {
   frames(30);
   ASSERT_TRUE(tap(controls->leaveButton));
   ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelSpec()->text, Game::LEAVE_WARNING);
-  EXPECT_EQ(controls->CurrentPanelSpec()->buttons[0].label, "Leave Anyways");
+  EXPECT_EQ(controls->CurrentPanelContent()->text, Game::LEAVE_WARNING);
+  EXPECT_EQ(controls->CurrentPanelContent()->buttons[0].label, "Leave Anyways");
   // The panel keeps the table's controls from being pressed under it.
   EXPECT_FALSE(tap(controls->actionButton) && !controls->PanelShowing());
   EXPECT_TRUE(controls->PressPanelButton(1));  // Cancel
@@ -281,7 +281,7 @@ TEST_F(TablePlay, RisingBlindsAreAnnouncedAndShown) {
   startHand();
   frames(2);
   ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelSpec()->text, "Blinds increasing to 10/20");
+  EXPECT_EQ(controls->CurrentPanelContent()->text, "Blinds increasing to 10/20");
   EXPECT_EQ(info->Get<TextLabel>()->text, "Table 1  ·  Blinds $10/$20");
   // The hand goes on under the panel.
   ASSERT_TRUE(untilHeroOrEnd());
