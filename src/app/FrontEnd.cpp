@@ -44,6 +44,9 @@ bool applySettingsAndPrefs(const Options& o, std::string* error) {
   if (!o.appId.empty()) Device::SetApplicationIdentifier(o.appId);
   if (!Settings::LoadFile(Settings::DefaultFile(), error)) return false;
   if (!o.servers.empty()) Settings::Override("league.servers", o.servers);
+  if (o.table >= 0) Settings::Override("table.number", std::to_string(o.table));
+  // Screenshots and the benchmark watch a table that plays by itself.
+  if (!o.screenshot.empty() || o.benchmark > 0) Settings::Override("table.autoplay", "1");
   for (const auto& assignment : o.settings) {
     if (!Settings::OverrideFromAssignment(assignment)) {
       *error = "bad setting \"" + assignment + "\"";
@@ -89,7 +92,8 @@ class FrontEnd {
   int Run() {
     if (int rc = start(); rc != 0) return rc;
     std::string scene = options_.scene;
-    if (scene.empty() && options_.benchmark > 0) scene = "Stress";
+    // A table given on the command line is opened by the desktop's table scene.
+    if (scene.empty() && options_.table >= 0) scene = "DesktopTable";
     if (scene.empty()) scene = EntryScene::Choose();
     if (scene.empty() || !Scenes::IsRegistered(scene)) {
       return fail(scene.empty() ? "no scene to open" : "no scene is registered as \"" + scene + "\"");

@@ -46,11 +46,12 @@ std::string Usage() {
          "  --pref KEY=VALUE       store a preference (for example prefs_animation=2, prefs_sound=1)\n"
          "  --window WxH           window size in points (default 450x800)\n"
          "  --scene NAME           open this scene instead of the first one\n"
+         "  --table N              sit down at cash table N (0 grandma's, 1 to 7)\n"
          "  --frames N             run N frames, then quit\n"
          "  --screenshot FILE      with --frames: draw offscreen and write the last frame as PNG\n"
-         "  --benchmark N          time N frames of a busy table offscreen and print the figures\n"
+         "  --benchmark N          time N frames of a table playing by itself offscreen and print the figures\n"
          "\n"
-         "Keys: F fold, C check or call, R raise, N next hand, Esc leave.\n";
+         "Keys: F fold, C check or call, R raise (again for more), N next hand, Esc leave.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -59,7 +60,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") return {std::nullopt, 0, Usage()};
     const bool takesValue = a == "--data-dir" || a == "--app-id" || a == "--servers" || a == "--set" || a == "--pref" ||
-                            a == "--window" || a == "--screenshot" || a == "--frames" || a == "--benchmark" || a == "--scene";
+                            a == "--window" || a == "--screenshot" || a == "--frames" || a == "--benchmark" || a == "--scene" ||
+                            a == "--table";
     if (!takesValue) return fail("unknown option " + a);
     if (i + 1 >= args.size()) return fail(a + " needs a value");
     const std::string& v = args[++i];
@@ -89,6 +91,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!parseInt(v, 1, 1000000, &o.frames)) return fail("--frames wants a count from 1 to 1000000");
     } else if (a == "--benchmark") {
       if (!parseInt(v, 1, 1000000, &o.benchmark)) return fail("--benchmark wants a count from 1 to 1000000");
+    } else if (a == "--table") {
+      if (!parseInt(v, 0, 7, &o.table)) return fail("--table wants a table number from 0 to 7");
     } else if (a == "--scene") {
       if (v.empty()) return fail("--scene needs a name");
       o.scene = v;

@@ -18,6 +18,7 @@ struct Options {
   int frames = 0;     // 0: run until closed
   int benchmark = 0;  // frames of the stress scene to time
   std::string scene;  // a scene to open instead of the entry scene
+  int table = -1;     // a cash table (0 to 7) to sit down at; -1: the entry scene's choice
 };
 
 struct ParseResult {

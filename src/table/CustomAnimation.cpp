@@ -42,7 +42,10 @@ bool idleHolds(int& frames) {
 
 void setPicture(SceneObject* object, const Picture* picture) {
   if (object == nullptr) return;
-  if (auto* sprite = object->Get<Sprite>()) sprite->pictureName = picture != nullptr ? picture->resource : std::string();
+  auto* sprite = object->Get<Sprite>();
+  if (sprite == nullptr) return;
+  sprite->pictureName = picture != nullptr ? picture->resource : std::string();
+  if (picture != nullptr && picture->size.x > 0 && picture->size.y > 0) sprite->size = picture->size;
 }
 
 }  // namespace

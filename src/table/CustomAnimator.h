@@ -15,10 +15,13 @@
 namespace lumi {
 
 // A picture this animator can swap in: looked up by name, drawn from the
-// resource of that path ("cards/Ah").
+// resource of that path ("cards/Ah"). A picture may come with its own size in
+// world units (the small card backs are smaller than the faces); a swap to
+// it resizes the sprite. Zero keeps the sprite's size.
 struct Picture {
   std::string name;
   std::string resource;
+  Vec2 size{0, 0};
 };
 
 class CustomAnimator : public ComponentOf<CustomAnimator>, public WorkQueue {

@@ -1,5 +1,5 @@
-// lumipoker end to end: its command line, and a screenshot of the showcase
-// drawn offscreen that must show the felt, cards, chips and text.
+// lumipoker end to end: its command line, and screenshots drawn offscreen:
+// the table playing its scripted first hand, and the showcase.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -61,6 +61,13 @@ bool white(SDL_Color c) { return c.r > 215 && c.g > 215 && c.b > 205; }
 bool felt(SDL_Color c) { return c.g > c.r + 25 && c.g > c.b + 10; }
 bool red(SDL_Color c) { return c.r > 150 && c.g < 90 && c.b < 90; }
 bool blue(SDL_Color c) { return c.b > 130 && c.r < 90; }
+bool green(SDL_Color c) { return c.g > 120 && c.r < 90 && c.b < 120 && c.g > c.b + 30; }
+bool dark(SDL_Color c) { return c.r < 40 && c.g < 40 && c.b < 40; }
+
+// The felt's world units on the 450 by 800 window: 62.5 pixels each, the
+// origin in the middle.
+int sx(double x) { return 225 + static_cast<int>(x * 62.5); }
+int sy(double y) { return 400 - static_cast<int>(y * 62.5); }
 
 TEST(LumipokerTest, CommandLineExitCodes) {
   lumi::test::TempDir dir;
@@ -80,7 +87,7 @@ TEST(LumipokerTest, ShowcaseDrawsFeltCardsChipsAndText) {
   lumi::test::TempDir dir;
   const auto shot = dir.path() / "showcase.png";
   // Ten seconds of play: the hand is dealt to the river and the bets are in the pot.
-  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --screenshot " + shot.string() + " --frames 600"), 0);
+  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --scene Showcase --screenshot " + shot.string() + " --frames 600"), 0);
   Picture p(shot);
   ASSERT_TRUE(p.ok());
   ASSERT_EQ(p.width(), 450);
@@ -113,6 +120,51 @@ TEST(LumipokerTest, ShowcaseDrawsFeltCardsChipsAndText) {
   EXPECT_GT(p.share(130, 10, 320, 45, [](SDL_Color c) { return c.r > 200 && c.g > 190 && c.b < 210; }), 0.05);
   EXPECT_GT(p.share(320, 590, 420, 620, [](SDL_Color c) { return c.r > 230 && c.g > 230 && c.b > 230; }), 0.03);
   EXPECT_GT(p.share(300, 590, 430, 620, red), 0.3);
+}
+
+// The table is what lumipoker opens; its first hand is scripted when it plays
+// by itself, so frame counts land on known moments of it.
+TEST(LumipokerTest, TheTableDealsBetsAndShowsDown) {
+  lumi::test::TempDir dir;
+  const auto betting = dir.path() / "betting.png";
+  const auto showdown = dir.path() / "showdown.png";
+  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --screenshot " + betting.string() + " --frames 1700"), 0);
+  ASSERT_EQ(run("--data-dir " + (dir.path() / "again").string() + " --table 1 --screenshot " + showdown.string() +
+                " --frames 1985"),
+            0);
+  {
+    SCOPED_TRACE("the river's bets");
+    Picture p(betting);
+    ASSERT_TRUE(p.ok());
+    EXPECT_GT(p.share(150, 430, 300, 470, felt), 0.6);
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const int cx = sx(1.3 * i - 2.6);
+      EXPECT_GT(p.share(cx - 25, 350, cx + 25, 400, white), 0.35);
+    }
+    EXPECT_GT(p.share(40, 600, 100, 780, white), 0.45);  // the hero's cards
+    // Pot piles and bets: red fives, blue tens, green quarters.
+    EXPECT_GT(p.share(120, 230, 330, 300, red), 0.01);
+    EXPECT_GT(p.share(120, 230, 330, 300, blue), 0.01);
+    EXPECT_GT(p.share(120, 230, 330, 300, green), 0.01);
+    // The top seat's name plate: white letters on a dark plate.
+    const int nx = sx(-1.45), ny = sy(4.95 + 0.17);
+    EXPECT_GT(p.share(nx - 30, ny - 8, nx + 30, ny + 8, white), 0.05);
+    EXPECT_GT(p.share(nx - 30, ny - 8, nx + 30, ny + 8, dark), 0.3);
+  }
+  {
+    SCOPED_TRACE("the showdown");
+    Picture p(showdown);
+    ASSERT_TRUE(p.ok());
+    // The top seat's cards are turned up beside it.
+    EXPECT_GT(p.share(sx(0.95) - 12, sy(4.7) - 20, sx(1.43) + 12, sy(4.7) + 20, white), 0.4);
+    // The board message in white over its backdrop.
+    EXPECT_GT(p.share(sx(-2), sy(-1.8) - 14, sx(2), sy(-1.8) + 14, white), 0.05);
+    EXPECT_GT(p.share(sx(-2), sy(-1.8) - 14, sx(2), sy(-1.8) + 14, dark), 0.3);
+    // The table waits: the blue new-hand control, the green replay above it.
+    EXPECT_GT(p.share(310, 750, 410, 772, blue), 0.3);
+    EXPECT_GT(p.share(310, 692, 410, 712, green), 0.3);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,358 @@
+#include "table/GameBoard.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "engine/AppConfig.h"
+#include "engine/Game.h"
+#include "engine/PlayerStats.h"
+#include "platform/FrameLoop.h"
+#include "platform/Links.h"
+#include "platform/Prefs.h"
+#include "platform/Settings.h"
+#include "platform/Util.h"
+#include "table/Opponent.h"
+#include "table/Player.h"
+#include "table/Sounds.h"
+#include "table/TablePictures.h"
+#include "table/TableRoster.h"
+#include "util/Log.h"
+#include "util/StringUtils.h"
+
+namespace lumi {
+
+GameBoard* GameBoard::singleton = nullptr;
+TableRoster GameBoard::roster = GameBoard::DefaultRoster();
+std::function<std::array<TournamentSeat, 6>()> GameBoard::tournamentSeats;
+
+GameBoard::~GameBoard() {
+  if (singleton == this) singleton = nullptr;
+}
+
+const std::array<int, ChipAnimator::DENOMINATIONS>& GameBoard::chipValuesAll() {
+  static const std::array<int, ChipAnimator::DENOMINATIONS> values = [] {
+    std::array<int, ChipAnimator::DENOMINATIONS> v{};
+    for (int i = 0; i < ChipAnimator::DENOMINATIONS; ++i) v[static_cast<size_t>(i)] = ChipAnimator::DenominationValue(i);
+    return v;
+  }();
+  return values;
+}
+
+TableRoster GameBoard::DefaultRoster() {
+  TableRoster r;
+  r.RandomOpponentIndex = [](int tableNum) { return DefaultCharacters::RandomIndex(tableNum); };
+  r.ReturnSprite = [](int index) { return DefaultCharacters::Picture(index); };
+  r.ReturnName = [](int index) { return DefaultCharacters::Name(index); };
+  return r;
+}
+
+std::string GameBoard::MoneyText(int64_t amount) {
+  const std::string short_ = StringUtils::NumericAbbreviation(amount);
+  if (AppConfig::usingMTT()) return short_;
+  if (Game::tableNum == 0) return short_ + "¢";
+  return "$" + short_;
+}
+
+Vec3 GameBoard::PilePlace(Vec3 potLoc, int slot, int k) {
+  const int row = slot / 6, column = slot % 6;
+  return potLoc + Vec3{-1.375f + 0.55f * static_cast<float>(column),
+                       0.225f - 0.5f * static_cast<float>(row) + 0.02f * static_cast<float>(k - 1),
+                       -0.5f * static_cast<float>(row) - 0.1f * static_cast<float>(k)};
+}
+
+int GameBoard::stackOf(int seat) const {
+  if (seat == 0) return player != nullptr ? player->chipsInStack : 0;
+  const Opponent* o = ReturnOpponent(seat - 1);
+  return o != nullptr ? o->chipsInStack : 0;
+}
+
+void GameBoard::setStackOf(int seat, int chipsNow) {
+  if (seat == 0) {
+    if (player != nullptr) player->SetStack(chipsNow);
+    if (game != nullptr) game->noteHeroChips();
+    return;
+  }
+  if (Opponent* o = ReturnOpponent(seat - 1)) o->SetStack(chipsNow);
+}
+
+Opponent* GameBoard::ReturnOpponent(int i) const {
+  if (i < 0 || i >= 5) return nullptr;
+  return opponents[static_cast<size_t>(i)];
+}
+
+void GameBoard::SetChipValues() {
+  // The denominations are fixed; the pot piles start empty.
+  chipCounts = {};
+  chipTypes = {};
+}
+
+void GameBoard::Start() {
+  singleton = this;
+  dealerIndex = 0;
+  if (cardAnimator != nullptr) cardAnimator->dealerIndex = 0;
+  SetChipValues();
+  if (potText != nullptr) potText->object()->SetActive(false);
+  chipsInPot.clear();
+
+  std::array<int, 6> stacks = Game::classicStartingStacks();
+  if (AppConfig::usingMTT()) {
+    if (tournamentSeats) {
+      const auto seats = tournamentSeats();
+      bool anyone = false;
+      for (int seat = 0; seat < 6; ++seat) {
+        const TournamentSeat& t = seats[static_cast<size_t>(seat)];
+        stacks[static_cast<size_t>(seat)] = seat == 0 || t.occupied ? t.stack : 0;
+        if (seat > 0 && stacks[static_cast<size_t>(seat)] > 0) anyone = true;
+      }
+      // Nobody left to play here: the tournament moves the hero on.
+      if (!anyone && game != nullptr && game->tournament() != nullptr) game->tournament()->joinNewTable();
+    } else {
+      logging::warning("a tournament table started without the tournament's seats; cash stacks are used");
+    }
+  }
+  for (int seat = 0; seat < 6; ++seat) {
+    setStackOf(seat, stacks[static_cast<size_t>(seat)]);
+    if (seat > 0) {
+      if (Opponent* o = ReturnOpponent(seat - 1)) o->object()->SetActive(stacks[static_cast<size_t>(seat)] > 0);
+    }
+  }
+
+  if (AppConfig::usingClassic() && Game::tableNum != 0 && AppConfig::showVideoPrompt && game != nullptr) {
+    auto watch = [alive = Handle(object()), this] {
+      if (alive.get() != nullptr) WatchVideoAction();
+    };
+    if (Util::VariableSeenFirstTime("SHOW VIDEO PROMPT")) {
+      game->presentation().showConfirmation(
+          "Watch a video of the poker AI playing on a real money table and building a $2.50 buy-in into $21?", "Sure!",
+          watch, false);
+    } else if (Util::VariableSeenFirstTime("SHOW VIDEO PROMPT 2")) {
+      game->presentation().showConfirmation(
+          "Watch a video of the poker AI playing on a real money table to learn its play style?", "Yes!", watch, false);
+    }
+  }
+
+  updateCount = 0;
+  if (felt != nullptr) {
+    if (auto* sprite = felt->Get<Sprite>()) sprite->pictureName = TablePictures::Felt(std::clamp(Game::tableNum, 0, 7));
+  }
+  Prefs::Current().SetString("STARTING_LEAGUE_POINTS", std::to_string(PlayerStats::currentLeaguePoints()));
+  Prefs::Current().Save();
+  FrameLoop::Main().Invoke(object(), 0.1f, [this] { LateStart(); });
+}
+
+void GameBoard::LateStart() {
+  if (AppConfig::usingMTT() && tournamentSeats) {
+    // The tournament's opponents keep their characters from table to table.
+    const auto seats = tournamentSeats();
+    for (int seat = 1; seat < 6; ++seat) {
+      Opponent* o = ReturnOpponent(seat - 1);
+      if (o == nullptr) continue;
+      const TournamentSeat& t = seats[static_cast<size_t>(seat)];
+      const int index = t.occupied ? t.character : 0;
+      seated[static_cast<size_t>(seat)] = index;
+      if (auto* sprite = o->picture != nullptr ? o->picture->Get<Sprite>() : nullptr) {
+        sprite->pictureName = TablePictures::Portrait(roster.ReturnSprite ? roster.ReturnSprite(index) : std::string());
+        sprite->color.a = 0;
+      }
+      if (o->nameText != nullptr) o->nameText->text = t.occupied ? t.name : std::string();
+    }
+    return;
+  }
+  std::set<int> used;
+  for (int seat = 1; seat < 6; ++seat) {
+    Opponent* o = ReturnOpponent(seat - 1);
+    if (o == nullptr || !roster.RandomOpponentIndex) continue;
+    int index = roster.RandomOpponentIndex(Game::tableNum);
+    // A roster with fewer characters than seats cannot fill the table with
+    // different ones; after many draws a repeat is taken.
+    for (int tries = 0; used.count(index) != 0 && tries < 1000; ++tries) index = roster.RandomOpponentIndex(Game::tableNum);
+    if (used.count(index) != 0) logging::warning("the roster has too few characters for table " + std::to_string(Game::tableNum));
+    used.insert(index);
+    seated[static_cast<size_t>(seat)] = index;
+    if (o->picture != nullptr) {
+      if (auto* sprite = o->picture->Get<Sprite>()) {
+        sprite->pictureName = TablePictures::Portrait(roster.ReturnSprite ? roster.ReturnSprite(index) : std::string());
+        sprite->color.a = 0;
+      }
+    }
+    if (o->nameText != nullptr && roster.ReturnName) o->nameText->text = roster.ReturnName(index);
+  }
+}
+
+void GameBoard::Update(float /*dt*/) {
+  if (updateCount < 0) return;
+  ++updateCount;
+  const float alpha = updateCount >= 60 ? PICTURE_ALPHA : static_cast<float>(updateCount) / 60.0f * PICTURE_ALPHA;
+  for (Opponent* o : opponents) {
+    if (o != nullptr) Util::SetAlpha(o->picture, alpha);
+  }
+  if (updateCount >= 60) updateCount = -1;
+}
+
+void GameBoard::MoveDealerButton(int seat) {
+  if (dealerButton == nullptr) return;
+  if (seat < 0 || seat > 5) {
+    dealerButton->SetActive(false);
+    return;
+  }
+  dealerButton->SetActive(true);
+  dealerIndex = seat;
+  if (cardAnimator != nullptr) cardAnimator->dealerIndex = seat;
+  if (chipAnimator == nullptr) {
+    dealerButton->localPosition = dealerButtons[static_cast<size_t>(seat)];
+    return;
+  }
+  auto move = std::make_shared<CustomAnimation>(dealerButton, 0.2f);
+  move->position2 = dealerButtons[static_cast<size_t>(seat)];
+  chipAnimator->AddAnimation(std::move(move));
+}
+
+std::vector<Handle> GameBoard::ReturnAllPushChipsAndClear(bool clear) {
+  std::vector<Handle> out;
+  for (Opponent* o : opponents) {
+    if (o == nullptr) continue;
+    for (const Handle& h : o->chipsOnTable) {
+      if (h.get() != nullptr) out.push_back(h);
+    }
+    if (clear) o->SetPushChips(0);
+  }
+  if (player != nullptr) {
+    {
+      std::lock_guard<std::recursive_mutex> lock(player->chipsLock);
+      for (const Handle& h : player->chipsOnTable) {
+        if (h.get() != nullptr) out.push_back(h);
+      }
+    }
+    if (clear) player->SetPushChips(0);
+  }
+  return out;
+}
+
+void GameBoard::GatherChipsToPot() {
+  if (!pileSlotsMade) {
+    chipCounts = {};
+    chipTypes = {};
+    pileSlotsMade = true;
+  }
+  const std::vector<Handle> bets = ReturnAllPushChipsAndClear(true);
+  int sum = 0;
+  for (const Handle& h : bets) {
+    chipsInPot.push_back(h);
+    sum += ChipAnimator::ChipValue(h.get());
+  }
+  if (bets.empty() || chipAnimator == nullptr) return;
+  Sounds::ChipSound(static_cast<int>(bets.size()), *chipAnimator, false);
+  const int newTotal = sum + currentPot;
+  for (size_t i = 0; i < bets.size(); ++i) {
+    SceneObject* chip = bets[i].get();
+    int type = -1;
+    if (chip != nullptr) type = ChipAnimator::ChipValue(chip) > 0 ? std::stoi(chip->name) : -1;
+    int slot = PILE_SLOTS - 1;
+    for (int s = 0; s < PILE_SLOTS; ++s) {
+      const auto u = static_cast<size_t>(s);
+      if (chipCounts[u] == 0 || (chipTypes[u] == type && chipCounts[u] < 25)) {
+        slot = s;
+        break;
+      }
+    }
+    const int k = ++chipCounts[static_cast<size_t>(slot)];
+    chipTypes[static_cast<size_t>(slot)] = type;
+    if (chip != nullptr) chip->SetSiblingIndex(static_cast<int>(chip->parent()->children().size()) - 1);
+    chipAnimator->AnimatePotCollect(chip, i + 1 == bets.size(), newTotal, PilePlace(potLoc, slot, k),
+                                    [this](int pot) { SetPot(pot); });
+  }
+}
+
+ChipAnimator& GameBoard::CollectChipsForWinner(const std::vector<Handle>& chipObjects, int seat, int amount) {
+  const int S = stackOf(seat);
+  std::vector<SceneObject*> live;
+  for (const Handle& h : chipObjects) {
+    if (SceneObject* o = h.get()) live.push_back(o);
+  }
+  if (live.empty() || chipAnimator == nullptr) {
+    setStackOf(seat, S + amount);
+    return *chipAnimator;
+  }
+  Vec3 target = seat == 0 ? (player != nullptr ? player->playerStack : Vec3{}) : Vec3{};
+  if (seat != 0) {
+    if (Opponent* o = ReturnOpponent(seat - 1)) target = o->stackCenter;
+  }
+  // Chips from further away land later than the last one sent; once the
+  // exact total has been shown no running total may take it back.
+  auto finalShown = std::make_shared<bool>(false);
+  int running = S;
+  int chipNum = 0;
+  for (size_t i = live.size(); i-- > 0;) {
+    running += ChipAnimator::ChipValue(live[i]);
+    const bool last = i == 0;
+    const int total = last ? S + amount : running;
+    chipAnimator->AnimatePlayerCollect(seat == 0, chipNum, live[i], last, total, target,
+                                       [this, seat, last, finalShown](int chipsNow) {
+                                         if (*finalShown) return;
+                                         *finalShown = last;
+                                         setStackOf(seat, chipsNow);
+                                       });
+    ++chipNum;
+  }
+  return *chipAnimator;
+}
+
+void GameBoard::SetPot(int amount) {
+  currentPot = amount;
+  if (potText == nullptr) return;
+  if (amount == 0) {
+    potText->object()->SetActive(false);
+    chipsInPot.clear();
+    return;
+  }
+  potText->text = MoneyText(amount);
+  potText->object()->SetActive(true);
+  Util::SetAlpha(potText, POT_ALPHA);
+}
+
+void GameBoard::SetMessage(const std::string& text) {
+  if (message != nullptr) message->text = text;
+  if (messageBackdrop == nullptr) return;
+  messageBackdrop->SetActive(!text.empty());
+  if (text.empty() || message == nullptr) return;
+  // The backdrop fits the lines: long lists of split-pot winners wrap.
+  const TextLabel::Layout layout = message->ComputeLayout();
+  float widest = 0;
+  for (const auto& line : layout.lines) {
+    if (line.charCount == 0) continue;
+    const auto& first = layout.chars[static_cast<size_t>(line.firstChar)];
+    const auto& last = layout.chars[static_cast<size_t>(line.firstChar + line.charCount - 1)];
+    widest = std::max(widest, last.origin.x + last.advance - first.origin.x);
+  }
+  const auto lines = static_cast<float>(std::max<size_t>(layout.lines.size(), 1));
+  if (auto* sprite = messageBackdrop->Get<Sprite>()) {
+    sprite->size = {std::max(2.0f, widest + 0.7f), message->fontSize * 1.25f * lines + 0.25f};
+  }
+}
+
+void GameBoard::WatchVideoAction() {
+  const std::string link = Settings::Get("links.strategy_video");
+  if (link.empty() || !Links::Open(link)) logging::warning("the strategy video could not be opened");
+}
+
+void GameBoard::ClearForNewHand() {
+  pileSlotsMade = false;
+  chipCounts = {};
+  chipTypes = {};
+  chipsInPot.clear();
+  if (chips != nullptr) {
+    for (const auto& child : chips->children()) SceneObject::Destroy(child.get());
+  }
+  for (Opponent* o : opponents) {
+    if (o != nullptr) o->chipsOnTable.clear();
+  }
+  if (player != nullptr) {
+    std::lock_guard<std::recursive_mutex> lock(player->chipsLock);
+    player->chipsOnTable.clear();
+    player->chipsToPush2.clear();
+    player->amountToPush = 0;
+  }
+}
+
+}  // namespace lumi

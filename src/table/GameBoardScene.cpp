@@ -1,0 +1,474 @@
+#include "table/GameBoardScene.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/AppConfig.h"
+#include "engine/Game.h"
+#include "engine/HandRanking.h"
+#include "platform/EntryScene.h"
+#include "platform/Prefs.h"
+#include "platform/PointerInput.h"
+#include "platform/Scenes.h"
+#include "platform/Settings.h"
+#include "platform/Util.h"
+#include "table/CardAnimator.h"
+#include "table/ChipAnimator.h"
+#include "table/DesktopTableHost.h"
+#include "table/GameBoard.h"
+#include "table/Opponent.h"
+#include "table/Player.h"
+#include "table/RaiseButton.h"
+#include "table/Sounds.h"
+#include "table/TableAutoPlay.h"
+#include "table/TableControls.h"
+#include "table/TableLayout.h"
+#include "table/TablePictures.h"
+#include "table/TableView.h"
+#include "table/TableWidgets.h"
+#include "util/StringUtils.h"
+
+namespace lumi {
+
+std::function<std::unique_ptr<OpponentBot>()> GameBoardScene::makeBot;
+// Until the bots bring their odds tables, the hand evaluator's tables: built
+// here, they do not stall the first showdown's frame.
+std::function<void()> GameBoardScene::initialiseOdds = [] { HandRanking::init(); };
+
+namespace {
+
+using namespace TableLayout;
+using widgets::GOLD;
+using widgets::WHITE;
+
+constexpr Color NAME_COLOUR{1, 1, 1, 0.92f};
+constexpr Color STACK_COLOUR{1, 0.88f, 0.45f, 1};
+constexpr Color BACKGROUND{0.03f, 0.04f, 0.04f, 1};
+
+// The room around each table's felt, so screens taller than the felt show
+// more of the room rather than bands of black.
+Color roomColour(int table) {
+  static const uint32_t ROOMS[8] = {0x2A1A10, 0x0B1A10, 0x0A1222, 0x1C0A0C, 0x120A1C, 0x061616, 0x0B0C0F, 0x180814};
+  const uint32_t c = ROOMS[std::clamp(table, 0, 7)];
+  const auto channel = [c](int shift) { return std::min(1.0f, static_cast<float>((c >> shift) & 0xFF) / 255.0f * 1.1f); };
+  return {channel(16), channel(8), channel(0), 1};
+}
+
+// The card animator's pictures, with the sizes the small ones are drawn at.
+std::vector<Picture> cardPictures() {
+  std::vector<Picture> box = TablePictures::CardBox();
+  const Vec2 small = CARD_SIZE * SMALL_CARD;
+  for (Picture& p : box) {
+    if (p.name == "back_small" || (p.name.size() == 3 && p.name[2] == '2')) {
+      p.size = small;
+    } else if (p.name == "card_shadow") {
+      p.size = CARD_SIZE * SHADOW_GROWTH;
+    } else if (p.name == "card_shadow_small") {
+      p.size = small * SHADOW_GROWTH;
+    } else {
+      p.size = CARD_SIZE;
+    }
+  }
+  return box;
+}
+
+CustomAnimator* animatorOn(SceneObject* parent, const std::string& name) {
+  return parent->AddChild(name)->Add<CustomAnimator>();
+}
+
+ChipAnimator* chipAnimatorOn(SceneObject* parent, const std::string& name) {
+  auto* a = parent->AddChild(name)->Add<ChipAnimator>();
+  a->spriteBox = TablePictures::ChipBox();
+  return a;
+}
+
+Opponent* buildOpponent(SceneObject* board, int seat, CardAnimator* cards, SceneObject* chipParent) {
+  const OpponentSeat& layout = Opponents()[static_cast<size_t>(seat - 1)];
+  SceneObject* o = board->AddChild("Seat" + std::to_string(seat));
+  o->localPosition = layout.place;
+  auto* opponent = o->Add<Opponent>();
+  opponent->opponentNum = seat;
+  opponent->cardAnimator = cards;
+  opponent->sprites = chipParent;
+  opponent->stackCenter = layout.place + Vec3{0, 0, -3};
+  opponent->pushLoc = layout.betAt;
+  opponent->animator = chipAnimatorOn(o, "Chips");
+
+  SceneObject* ring = o->AddChild("Ring");
+  auto* ringSprite = ring->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{PORTRAIT * 1.12f, PORTRAIT * 1.12f});
+  ringSprite->color = {0, 0, 0, 0.35f};
+  ringSprite->raycastTarget = false;
+  ring->localPosition = {0.02f, -0.04f, 0.1f};
+  opponent->picture = o->AddChild("Picture");
+  auto* picture = opponent->picture->Add<Sprite>("", Vec2{PORTRAIT, PORTRAIT});
+  picture->color.a = 0;
+  picture->raycastTarget = false;
+
+  SceneObject* plate = o->AddChild("Plate");
+  plate->localPosition = layout.nameAt + Vec3{0, -0.15f, 0.3f};
+  auto* plateSprite = plate->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{1.45f, 0.66f});
+  plateSprite->color.a = 0.75f;
+  plateSprite->raycastTarget = false;
+  opponent->nameText = widgets::WorldLabel(o, "Name", layout.nameAt, "", 0.24f, NAME_COLOUR, true, {1.6f, 0.34f});
+  opponent->stackText = widgets::WorldLabel(o, "Stack", layout.stackAt, "", 0.25f, STACK_COLOUR, true, {1.6f, 0.34f});
+
+  opponent->blackCircle = o->AddChild("Backdrop");
+  opponent->blackCircle->localPosition = layout.actionAt + Vec3{0, 0, 0.05f};
+  auto* backdrop = opponent->blackCircle->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{1.3f, 0.46f});
+  backdrop->raycastTarget = false;
+  opponent->actionText = widgets::WorldLabel(o, "Action", layout.actionAt, "", 0.26f, WHITE, true, {1.4f, 0.4f});
+  opponent->pushText =
+      widgets::WorldLabel(o, "Bet", layout.betTextAt - layout.place, "", 0.24f, WHITE, true, {1.4f, 0.34f});
+  opponent->pushText->object()->SetActive(false);
+  return opponent;
+}
+
+void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Game* game) {
+  using namespace widgets;
+  SceneObject* canvas = root->AddChild("Canvas");
+  canvas->Add<Canvas>();
+  controls->canvas = canvas;
+  controls->animator = animatorOn(root, "ControlsAnimator");
+
+  // Taps on the felt, between hands.
+  controls->tapArea = canvas->AddChild("TapArea");
+  controls->tapArea->Add<RectTransform>()->Stretch();
+  Util::AddEventTriggerListener(controls->tapArea, PointerEventType::Click, [controls] { controls->TapTable(); });
+  controls->tapArea->SetActive(false);
+
+  const Vec2 topLeft{0, 1}, top{0.5f, 1}, bottomRight{1, 0}, centre{0.5f, 0.5f};
+  controls->leaveButton =
+      Button(canvas, "LeaveButton", TablePictures::Button("button_leave"), topLeft, {54, -54}, {84, 84}, "");
+  Util::AddEventTriggerListener(controls->leaveButton, PointerEventType::Click, [controls] { controls->PressLeave(); });
+  controls->tableInfo = Label(canvas, "TableInfo", top, {0, -34}, {460, 40}, TableControls::TableInfo(), 22, {1, 1, 1, 0.55f}, true);
+
+  // The hero's column, bottom right: fold, action, raise.
+  constexpr float X = -148;
+  constexpr Vec2 PILL{252, 84};
+  SceneObject* fold = Button(canvas, "Fold", TablePictures::Button("button_fold"), bottomRight, {X, 64}, PILL, "FOLD");
+  player->foldButton = fold;
+  player->foldButtonText = ButtonLabel(fold);
+  Util::AddEventTriggerListener(fold, PointerEventType::Click, [player] { player->FoldHand(); });
+  fold->SetActive(false);
+
+  SceneObject* action =
+      Button(canvas, "Action", TablePictures::Button("button_check_call"), bottomRight, {X, 158}, PILL, "", 28);
+  controls->actionButton = action;
+  player->actionText = ButtonLabel(action);
+  player->actionText->color.a = 0.8f;
+  SceneObject* replayLabel = action->AddChild("ReplayLabel");
+  replayLabel->Add<RectTransform>()->Stretch(40, 6, 12, 10);
+  controls->replayLabel = replayLabel->Add<TextLabel>("REPLAY", 30);
+  controls->replayLabel->bold = true;
+  controls->replayLabel->color = WHITE;
+  SceneObject* replayIcon = Element(action, "ReplayIcon", {0, 0.5f}, {34, 0}, {52, 52});
+  replayIcon->Add<Sprite>(TablePictures::Button("button_replay"));
+  replayIcon->SetParent(replayLabel, true);
+  controls->checkMark = Label(action, "CheckMark", {0, 0.5f}, {34, 2}, {44, 60}, "✔", 36, WHITE, true)->object();
+  controls->checkMark->SetActive(false);
+  Util::AddEventTriggerListener(action, PointerEventType::Click, [controls] { controls->PressAction(); });
+  action->SetActive(false);
+
+  SceneObject* raiseObject =
+      Button(canvas, "Raise", TablePictures::Button("button_raise"), bottomRight, {X, 252}, PILL, "SET RAISE");
+  auto* raise = raiseObject->Add<RaiseButton>();
+  raise->game = game;
+  raise->player = player;
+  raise->controls = controls;
+  raise->buttonText = ButtonLabel(raiseObject);
+  player->raiseButton = raiseObject;
+  player->raiseButtonText = raise->buttonText;
+  player->raise = raise;
+  controls->raise = raise;
+  SceneObject* amount = Element(raiseObject, "Amount", {0, 0.5f}, {-100, 0}, {190, 68});
+  amount->Add<Sprite>(TablePictures::Button("black_circle"))->raycastTarget = false;
+  SceneObject* amountLabel = amount->AddChild("Text");
+  amountLabel->Add<RectTransform>()->Stretch(8, 4, 8, 4);
+  raise->amountText = amountLabel->Add<TextLabel>("", 30);
+  raise->amountText->bold = true;
+  raise->amountText->color = GOLD;
+  amount->SetActive(false);
+  raise->amount = amount;
+  raiseObject->SetActive(false);
+
+  // The drag hint: a finger over the raise control.
+  SceneObject* help = Element(canvas, "RaiseHelp", bottomRight, {X + 70, 230}, {90, 90});
+  auto* finger = help->Add<TextLabel>("👆", 64);
+  finger->color = WHITE;
+  help->SetActive(false);
+  player->raiseHelp = help;
+  raise->raiseHelp = help;
+  player->helpAnimator = animatorOn(help->parent(), "HelpAnimator");
+
+  controls->newHand =
+      Button(canvas, "NewHand", TablePictures::Button("button_new_hand"), bottomRight, {X, 64}, PILL, "NEW HAND");
+  Util::AddEventTriggerListener(controls->newHand, PointerEventType::Click, [controls] { controls->PressNewHand(); });
+  controls->newHand->SetActive(false);
+  controls->startReplay =
+      Button(canvas, "StartReplay", TablePictures::Button("button_check_call"), bottomRight, {X, 64}, PILL, "START REPLAY", 26);
+  Util::AddEventTriggerListener(controls->startReplay, PointerEventType::Click, [controls] { controls->PressStartReplay(); });
+  controls->startReplay->SetActive(false);
+  controls->fastForward =
+      Button(canvas, "FastForward", TablePictures::Button("button_new_hand"), bottomRight, {X, 158}, PILL, "FAST FORWARD", 26);
+  Util::AddEventTriggerListener(controls->fastForward, PointerEventType::Click, [controls] { controls->PressFastForward(); });
+  controls->fastForward->SetActive(false);
+
+  controls->replayOffer = Element(canvas, "ReplayOffer", bottomRight, {X, 246}, {260, 70});
+  controls->replayOfferText = Label(controls->replayOffer, "Text", centre, {0, 0}, {260, 70}, "", 22, {1, 1, 1, 0.85f}, true);
+  controls->replayOffer->SetActive(false);
+  controls->replayAdOffer = Element(canvas, "ReplayAdOffer", bottomRight, {X, 246}, {260, 70});
+  Label(controls->replayAdOffer, "Text", centre, {0, 0}, {260, 70}, "Watch an ad\nto replay this hand", 22, {1, 1, 1, 0.85f},
+        true);
+  controls->replayAdOffer->SetActive(false);
+
+  controls->tapHint = Label(canvas, "TapHint", top, {0, -76}, {600, 40}, "Tap the table to deal the next hand", 24, WHITE);
+  controls->tapHint->object()->SetActive(false);
+
+  controls->leavePanel =
+      Box(canvas, "LeavePanel", centre, {0, 192}, {470, 118}, {0.07f, 0.09f, 0.11f, 0.94f}, {0.85f, 0.7f, 0.35f, 0.9f});
+  controls->leaveText = Label(controls->leavePanel, "Text", centre, {0, 0}, {450, 104}, "", 26, GOLD, true);
+  controls->leavePanel->SetActive(false);
+}
+
+}  // namespace
+
+bool GameBoardScene::AutoPlay() { return Settings::Get(AUTOPLAY_SETTING) == "1"; }
+
+SceneObject* GameBoardScene::Build() {
+  if (initialiseOdds) initialiseOdds();
+  if (AutoPlay()) {
+    // A demo plays the same table every time.
+    Game::random().setSeed(20240607);
+    Bits::Singleton().setSeed(424242);
+  }
+  SceneObject* root = Scenes::CreateRoot(SCENE);
+  auto* view = root->Add<TableView>();
+  // The engine takes its turn queue when it is made.
+  view->turns = animatorOn(root, "TurnQueue");
+  auto* game = root->Add<Game>(*view, makeBot ? makeBot() : nullptr);
+
+  SceneObject* cam = root->AddChild("Camera");
+  auto* camera = cam->Add<Camera>();
+  camera->orthographicSize = CAMERA_HALF_HEIGHT;
+  camera->background = roomColour(Game::tableNum);
+
+  SceneObject* feltObject = root->AddChild("Felt");
+  feltObject->localPosition = {0, 0, FELT_DEPTH};
+  feltObject->Add<Sprite>(TablePictures::Felt(std::clamp(Game::tableNum, 0, 7)), FELT_SIZE)->raycastTarget = false;
+
+  SceneObject* boardObject = root->AddChild("Board");
+  auto* board = boardObject->Add<GameBoard>();
+  board->game = game;
+  board->felt = feltObject;
+  board->potLoc = POT;
+
+  SceneObject* cardObject = boardObject->AddChild("CardAnimator");
+  auto* cards = cardObject->Add<CardAnimator>();
+  cards->spriteBox = cardPictures();
+  cards->sprites = cardObject->AddChild("Cards");
+  cards->dummyDealer = HERO_DEALER;
+  cards->tablet = Util::UsingWideDeviceLikeTablet();
+  auto* chipAnimator = chipAnimatorOn(boardObject, "ChipAnimator");
+  SceneObject* chips = boardObject->AddChild("Chips");
+  board->chips = chips;
+  board->cardAnimator = cards;
+  board->chipAnimator = chipAnimator;
+
+  board->potText = widgets::WorldLabel(boardObject, "Pot", POT_TEXT, "", 0.3f, WHITE, true, {2.4f, 0.42f});
+  board->potText->object()->SetActive(false);
+  board->message = widgets::WorldLabel(boardObject, "Message", MESSAGE, "", 0.25f, {1, 1, 1, 0.95f}, true, {4.4f, 1.1f});
+  board->message->wrap = true;
+  board->messageBackdrop = boardObject->AddChild("MessageBackdrop");
+  board->messageBackdrop->localPosition = MESSAGE + Vec3{0, 0, 0.05f};
+  auto* messageBack = board->messageBackdrop->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{4.5f, 0.86f});
+  messageBack->color.a = 0.8f;
+  messageBack->raycastTarget = false;
+  board->messageBackdrop->SetActive(false);
+  board->dealerButton = boardObject->AddChild("DealerButton");
+  board->dealerButton->Add<Sprite>(TablePictures::Button("dealer_button"), Vec2{0.42f, 0.42f})->raycastTarget = false;
+  board->dealerButton->SetActive(false);
+  board->dealerButtons[0] = HERO_DEALER_BUTTON;
+
+  for (int seat = 1; seat <= 5; ++seat) {
+    Opponent* o = buildOpponent(boardObject, seat, cards, chips);
+    board->opponents[static_cast<size_t>(seat - 1)] = o;
+    view->opponents[static_cast<size_t>(seat - 1)] = o;
+    cards->seats[static_cast<size_t>(seat)] = o->object();
+    const OpponentSeat& layout = Opponents()[static_cast<size_t>(seat - 1)];
+    board->dealerButtons[static_cast<size_t>(seat)] = layout.dealerAt;
+    for (int k = 0; k < 2; ++k) {
+      const auto i = static_cast<size_t>(2 * (seat - 1) + k);
+      const Vec3 hole = layout.holeCards[static_cast<size_t>(k)];
+      cards->opponentHoleCards[i] = {hole, layout.holeRotation[static_cast<size_t>(k)], HOLE_SCALE};
+      cards->opponentShowdownCards[i] = {layout.showdownCards[static_cast<size_t>(k)],
+                                         layout.showdownRotation[static_cast<size_t>(k)], SHOWDOWN_SCALE};
+      // Thrown cards slide towards the middle of the felt and fade there.
+      const Vec3 middle{0, 0.6f, hole.z};
+      cards->opponentDiscardedCards[i] = {hole + (middle - hole) * 0.45f,
+                                          layout.holeRotation[static_cast<size_t>(k)] + (k == 0 ? -40.0f : 40.0f), HOLE_SCALE};
+    }
+  }
+
+  SceneObject* heroObject = boardObject->AddChild("Hero");
+  auto* player = heroObject->Add<Player>();
+  player->game = game;
+  player->cardAnimator = cards;
+  player->sprites = chips;
+  player->playerStack = HERO_STACK;
+  player->pushLoc = HERO_BET;
+  player->animator = chipAnimatorOn(heroObject, "Chips");
+  player->cardAnimator2 = animatorOn(heroObject, "Cards");
+  player->cardAnimator2->spriteBox = cards->spriteBox;
+  player->controlsAnimator = animatorOn(heroObject, "Controls");
+  player->stackText = widgets::WorldLabel(heroObject, "Stack", HERO_STACK + Vec3{0, 0, -3}, "", 0.28f, WHITE, true, {2.6f, 0.4f});
+  player->pushText = widgets::WorldLabel(heroObject, "Bet", HERO_BET_TEXT, "", 0.24f, WHITE, true, {1.4f, 0.34f});
+  player->pushText->object()->SetActive(false);
+  board->player = player;
+  view->board = board;
+  view->player = player;
+  view->cards = cards;
+  view->chips = chipAnimator;
+  cards->lastHeroCardShown = [player] { player->ShowFoldButton(); };
+
+  auto* controls = root->AddChild("Controls")->Add<TableControls>();
+  controls->game = game;
+  controls->player = player;
+  player->controls = controls;
+  view->controls = controls;
+  buildCanvas(root, controls, player, game);
+  view->raise = player->raise;
+
+  root->AddChild("Sounds")->Add<Sounds>();
+
+  for (const char* action : {KeyActions::FOLD, KeyActions::CHECK_CALL, KeyActions::RAISE, KeyActions::NEXT_HAND,
+                             KeyActions::LEAVE}) {
+    const std::string name = action;
+    KeyActions::Bind(name, root, [controls, name] {
+      if (name == KeyActions::FOLD) controls->KeyFold();
+      if (name == KeyActions::CHECK_CALL) controls->KeyCheckCall();
+      if (name == KeyActions::RAISE) controls->KeyRaise();
+      if (name == KeyActions::NEXT_HAND) controls->KeyNextHand();
+      if (name == KeyActions::LEAVE) controls->KeyLeave();
+    });
+  }
+
+  if (AutoPlay()) {
+    auto* demo = root->AddChild("AutoPlay")->Add<TableAutoPlay>();
+    demo->game = game;
+    demo->controls = controls;
+    demo->raise = player->raise;
+  }
+  return root;
+}
+
+namespace {
+
+// The desktop's sit-down screen: the table to open, and what the hero left
+// the last one with.
+class DesktopTable : public ComponentOf<DesktopTable> {
+ public:
+  int table = 1;
+  TextLabel* tableText = nullptr;
+  TextLabel* notice = nullptr;
+  float waited = 0;
+  bool autoSit = false;
+
+  void Start() override { refresh(); }
+  void Update(float dt) override {
+    if (!autoSit) return;
+    waited += dt;
+    // A table opened less than a second ago refuses; the demo tries again.
+    if (waited > 1.0f) {
+      waited = 0;
+      sitDown();
+    }
+  }
+  void refresh() {
+    if (tableText == nullptr) return;
+    Game::SetTableBlinds(table);
+    tableText->text = (table == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(table)) + "\nBlinds " +
+                      GameBoard::MoneyText(Game::smallBlind) + "/" + GameBoard::MoneyText(Game::bigBlind);
+  }
+  void change(int by) {
+    table = (table + by + 8) % 8;
+    refresh();
+  }
+  void sitDown() {
+    if (!Game::OpenTable(table) && notice != nullptr) notice->text = "The table is not ready yet. Try again in a moment.";
+  }
+};
+
+bool firstDesktopVisit = true;
+
+}  // namespace
+
+void GameBoardScene::ResetDesktop() {
+  firstDesktopVisit = true;
+  DesktopTableHost::Instance().lastTable = -1;
+  DesktopTableHost::Instance().lastChips = 0;
+}
+
+void GameBoardScene::BuildDesktop() {
+  DesktopTableHost::Install();
+  const int wanted = static_cast<int>(std::clamp<int64_t>(Settings::GetInt(TABLE_SETTING, 1), 0, 7));
+  DesktopTableHost& host = DesktopTableHost::Instance();
+  if (firstDesktopVisit) {
+    // Straight to the table the first time.
+    firstDesktopVisit = false;
+    if (Game::OpenTable(wanted)) return;
+  }
+  SceneObject* root = Scenes::CreateRoot(DESKTOP_SCENE);
+  auto* screen = root->Add<DesktopTable>();
+  screen->table = host.lastTable >= 0 ? host.lastTable : wanted;
+  screen->autoSit = AutoPlay();
+
+  SceneObject* cam = root->AddChild("Camera");
+  auto* camera = cam->Add<Camera>();
+  camera->orthographicSize = CAMERA_HALF_HEIGHT;
+  camera->background = BACKGROUND;
+  SceneObject* felt = root->AddChild("Felt");
+  felt->localPosition = {0, 0, FELT_DEPTH};
+  felt->Add<Sprite>(TablePictures::Felt(std::clamp(screen->table, 0, 7)), FELT_SIZE)->raycastTarget = false;
+
+  using namespace widgets;
+  SceneObject* canvas = root->AddChild("Canvas");
+  canvas->Add<Canvas>();
+  const Vec2 centre{0.5f, 0.5f};
+  Label(canvas, "Title", centre, {0, 330}, {640, 80}, "Lumivale Poker", 54, GOLD, true);
+  std::string left;
+  if (host.lastTable >= 0) {
+    left = "You left the table with " + GameBoard::MoneyText(host.lastChips) + ".\nThere is no bankroll yet, so every table gives you its buy-in.";
+  }
+  screen->notice = Label(canvas, "Notice", centre, {0, 200}, {600, 120}, left, 24, {1, 1, 1, 0.8f});
+  SceneObject* box = Element(canvas, "Box", centre, {0, 20}, {560, 170});
+  box->Add<Sprite>(TablePictures::Button("panel"))->color = {0.05f, 0.06f, 0.08f, 0.9f};
+  screen->tableText = Label(box, "Table", centre, {0, 0}, {400, 140}, "", 34, WHITE, true);
+  SceneObject* previous = Button(box, "Previous", TablePictures::Button("button_plain"), {0, 0.5f}, {40, 0}, {70, 70}, "<", 36);
+  SceneObject* next = Button(box, "Next", TablePictures::Button("button_plain"), {1, 0.5f}, {-40, 0}, {70, 70}, ">", 36);
+  SceneObject* sit = Button(canvas, "SitDown", TablePictures::Button("button_check_call"), centre, {0, -140}, {300, 90},
+                            "SIT DOWN", 34);
+  Util::AddEventTriggerListener(previous, PointerEventType::Click, [screen] { screen->change(-1); });
+  Util::AddEventTriggerListener(next, PointerEventType::Click, [screen] { screen->change(1); });
+  Util::AddEventTriggerListener(sit, PointerEventType::Click, [screen] { screen->sitDown(); });
+  KeyActions::Bind(KeyActions::NEXT_HAND, root, [screen] { screen->sitDown(); });
+  KeyActions::Bind(KeyActions::CHECK_CALL, root, [screen] { screen->sitDown(); });
+}
+
+namespace {
+
+// Registered when lumi_table is linked whole into the game.
+const bool registered = (GameBoardScene::Register(), true);
+
+}  // namespace
+
+void GameBoardScene::Register() {
+  Settings::SetDefault(TABLE_SETTING, "1");
+  Settings::SetDefault(AUTOPLAY_SETTING, "0");
+  Settings::SetDefault("links.strategy_video", "https://www.youtube.com/results?search_query=poker+ai+real+money+table");
+  Scenes::Register(SCENE, [] { Build(); });
+  Scenes::Register(DESKTOP_SCENE, &GameBoardScene::BuildDesktop);
+  // Above the stand-in showcase, below any real start-up scene.
+  EntryScene::Offer(DESKTOP_SCENE, 0);
+}
+
+}  // namespace lumi

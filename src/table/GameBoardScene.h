@@ -1,0 +1,46 @@
+#pragma once
+// The table scene, "GameBoard": the felt with its seats, cards, chips and
+// labels, the canvas of controls, the sound player, the table's
+// presentation and the hand engine on top of it. "DesktopTable" opens a
+// table from the command line (and is where the hero lands after leaving)
+// until the lobby exists.
+#include <functional>
+#include <memory>
+
+#include "engine/OpponentBot.h"
+#include "platform/SceneObject.h"
+
+namespace lumi {
+
+class Game;
+class TableView;
+
+class GameBoardScene {
+ public:
+  static constexpr const char* SCENE = "GameBoard";
+  static constexpr const char* DESKTOP_SCENE = "DesktopTable";
+
+  // The opponents' bot; empty gives the engine's fixed-vector bot until
+  // the real one is wired in.
+  static std::function<std::unique_ptr<OpponentBot>()> makeBot;
+  // Loads the odds tables the bots need (Statistics.Init), when the board
+  // starts; the default builds the hand evaluator's tables.
+  static std::function<void()> initialiseOdds;
+
+  // Builds the table for Game::tableNum into the current scene; returns its root.
+  static SceneObject* Build();
+  static void BuildDesktop();
+  // Registers both scenes and offers the desktop table as the first scene.
+  static void Register();
+
+  // Settings: the table the desktop opens, and whether a demo hero plays
+  // every hand by herself (screenshots, the frame benchmark).
+  static constexpr const char* TABLE_SETTING = "table.number";
+  static constexpr const char* AUTOPLAY_SETTING = "table.autoplay";
+  static bool AutoPlay();
+  // The desktop opens the table at once only on its first visit in a
+  // process; tests start over.
+  static void ResetDesktop();
+};
+
+}  // namespace lumi

@@ -1,0 +1,149 @@
+#include "table/TableAutoPlay.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Deck.h"
+#include "engine/Game.h"
+#include "table/GameBoardScene.h"
+#include "platform/PointerInput.h"
+#include "table/Player.h"
+#include "table/RaiseButton.h"
+#include "table/TableControls.h"
+
+namespace lumi {
+namespace {
+
+enum class Want { Nothing, ClosePanel, Act, StartReplay, Leave, NewHand };
+
+bool shown(const SceneObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+
+// The first hand's opponents: everyone calls before the flop; on the flop
+// seat 2 bets and seat 5 folds; seat 4 bets the river.
+class ScriptedOpponents : public OpponentBot {
+ public:
+  void takeTurn(Game& game, int seat) override {
+    int action = Game::CALL;
+    if (game.determineActionsStage == Game::FLOP && seat == 2 && game.callLevel == 0) action = Game::RAISE_1_2_POT;
+    if (game.determineActionsStage == Game::FLOP && seat == 5) action = Game::FOLD;
+    if (game.determineActionsStage == Game::RIVER && seat == 4 && game.callLevel == 0) action = Game::RAISE_1_2_POT;
+    FixedVectorBot::Scores scores{};
+    scores[static_cast<size_t>(action)] = 1;
+    game.takeAction(game.determineActionsStage, seat, scores);
+  }
+};
+
+}  // namespace
+
+const char* const TableAutoPlay::SCRIPTED_DECK[17] = {"Qs", "Qh", "Ah", "Kd", "9c", "9d", "Jh", "Tc", "7s",
+                                                      "6s", "4d", "2h", "Qd", "9s", "5c", "8h", "Kc"};
+
+void TableAutoPlay::Start() {
+  if (game != nullptr) game->setBot(std::make_unique<ScriptedOpponents>());
+}
+
+void TableAutoPlay::scriptFirstHand() {
+  // Once the first hand has shuffled and before it deals, its cards go on top.
+  if (!deckStacked_ && game->handPlayed && !game->newHandBeingStarted && game->holeCards[0][0] == 0 && game->deck) {
+    std::vector<int> order;
+    for (const char* card : SCRIPTED_DECK) order.push_back(Deck::encodeCard(card));
+    for (int card : Deck::deck0) {
+      if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
+    }
+    game->deck->possibleCards = order;
+    game->deck->possibleCards0 = order;
+    deckStacked_ = true;
+  }
+  if (!botRestored_ && game->handsCompleted() >= 1) {
+    game->setBot(GameBoardScene::makeBot ? GameBoardScene::makeBot() : nullptr);
+    botRestored_ = true;
+  }
+}
+
+bool TableAutoPlay::tap(SceneObject* target) {
+  if (!shown(target)) return false;
+  PointerInput& input = PointerInput::Main();
+  const Vec2 at = input.ScreenPositionOf(target);
+  if (at.x < 0) return false;
+  input.Press(at);
+  input.Release(at);
+  return true;
+}
+
+void TableAutoPlay::act() {
+  ++decisions;
+  Player* player = controls->player;
+  if (player != nullptr && player->raiseHelpShowing()) {
+    tap(player->raiseButton);
+    return;
+  }
+  SceneObject* raiseObject = raise != nullptr ? raise->object() : nullptr;
+  // The scripted first hand is called through; later hands see a raise now and then.
+  if (botRestored_ && decisions % 3 == 2 && shown(raiseObject)) {
+    dragAt_ = PointerInput::Main().ScreenPositionOf(raiseObject);
+    if (dragAt_.x >= 0) {
+      PointerInput::Main().Press(dragAt_);
+      dragFrames_ = 0;
+      return;
+    }
+  }
+  if (!tap(controls->actionButton)) controls->PressAction();
+}
+
+void TableAutoPlay::Update(float dt) {
+  if (game == nullptr || controls == nullptr) return;
+  scriptFirstHand();
+  if (dragFrames_ >= 0) {
+    // A short drag upwards: a modest raise.
+    ++dragFrames_;
+    dragAt_.y -= 6;
+    PointerInput::Main().Move(dragAt_);
+    if (dragFrames_ >= 8) {
+      PointerInput::Main().Release(dragAt_);
+      dragFrames_ = -1;
+      waited_ = 0;
+    }
+    return;
+  }
+  Want want = Want::Nothing;
+  if (controls->PanelShowing()) {
+    want = Want::ClosePanel;
+  } else if (game->waitingForHero() && shown(controls->actionButton)) {
+    want = Want::Act;
+  } else if (shown(controls->startReplay)) {
+    want = Want::StartReplay;
+  } else if (shown(controls->leavePanel)) {
+    want = Want::Leave;
+  } else if (shown(controls->newHand)) {
+    want = Want::NewHand;
+  }
+  if (want == Want::Nothing) {
+    waited_ = 0;
+    return;
+  }
+  waited_ += dt;
+  const float patience = want == Want::Act ? 0.7f : want == Want::NewHand ? 1.5f : want == Want::Leave ? 2.0f : 0.8f;
+  if (waited_ < patience) return;
+  waited_ = 0;
+  switch (want) {
+    case Want::ClosePanel:
+      controls->PressPanelButton(0);
+      break;
+    case Want::Act:
+      act();
+      break;
+    case Want::StartReplay:
+      if (!tap(controls->startReplay)) controls->PressStartReplay();
+      break;
+    case Want::Leave:
+      controls->TapTable();
+      break;
+    case Want::NewHand:
+      if (!tap(controls->newHand)) controls->PressNewHand();
+      break;
+    case Want::Nothing:
+      break;
+  }
+}
+
+}  // namespace lumi

@@ -1,0 +1,299 @@
+#include "table/TableControls.h"
+
+#include <stdexcept>
+
+#include "engine/Game.h"
+#include "platform/Prefs.h"
+#include "platform/Util.h"
+#include "table/GameBoard.h"
+#include "table/Player.h"
+#include "table/RaiseButton.h"
+#include "table/TablePictures.h"
+#include "table/TableWidgets.h"
+
+namespace lumi {
+
+TableControls::~TableControls() = default;
+
+std::unique_ptr<Component> TableControls::Clone() const { throw std::logic_error("table controls cannot be cloned"); }
+
+ControlState TableControls::State(TableControl control) const {
+  auto it = states_.find(control);
+  return it == states_.end() ? ControlState::Hidden : it->second;
+}
+
+bool TableControls::CheckMarkShowing() const { return State(TableControl::CheckMark) == ControlState::Shown; }
+
+void TableControls::show(SceneObject* o, ControlState state) {
+  if (o == nullptr) return;
+  StepGroup& fades = fades_[o->id()];
+  fades.cancel();
+  if (state == ControlState::Shown) {
+    o->SetActive(true);
+    Util::SetAlpha(o, 1);
+    return;
+  }
+  if (state == ControlState::Hidden || animator == nullptr || !o->activeSelf()) {
+    o->SetActive(false);
+    return;
+  }
+  auto fade = std::make_shared<CustomAnimation>(o, o == checkMark ? 0.5f : 0.25f);
+  fade->alpha2 = 0;
+  fade->async = true;
+  fade->endMethod = [h = Handle(o)](const std::string&) {
+    if (SceneObject* x = h.get()) x->SetActive(false);
+  };
+  animator->AddAnimation(fades.add(std::move(fade)));
+}
+
+void TableControls::Set(TableControl control, ControlState state) {
+  states_[control] = state;
+  switch (control) {
+    case TableControl::Action:
+      show(actionButton, state);
+      break;
+    case TableControl::Fold:
+      if (player == nullptr) break;
+      if (state == ControlState::Shown) player->ShowFoldButton();
+      if (state == ControlState::Faded) player->FadeFoldButton();
+      if (state == ControlState::Hidden) player->DisableFold();
+      break;
+    case TableControl::Raise:
+      if (player == nullptr) break;
+      if (state == ControlState::Shown) player->ShowRaiseButton();
+      if (state == ControlState::Faded) player->FadeRaiseButton();
+      if (state == ControlState::Hidden) {
+        if (raise != nullptr) raise->ResetPosition();
+        player->DisableRaise();
+      }
+      break;
+    case TableControl::CheckMark:
+      show(checkMark, state);
+      break;
+    case TableControl::FastForward:
+      show(fastForward, state);
+      break;
+    case TableControl::NewHand:
+      show(newHand, state);
+      break;
+    case TableControl::Leave:
+      show(leavePanel, leaveText != nullptr && leaveText->text.empty() ? ControlState::Hidden : state);
+      break;
+    case TableControl::TableOverlay:
+      // The overlay keeps taps on the felt from starting a hand.
+      if (tapArea != nullptr) tapArea->SetActive(state != ControlState::Shown);
+      if (state == ControlState::Shown) SetTapHintOpacity(0);
+      break;
+    case TableControl::ReplayOffer:
+    case TableControl::ReplayAdOffer: {
+      SceneObject* o = control == TableControl::ReplayOffer ? replayOffer : replayAdOffer;
+      if (state == ControlState::Shown && control == TableControl::ReplayOffer && replayOfferText != nullptr) {
+        const int gems = Prefs::Current().GetInt("REPLAY_GEMS", 0);
+        replayOfferText->text = "Replay this hand\n" + std::to_string(gems) + (gems == 1 ? " replay left" : " replays left");
+      }
+      show(o, state);
+      break;
+    }
+    case TableControl::StartReplay:
+      show(startReplay, state);
+      break;
+    case TableControl::TapHint:
+      if (tapHint != nullptr) tapHint->object()->SetActive(state != ControlState::Hidden);
+      break;
+  }
+}
+
+void TableControls::SetLeaveText(const std::string& text) {
+  if (leaveText != nullptr) leaveText->text = text;
+  if (text.empty() && leavePanel != nullptr) leavePanel->SetActive(false);
+}
+
+void TableControls::SetTapHintOpacity(float opacity) {
+  if (tapHint == nullptr) return;
+  tapHint->object()->SetActive(opacity > 0);
+  Util::SetAlpha(tapHint, opacity);
+}
+
+std::string TableControls::TableInfo() {
+  const std::string name = Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum);
+  const Game* g = Game::singleton;
+  const int small = g != nullptr ? g->currentSmallBlind() : Game::smallBlind;
+  const int big = g != nullptr ? g->currentBigBlind() : Game::bigBlind;
+  return name + "  ·  Blinds " + GameBoard::MoneyText(small) + "/" + GameBoard::MoneyText(big);
+}
+
+void TableControls::Update(float /*dt*/) {
+  if (game == nullptr) return;
+  if (tableInfo != nullptr && game->currentBigBlind() != shownBigBlind_) {
+    shownBigBlind_ = game->currentBigBlind();
+    tableInfo->text = TableInfo();
+  }
+  const bool replayOffered = game->replayOfferShowing();
+  // The action control acts on her turn or takes a replay; left standing
+  // from an offer into the next hand, or after her fold, it has nothing to do.
+  if (actionButton != nullptr && actionButton->activeSelf() && !replayOffered &&
+      (!game->waitingForHero() || game->folded[0])) {
+    actionButton->SetActive(false);
+  }
+  if (replayLabel != nullptr) replayLabel->object()->SetActive(replayOffered);
+  if (player != nullptr && player->actionText != nullptr) player->actionText->object()->SetActive(!replayOffered);
+}
+
+std::string TableControls::PanelTitle(TablePanel panel) {
+  switch (panel) {
+    case TablePanel::GrandmaIntro: return "Grandma's Table";
+    case TablePanel::CardRevealHint: return "Peek at Their Cards";
+    case TablePanel::ReplayIntro: return "Replaying the Hand";
+    case TablePanel::TournamentIntro: return "Tournament";
+    case TablePanel::TournamentPrizes: return "Prizes";
+  }
+  return {};
+}
+
+std::string TableControls::PanelText(TablePanel panel) {
+  switch (panel) {
+    case TablePanel::GrandmaIntro:
+      return "Grandma plays for pennies: the blinds are 1¢ and 2¢. Sit down, have a cookie and learn the game.";
+    case TablePanel::CardRevealHint:
+      return "At grandma's table everyone's cards are turned up at the end of a hand, so you can see what they played.";
+    case TablePanel::ReplayIntro:
+      return "The same cards come out again, and the opponents decide afresh. Press START REPLAY when you are ready.";
+    case TablePanel::TournamentIntro:
+      return "The blinds rise on a clock. Keep your chips, outlast the field and finish in the money.";
+    case TablePanel::TournamentPrizes:
+      return "The best finishers share the prize pool. Good luck!";
+  }
+  return {};
+}
+
+void TableControls::ShowPanel(TablePanel panel) { ShowPanel(PanelContent{PanelTitle(panel), PanelText(panel), {{"OK", nullptr}}, false}); }
+
+void TableControls::ShowMessage(const std::string& text) { ShowPanel(PanelContent{"", text, {{"OK", nullptr}}, false}); }
+
+void TableControls::ShowConfirmation(const std::string& text, const std::string& button, std::function<void()> action,
+                                     bool forced) {
+  PanelContent content{"", text, {{button, std::move(action)}}, forced};
+  if (!forced) content.buttons.push_back({"Cancel", nullptr});
+  ShowPanel(std::move(content));
+}
+
+void TableControls::ShowPanel(PanelContent content) {
+  waiting_.push_back(std::move(content));
+  if (!PanelShowing()) buildPanel();
+}
+
+void TableControls::buildPanel() {
+  if (waiting_.empty() || canvas == nullptr) return;
+  current_ = std::move(waiting_.front());
+  waiting_.pop_front();
+  using namespace widgets;
+  SceneObject* root = canvas->AddChild("Panel");
+  root->Add<RectTransform>()->Stretch();
+  // The backdrop takes every touch, so nothing under the panel is pressed.
+  auto* dim = root->Add<Sprite>();
+  dim->drawBlank = true;
+  dim->color = {0, 0, 0, 0.55f};
+  root->Add<PointerHandlers>()->Add(PointerEventType::Click, [](const PointerEvent&) {});
+  const bool titled = !current_.title.empty();
+  const float height = titled ? 420 : 360;
+  SceneObject* box =
+      Box(root, "Box", {0.5f, 0.5f}, {0, 60}, {620, height}, {0.07f, 0.09f, 0.11f, 0.97f}, {0.85f, 0.7f, 0.35f, 0.9f});
+  if (titled) widgets::Label(box, "Title", {0.5f, 1}, {0, -52}, {560, 56}, current_.title, 38, GOLD, true);
+  widgets::Label(box, "Text", {0.5f, 0.5f}, {0, titled ? 10.0f : 30.0f}, {540, 190}, current_.text, 29, WHITE);
+  const auto n = static_cast<float>(current_.buttons.size());
+  for (size_t i = 0; i < current_.buttons.size(); ++i) {
+    const float x = (static_cast<float>(i) - (n - 1) / 2) * 250;
+    const char* picture = i == 0 ? "button_check_call" : "button_plain";
+    SceneObject* b = widgets::Button(box, "Button" + std::to_string(i), TablePictures::Button(picture), {0.5f, 0}, {x, 62}, {230, 72},
+                            current_.buttons[i].label, 26);
+    Util::AddEventTriggerListener(b, PointerEventType::Click, [this, i] { PressPanelButton(i); });
+  }
+  panel_ = root;
+}
+
+void TableControls::closePanel() {
+  SceneObject::Destroy(panel_.get());
+  panel_ = Handle();
+}
+
+bool TableControls::PressPanelButton(size_t index) {
+  if (!PanelShowing() || index >= current_.buttons.size()) return false;
+  std::function<void()> action = current_.buttons[index].action;
+  closePanel();
+  if (action) action();
+  if (!PanelShowing()) buildPanel();
+  return true;
+}
+
+bool TableControls::DismissPanel() {
+  if (!PanelShowing() || current_.forced) return false;
+  closePanel();
+  buildPanel();
+  return true;
+}
+
+void TableControls::PressAction() {
+  if (game != nullptr) game->TakeAction();
+}
+
+void TableControls::PressNewHand() {
+  if (game != nullptr) game->NewHand();
+}
+
+void TableControls::PressFastForward() {
+  if (game != nullptr) game->FastForward();
+}
+
+void TableControls::PressStartReplay() {
+  if (game != nullptr) game->ReplayStarted();
+}
+
+void TableControls::PressLeave() {
+  if (game != nullptr) game->LeaveTable();
+}
+
+void TableControls::TapTable() {
+  if (game == nullptr) return;
+  if (leavePanel != nullptr && leavePanel->activeSelf()) {
+    game->LeaveTableImmediately();
+  } else if (newHand != nullptr && newHand->activeSelf()) {
+    game->NewHand();
+  }
+}
+
+void TableControls::KeyFold() {
+  if (PanelShowing() || player == nullptr) return;
+  if (player->foldButton != nullptr && player->foldButton->activeSelf()) player->FoldHand();
+}
+
+void TableControls::KeyCheckCall() {
+  if (PanelShowing()) {
+    PressPanelButton(0);
+    return;
+  }
+  if (actionButton != nullptr && actionButton->activeSelf()) PressAction();
+}
+
+void TableControls::KeyRaise() {
+  if (!PanelShowing() && raise != nullptr) raise->StepRaise();
+}
+
+void TableControls::KeyNextHand() {
+  if (PanelShowing()) {
+    PressPanelButton(0);
+  } else if (startReplay != nullptr && startReplay->activeSelf()) {
+    PressStartReplay();
+  } else if ((leavePanel != nullptr && leavePanel->activeSelf()) || (newHand != nullptr && newHand->activeSelf())) {
+    TapTable();
+  }
+}
+
+void TableControls::KeyLeave() {
+  if (PanelShowing()) {
+    DismissPanel();
+    return;
+  }
+  PressLeave();
+}
+
+}  // namespace lumi

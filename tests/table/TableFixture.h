@@ -1,0 +1,203 @@
+#pragma once
+// The real table scene built headless: the same seats, animators and
+// controls as on screen, driven frame by frame, with a scripted bot and a
+// stacked deck where a test needs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/AppConfig.h"
+#include "engine/Deck.h"
+#include "engine/Game.h"
+#include "engine/PlayerStats.h"
+#include "platform/Audio.h"
+#include "platform/PointerInput.h"
+#include "platform/Scenes.h"
+#include "platform/Settings.h"
+#include "support/TestSupport.h"
+#include "table/CardAnimator.h"
+#include "table/ChipAnimator.h"
+#include "table/GameBoard.h"
+#include "table/GameBoardScene.h"
+#include "table/Opponent.h"
+#include "table/Player.h"
+#include "table/RaiseButton.h"
+#include "table/Sounds.h"
+#include "table/TableControls.h"
+#include "table/TableView.h"
+
+namespace lumi::test {
+
+// Each opponent seat answers with the next action of its script, or calls.
+// The scripts outlive the tables built from them.
+class ScriptBot : public OpponentBot {
+ public:
+  static FixedVectorBot::Scores only(int action) {
+    FixedVectorBot::Scores s{};
+    s[static_cast<size_t>(action)] = 1;
+    return s;
+  }
+  void takeTurn(Game& game, int seat) override {
+    auto& script = scripts[seat];
+    int action = Game::CALL;
+    if (!script.empty()) {
+      action = script.front();
+      script.pop_front();
+    }
+    game.takeAction(game.determineActionsStage, seat, only(action));
+  }
+  void plan(int seat, std::initializer_list<int> actions) {
+    for (int a : actions) scripts[seat].push_back(a);
+  }
+  std::map<int, std::deque<int>> scripts;
+};
+
+class ForwardingBot : public OpponentBot {
+ public:
+  explicit ForwardingBot(OpponentBot* to) : to_(to) {}
+  void takeTurn(Game& game, int seat) override { to_->takeTurn(game, seat); }
+
+ private:
+  OpponentBot* to_;
+};
+
+class BoardTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    AppConfig::ResetToDefaults();
+    Settings::Reset();
+    Game::SetTableBlinds(1);
+    Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
+    Game::blindIncreases = 0;
+    Game::host = nullptr;
+    Game::handOver = false;
+    Game::random().setSeed(12345);
+    Bits::Singleton().setSeed(777);
+    PlayerStats::preflopActions.clear();
+    PlayerStats::persist = false;
+    CustomAnimation::noAnimation = false;
+    Sounds::noSound = false;
+    Sounds::lastDealSound = 0;
+    Player::raiseHelpCount = 0;
+    TableView::closeHandler = [this] { ++closed; };
+    audio = std::make_shared<SilentAudio>();
+    previousAudio = Audio::Set(audio);
+    PointerInput::Main().Reset();
+    PointerInput::Main().SetScreen(720, 1280, 1);
+    KeyActions::Reset();
+    bot = &script;
+    GameBoardScene::makeBot = [this] { return std::make_unique<ForwardingBot>(&script); };
+  }
+  void TearDown() override {
+    Scenes::Reset();
+    GameBoardScene::makeBot = nullptr;
+    TableView::closeHandler = nullptr;
+    CustomAnimation::noAnimation = false;
+    CustomAnimation::soundHandler = nullptr;
+    Sounds::noSound = false;
+    KeyActions::Reset();
+    PointerInput::Main().Reset();
+    Audio::Set(previousAudio);
+    Settings::Reset();
+    Game::host = nullptr;
+    WorldTest::TearDown();
+  }
+
+  // Builds the table and runs its first frames (the seats are filled and
+  // the characters seated).
+  void build(int tableNum = 1) {
+    Game::SetTableBlinds(tableNum);
+    root = GameBoardScene::Build();
+    view = root->Get<TableView>();
+    game = root->Get<Game>();
+    board = view->board;
+    player = view->player;
+    controls = view->controls;
+    raise = view->raise;
+    frames(12);
+  }
+  Opponent* seat(int s) const { return view->opponents[static_cast<size_t>(s - 1)]; }
+
+  // Starts a hand; with deckTop those cards are dealt first (the hero's two,
+  // then seat 1's, ... then flop, turn and river).
+  void startHand(const std::vector<std::string>& deckTop = {}) {
+    hands = game->handsCompleted();
+    game->NewHand();
+    frames(1);
+    for (int i = 0; i < 20 && game->newHandBeingStarted; ++i) frames(1);
+    if (deckTop.empty()) return;
+    std::vector<int> order;
+    for (const auto& text : deckTop) order.push_back(Deck::encodeCard(text));
+    for (int card : Deck::deck0) {
+      if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
+    }
+    game->deck->possibleCards = order;
+    game->deck->possibleCards0 = order;
+  }
+  bool until(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      frames(1);
+    }
+    return done();
+  }
+  bool untilHeroOrEnd(int maxFrames = 3000) {
+    return until([&] { return game->waitingForHero() || game->handsCompleted() > hands; }, maxFrames);
+  }
+  bool untilHandEnd(int maxFrames = 6000) {
+    return until([&] { return game->handsCompleted() > hands && view->Idle(); }, maxFrames);
+  }
+  // Presses on an object through the pointer, as a finger would.
+  bool tap(SceneObject* o) {
+    if (o == nullptr || !o->ActiveInHierarchy()) return false;
+    const Vec2 at = PointerInput::Main().ScreenPositionOf(o);
+    if (at.x < 0) return false;
+    PointerInput::Main().Press(at);
+    PointerInput::Main().Release(at);
+    return true;
+  }
+  // The hero presses her action control on every turn until the hand ends.
+  void heroCallsThrough() {
+    while (untilHeroOrEnd() && game->waitingForHero() && game->handsCompleted() == hands) {
+      if (!until([&] { return controls->actionButton->ActiveInHierarchy() && !player->raiseHelpShowing(); }, 400)) {
+        // The hint holds the action control until it has played.
+        ADD_FAILURE() << "the action control did not come up";
+        return;
+      }
+      ASSERT_TRUE(tap(controls->actionButton));
+      ASSERT_TRUE(until([&] { return !game->waitingForHero(); }, 60));
+    }
+  }
+  int stackSum() const {
+    int total = 0;
+    for (int s = 0; s < 6; ++s) total += view->stack(s);
+    return total;
+  }
+  std::vector<std::string> clips() const {
+    std::vector<std::string> out;
+    for (const auto& p : audio->played()) out.push_back(p.clip);
+    return out;
+  }
+
+  SceneObject* root = nullptr;
+  TableView* view = nullptr;
+  Game* game = nullptr;
+  GameBoard* board = nullptr;
+  Player* player = nullptr;
+  TableControls* controls = nullptr;
+  RaiseButton* raise = nullptr;
+  ScriptBot script;
+  ScriptBot* bot = nullptr;
+  std::shared_ptr<SilentAudio> audio;
+  std::shared_ptr<Audio> previousAudio;
+  int hands = 0;
+  int closed = 0;
+};
+
+}  // namespace lumi::test

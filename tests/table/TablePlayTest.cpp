@@ -1,0 +1,307 @@
+// Whole hands on the real table scene, headless: the engine asks, the seats,
+// animators and controls answer, the labels follow the chips, and the hero
+// plays through the pointer.
+#include <gtest/gtest.h>
+
+#include "TableFixture.h"
+#include "platform/Prefs.h"
+#include "platform/Util.h"
+
+namespace lumi {
+namespace {
+
+using test::BoardTest;
+
+class TablePlay : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    prefs->SetInt("raise_help4", 1);
+  }
+  // Every chip accounted for, and the felt as a finished hand leaves it.
+  void expectSettled(int total) {
+    EXPECT_EQ(stackSum() + game->pendingOddChips(), total);
+    EXPECT_EQ(game->conservationFaults(), 0);
+    for (int s = 1; s <= 5; ++s) {
+      SCOPED_TRACE(s);
+      EXPECT_EQ(seat(s)->stackText->text, GameBoard::MoneyText(seat(s)->chipsInStack));
+      EXPECT_FALSE(seat(s)->pushText->object()->activeSelf());
+    }
+    EXPECT_EQ(prefs->GetInt("chips_on_table"), player->chipsInStack);
+    EXPECT_FALSE(player->pushText->object()->activeSelf());
+    EXPECT_FALSE(board->potText->object()->activeSelf());
+    int chipsLeft = 0;
+    for (const auto& chip : board->chips->children()) chipsLeft += chip->destroyed() ? 0 : 1;
+    EXPECT_EQ(chipsLeft, 0);
+  }
+  void checkDeck() {
+    // hero AA, seat 1 KK, then junk; a dry board.
+    startHand({"Ah", "Ad", "Kh", "Kd", "4c", "8d", "5h", "Tc", "6s", "Qd", "Qc", "6h", "2c", "7d", "9h", "Js", "3s"});
+  }
+};
+
+class RandomHands : public TablePlay, public ::testing::WithParamInterface<bool> {};
+
+// Folds, calls, raises and all-ins, drawn for every turn.
+class VariedBot : public OpponentBot {
+ public:
+  void takeTurn(Game& game, int seat) override {
+    const double u = Bits::random();
+    const int action = u < 0.25 ? Game::FOLD : u < 0.8 ? Game::CALL : u < 0.97 ? Game::RAISE_1_2_POT : Game::ALL_IN;
+    game.takeAction(game.determineActionsStage, seat, test::ScriptBot::only(action));
+  }
+};
+
+TEST_P(RandomHands, EveryChipIsAccountedForAndEveryLabelAgrees) {
+  GameBoardScene::makeBot = [] { return std::make_unique<VariedBot>(); };
+  int played = 0;
+  for (int table = 0; table < 4 && played < 16; ++table) {
+    Scenes::Reset();
+    build(1 + table % 3);
+    const int total = 6 * 50 * Game::bigBlind;
+    while (controls->newHand->activeSelf() && played < 16) {
+      SCOPED_TRACE(played);
+      ASSERT_TRUE(tap(controls->newHand));
+      hands = game->handsCompleted();
+      frames(2);
+      CustomAnimation::noAnimation = GetParam();
+      // Now and then she raises by dragging before she acts.
+      while (untilHeroOrEnd() && game->waitingForHero() && game->handsCompleted() == hands) {
+        ASSERT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy(); }, 400));
+        if (Bits::random() < 0.3 && raise->object()->ActiveInHierarchy()) {
+          PointerInput& input = PointerInput::Main();
+          const Vec2 at = input.ScreenPositionOf(raise->object());
+          input.Press(at);
+          input.Move(at + Vec2{0, -15});
+          input.Move(at + Vec2{0, -static_cast<float>(Bits::random(20, 700))});
+          input.Release(at + Vec2{0, -40});
+        }
+        ASSERT_TRUE(tap(controls->actionButton));
+        ASSERT_TRUE(until([&] { return !game->waitingForHero(); }, 60));
+      }
+      ASSERT_TRUE(untilHandEnd());
+      frames(5);
+      expectSettled(total);
+      ++played;
+    }
+  }
+  EXPECT_EQ(played, 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnimatedOrNot, RandomHands, ::testing::Bool());
+
+TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
+  build(1);
+  game->dealerIndex = 3;  // the hero is under the gun
+  EXPECT_TRUE(controls->newHand->activeSelf());
+  checkDeck();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  EXPECT_EQ(board->message->text.rfind("You win 60 chips with\n", 0), 0u) << board->message->text << " hole " << Deck::fullCardName(game->holeCards[0][0]) << Deck::fullCardName(game->holeCards[0][1]) << " s1 " << Deck::fullCardName(game->holeCards[1][0]) << " board " << Deck::fullCardName(game->publicCards[0]) << " folded " << game->folded[0];
+  EXPECT_TRUE(board->messageBackdrop->activeSelf());
+  EXPECT_EQ(player->chipsInStack, 550);
+  EXPECT_EQ(player->stackText->text, "Stack: $550");
+  EXPECT_EQ(view->cards->dealtCards2[7]->Get<Sprite>()->pictureName, "cards/Kh2");
+  EXPECT_EQ(view->cards->dealtCards2[0]->Get<Sprite>()->pictureName, "cards/2c");
+  EXPECT_FALSE(board->dealerButton->activeSelf());
+  expectSettled(3000);
+  // The table waits: the new-hand control, the hint, and taps on the felt.
+  EXPECT_TRUE(controls->newHand->activeSelf());
+  EXPECT_NEAR(controls->tapHint->color.a, 0.49019608f, 1e-6f);
+  EXPECT_TRUE(controls->tapArea->activeSelf());
+  EXPECT_TRUE(controls->replayLabel->object()->activeSelf());  // the action control offers a replay
+  EXPECT_EQ(controls->replayOfferText->text, "Replay this hand\n5 replays left");
+
+  ASSERT_TRUE(tap(board->felt));  // the felt is under the tap area
+  frames(12);
+  EXPECT_FALSE(Game::handOver);
+  EXPECT_FALSE(controls->tapArea->activeSelf());
+  EXPECT_FALSE(controls->tapHint->object()->activeSelf());
+  EXPECT_TRUE(board->message->text.empty());
+  EXPECT_FALSE(board->messageBackdrop->activeSelf());
+}
+
+TEST_F(TablePlay, EverybodyFoldsToTheBigBlind) {
+  build(1);
+  game->dealerIndex = 3;  // the button moves to 4: blinds 5 and 0
+  for (int s : {1, 2, 3, 4, 5}) bot->plan(s, {Game::FOLD});
+  startHand();
+  ASSERT_TRUE(untilHandEnd());
+  EXPECT_EQ(board->message->text, "You take the 15 chip pot");
+  EXPECT_EQ(player->chipsInStack, 505);
+  for (int s = 1; s <= 5; ++s) EXPECT_FALSE(seat(s)->cardsShown);
+  expectSettled(3000);
+  // Folded seats are dimmed; the winner's is not.
+  frames(120);
+  EXPECT_FLOAT_EQ(Util::GetAlpha(seat(1)->picture), 0.2f);
+}
+
+TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
+  build(1);
+  game->dealerIndex = 2;  // the button moves to 3; the hero is under the gun
+  for (int s : {1, 2, 3, 4}) bot->plan(s, {Game::FOLD});
+  startHand();
+  ASSERT_TRUE(untilHeroOrEnd());
+  ASSERT_TRUE(until([&] { return player->foldButton->ActiveInHierarchy(); }, 100));
+  ASSERT_TRUE(tap(player->foldButton));
+  frames(1);
+  ASSERT_TRUE(controls->fastForward->activeSelf());
+  ASSERT_TRUE(tap(controls->fastForward));
+  EXPECT_TRUE(game->fastForwarding);
+  EXPECT_TRUE(CustomAnimation::noAnimation);
+  EXPECT_TRUE(Sounds::noSound);
+  EXPECT_FALSE(controls->fastForward->activeSelf());
+  // Her fold's sound was already on its way; nothing starts after it.
+  frames(20);
+  audio->Clear();
+  ASSERT_TRUE(until([&] { return game->handsCompleted() > hands; }, 200));
+  EXPECT_TRUE(audio->played().empty());
+  EXPECT_FALSE(controls->newHand->activeSelf());
+  // Two seconds after the pot is paid the next hand starts, animated again.
+  frames(110);
+  EXPECT_TRUE(Game::handOver);
+  frames(20);
+  EXPECT_FALSE(Game::handOver);
+  EXPECT_FALSE(CustomAnimation::noAnimation);
+  EXPECT_FALSE(Sounds::noSound);
+}
+
+TEST_F(TablePlay, LeavingDuringAFastForwardGivesTheAnimationsBack) {
+  build(1);
+  game->dealerIndex = 2;
+  startHand();
+  ASSERT_TRUE(untilHeroOrEnd());
+  ASSERT_TRUE(until([&] { return player->foldButton->ActiveInHierarchy(); }, 100));
+  ASSERT_TRUE(tap(player->foldButton));
+  ASSERT_TRUE(tap(controls->fastForward));
+  ASSERT_TRUE(CustomAnimation::noAnimation);
+  ASSERT_TRUE(tap(controls->leaveButton));  // she folded: no question asked
+  EXPECT_EQ(closed, 1);
+  SceneObject::Destroy(root);
+  frames(1);
+  EXPECT_FALSE(CustomAnimation::noAnimation);
+  EXPECT_FALSE(Sounds::noSound);
+}
+
+TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
+  build(1);
+  game->dealerIndex = 3;
+  checkDeck();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  const auto before = game->stacksBeforeLastHand;
+  ASSERT_TRUE(tap(controls->actionButton));  // it reads REPLAY
+  frames(12);
+  EXPECT_EQ(prefs->GetInt("REPLAY_GEMS"), 4);
+  ASSERT_TRUE(controls->PanelShowing());
+  EXPECT_EQ(controls->CurrentPanelContent()->title, "Replaying the Hand");
+  controls->PressPanelButton(0);
+  EXPECT_EQ(player->stackText->color, (Color{0.12156863f, 1, 0, 0.3137255f}));
+  ASSERT_TRUE(until([&] { return controls->startReplay->activeSelf(); }, 600));
+  for (int s = 0; s < 6; ++s) EXPECT_EQ(game->stacksBeforeLastHand[static_cast<size_t>(s)], before[static_cast<size_t>(s)]);
+  EXPECT_EQ(game->holeCards[0][0], Deck::encodeCard("Ah"));
+  EXPECT_TRUE(seat(1)->cardsShown);  // the opponents' cards are shown before it starts
+  EXPECT_FALSE(game->waitingForHero());
+  ASSERT_TRUE(tap(controls->startReplay));
+  EXPECT_FALSE(controls->startReplay->activeSelf());
+  hands = game->handsCompleted();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  // The next real hand restores the stacks and the colours.
+  ASSERT_TRUE(tap(controls->newHand));
+  frames(12);
+  EXPECT_EQ(player->stackText->color, (Color{1, 1, 1, 0.8f}));
+}
+
+TEST_F(TablePlay, LeavingWithChipsInPlayAsksFirst) {
+  build(1);
+  game->dealerIndex = 3;
+  startHand();
+  heroCallsThrough();  // just the first turn would do; the hand plays out
+  ASSERT_TRUE(untilHandEnd());
+  ASSERT_TRUE(tap(controls->newHand));
+  ASSERT_TRUE(until([&] { return game->waitingForHero(); }, 600));
+  ASSERT_TRUE(tap(controls->actionButton));
+  frames(30);
+  ASSERT_TRUE(tap(controls->leaveButton));
+  ASSERT_TRUE(controls->PanelShowing());
+  EXPECT_EQ(controls->CurrentPanelContent()->text, Game::LEAVE_WARNING);
+  EXPECT_EQ(controls->CurrentPanelContent()->buttons[0].label, "Leave Anyways");
+  // The panel keeps the table's controls from being pressed under it.
+  EXPECT_FALSE(tap(controls->actionButton) && !controls->PanelShowing());
+  EXPECT_TRUE(controls->PressPanelButton(1));  // Cancel
+  EXPECT_EQ(closed, 0);
+  ASSERT_TRUE(tap(controls->leaveButton));
+  SceneObject* leave = controls->CurrentPanel()->FindDeep("Button0");
+  ASSERT_TRUE(tap(leave));
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(TablePlay, LosingEverythingLeavesOnATap) {
+  build(1);
+  game->dealerIndex = 3;
+  // The hero's kings all in against seat 1's aces.
+  startHand({"Kh", "Kd", "Ah", "Ad", "4c", "8d", "5h", "Tc", "6s", "Qd", "Qc", "6h", "2c", "7d", "9h", "Js", "3s"});
+  for (int s : {2, 3, 4, 5}) bot->plan(s, {Game::FOLD});
+  ASSERT_TRUE(untilHeroOrEnd());
+  KeyActions::Trigger(KeyActions::RAISE);
+  player->SetChips("ALL IN", 490, true);
+  raise->raiseAmount = 490;
+  ASSERT_TRUE(tap(controls->actionButton));
+  ASSERT_TRUE(untilHandEnd());
+  EXPECT_EQ(player->chipsInStack, 0);
+  ASSERT_TRUE(controls->leavePanel->activeSelf());
+  EXPECT_EQ(controls->leaveText->text, Game::LOST_TEXT);
+  EXPECT_FALSE(controls->newHand->activeSelf());
+  ASSERT_TRUE(tap(board->felt));
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(TablePlay, TheOptionsTakeEffectWhenTheTableStarts) {
+  prefs->SetInt("prefs_animation", 2);
+  prefs->SetInt("prefs_sound", 1);
+  build(1);
+  EXPECT_TRUE(CustomAnimation::noAnimation);
+  EXPECT_TRUE(Sounds::noSound);
+  EXPECT_FLOAT_EQ(Game::FOLD_DELAY, 1.0f);
+  EXPECT_FLOAT_EQ(Game::TURN_DELAY, 1.5f);
+  EXPECT_TRUE(KeyActions::Trigger(KeyActions::NEXT_HAND));
+  ASSERT_TRUE(untilHeroOrEnd(200));
+  EXPECT_TRUE(audio->played().empty());
+}
+
+TEST_F(TablePlay, RisingBlindsAreAnnouncedAndShown) {
+  prefs->SetInt("prefs_blinds", 1);
+  Game::lastBlindResetTime = Util::now();
+  build(1);
+  SceneObject* info = root->FindDeep("TableInfo");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->Get<TextLabel>()->text, "Table 1  ·  Blinds $5/$10");
+  clock->Advance(301);
+  startHand();
+  frames(2);
+  ASSERT_TRUE(controls->PanelShowing());
+  EXPECT_EQ(controls->CurrentPanelContent()->text, "Blinds increasing to 10/20");
+  EXPECT_EQ(info->Get<TextLabel>()->text, "Table 1  ·  Blinds $10/$20");
+  // The hand goes on under the panel.
+  ASSERT_TRUE(untilHeroOrEnd());
+  EXPECT_EQ(game->callLevel, 20);
+}
+
+TEST_F(TablePlay, MissingPicturesAndSoundsDoNotStopTheTable) {
+  // A portrait the build never drew, and clips that are not there.
+  const TableRoster saved = GameBoard::roster;
+  GameBoard::roster.ReturnSprite = [](int) { return std::string("nobody_99"); };
+  build(1);
+  GameBoard::roster = saved;
+  EXPECT_EQ(seat(1)->picture->Get<Sprite>()->pictureName, "portraits/nobody_99");
+  Sounds::singleton->deal1 = Sounds::singleton->deal2 = Sounds::singleton->deal3 = "no_deal";
+  game->dealerIndex = 3;
+  startHand();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  expectSettled(3000);
+}
+
+}  // namespace
+}  // namespace lumi
