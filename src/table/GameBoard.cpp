@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
 #include "engine/PlayerStats.h"
@@ -16,7 +17,6 @@
 #include "table/Player.h"
 #include "table/Sounds.h"
 #include "table/TablePictures.h"
-#include "table/TableRoster.h"
 #include "util/Log.h"
 #include "util/StringUtils.h"
 
@@ -39,11 +39,45 @@ const std::array<int, ChipAnimator::DENOMINATIONS>& GameBoard::chipValuesAll() {
   return values;
 }
 
+namespace {
+
+// The live roster, or one loaded here when no scene holds it yet.
+const Opponents* liveRoster() {
+  if (Opponents::singleton != nullptr && Opponents::singleton->hasContent()) return Opponents::singleton;
+  static Opponents own;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    try {
+      own.loadContent();
+    } catch (const std::exception& e) {
+      logging::error(std::string("the opponents' roster could not be loaded: ") + e.what());
+    }
+  }
+  return own.hasContent() ? &own : nullptr;
+}
+
+}  // namespace
+
 TableRoster GameBoard::DefaultRoster() {
   TableRoster r;
-  r.RandomOpponentIndex = [](int tableNum) { return DefaultCharacters::RandomIndex(tableNum); };
-  r.ReturnSprite = [](int index) { return DefaultCharacters::Picture(index); };
-  r.ReturnName = [](int index) { return DefaultCharacters::Name(index); };
+  r.RandomOpponentIndex = [](int tableNum) {
+    const Opponents* o = liveRoster();
+    return o != nullptr ? o->RandomOpponentIndex(tableNum) : 0;
+  };
+  // The board adds the portraits' folder itself.
+  r.ReturnSprite = [](int index) -> std::string {
+    const Opponents* o = liveRoster();
+    if (o == nullptr || index < 0 || index >= o->total()) return {};
+    const std::string& picture = o->ReturnSprite(index);
+    const std::string folder = Opponents::PICTURE_FOLDER;
+    return picture.rfind(folder, 0) == 0 ? picture.substr(folder.size()) : picture;
+  };
+  r.ReturnName = [](int index) -> std::string {
+    const Opponents* o = liveRoster();
+    if (o == nullptr || index < 0 || index >= o->total()) return {};
+    return o->ReturnName(index);
+  };
   return r;
 }
 

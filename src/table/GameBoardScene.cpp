@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ai/AIData.h"
+#include "ai/BotTurn.h"
+#include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
 #include "engine/HandRanking.h"
@@ -24,16 +27,23 @@
 #include "table/TableControls.h"
 #include "table/TableLayout.h"
 #include "table/TablePictures.h"
+#include "util/Log.h"
 #include "table/TableView.h"
 #include "table/TableWidgets.h"
 #include "util/StringUtils.h"
 
 namespace lumi {
 
-std::function<std::unique_ptr<OpponentBot>()> GameBoardScene::makeBot;
+std::function<std::unique_ptr<OpponentBot>()> GameBoardScene::makeBot = [] { return std::make_unique<BotTurn>(); };
 // Until the bots bring their odds tables, the hand evaluator's tables: built
 // here, they do not stall the first showdown's frame.
-std::function<void()> GameBoardScene::initialiseOdds = [] { HandRanking::init(); };
+std::function<void()> GameBoardScene::initialiseOdds = [] {
+  HandRanking::init();
+  // Start-up loads the data before any table opens; this covers tables built
+  // directly (tests, tools).
+  std::string error;
+  if (!AIData::loaded() && !AIData::tryLoad(error)) logging::error("the table's bots have no data: " + error);
+};
 
 namespace {
 
@@ -83,7 +93,7 @@ ChipAnimator* chipAnimatorOn(SceneObject* parent, const std::string& name) {
 }
 
 Opponent* buildOpponent(SceneObject* board, int seat, CardAnimator* cards, SceneObject* chipParent) {
-  const OpponentSeat& layout = Opponents()[static_cast<size_t>(seat - 1)];
+  const OpponentSeat& layout = OpponentSeats()[static_cast<size_t>(seat - 1)];
   SceneObject* o = board->AddChild("Seat" + std::to_string(seat));
   o->localPosition = layout.place;
   auto* opponent = o->Add<Opponent>();
@@ -242,6 +252,8 @@ SceneObject* GameBoardScene::Build() {
     Bits::Singleton().setSeed(424242);
   }
   SceneObject* root = Scenes::CreateRoot(SCENE);
+  // The roster the board seats its characters from.
+  root->Add<Opponents>();
   auto* view = root->Add<TableView>();
   // The engine takes its turn queue when it is made.
   view->turns = animatorOn(root, "TurnQueue");
@@ -294,7 +306,7 @@ SceneObject* GameBoardScene::Build() {
     board->opponents[static_cast<size_t>(seat - 1)] = o;
     view->opponents[static_cast<size_t>(seat - 1)] = o;
     cards->seats[static_cast<size_t>(seat)] = o->object();
-    const OpponentSeat& layout = Opponents()[static_cast<size_t>(seat - 1)];
+    const OpponentSeat& layout = OpponentSeats()[static_cast<size_t>(seat - 1)];
     board->dealerButtons[static_cast<size_t>(seat)] = layout.dealerAt;
     for (int k = 0; k < 2; ++k) {
       const auto i = static_cast<size_t>(2 * (seat - 1) + k);
@@ -410,9 +422,12 @@ void GameBoardScene::ResetDesktop() {
 
 void GameBoardScene::BuildDesktop() {
   DesktopTableHost::Install();
+  // The bots' data is loaded before any table opens; without it no table can.
+  std::string dataError;
+  const bool dataReady = AIData::loaded() || AIData::tryLoad(dataError);
   const int wanted = static_cast<int>(std::clamp<int64_t>(Settings::GetInt(TABLE_SETTING, 1), 0, 7));
   DesktopTableHost& host = DesktopTableHost::Instance();
-  if (firstDesktopVisit) {
+  if (firstDesktopVisit && dataReady) {
     // Straight to the table the first time.
     firstDesktopVisit = false;
     if (Game::OpenTable(wanted)) return;
@@ -439,6 +454,7 @@ void GameBoardScene::BuildDesktop() {
   if (host.lastTable >= 0) {
     left = "You left the table with " + GameBoard::MoneyText(host.lastChips) + ".\nThere is no bankroll yet, so every table gives you its buy-in.";
   }
+  if (!dataReady) left = "The game's data could not be loaded, so no table can open:\n" + dataError;
   screen->notice = Label(canvas, "Notice", centre, {0, 200}, {600, 120}, left, 24, {1, 1, 1, 0.8f});
   SceneObject* box = Element(canvas, "Box", centre, {0, 20}, {560, 170});
   box->Add<Sprite>(TablePictures::Button("panel"))->color = {0.05f, 0.06f, 0.08f, 0.9f};
@@ -449,6 +465,11 @@ void GameBoardScene::BuildDesktop() {
                             "SIT DOWN", 34);
   Util::AddEventTriggerListener(previous, PointerEventType::Click, [screen] { screen->change(-1); });
   Util::AddEventTriggerListener(next, PointerEventType::Click, [screen] { screen->change(1); });
+  if (!dataReady) {
+    sit->SetActive(false);
+    screen->autoSit = false;
+    return;
+  }
   Util::AddEventTriggerListener(sit, PointerEventType::Click, [screen] { screen->sitDown(); });
   KeyActions::Bind(KeyActions::NEXT_HAND, root, [screen] { screen->sitDown(); });
   KeyActions::Bind(KeyActions::CHECK_CALL, root, [screen] { screen->sitDown(); });

@@ -49,7 +49,7 @@ inline constexpr float PORTRAIT = 1.2f;
 inline constexpr float HOLE_SCALE = 1.4f;
 inline constexpr float SHOWDOWN_SCALE = 2.05f;
 
-inline const std::array<OpponentSeat, 5>& Opponents() {
+inline const std::array<OpponentSeat, 5>& OpponentSeats() {
   static const std::array<OpponentSeat, 5> seats = {{
       // Seat 1, the hero's left.
       {{-2.72f, -1.05f, 0.5f}, {0, -0.8f, -1}, {0, -1.1f, -1}, {0, -0.3f, -1.2f},

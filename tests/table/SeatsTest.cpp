@@ -8,7 +8,7 @@
 #include "TableFixture.h"
 #include "platform/Prefs.h"
 #include "platform/Util.h"
-#include "table/TableRoster.h"
+#include "ai/Opponents.h"
 
 namespace lumi {
 namespace {
@@ -135,7 +135,8 @@ TEST_F(Seats, GrandmasTableSeatsCatsAndNeverTheSameTwice) {
     std::set<int> seated;
     for (int s = 1; s <= 5; ++s) {
       const int index = board->seated[static_cast<size_t>(s)];
-      EXPECT_EQ(DefaultCharacters::Category(index), "cats");
+      ASSERT_NE(Opponents::singleton, nullptr);
+      EXPECT_LT(index, static_cast<int>(Opponents::singleton->cats.size()));
       seated.insert(index);
     }
     EXPECT_EQ(seated.size(), 5u);

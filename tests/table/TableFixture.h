@@ -92,11 +92,12 @@ class BoardTest : public WorldTest {
     PointerInput::Main().SetScreen(720, 1280, 1);
     KeyActions::Reset();
     bot = &script;
+    previousMakeBot = GameBoardScene::makeBot;
     GameBoardScene::makeBot = [this] { return std::make_unique<ForwardingBot>(&script); };
   }
   void TearDown() override {
     Scenes::Reset();
-    GameBoardScene::makeBot = nullptr;
+    GameBoardScene::makeBot = previousMakeBot;
     TableView::closeHandler = nullptr;
     CustomAnimation::noAnimation = false;
     CustomAnimation::soundHandler = nullptr;
@@ -194,6 +195,7 @@ class BoardTest : public WorldTest {
   RaiseButton* raise = nullptr;
   ScriptBot script;
   ScriptBot* bot = nullptr;
+  std::function<std::unique_ptr<OpponentBot>()> previousMakeBot;
   std::shared_ptr<SilentAudio> audio;
   std::shared_ptr<Audio> previousAudio;
   int hands = 0;

@@ -55,7 +55,8 @@ class VariedBot : public OpponentBot {
 TEST_P(RandomHands, EveryChipIsAccountedForAndEveryLabelAgrees) {
   GameBoardScene::makeBot = [] { return std::make_unique<VariedBot>(); };
   int played = 0;
-  for (int table = 0; table < 4 && played < 16; ++table) {
+  // A new table whenever the hero busts, until enough hands are played.
+  for (int table = 0; table < 60 && played < 16; ++table) {
     Scenes::Reset();
     build(1 + table % 3);
     const int total = 6 * 50 * Game::bigBlind;
