@@ -22,6 +22,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/PointerInput.h"
 #include "platform/Prefs.h"
+#include "platform/Startup.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "util/Log.h"
@@ -91,6 +92,7 @@ class FrontEnd {
 
   int Run() {
     if (int rc = start(); rc != 0) return rc;
+    Startup::Run();
     std::string scene = options_.scene;
     // A table given on the command line is opened by the desktop's table scene.
     if (scene.empty() && options_.table >= 0) scene = "DesktopTable";
