@@ -41,31 +41,18 @@ bool readCards(const std::string& what, const std::string& text, size_t minCount
 
 int runOdds(const std::vector<std::string>& args) {
   std::vector<std::string> positional;
-  long opponents = 1, trials = 100000;
+  int64_t opponents = 1, trials = 100000;
   bool seeded = false;
   int64_t seed = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto number = [&](long& out, long lo, long hi) {
-      if (i + 1 >= args.size()) return false;
-      char* end = nullptr;
-      const long v = std::strtol(args[i + 1].c_str(), &end, 10);
-      if (end == args[i + 1].c_str() || *end != '\0' || v < lo || v > hi) return false;
-      out = v;
-      ++i;
-      return true;
-    };
     if (a == "--opponents") {
-      if (!number(opponents, 1, 9)) return usageError("odds", "--opponents wants 1 to 9");
+      if (!optionNumber(args, i, 1, 9, opponents)) return usageError("odds", "--opponents wants 1 to 9");
     } else if (a == "--trials") {
-      if (!number(trials, 1, 100000000)) return usageError("odds", "--trials wants 1 to 100000000");
+      if (!optionNumber(args, i, 1, 100000000, trials)) return usageError("odds", "--trials wants 1 to 100000000");
     } else if (a == "--seed") {
-      if (i + 1 >= args.size()) return usageError("odds", "--seed wants a number");
-      char* end = nullptr;
-      seed = std::strtoll(args[i + 1].c_str(), &end, 10);
-      if (end == args[i + 1].c_str() || *end != '\0') return usageError("odds", "--seed wants a number");
+      if (!optionNumber(args, i, INT64_MIN, INT64_MAX, seed)) return usageError("odds", "--seed wants a number");
       seeded = true;
-      ++i;
     } else if (!a.empty() && a[0] == '-') {
       return usageError("odds", "unknown option '" + a + "'");
     } else {

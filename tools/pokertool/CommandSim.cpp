@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -31,25 +32,18 @@ struct Options {
 int parse(const std::vector<std::string>& args, Options& o) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](long& out, long lo, long hi) {
-      if (i + 1 >= args.size()) return false;
-      char* end = nullptr;
-      const long v = std::strtol(args[i + 1].c_str(), &end, 10);
-      if (end == args[i + 1].c_str() || *end != '\0' || v < lo || v > hi) return false;
-      out = v;
-      ++i;
+    auto value = [&](auto& out, int64_t lo, int64_t hi) {
+      int64_t n = 0;
+      if (!optionNumber(args, i, lo, hi, n)) return false;
+      out = static_cast<std::remove_reference_t<decltype(out)>>(n);
       return true;
     };
-    long v = 0;
+    int64_t v = 0;
     if (a == "--hands") {
       if (!value(o.hands, 1, 100000000)) return usageError("sim", "--hands wants a count from 1 to 100000000");
     } else if (a == "--seed") {
-      if (i + 1 >= args.size()) return usageError("sim", "--seed wants a number");
-      char* end = nullptr;
-      o.seed = std::strtoll(args[i + 1].c_str(), &end, 10);
-      if (end == args[i + 1].c_str() || *end != '\0') return usageError("sim", "--seed wants a number");
+      if (!value(o.seed, INT64_MIN, INT64_MAX)) return usageError("sim", "--seed wants a number");
       o.seeded = true;
-      ++i;
     } else if (a == "--opponents") {
       if (!value(v, 1, 5) || (v != 1 && v != 3 && v != 5)) return usageError("sim", "--opponents wants 1, 3 or 5");
       o.opponents = static_cast<int>(v);

@@ -3,6 +3,7 @@
 // a static Registrar; run() takes the arguments after the command's name and
 // returns the exit code: 0 success, 1 failure (a broken invariant, a failed
 // check), 2 bad usage.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,10 @@ struct Registrar {
 
 // Prints "pokertool: <message>" and the command's usage to stderr; returns 2.
 int usageError(const std::string& command, const std::string& message);
+
+// Reads the value after the option at args[i] as a whole number within
+// [lo, hi] and steps i past it; false when it is missing, not a number or out
+// of range.
+bool optionNumber(const std::vector<std::string>& args, size_t& i, int64_t lo, int64_t hi, int64_t& out);
 
 }  // namespace lumi::tool

@@ -1,5 +1,7 @@
 // pokertool: the command line for players and developers.
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,6 +45,18 @@ const Command* find(const std::string& name) {
 }
 
 }  // namespace
+
+bool optionNumber(const std::vector<std::string>& args, size_t& i, int64_t lo, int64_t hi, int64_t& out) {
+  if (i + 1 >= args.size()) return false;
+  const std::string& text = args[i + 1];
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || end == text.c_str() || *end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
+  out = v;
+  ++i;
+  return true;
+}
 
 int usageError(const std::string& command, const std::string& message) {
   std::fprintf(stderr, "pokertool: %s\n", message.c_str());
