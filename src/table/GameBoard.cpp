@@ -81,6 +81,14 @@ TableRoster GameBoard::DefaultRoster() {
   return r;
 }
 
+void GameBoard::ShowBetLabel(TextLabel* label, int amount) {
+  if (label == nullptr) return;
+  label->object()->SetActive(amount != 0);
+  if (amount == 0) return;
+  label->text = MoneyText(amount);
+  Util::SetAlpha(label, 0.8f);
+}
+
 std::string GameBoard::MoneyText(int64_t amount) {
   const std::string short_ = StringUtils::NumericAbbreviation(amount);
   if (AppConfig::usingMTT()) return short_;

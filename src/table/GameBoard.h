@@ -106,6 +106,8 @@ class GameBoard : public ComponentOf<GameBoard> {
   // Money text: "$" and the short amount at tables 1 to 7, the short amount
   // and "¢" at table 0, the short amount alone in tournaments.
   static std::string MoneyText(int64_t amount);
+  // A seat's bet label: the amount at the bets' opacity, or hidden for 0.
+  static void ShowBetLabel(TextLabel* label, int amount);
   // The target of a chip gathered into pile slot `slot` as its k-th chip.
   static Vec3 PilePlace(Vec3 potLoc, int slot, int k);
 

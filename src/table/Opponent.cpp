@@ -29,16 +29,9 @@ void Opponent::SetStack(int amount) {
 
 void Opponent::SetPushChips(int amount) {
   pushChips = amount;
-  if (amount != 0) {
-    if (pushText != nullptr) {
-      pushText->text = GameBoard::MoneyText(amount);
-      pushText->object()->SetActive(true);
-      Util::SetAlpha(pushText, 0.8f);
-    }
-    return;
-  }
+  GameBoard::ShowBetLabel(pushText, amount);
+  if (amount != 0) return;
   betInFlight_ = 0;
-  if (pushText != nullptr) pushText->object()->SetActive(false);
   chipsOnTable.clear();
 }
 

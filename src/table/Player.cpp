@@ -94,16 +94,9 @@ void Player::SetStack(int amount) {
 
 void Player::SetPushChips(int amount) {
   pushedChips = amount;
-  if (amount != 0) {
-    if (pushText != nullptr) {
-      pushText->text = GameBoard::MoneyText(amount);
-      pushText->object()->SetActive(true);
-      Util::SetAlpha(pushText, 0.8f);
-    }
-    return;
-  }
+  GameBoard::ShowBetLabel(pushText, amount);
+  if (amount != 0) return;
   pushedChipsAndChipsToPush = 0;
-  if (pushText != nullptr) pushText->object()->SetActive(false);
   std::lock_guard<std::recursive_mutex> lock(chipsLock);
   chipsOnTable.clear();
 }
