@@ -21,7 +21,7 @@
 #include "engine/OpponentBot.h"
 #include "engine/TableHooks.h"
 #include "engine/TablePresentation.h"
-#include "engine/WorkQueue.h"
+#include "platform/WorkQueue.h"
 #include "platform/SceneObject.h"
 
 namespace lumi {

@@ -14,7 +14,7 @@
 
 #include "engine/Game.h"
 #include "engine/TablePresentation.h"
-#include "engine/WorkQueue.h"
+#include "platform/WorkQueue.h"
 #include "platform/SceneObject.h"
 
 namespace lumi {

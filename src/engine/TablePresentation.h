@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/WorkQueue.h"
+#include "platform/WorkQueue.h"
 
 namespace lumi {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "table/CustomAnimator.h"
+#include "animation/CustomAnimator.h"
 
 namespace lumi {
 

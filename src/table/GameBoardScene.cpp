@@ -10,8 +10,8 @@
 #include "engine/Game.h"
 #include "engine/HandRanking.h"
 #include "platform/EntryScene.h"
-#include "platform/Prefs.h"
 #include "platform/PointerInput.h"
+#include "platform/Prefs.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
@@ -27,9 +27,9 @@
 #include "table/TableControls.h"
 #include "table/TableLayout.h"
 #include "table/TablePictures.h"
-#include "util/Log.h"
 #include "table/TableView.h"
-#include "table/TableWidgets.h"
+#include "ui/Widgets.h"
+#include "util/Log.h"
 #include "util/StringUtils.h"
 
 namespace lumi {

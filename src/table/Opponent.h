@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/StepGroup.h"
 #include "platform/Components.h"
 #include "table/CardAnimator.h"
 #include "table/ChipAnimator.h"
-#include "table/StepGroup.h"
 
 namespace lumi {
 

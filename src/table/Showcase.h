@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "animation/CustomAnimator.h"
 #include "platform/SceneObject.h"
-#include "table/CustomAnimator.h"
 
 namespace lumi {
 

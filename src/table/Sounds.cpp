@@ -1,10 +1,10 @@
 #include "table/Sounds.h"
 
+#include "animation/CustomAnimator.h"
 #include "engine/Bits.h"
 #include "engine/Game.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
-#include "table/CustomAnimator.h"
 
 namespace lumi {
 

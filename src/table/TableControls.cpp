@@ -9,7 +9,7 @@
 #include "table/Player.h"
 #include "table/RaiseButton.h"
 #include "table/TablePictures.h"
-#include "table/TableWidgets.h"
+#include "ui/Widgets.h"
 
 namespace lumi {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/CustomAnimator.h"
+#include "animation/StepGroup.h"
 #include "engine/TablePresentation.h"
 #include "platform/Components.h"
-#include "table/CustomAnimator.h"
-#include "table/StepGroup.h"
 
 namespace lumi {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "table/CustomAnimator.h"
+#include "animation/CustomAnimator.h"
 
 namespace lumi {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "animation/CustomAnimator.h"
 #include "engine/TablePresentation.h"
 #include "platform/SceneObject.h"
-#include "table/CustomAnimator.h"
 
 namespace lumi {
 

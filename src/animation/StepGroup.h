@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "table/CustomAnimation.h"
+#include "animation/CustomAnimation.h"
 
 namespace lumi {
 

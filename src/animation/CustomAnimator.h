@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/WorkQueue.h"
+#include "animation/CustomAnimation.h"
 #include "platform/SceneObject.h"
-#include "table/CustomAnimation.h"
+#include "platform/WorkQueue.h"
 
 namespace lumi {
 

@@ -1,4 +1,4 @@
-#include "table/CustomAnimator.h"
+#include "animation/CustomAnimator.h"
 
 namespace lumi {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <thread>
 
+#include "animation/CustomAnimator.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
 #include "support/TestSupport.h"
-#include "table/CustomAnimator.h"
 
 namespace lumi {
 namespace {

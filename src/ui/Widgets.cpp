@@ -1,4 +1,4 @@
-#include "table/TableWidgets.h"
+#include "ui/Widgets.h"
 
 namespace lumi::widgets {
 

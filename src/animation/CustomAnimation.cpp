@@ -1,10 +1,10 @@
-#include "table/CustomAnimation.h"
+#include "animation/CustomAnimation.h"
 
 #include <cmath>
 
+#include "animation/CustomAnimator.h"
 #include "platform/Audio.h"
 #include "platform/Util.h"
-#include "table/CustomAnimator.h"
 
 namespace lumi {
 
