@@ -103,6 +103,9 @@ Raster roundButton(uint32_t colour, int icon) {
     r.fill([=](float x, float y) { return std::fabs(sdRoundRect(x, y, 52, 64, 18, 28, 3)) - 3; }, white);
     r.fill([=](float x, float y) { return sdSegment(x, y, 58, 64, 90, 64, 4.5f); }, white);
     r.fill([=](float x, float y) { return sdTriangle(x, y, 84, 50, 84, 78, 100, 64); }, white);
+  } else if (icon == 3) {  // close: a cross
+    r.fill([=](float x, float y) { return sdSegment(x, y, 40, 40, 88, 88, 7); }, white);
+    r.fill([=](float x, float y) { return sdSegment(x, y, 88, 40, 40, 88, 7); }, white);
   } else {  // replay: an open circle with an arrow head
     r.fill(
         [=](float x, float y) {
@@ -112,6 +115,19 @@ Raster roundButton(uint32_t colour, int icon) {
         },
         white);
     r.fill([=](float x, float y) { return sdTriangle(x, y, 26, 50, 50, 50, 38, 70); }, white);
+  }
+  return r;
+}
+
+// The waiting spinner: twelve dots around a ring, fading towards the tail.
+Raster spinner() {
+  constexpr int S = 128;
+  Raster r(S, S);
+  const float c = S / 2.0f;
+  for (int i = 0; i < 12; ++i) {
+    const float a = 2 * PI * static_cast<float>(i) / 12;
+    const float x0 = c + 44 * std::cos(a), y0 = c - 44 * std::sin(a);
+    r.fill([=](float x, float y) { return sdCircle(x, y, x0, y0, 9); }, hex(0xFFFFFF, 0.25f + 0.75f * static_cast<float>(i) / 11));
   }
   return r;
 }
@@ -144,6 +160,7 @@ int makeTable(const std::filesystem::path& out) {
                   save(roundButton(0x2962B8, 0), "buttons/button_fast_forward.png") &&
                   save(roundButton(0x8E2424, 1), "buttons/button_leave.png") &&
                   save(roundButton(0x2E8B3E, 2), "buttons/button_replay.png") &&
+                  save(roundButton(0xC62828, 3), "buttons/button_close.png") && save(spinner(), "buttons/spinner.png") &&
                   save(backdrop(256, 96, 0.85f), "buttons/black_circle.png") &&
                   save(backdrop(512, 256, 0.7f), "buttons/panel.png");
   return ok ? written : -1;

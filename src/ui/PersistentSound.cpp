@@ -1,0 +1,31 @@
+#include "ui/PersistentSound.h"
+
+#include "platform/Audio.h"
+#include "platform/Prefs.h"
+
+namespace lumi {
+
+PersistentSound* PersistentSound::singleton = nullptr;
+
+PersistentSound::~PersistentSound() {
+  if (singleton == this) singleton = nullptr;
+}
+
+void PersistentSound::Awake() {
+  if (singleton != nullptr && singleton != this) {
+    object()->SetActive(false);
+    return;
+  }
+  singleton = this;
+}
+
+void PersistentSound::play(float depth) {
+  if (singleton == nullptr || Prefs::Current().GetInt("prefs_sound", 0) == 1) return;
+  Audio::Current().Play(CLICK, depth);
+}
+
+// The release sounds a little further away, so a tap reads as two clicks.
+void PersistentSound::ClickPress() { play(-7); }
+void PersistentSound::ClickRelease() { play(-3); }
+
+}  // namespace lumi

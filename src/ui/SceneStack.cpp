@@ -1,0 +1,63 @@
+#include "ui/SceneStack.h"
+
+#include "platform/Scenes.h"
+#include "util/Log.h"
+
+namespace lumi {
+
+std::vector<std::string> SceneStack::scenes;
+std::string SceneStack::topSceneName;
+bool SceneStack::initialSceneSet = false;
+
+void SceneStack::EnsureInitialised() {
+  if (initialSceneSet) return;
+  // A load already asked for in this frame is the scene about to be shown.
+  const std::string& current = Scenes::PendingName().empty() ? Scenes::CurrentName() : Scenes::PendingName();
+  scenes.assign(1, current);
+  topSceneName = current;
+  initialSceneSet = true;
+}
+
+bool SceneStack::PushScene(const std::string& name) {
+  EnsureInitialised();
+  if (!Scenes::IsRegistered(name)) {
+    logging::error("cannot open the screen \"" + name + "\": no such scene; staying on \"" + topSceneName + "\"");
+    return false;
+  }
+  scenes.insert(scenes.begin(), name);
+  return SwitchToScene(scenes.front());
+}
+
+bool SceneStack::PopTopScene() {
+  EnsureInitialised();
+  if (scenes.empty()) {
+    logging::warning("a screen asked to close with no screen open; staying on \"" + topSceneName + "\"");
+    return false;
+  }
+  scenes.erase(scenes.begin());
+  if (scenes.empty()) return true;
+  return SwitchToScene(scenes.front());
+}
+
+bool SceneStack::SwitchToScene(const std::string& name) {
+  EnsureInitialised();
+  if (!Scenes::Load(name)) {
+    logging::error("staying on \"" + topSceneName + "\"");
+    return false;
+  }
+  topSceneName = name;
+  return true;
+}
+
+bool SceneStack::ReloadScene() {
+  EnsureInitialised();
+  return SwitchToScene(topSceneName);
+}
+
+void SceneStack::Reset() {
+  scenes.clear();
+  topSceneName.clear();
+  initialSceneSet = false;
+}
+
+}  // namespace lumi

@@ -1,0 +1,68 @@
+#pragma once
+// A world with a few stand-in screens registered, a pointer on a 720 by 1280
+// screen, and the interface's statics back to their start.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/Audio.h"
+#include "platform/Components.h"
+#include "platform/PointerInput.h"
+#include "platform/Scenes.h"
+#include "support/TestSupport.h"
+#include "ui/Iris.h"
+#include "ui/SceneStack.h"
+#include "ui/Widgets.h"
+
+namespace lumi::test {
+
+class UiTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    SceneStack::Reset();
+    Iris::alertVisible = false;
+    Iris::popSceneOnClose = Iris::reloadSceneOnNextAlertClose = false;
+    PointerInput::Main().Reset();
+    PointerInput::Main().SetScreen(720, 1280, 1);
+    audio = std::make_shared<SilentAudio>();
+    previousAudio = Audio::Set(audio);
+    for (const char* name : {"Startup", "Tables", "Cashier", "Menu"}) {
+      Scenes::Register(name, [this, name] {
+        ++builds[name];
+        SceneObject* root = Scenes::CreateRoot(name);
+        root->Add<Canvas>();
+        // A button filling the screen, to see whether touches reach it.
+        SceneObject* b = widgets::Element(root, "Button", {0.5f, 0.5f}, {0, 0}, {720, 1280});
+        b->Add<Sprite>()->drawBlank = true;
+        b->Add<PointerHandlers>()->Add(PointerEventType::Click, [this, name](const PointerEvent&) { ++taps[name]; });
+      });
+    }
+  }
+  void TearDown() override {
+    Scenes::Reset();
+    SceneStack::Reset();
+    Iris::alertVisible = false;
+    Iris::popSceneOnClose = Iris::reloadSceneOnNextAlertClose = false;
+    PointerInput::Main().Reset();
+    Audio::Set(previousAudio);
+    WorldTest::TearDown();
+  }
+  void tapAt(Vec2 at) {
+    PointerInput::Main().Press(at);
+    PointerInput::Main().Release(at);
+  }
+  bool tap(SceneObject* o) {
+    const Vec2 at = PointerInput::Main().ScreenPositionOf(o);
+    if (at.x < 0) return false;
+    tapAt(at);
+    return true;
+  }
+
+  std::map<std::string, int> builds, taps;
+  std::shared_ptr<SilentAudio> audio;
+  std::shared_ptr<Audio> previousAudio;
+};
+
+}  // namespace lumi::test
