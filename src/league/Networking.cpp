@@ -7,6 +7,8 @@
 #include "platform/Prefs.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
+#include "ui/Iris.h"
+#include "ui/WaitIndicator.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -18,7 +20,7 @@ std::string PushManager::pushToken;
 namespace {
 
 std::shared_ptr<NetworkingUi>& currentUi() {
-  static std::shared_ptr<NetworkingUi> ui = std::make_shared<RecordingNetworkingUi>();
+  static std::shared_ptr<NetworkingUi> ui = std::make_shared<AlertNetworkingUi>();
   return ui;
 }
 
@@ -55,8 +57,23 @@ int64_t Networking::DAEDALUS_KEY() {
 
 NetworkingUi& Networking::Ui() { return *currentUi(); }
 
+WaitIndicator* AlertNetworkingUi::signupWaiter = nullptr;
+
+void AlertNetworkingUi::ShowAlert(const std::string& text) { Iris::ShowMessageWithoutTitle(text); }
+
+void AlertNetworkingUi::AddSignupWaiter() {
+  if (signupWaiter != nullptr) signupWaiter->AddWaiter();
+}
+
+void AlertNetworkingUi::RemoveSignupWaiter() {
+  if (signupWaiter != nullptr) signupWaiter->RemoveWaiter();
+}
+
+// The league screens that follow a signup are not built yet; nothing to change.
+void AlertNetworkingUi::UserCreated() { logging::debug("league user created"); }
+
 std::shared_ptr<NetworkingUi> Networking::SetUi(std::shared_ptr<NetworkingUi> ui) {
-  if (!ui) ui = std::make_shared<RecordingNetworkingUi>();
+  if (!ui) ui = std::make_shared<AlertNetworkingUi>();
   std::shared_ptr<NetworkingUi> previous = currentUi();
   currentUi() = std::move(ui);
   return previous;

@@ -14,6 +14,10 @@
 #include "util/Message.h"
 
 namespace lumi {
+class WaitIndicator;
+}
+
+namespace lumi {
 
 // What the shared handlers ask of the screens: the one alert, the signup's
 // wait indicator and the league panel.
@@ -28,8 +32,20 @@ class NetworkingUi {
   virtual void UserCreated() = 0;
 };
 
-// Until the screens exist: remembers what was asked, so tests and headless
-// runs can see it.
+// The game's own: alerts through the one alert, the signup's spinner when
+// the signup screen has put one here. The default.
+class AlertNetworkingUi : public NetworkingUi {
+ public:
+  void ShowAlert(const std::string& text) override;
+  void AddSignupWaiter() override;
+  void RemoveSignupWaiter() override;
+  void UserCreated() override;
+
+  // The signup screen's spinner while it is shown; null otherwise.
+  static WaitIndicator* signupWaiter;
+};
+
+// Remembers what was asked, for tests and headless runs.
 class RecordingNetworkingUi : public NetworkingUi {
  public:
   void ShowAlert(const std::string& text) override { alerts.push_back(text); }
@@ -89,7 +105,7 @@ class Networking {
   static void RegisterDefaultSettings();
 
   static NetworkingUi& Ui();
-  // Installs the screens' side (nullptr restores a recording one); returns the previous.
+  // Installs the screens' side (nullptr restores the alert one); returns the previous.
   static std::shared_ptr<NetworkingUi> SetUi(std::shared_ptr<NetworkingUi> ui);
 
   // Requests with shared handlers.

@@ -4,6 +4,7 @@
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
 #include "table/TableView.h"
+#include "ui/Iris.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -31,9 +32,10 @@ bool DesktopTableHost::useCookie() {
 
 void DesktopTableHost::offerCookieAd() { logging::info("no cookie ads on the desktop"); }
 
-void DesktopTableHost::showLobbyAlert(const std::string& text, bool /*reloadLobby*/) {
+void DesktopTableHost::showLobbyAlert(const std::string& text, bool reloadLobby) {
   lastNotice = text;
-  logging::warning("the lobby would say: " + text);
+  Iris::reloadSceneOnNextAlertClose = reloadLobby;
+  Iris::ShowMessageWithoutTitle(text);
 }
 
 void DesktopTableHost::pushGameBoard() {
@@ -47,7 +49,7 @@ void DesktopTableHost::viewAd(int reason) {
                                : "Rewarded ads are not available here yet.";
   lastNotice = text;
   logging::info("no rewarded ads on the desktop (reason " + std::to_string(reason) + ")");
-  if (TableView::singleton != nullptr) TableView::singleton->showMessage(text);
+  Iris::ShowMessageWithoutTitle(text);
 }
 
 void DesktopTableHost::promptToDoubleLeaguePoints() {

@@ -155,8 +155,8 @@ void RaiseButton::HandleDragEnd(const PointerEvent& /*e*/) {
 void RaiseButton::HandlePointerUp(const PointerEvent& e) {
   if (ignoresTouches()) return;
   const Vec2 d = e.screenPosition - downLoc;
-  if (std::hypot(d.x, d.y) < 10 && Util::VariableSeenFirstTime("Drag Reminder2") && controls != nullptr) {
-    controls->ShowMessage("Drag the 'Set Raise' button up and down to adjust your raise");
+  if (std::hypot(d.x, d.y) < 10 && Util::VariableSeenFirstTime("Drag Reminder2")) {
+    TableControls::ShowMessage("Drag the 'Set Raise' button up and down to adjust your raise");
   }
 }
 

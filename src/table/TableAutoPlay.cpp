@@ -5,11 +5,12 @@
 
 #include "engine/Deck.h"
 #include "engine/Game.h"
-#include "table/GameBoardScene.h"
 #include "platform/PointerInput.h"
+#include "table/GameBoardScene.h"
 #include "table/Player.h"
 #include "table/RaiseButton.h"
 #include "table/TableControls.h"
+#include "ui/Iris.h"
 
 namespace lumi {
 namespace {
@@ -106,7 +107,7 @@ void TableAutoPlay::Update(float dt) {
     return;
   }
   Want want = Want::Nothing;
-  if (controls->PanelShowing()) {
+  if (Iris::alertVisible) {
     want = Want::ClosePanel;
   } else if (game->waitingForHero() && shown(controls->actionButton)) {
     want = Want::Act;
@@ -127,7 +128,10 @@ void TableAutoPlay::Update(float dt) {
   waited_ = 0;
   switch (want) {
     case Want::ClosePanel:
-      controls->PressPanelButton(0);
+      // As a player would: the alert's first button, or its close box.
+      if (!tap(Iris::Get().buttons[0]) && !tap(Iris::Get().closebox)) {
+        if (!Iris::PressButton(0)) Iris::PressCloseBox();
+      }
       break;
     case Want::Act:
       act();

@@ -1,7 +1,7 @@
 #pragma once
 // A demo hero for screenshots and the frame benchmark: she starts the hands,
 // calls and checks through the real controls with the pointer, now and then
-// drags a raise, and closes panels, so a whole table keeps playing. The
+// drags a raise, and closes alerts, so a whole table keeps playing. The
 // first hand is scripted (a stacked deck and opponents that follow a plan)
 // so that it always reaches a showdown; later hands use the table's bot.
 #include "platform/SceneObject.h"

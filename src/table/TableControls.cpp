@@ -9,7 +9,7 @@
 #include "table/Player.h"
 #include "table/RaiseButton.h"
 #include "table/TablePictures.h"
-#include "ui/Widgets.h"
+#include "ui/Iris.h"
 
 namespace lumi {
 
@@ -166,70 +166,17 @@ std::string TableControls::PanelText(TablePanel panel) {
   return {};
 }
 
-void TableControls::ShowPanel(TablePanel panel) { ShowPanel(PanelContent{PanelTitle(panel), PanelText(panel), {{"OK", nullptr}}, false}); }
+void TableControls::ShowPanel(TablePanel panel) { Iris::ShowMessageWithTitle(PanelTitle(panel), PanelText(panel)); }
 
-void TableControls::ShowMessage(const std::string& text) { ShowPanel(PanelContent{"", text, {{"OK", nullptr}}, false}); }
+void TableControls::ShowMessage(const std::string& text) { Iris::ShowMessageWithoutTitle(text); }
 
 void TableControls::ShowConfirmation(const std::string& text, const std::string& button, std::function<void()> action,
                                      bool forced) {
-  PanelContent content{"", text, {{button, std::move(action)}}, forced};
-  if (!forced) content.buttons.push_back({"Cancel", nullptr});
-  ShowPanel(std::move(content));
-}
-
-void TableControls::ShowPanel(PanelContent content) {
-  waiting_.push_back(std::move(content));
-  if (!PanelShowing()) buildPanel();
-}
-
-void TableControls::buildPanel() {
-  if (waiting_.empty() || canvas == nullptr) return;
-  current_ = std::move(waiting_.front());
-  waiting_.pop_front();
-  using namespace widgets;
-  SceneObject* root = canvas->AddChild("Panel");
-  root->Add<RectTransform>()->Stretch();
-  // The backdrop takes every touch, so nothing under the panel is pressed.
-  auto* dim = root->Add<Sprite>();
-  dim->drawBlank = true;
-  dim->color = {0, 0, 0, 0.55f};
-  root->Add<PointerHandlers>()->Add(PointerEventType::Click, [](const PointerEvent&) {});
-  const bool titled = !current_.title.empty();
-  const float height = titled ? 420 : 360;
-  SceneObject* box =
-      Box(root, "Box", {0.5f, 0.5f}, {0, 60}, {620, height}, {0.07f, 0.09f, 0.11f, 0.97f}, {0.85f, 0.7f, 0.35f, 0.9f});
-  if (titled) widgets::Label(box, "Title", {0.5f, 1}, {0, -52}, {560, 56}, current_.title, 38, GOLD, true);
-  widgets::Label(box, "Text", {0.5f, 0.5f}, {0, titled ? 10.0f : 30.0f}, {540, 190}, current_.text, 29, WHITE);
-  const auto n = static_cast<float>(current_.buttons.size());
-  for (size_t i = 0; i < current_.buttons.size(); ++i) {
-    const float x = (static_cast<float>(i) - (n - 1) / 2) * 250;
-    const char* picture = i == 0 ? "button_check_call" : "button_plain";
-    SceneObject* b = widgets::Button(box, "Button" + std::to_string(i), TablePictures::Button(picture), {0.5f, 0}, {x, 62}, {230, 72},
-                            current_.buttons[i].label, 26);
-    Util::AddEventTriggerListener(b, PointerEventType::Click, [this, i] { PressPanelButton(i); });
+  if (forced) {
+    Iris::ShowForcedConfirmationAlert(text, button, std::move(action));
+  } else {
+    Iris::ShowConfirmationAlert(text, button, std::move(action));
   }
-  panel_ = root;
-}
-
-void TableControls::closePanel() {
-  SceneObject::Destroy(panel_.get());
-  panel_ = Handle();
-}
-
-bool TableControls::PressPanelButton(size_t index) {
-  if (!PanelShowing() || index >= current_.buttons.size()) return false;
-  std::function<void()> action = current_.buttons[index].action;
-  closePanel();
-  if (action) action();
-  if (!PanelShowing()) buildPanel();
-  return true;
-}
-
-bool TableControls::DismissPanel() {
-  if (!PanelShowing() || current_.forced) return false;
-  closePanel();
-  buildPanel();
-  return true;
 }
 
 void TableControls::PressAction() {
@@ -261,26 +208,28 @@ void TableControls::TapTable() {
   }
 }
 
+// While the alert is up the keys answer it: Return-like keys press its first
+// button (or close a message), Esc its close box, and the table's own keys wait.
 void TableControls::KeyFold() {
-  if (PanelShowing() || player == nullptr) return;
+  if (Iris::alertVisible || player == nullptr) return;
   if (player->foldButton != nullptr && player->foldButton->activeSelf()) player->FoldHand();
 }
 
 void TableControls::KeyCheckCall() {
-  if (PanelShowing()) {
-    PressPanelButton(0);
+  if (Iris::alertVisible) {
+    if (!Iris::KeyAccept()) Iris::KeyDismiss();
     return;
   }
   if (actionButton != nullptr && actionButton->activeSelf()) PressAction();
 }
 
 void TableControls::KeyRaise() {
-  if (!PanelShowing() && raise != nullptr) raise->StepRaise();
+  if (!Iris::alertVisible && raise != nullptr) raise->StepRaise();
 }
 
 void TableControls::KeyNextHand() {
-  if (PanelShowing()) {
-    PressPanelButton(0);
+  if (Iris::alertVisible) {
+    if (!Iris::KeyAccept()) Iris::KeyDismiss();
   } else if (startReplay != nullptr && startReplay->activeSelf()) {
     PressStartReplay();
   } else if ((leavePanel != nullptr && leavePanel->activeSelf()) || (newHand != nullptr && newHand->activeSelf())) {
@@ -289,8 +238,8 @@ void TableControls::KeyNextHand() {
 }
 
 void TableControls::KeyLeave() {
-  if (PanelShowing()) {
-    DismissPanel();
+  if (Iris::alertVisible) {
+    Iris::KeyDismiss();
     return;
   }
   PressLeave();

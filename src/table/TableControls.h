@@ -2,15 +2,13 @@
 // The table's controls and panels on the screen's canvas: the hero's action
 // control (check, call, bet, raise, or the replay), the new-hand,
 // fast-forward, start-replay and leave controls, the leave text with its
-// tap-anywhere, the replay offers, the tap-to-start hint, and the panels
-// shown over the table (introductions, hints, and its alerts until the
-// game's own alert exists).
-#include <deque>
+// tap-anywhere, the replay offers and the tap-to-start hint. Whatever the
+// table has to say in a box (introductions, hints, confirmations) goes
+// through the game's one alert.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "animation/CustomAnimator.h"
 #include "animation/StepGroup.h"
@@ -49,19 +47,6 @@ class TableControls : public Component {
   TextLabel* tableInfo = nullptr;
   CustomAnimator* animator = nullptr;
 
-  // A button on a panel.
-  struct Button {
-    std::string label;
-    std::function<void()> action;
-  };
-  struct PanelContent {
-    std::string title;
-    std::string text;
-    std::vector<Button> buttons;
-    // A forced panel has no way out but its buttons.
-    bool forced = false;
-  };
-
   ~TableControls() override;
   std::unique_ptr<Component> Clone() const override;
   void Update(float dt) override;
@@ -72,18 +57,12 @@ class TableControls : public Component {
   void SetLeaveText(const std::string& text);
   void SetTapHintOpacity(float opacity);
 
-  void ShowPanel(TablePanel panel);
-  void ShowMessage(const std::string& text);
-  void ShowConfirmation(const std::string& text, const std::string& button, std::function<void()> action, bool forced);
-  void ShowPanel(PanelContent content);
-  bool PanelShowing() const { return panel_.get() != nullptr; }
-  // The panel on show, and its text (for tests and the keyboard).
-  SceneObject* CurrentPanel() const { return panel_.get(); }
-  const PanelContent* CurrentPanelContent() const { return panel_.get() != nullptr ? &current_ : nullptr; }
-  // Presses the panel's button (0 is the first); false when there is none.
-  bool PressPanelButton(size_t index);
-  // Closes a panel that is not forced without pressing anything.
-  bool DismissPanel();
+  // The table's alerts: an introduction or hint with its title, a message,
+  // a confirmation with its one button (forced: no close box).
+  static void ShowPanel(TablePanel panel);
+  static void ShowMessage(const std::string& text);
+  static void ShowConfirmation(const std::string& text, const std::string& button, std::function<void()> action,
+                               bool forced);
 
   void PressAction();
   void PressNewHand();
@@ -105,14 +84,9 @@ class TableControls : public Component {
 
  private:
   void show(SceneObject* o, ControlState state);
-  void buildPanel();
-  void closePanel();
   std::map<TableControl, ControlState> states_;
   // Fade-outs still playing, by the object they fade.
   std::map<uint64_t, StepGroup> fades_;
-  Handle panel_;
-  PanelContent current_;
-  std::deque<PanelContent> waiting_;
   int shownBigBlind_ = -1;
 };
 

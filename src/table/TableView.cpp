@@ -247,22 +247,18 @@ HeroInput TableView::heroInput() const {
   return input;
 }
 
-void TableView::showPanel(TablePanel panel) {
-  if (controls != nullptr) controls->ShowPanel(panel);
-}
+void TableView::showPanel(TablePanel panel) { TableControls::ShowPanel(panel); }
 
 void TableView::setEffects(bool animations, bool sounds) {
   CustomAnimation::noAnimation = !animations;
   Sounds::noSound = !sounds;
 }
 
-void TableView::showMessage(const std::string& text) {
-  if (controls != nullptr) controls->ShowMessage(text);
-}
+void TableView::showMessage(const std::string& text) { TableControls::ShowMessage(text); }
 
 void TableView::showConfirmation(const std::string& text, const std::string& button, std::function<void()> action,
                                  bool forced) {
-  if (controls != nullptr) controls->ShowConfirmation(text, button, std::move(action), forced);
+  TableControls::ShowConfirmation(text, button, std::move(action), forced);
 }
 
 void TableView::closeTable() {

@@ -10,6 +10,8 @@
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
+#include "ui/Iris.h"
+#include "ui/WaitIndicator.h"
 
 namespace lumi {
 namespace {
@@ -145,6 +147,22 @@ TEST_F(TransportTest, AnEmptyReplyIsDeliveredAndReadsAsAnError) {
   // What was sent is the request up to its highest written byte.
   ASSERT_EQ(peer.requests().size(), 1u);
   EXPECT_EQ(peer.requests()[0], args.returnBytes());
+}
+
+TEST_F(TransportTest, TheGameSaysAFailureInItsAlertAndSpinsWhileASignupWaits) {
+  Networking::SetUi(nullptr);  // the game's own
+  SceneObject* screen = Scenes::CreateRoot("Signup");
+  screen->Add<Canvas>();
+  AlertNetworkingUi::signupWaiter = WaitIndicator::Make(screen, {0.5f, 0.5f}, {0, 0}, 96);
+  NetworkTools::SetServers({test::RefusingAddress()});
+  Networking::username = "Alice";
+  Networking::CreateUser();
+  EXPECT_TRUE(AlertNetworkingUi::signupWaiter->Showing());
+  ASSERT_TRUE(pumpUntil([] { return Iris::alertVisible; }));
+  EXPECT_EQ(Iris::Get().message->text, Networking::NETWORK_ERROR_TEXT);
+  EXPECT_TRUE(Iris::Get().CloseBoxShowing());
+  EXPECT_FALSE(AlertNetworkingUi::signupWaiter->Showing());
+  AlertNetworkingUi::signupWaiter = nullptr;
 }
 
 TEST_F(TransportTest, RequestsInFlightDoNotWaitForEachOther) {

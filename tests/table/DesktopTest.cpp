@@ -89,8 +89,8 @@ TEST_F(Desktop, AReplayWithoutGemsSaysThereAreNoAds) {
   ASSERT_TRUE(until([&] { return game->handsCompleted() > hands && view->Idle(); }, 6000));
   ASSERT_TRUE(controls->replayAdOffer->activeSelf());
   ASSERT_TRUE(tap(controls->actionButton));
-  ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelContent()->text, "Your replays are used up, and rewarded ads are not available here yet.");
+  ASSERT_TRUE(Iris::alertVisible);
+  EXPECT_EQ(Iris::Get().message->text, "Your replays are used up, and rewarded ads are not available here yet.");
   EXPECT_FALSE(game->replayingHand);
 }
 

@@ -152,11 +152,11 @@ TEST_F(Raise, AShortStackReachesAllOfItAtTheTop) {
 TEST_F(Raise, ATapRemindsToDragOnlyTheFirstTime) {
   heroTurn(1, 3);
   ASSERT_TRUE(tap(raise->object()));
-  ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelContent()->text, "Drag the 'Set Raise' button up and down to adjust your raise");
-  EXPECT_TRUE(controls->PressPanelButton(0));
+  ASSERT_TRUE(Iris::alertVisible);
+  EXPECT_EQ(Iris::Get().message->text, "Drag the 'Set Raise' button up and down to adjust your raise");
+  EXPECT_TRUE(tap(Iris::Get().closebox));
   ASSERT_TRUE(tap(raise->object()));
-  EXPECT_FALSE(controls->PanelShowing());
+  EXPECT_FALSE(Iris::alertVisible);
 }
 
 TEST_F(Raise, NothingOwedDimsTheFoldAndARaiseIsABet) {

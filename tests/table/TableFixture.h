@@ -30,6 +30,8 @@
 #include "table/Sounds.h"
 #include "table/TableControls.h"
 #include "table/TableView.h"
+#include "ui/Iris.h"
+#include "ui/SceneStack.h"
 
 namespace lumi::test {
 
@@ -91,6 +93,9 @@ class BoardTest : public WorldTest {
     PointerInput::Main().Reset();
     PointerInput::Main().SetScreen(720, 1280, 1);
     KeyActions::Reset();
+    SceneStack::Reset();
+    Iris::alertVisible = false;
+    Iris::popSceneOnClose = Iris::reloadSceneOnNextAlertClose = false;
     bot = &script;
     previousMakeBot = GameBoardScene::makeBot;
     GameBoardScene::makeBot = [this] { return std::make_unique<ForwardingBot>(&script); };

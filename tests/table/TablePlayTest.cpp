@@ -194,9 +194,9 @@ TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   ASSERT_TRUE(tap(controls->actionButton));  // it reads REPLAY
   frames(12);
   EXPECT_EQ(prefs->GetInt("REPLAY_GEMS"), 4);
-  ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelContent()->title, "Replaying the Hand");
-  controls->PressPanelButton(0);
+  ASSERT_TRUE(Iris::alertVisible);
+  EXPECT_EQ(Iris::Get().title->text, "Replaying the Hand");
+  ASSERT_TRUE(tap(Iris::Get().closebox));
   EXPECT_EQ(player->stackText->color, (Color{0.12156863f, 1, 0, 0.3137255f}));
   ASSERT_TRUE(until([&] { return controls->startReplay->activeSelf(); }, 600));
   for (int s = 0; s < 6; ++s) EXPECT_EQ(game->stacksBeforeLastHand[static_cast<size_t>(s)], before[static_cast<size_t>(s)]);
@@ -225,16 +225,16 @@ TEST_F(TablePlay, LeavingWithChipsInPlayAsksFirst) {
   ASSERT_TRUE(tap(controls->actionButton));
   frames(30);
   ASSERT_TRUE(tap(controls->leaveButton));
-  ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelContent()->text, Game::LEAVE_WARNING);
-  EXPECT_EQ(controls->CurrentPanelContent()->buttons[0].label, "Leave Anyways");
-  // The panel keeps the table's controls from being pressed under it.
-  EXPECT_FALSE(tap(controls->actionButton) && !controls->PanelShowing());
-  EXPECT_TRUE(controls->PressPanelButton(1));  // Cancel
+  ASSERT_TRUE(Iris::alertVisible);
+  EXPECT_EQ(Iris::Get().message->text, Game::LEAVE_WARNING);
+  EXPECT_EQ(Iris::ButtonLabels(), std::vector<std::string>{"Leave Anyways"});
+  // The alert keeps the table's controls from being pressed under it.
+  EXPECT_FALSE(tap(controls->actionButton) && !Iris::alertVisible);
+  EXPECT_TRUE(tap(Iris::Get().closebox));  // the way out without leaving
+  EXPECT_FALSE(Iris::alertVisible);
   EXPECT_EQ(closed, 0);
   ASSERT_TRUE(tap(controls->leaveButton));
-  SceneObject* leave = controls->CurrentPanel()->FindDeep("Button0");
-  ASSERT_TRUE(tap(leave));
+  ASSERT_TRUE(tap(Iris::Get().buttons[0]));
   EXPECT_EQ(closed, 1);
 }
 
@@ -281,10 +281,10 @@ TEST_F(TablePlay, RisingBlindsAreAnnouncedAndShown) {
   clock->Advance(301);
   startHand();
   frames(2);
-  ASSERT_TRUE(controls->PanelShowing());
-  EXPECT_EQ(controls->CurrentPanelContent()->text, "Blinds increasing to 10/20");
+  ASSERT_TRUE(Iris::alertVisible);
+  EXPECT_EQ(Iris::Get().message->text, "Blinds increasing to 10/20");
   EXPECT_EQ(info->Get<TextLabel>()->text, "Table 1  ·  Blinds $10/$20");
-  // The hand goes on under the panel.
+  // The hand goes on under the alert.
   ASSERT_TRUE(untilHeroOrEnd());
   EXPECT_EQ(game->callLevel, 20);
 }
