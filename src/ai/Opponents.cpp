@@ -262,4 +262,44 @@ std::array<int, Opponents::SEATS> Opponents::seatTable(int tableNum) const {
   return seats;
 }
 
+namespace {
+
+const Opponents* liveRoster() {
+  if (Opponents::singleton != nullptr && Opponents::singleton->hasContent()) return Opponents::singleton;
+  static Opponents own;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    try {
+      own.loadContent();
+    } catch (const std::exception& e) {
+      logging::error(std::string("the opponents' roster could not be loaded: ") + e.what());
+    }
+  }
+  return own.hasContent() ? &own : nullptr;
+}
+
+}  // namespace
+
+TableRoster Opponents::Roster() {
+  TableRoster r;
+  r.RandomOpponentIndex = [](int tableNum) {
+    const Opponents* o = liveRoster();
+    return o != nullptr ? o->RandomOpponentIndex(tableNum) : 0;
+  };
+  r.ReturnSprite = [](int index) -> std::string {
+    const Opponents* o = liveRoster();
+    if (o == nullptr || index < 0 || index >= o->total()) return {};
+    const std::string& picture = o->ReturnSprite(index);
+    const std::string folder = PICTURE_FOLDER;
+    return picture.rfind(folder, 0) == 0 ? picture.substr(folder.size()) : picture;
+  };
+  r.ReturnName = [](int index) -> std::string {
+    const Opponents* o = liveRoster();
+    if (o == nullptr || index < 0 || index >= o->total()) return {};
+    return o->ReturnName(index);
+  };
+  return r;
+}
+
 }  // namespace lumi

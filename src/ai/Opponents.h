@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/TableSetup.h"
 #include "platform/SceneObject.h"
 
 namespace lumi {
@@ -70,6 +71,11 @@ class Opponents : public ComponentOf<Opponents> {
   std::array<int, SEATS> seatTable(int tableNum) const;
 
   int total() const;
+
+  // The roster a cash table's seats are drawn from: the live roster, or the
+  // shipped one loaded here when no scene holds it. Portraits are named
+  // without their folder, as the table's pictures are.
+  static TableRoster Roster();
 
  private:
   std::array<const std::vector<std::string>*, CATEGORIES> pictureLists() const;

@@ -21,6 +21,7 @@
 #include "engine/OpponentBot.h"
 #include "engine/TableHooks.h"
 #include "engine/TablePresentation.h"
+#include "engine/TableSetup.h"
 #include "platform/WorkQueue.h"
 #include "platform/SceneObject.h"
 
@@ -63,7 +64,8 @@ class Game : public Component {
   // The seat paid last; -1 when the last pot was shared.
   static int lastWinner;
 
-  // The lobby around every table (bankroll, ads, league name); may be null.
+  // The lobby of the table opened last (bankroll, ads, league name); may be
+  // null. Set by OpenTable; a table itself uses the host it was set up with.
   static TableHost* host;
 
   static constexpr const char* BANKROLL_TOO_SMALL =
@@ -73,9 +75,9 @@ class Game : public Component {
   static constexpr const char* WON_TEXT = "You win!\nTap anywhere to leave the table.";
   static constexpr const char* LEAVE_WARNING = "If you leave the table with chips in play, those chips will be lost.";
 
-  // The presentation must outlive the table. A null bot means FixedVectorBot.
-  explicit Game(TablePresentation& presentation, std::unique_ptr<OpponentBot> bot = nullptr,
-                TournamentLink* tournament = nullptr);
+  // The presentation must outlive the table. A bot given here takes the
+  // place of the setup's; with neither, the fixed-vector bot plays.
+  explicit Game(TablePresentation& presentation, TableSetup setup = {}, std::unique_ptr<OpponentBot> bot = nullptr);
   ~Game() override;
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -90,6 +92,10 @@ class Game : public Component {
   void setBot(std::unique_ptr<OpponentBot> bot);
   TournamentLink* tournament() const { return tournament_; }
   bool tournamentTable() const { return tournament_ != nullptr; }
+  // What the table was opened with; the seats may still be changed before
+  // the table starts (tools and tests seat their own stacks).
+  TableSetup& setup() { return setup_; }
+  const TableSetup& setup() const { return setup_; }
 
   // ---- Per-table state ----
   int dealerIndex = 0;
@@ -227,12 +233,18 @@ class Game : public Component {
   int conservationFaults() const { return conservationFaults_; }
 
   // ---- Table lifecycle ----
-  static bool OpenTable(int tableNum0);
-  static void OpenUpGameBoard();
+  // The lobby (or a tournament) asks for a table; false when it is refused.
+  static bool OpenTable(int tableNum0, TableSetup setup);
+  static void OpenUpGameBoard(TableSetup setup);
+  // The setup of the table being opened, which the table scene is built from.
+  static const TableSetup& openingSetup();
   static void SetTableBlinds(int tableNum0);
   // Classic stacks for a table start: 50 big blinds a seat, 0 for the seats
   // "prefs_opponents" leaves out.
   static std::array<int, SEATS> classicStartingStacks();
+  // A cash table's seats: those stacks and a different character of the
+  // roster in every occupied seat.
+  static void SeatCashTable(TableSetup& setup);
   void UseUserPrefs();
   void blindIncreaseCheck();
   void EnableTapToStart();
@@ -259,7 +271,7 @@ class Game : public Component {
   // still adds up.
   void addChips(int seat, int chips);
 
-  // Keeps "chips_on_table" equal to the hero's stack (tables 1 and up,
+  // Keeps "chips_on_table" equal to the hero's stack (cash tables 1 and up,
   // outside replays).
   void noteHeroChips();
 
@@ -278,7 +290,10 @@ class Game : public Component {
   void restoreAfterReplay();
   void autoStartDue();
   void setLeave(const std::string& text);
+  void seatTable();
+  void offerStrategyVideo();
 
+  TableSetup setup_;
   TablePresentation* presentation_;
   std::unique_ptr<OpponentBot> bot_;
   TournamentLink* tournament_;

@@ -28,8 +28,9 @@ Bits& Game::random() {
   return generator;
 }
 
-Game::Game(TablePresentation& presentation, std::unique_ptr<OpponentBot> bot, TournamentLink* tournament)
-    : presentation_(&presentation), bot_(std::move(bot)), tournament_(tournament) {
+Game::Game(TablePresentation& presentation, TableSetup setup, std::unique_ptr<OpponentBot> bot)
+    : setup_(std::move(setup)), presentation_(&presentation), bot_(std::move(bot)), tournament_(setup_.tournament) {
+  if (!bot_ && setup_.makeBot) bot_ = setup_.makeBot();
   if (!bot_) bot_ = std::make_unique<FixedVectorBot>();
   dummyAnimator = &presentation_->turnQueue();
 }
@@ -68,7 +69,8 @@ void Game::setStack(int seat, int chips) {
 }
 
 void Game::noteHeroChips() {
-  if (tableNum < 1 || replayingHand) return;
+  // Only a cash table's chips go back to the bankroll; a tournament's stay in it.
+  if (tableNum < 1 || replayingHand || tournament_ != nullptr) return;
   Prefs::Current().SetInt("chips_on_table", stack(0));
 }
 

@@ -1,12 +1,16 @@
 // The table's life around the hands: opening, table start, blind doubling,
 // what follows each hand, fast-forward, leaving and replays.
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
+#include "engine/HandRanking.h"
 #include "engine/PlayerStats.h"
+#include "platform/Links.h"
 #include "platform/Prefs.h"
+#include "platform/Settings.h"
 #include "platform/Util.h"
 #include "util/Log.h"
 
@@ -38,41 +42,79 @@ void Game::SetTableBlinds(int tableNum0) {
   bigBlind = bigBlind0 = blinds.big;
 }
 
-bool Game::OpenTable(int tableNum0) {
-  if (host == nullptr) {
+namespace {
+
+TableSetup& pendingSetup() {
+  static TableSetup setup;
+  return setup;
+}
+
+}  // namespace
+
+const TableSetup& Game::openingSetup() { return pendingSetup(); }
+
+bool Game::OpenTable(int tableNum0, TableSetup setup) {
+  TableHost* lobby = setup.host;
+  if (lobby == nullptr) {
     logging::error("a table was asked to open with no lobby to open it from");
     return false;
   }
-  if (!host->hasInitialScene()) return false;
+  if (!lobby->hasInitialScene()) return false;
+  // A tournament's table takes its blinds and stacks from the tournament;
+  // without one it would silently play cash blinds.
+  if (AppConfig::usingMTT() && setup.tournament == nullptr) {
+    logging::error("the tournament edition opens tables only for a tournament");
+    return false;
+  }
   blindIncreases = 0;
   const int64_t now = Util::now();
   if (now - lastTableOpenTime < 1000) return false;
   lastBlindResetTime = lastTableOpenTime = now;
   SetTableBlinds(tableNum0);
   MAX_PLAYERS = 6;
+  host = lobby;
   if (AppConfig::usingClassic() && tableNum >= 1 &&
-      host->bankroll() < static_cast<int64_t>(BUY_IN_BIG_BLINDS) * bigBlind) {
-    host->showLobbyAlert(BANKROLL_TOO_SMALL, true);
+      lobby->bankroll() < static_cast<int64_t>(BUY_IN_BIG_BLINDS) * bigBlind) {
+    lobby->showLobbyAlert(BANKROLL_TOO_SMALL, true);
     return false;
   }
-  if (tableNum == 0 && !host->useCookie()) {
-    host->offerCookieAd();
+  if (tableNum == 0 && !lobby->useCookie()) {
+    lobby->offerCookieAd();
     return false;
   }
-  OpenUpGameBoard();
+  if (setup.tournament != nullptr) {
+    bool anyone = false;
+    for (int seat = 1; seat < SEATS; ++seat) {
+      const SeatSetup& s = setup.seats[static_cast<size_t>(seat)];
+      anyone = anyone || (s.occupied && s.stack > 0);
+    }
+    if (!anyone) {
+      // Nobody left to play at this table: the tournament moves the hero on.
+      setup.tournament->joinNewTable();
+      return false;
+    }
+  } else {
+    SeatCashTable(setup);
+  }
+  OpenUpGameBoard(std::move(setup));
   AppConfig::LogEvent("open_table");
-  if (tableNum == 0) host->hideLeagueRanking();
+  if (tableNum == 0) lobby->hideLeagueRanking();
   return true;
 }
 
-void Game::OpenUpGameBoard() {
+void Game::OpenUpGameBoard(TableSetup setup) {
+  TableHost* lobby = setup.host;
   if (AppConfig::usingClassic() && tableNum >= 1) {
     const int buyIn = BUY_IN_BIG_BLINDS * bigBlind;
-    host->subtractFromBankroll(buyIn);
+    lobby->subtractFromBankroll(buyIn);
     Prefs::Current().SetInt("chips_on_table", buyIn);
     Prefs::Current().Save();
   }
-  host->pushGameBoard();
+  // What the table's win counts from, for the points it later adds.
+  Prefs::Current().SetString("STARTING_LEAGUE_POINTS", std::to_string(PlayerStats::currentLeaguePoints()));
+  Prefs::Current().Save();
+  pendingSetup() = std::move(setup);
+  lobby->pushGameBoard();
 }
 
 std::array<int, Game::SEATS> Game::classicStartingStacks() {
@@ -91,6 +133,50 @@ std::array<int, Game::SEATS> Game::classicStartingStacks() {
   return stacks;
 }
 
+void Game::SeatCashTable(TableSetup& setup) {
+  setup.seatStacks(classicStartingStacks());
+  const TableRoster& roster = setup.roster;
+  std::set<int> used;
+  for (int seat = 1; seat < SEATS; ++seat) {
+    SeatSetup& s = setup.seats[static_cast<size_t>(seat)];
+    if (!s.occupied || !roster.RandomOpponentIndex) continue;
+    int index = roster.RandomOpponentIndex(tableNum);
+    // A roster with fewer characters than seats cannot fill the table with
+    // different ones; after many draws a repeat is taken.
+    for (int tries = 0; used.count(index) != 0 && tries < 1000; ++tries) index = roster.RandomOpponentIndex(tableNum);
+    if (used.count(index) != 0) logging::warning("the roster has too few characters for table " + std::to_string(tableNum));
+    used.insert(index);
+    s.character = index;
+    s.name = roster.ReturnName ? roster.ReturnName(index) : std::string();
+    s.picture = roster.ReturnSprite ? roster.ReturnSprite(index) : std::string();
+  }
+}
+
+void Game::seatTable() {
+  for (int seat = 0; seat < SEATS; ++seat) {
+    const SeatSetup& s = setup_.seats[static_cast<size_t>(seat)];
+    const int chips = seat == 0 || s.occupied ? s.stack : 0;
+    setStack(seat, chips);
+    if (seat > 0) presentation_->showSeat(seat, chips > 0);
+  }
+}
+
+void Game::offerStrategyVideo() {
+  if (!AppConfig::usingClassic() || tableNum == 0 || !AppConfig::showVideoPrompt) return;
+  auto watch = [] {
+    const std::string link = Settings::Get("links.strategy_video");
+    if (link.empty() || !Links::Open(link)) logging::warning("the strategy video could not be opened");
+  };
+  if (Util::VariableSeenFirstTime("SHOW VIDEO PROMPT")) {
+    presentation_->showConfirmation(
+        "Watch a video of the poker AI playing on a real money table and building a $2.50 buy-in into $21?", "Sure!",
+        watch, false);
+  } else if (Util::VariableSeenFirstTime("SHOW VIDEO PROMPT 2")) {
+    presentation_->showConfirmation("Watch a video of the poker AI playing on a real money table to learn its play style?",
+                                    "Yes!", watch, false);
+  }
+}
+
 void Game::Start() {
   if (tableStarted_) return;
   tableStarted_ = true;
@@ -100,6 +186,9 @@ void Game::Start() {
     prefs.Save();
   }
   singleton = this;
+  // The evaluator's tables are built here, not in the first showdown's frame.
+  if (!HandRanking::bestCache) HandRanking::init();
+  seatTable();
   dealerIndex = static_cast<int>(random().random0() * MAX_PLAYERS);
   deck = std::make_unique<Deck>();
   UseUserPrefs();
@@ -111,6 +200,7 @@ void Game::Start() {
     presentation_->showPanel(TablePanel::GrandmaIntro);
   if (tournament_ != nullptr && prefs.GetInt("prizes_shown", 0) == 0)
     presentation_->showPanel(TablePanel::TournamentPrizes);
+  offerStrategyVideo();
   presentation_->setControl(TableControl::NewHand, ControlState::Shown);
 }
 
@@ -141,8 +231,8 @@ void Game::recordHand() {
     tournament_->updateStats();
   }
   PlayerStats::UpdateStats(playerPreflopActions);
-  if (!replayingHand && playerJustWon && host != nullptr) {
-    const auto name = host->leagueUsername();
+  if (!replayingHand && playerJustWon && setup_.host != nullptr) {
+    const auto name = setup_.host->leagueUsername();
     if (name && !name->empty()) PlayerStats::AddToLeaguePoints(nonHeroChipsOnTable);
   }
 }
@@ -279,7 +369,7 @@ void Game::LeaveTableImmediately() {
     NewHand();
     return;
   }
-  if (host != nullptr) host->promptToDoubleLeaguePoints();
+  if (setup_.host != nullptr) setup_.host->promptToDoubleLeaguePoints();
   if (tournament_ != nullptr) tournament_->tableClosed();
   presentation_->closeTable();
 }
@@ -288,8 +378,8 @@ void Game::requestReplay() {
   Prefs& prefs = Prefs::Current();
   const int gems = prefs.GetInt("REPLAY_GEMS", 0);
   if (gems <= 0) {
-    if (host != nullptr) {
-      host->viewAd(AD_FOR_REPLAY);
+    if (setup_.host != nullptr) {
+      setup_.host->viewAd(AD_FOR_REPLAY);
     } else {
       logging::warning("a replay needs an ad, and no ad service is connected");
     }
@@ -336,7 +426,7 @@ void Game::ReplayStarted() {
 }
 
 void Game::ViewTournamentAd() {
-  if (host != nullptr) host->viewAd(TOURNAMENT_AD);
+  if (setup_.host != nullptr) setup_.host->viewAd(TOURNAMENT_AD);
   if (tournament_ != nullptr) tournament_->adSeen();
 }
 

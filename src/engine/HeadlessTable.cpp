@@ -126,6 +126,8 @@ void HeadlessPresentation::pushChips(int seat, int amount, const std::string& te
 void HeadlessPresentation::resetChipCounters() { bets = {}; }
 
 void HeadlessPresentation::showSeat(int seat, bool shown) {
+  // Only changes are worth a line: the table start shows every seat it fills.
+  if (seatShown[static_cast<size_t>(seat)] == shown) return;
   seatShown[static_cast<size_t>(seat)] = shown;
   note([&] { return std::string(std::string(shown ? "show seat " : "hide seat ") + std::to_string(seat)); });
 }
@@ -236,22 +238,30 @@ void HeadlessPresentation::closeTable() {
   note([&] { return std::string("close table"); });
 }
 
-HeadlessTable::HeadlessTable(std::unique_ptr<OpponentBot> bot, TournamentLink* tournament) {
+HeadlessTable::HeadlessTable(TableSetup setup, std::unique_ptr<OpponentBot> bot) {
   root_ = Scenes::CreateRoot("HeadlessTable");
   view_ = root_->Add<HeadlessPresentation>();
-  game_ = root_->Add<Game>(*view_, std::move(bot), tournament);
+  game_ = root_->Add<Game>(*view_, std::move(setup), std::move(bot));
 }
+
+namespace {
+
+TableSetup forTournament(TournamentLink* tournament) {
+  TableSetup setup;
+  setup.tournament = tournament;
+  return setup;
+}
+
+}  // namespace
+
+HeadlessTable::HeadlessTable(std::unique_ptr<OpponentBot> bot, TournamentLink* tournament)
+    : HeadlessTable(forTournament(tournament), std::move(bot)) {}
 
 HeadlessTable::~HeadlessTable() {
   if (root_ != nullptr) root_->FinishDestroy();
 }
 
-void HeadlessTable::seat(const std::array<int, Game::SEATS>& stacks) {
-  for (int seat = 0; seat < Game::SEATS; ++seat) {
-    view_->stacks[static_cast<size_t>(seat)] = stacks[static_cast<size_t>(seat)];
-    view_->seatShown[static_cast<size_t>(seat)] = seat == 0 || stacks[static_cast<size_t>(seat)] > 0;
-  }
-}
+void HeadlessTable::seat(const std::array<int, Game::SEATS>& stacks) { game_->setup().seatStacks(stacks); }
 
 void HeadlessTable::frames(int count, float dt) {
   auto* fake = dynamic_cast<FakeClock*>(&Clock::Current());

@@ -150,6 +150,7 @@ class HeadlessPresentation : public Component, public TablePresentation {
 // A table in a scene root of its own, with the headless presentation.
 class HeadlessTable {
  public:
+  explicit HeadlessTable(TableSetup setup, std::unique_ptr<OpponentBot> bot = nullptr);
   explicit HeadlessTable(std::unique_ptr<OpponentBot> bot = nullptr, TournamentLink* tournament = nullptr);
   ~HeadlessTable();
   HeadlessTable(const HeadlessTable&) = delete;
@@ -159,8 +160,7 @@ class HeadlessTable {
   HeadlessPresentation& view() const { return *view_; }
   SceneObject* root() const { return root_; }
 
-  // Sets every seat's stack before the first hand (and shows or hides the
-  // seat), as the board does when the table starts.
+  // Seats the stacks (occupied where above 0) before the table starts.
   void seat(const std::array<int, Game::SEATS>& stacks);
   // Runs frames of the frame loop; frame times go to the fake clock when
   // one is installed.

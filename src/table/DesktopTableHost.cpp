@@ -2,9 +2,9 @@
 
 #include "engine/Game.h"
 #include "platform/Prefs.h"
-#include "platform/Scenes.h"
 #include "table/TableView.h"
 #include "ui/Iris.h"
+#include "ui/SceneStack.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -14,10 +14,7 @@ DesktopTableHost& DesktopTableHost::Instance() {
   return host;
 }
 
-void DesktopTableHost::Install() {
-  if (Game::host == nullptr) Game::host = &Instance();
-  if (!TableView::closeHandler) TableView::closeHandler = [] { Instance().TableClosed(); };
-}
+bool DesktopTableHost::hasInitialScene() const { return SceneStack::initialSceneSet; }
 
 int64_t DesktopTableHost::bankroll() const { return static_cast<int64_t>(50) * Game::bigBlind; }
 
@@ -40,7 +37,7 @@ void DesktopTableHost::showLobbyAlert(const std::string& text, bool reloadLobby)
 
 void DesktopTableHost::pushGameBoard() {
   lastTable = Game::tableNum;
-  Scenes::Load("GameBoard");
+  SceneStack::PushScene("GameBoard");
 }
 
 void DesktopTableHost::viewAd(int reason) {
@@ -65,7 +62,7 @@ void DesktopTableHost::TableClosed() {
   // No bankroll paid for them, so no later lobby may credit them.
   prefs.SetInt("chips_on_table", 0);
   prefs.Save();
-  Scenes::Load("DesktopTable");
+  SceneStack::PopTopScene();
 }
 
 }  // namespace lumi

@@ -1,9 +1,9 @@
 #pragma once
-// The lobby's side of a table on the desktop, until the lobby exists: it
-// opens the table from the command line and takes it back when the hero
-// leaves. There is no bankroll, no cookies and no ads yet, and it says so in
-// the log instead of pretending: every table is given exactly its buy-in as
-// table chips, and the chips the hero leaves with are not kept anywhere.
+// The lobby's side of a table on the desktop, until the lobby exists: the
+// table opens on top of the sit-down screen and closes back to it. There is
+// no bankroll, no cookies and no ads yet, and it says so instead of
+// pretending: every table is given exactly its buy-in as table chips, and
+// the chips the hero leaves with are not kept anywhere.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,11 +15,8 @@ namespace lumi {
 class DesktopTableHost : public TableHost {
  public:
   static DesktopTableHost& Instance();
-  // Becomes the tables' host unless another is in place, and takes the
-  // table back when it closes.
-  static void Install();
 
-  bool hasInitialScene() const override { return true; }
+  bool hasInitialScene() const override;
   // Exactly one buy-in of the table being opened.
   int64_t bankroll() const override;
   void subtractFromBankroll(int64_t chips) override;

@@ -2,29 +2,20 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
-#include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
-#include "engine/PlayerStats.h"
 #include "platform/FrameLoop.h"
-#include "platform/Links.h"
-#include "platform/Prefs.h"
-#include "platform/Settings.h"
 #include "platform/Util.h"
 #include "table/Opponent.h"
 #include "table/Player.h"
 #include "table/Sounds.h"
 #include "table/TablePictures.h"
-#include "util/Log.h"
 #include "util/StringUtils.h"
 
 namespace lumi {
 
 GameBoard* GameBoard::singleton = nullptr;
-TableRoster GameBoard::roster = GameBoard::DefaultRoster();
-std::function<std::array<TournamentSeat, 6>()> GameBoard::tournamentSeats;
 
 GameBoard::~GameBoard() {
   if (singleton == this) singleton = nullptr;
@@ -37,48 +28,6 @@ const std::array<int, ChipAnimator::DENOMINATIONS>& GameBoard::chipValuesAll() {
     return v;
   }();
   return values;
-}
-
-namespace {
-
-// The live roster, or one loaded here when no scene holds it yet.
-const Opponents* liveRoster() {
-  if (Opponents::singleton != nullptr && Opponents::singleton->hasContent()) return Opponents::singleton;
-  static Opponents own;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    try {
-      own.loadContent();
-    } catch (const std::exception& e) {
-      logging::error(std::string("the opponents' roster could not be loaded: ") + e.what());
-    }
-  }
-  return own.hasContent() ? &own : nullptr;
-}
-
-}  // namespace
-
-TableRoster GameBoard::DefaultRoster() {
-  TableRoster r;
-  r.RandomOpponentIndex = [](int tableNum) {
-    const Opponents* o = liveRoster();
-    return o != nullptr ? o->RandomOpponentIndex(tableNum) : 0;
-  };
-  // The board adds the portraits' folder itself.
-  r.ReturnSprite = [](int index) -> std::string {
-    const Opponents* o = liveRoster();
-    if (o == nullptr || index < 0 || index >= o->total()) return {};
-    const std::string& picture = o->ReturnSprite(index);
-    const std::string folder = Opponents::PICTURE_FOLDER;
-    return picture.rfind(folder, 0) == 0 ? picture.substr(folder.size()) : picture;
-  };
-  r.ReturnName = [](int index) -> std::string {
-    const Opponents* o = liveRoster();
-    if (o == nullptr || index < 0 || index >= o->total()) return {};
-    return o->ReturnName(index);
-  };
-  return r;
 }
 
 void GameBoard::ShowBetLabel(TextLabel* label, int amount) {
@@ -136,89 +85,25 @@ void GameBoard::Start() {
   SetChipValues();
   if (potText != nullptr) potText->object()->SetActive(false);
   chipsInPot.clear();
-
-  std::array<int, 6> stacks = Game::classicStartingStacks();
-  if (AppConfig::usingMTT()) {
-    if (tournamentSeats) {
-      const auto seats = tournamentSeats();
-      bool anyone = false;
-      for (int seat = 0; seat < 6; ++seat) {
-        const TournamentSeat& t = seats[static_cast<size_t>(seat)];
-        stacks[static_cast<size_t>(seat)] = seat == 0 || t.occupied ? t.stack : 0;
-        if (seat > 0 && stacks[static_cast<size_t>(seat)] > 0) anyone = true;
-      }
-      // Nobody left to play here: the tournament moves the hero on.
-      if (!anyone && game != nullptr && game->tournament() != nullptr) game->tournament()->joinNewTable();
-    } else {
-      logging::warning("a tournament table started without the tournament's seats; cash stacks are used");
-    }
-  }
-  for (int seat = 0; seat < 6; ++seat) {
-    setStackOf(seat, stacks[static_cast<size_t>(seat)]);
-    if (seat > 0) {
-      if (Opponent* o = ReturnOpponent(seat - 1)) o->object()->SetActive(stacks[static_cast<size_t>(seat)] > 0);
-    }
-  }
-
-  if (AppConfig::usingClassic() && Game::tableNum != 0 && AppConfig::showVideoPrompt && game != nullptr) {
-    auto watch = [alive = Handle(object()), this] {
-      if (alive.get() != nullptr) WatchVideoAction();
-    };
-    if (Util::VariableSeenFirstTime("SHOW VIDEO PROMPT")) {
-      game->presentation().showConfirmation(
-          "Watch a video of the poker AI playing on a real money table and building a $2.50 buy-in into $21?", "Sure!",
-          watch, false);
-    } else if (Util::VariableSeenFirstTime("SHOW VIDEO PROMPT 2")) {
-      game->presentation().showConfirmation(
-          "Watch a video of the poker AI playing on a real money table to learn its play style?", "Yes!", watch, false);
-    }
-  }
-
   updateCount = 0;
   if (felt != nullptr) {
     if (auto* sprite = felt->Get<Sprite>()) sprite->pictureName = TablePictures::Felt(std::clamp(Game::tableNum, 0, 7));
   }
-  Prefs::Current().SetString("STARTING_LEAGUE_POINTS", std::to_string(PlayerStats::currentLeaguePoints()));
-  Prefs::Current().Save();
   FrameLoop::Main().Invoke(object(), 0.1f, [this] { LateStart(); });
 }
 
 void GameBoard::LateStart() {
-  if (AppConfig::usingMTT() && tournamentSeats) {
-    // The tournament's opponents keep their characters from table to table.
-    const auto seats = tournamentSeats();
-    for (int seat = 1; seat < 6; ++seat) {
-      Opponent* o = ReturnOpponent(seat - 1);
-      if (o == nullptr) continue;
-      const TournamentSeat& t = seats[static_cast<size_t>(seat)];
-      const int index = t.occupied ? t.character : 0;
-      seated[static_cast<size_t>(seat)] = index;
-      if (auto* sprite = o->picture != nullptr ? o->picture->Get<Sprite>() : nullptr) {
-        sprite->pictureName = TablePictures::Portrait(roster.ReturnSprite ? roster.ReturnSprite(index) : std::string());
-        sprite->color.a = 0;
-      }
-      if (o->nameText != nullptr) o->nameText->text = t.occupied ? t.name : std::string();
-    }
-    return;
-  }
-  std::set<int> used;
   for (int seat = 1; seat < 6; ++seat) {
     Opponent* o = ReturnOpponent(seat - 1);
-    if (o == nullptr || !roster.RandomOpponentIndex) continue;
-    int index = roster.RandomOpponentIndex(Game::tableNum);
-    // A roster with fewer characters than seats cannot fill the table with
-    // different ones; after many draws a repeat is taken.
-    for (int tries = 0; used.count(index) != 0 && tries < 1000; ++tries) index = roster.RandomOpponentIndex(Game::tableNum);
-    if (used.count(index) != 0) logging::warning("the roster has too few characters for table " + std::to_string(Game::tableNum));
-    used.insert(index);
-    seated[static_cast<size_t>(seat)] = index;
-    if (o->picture != nullptr) {
-      if (auto* sprite = o->picture->Get<Sprite>()) {
-        sprite->pictureName = TablePictures::Portrait(roster.ReturnSprite ? roster.ReturnSprite(index) : std::string());
-        sprite->color.a = 0;
-      }
+    if (o == nullptr) continue;
+    const SeatSetup& s = seats[static_cast<size_t>(seat)];
+    seated[static_cast<size_t>(seat)] = s.occupied ? s.character : -1;
+    if (auto* sprite = o->picture != nullptr ? o->picture->Get<Sprite>() : nullptr) {
+      sprite->pictureName = TablePictures::Portrait(s.picture);
+      // The portraits fade in over the first second.
+      sprite->color.a = 0;
     }
-    if (o->nameText != nullptr && roster.ReturnName) o->nameText->text = roster.ReturnName(index);
+    if (o->nameText != nullptr) o->nameText->text = s.occupied ? s.name : std::string();
   }
 }
 
@@ -371,11 +256,6 @@ void GameBoard::SetMessage(const std::string& text) {
   if (auto* sprite = messageBackdrop->Get<Sprite>()) {
     sprite->size = {std::max(2.0f, widest + 0.7f), message->fontSize * 1.25f * lines + 0.25f};
   }
-}
-
-void GameBoard::WatchVideoAction() {
-  const std::string link = Settings::Get("links.strategy_video");
-  if (link.empty() || !Links::Open(link)) logging::warning("the strategy video could not be opened");
 }
 
 void GameBoard::ClearForNewHand() {

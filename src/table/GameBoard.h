@@ -1,14 +1,15 @@
 #pragma once
-// The table scene's board: seats the characters, keeps the chip
-// denominations, shows the pot and the message line, moves the dealer
-// button, sweeps the bets into the pot at the end of a betting round and pays
-// the pot to the winner.
+// The table scene's board: shows the characters it was set up with, keeps
+// the chip denominations, shows the pot and the message line, moves the
+// dealer button, sweeps the bets into the pot at the end of a betting round
+// and pays the pot to the winner.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/TableSetup.h"
 #include "platform/Components.h"
 #include "table/CardAnimator.h"
 #include "table/ChipAnimator.h"
@@ -19,24 +20,6 @@ class Opponent;
 class Player;
 class Game;
 
-// Who sits at a table: a random character for a table number, its picture
-// (a portrait name) and its name. The board draws again while a character
-// is already seated.
-struct TableRoster {
-  std::function<int(int tableNum)> RandomOpponentIndex;
-  std::function<std::string(int index)> ReturnSprite;
-  std::function<std::string(int index)> ReturnName;
-};
-
-// A tournament table's seat: the opponent sitting there (none when empty),
-// its tournament stack, character and name. Seat 0 is the hero (stack only).
-struct TournamentSeat {
-  bool occupied = false;
-  int stack = 0;
-  int character = 0;
-  std::string name;
-};
-
 class GameBoard : public ComponentOf<GameBoard> {
  public:
   static constexpr int PILE_SLOTS = 12;
@@ -45,14 +28,6 @@ class GameBoard : public ComponentOf<GameBoard> {
 
   static GameBoard* singleton;
   static const std::array<int, ChipAnimator::DENOMINATIONS>& chipValuesAll();
-
-  // Until the real roster is wired in: the portraits the build draws, no
-  // character twice at a table.
-  static TableRoster DefaultRoster();
-  static TableRoster roster;
-  // The tournament's table list (opponentsAtTheTable), read when a table of
-  // the tournament edition starts; the tournament wires it in.
-  static std::function<std::array<TournamentSeat, 6>()> tournamentSeats;
 
   TextLabel* message = nullptr;
   // Shown behind the message while it has text.
@@ -79,7 +54,9 @@ class GameBoard : public ComponentOf<GameBoard> {
   std::vector<Handle> chipsInPot;
   // Frames of the opening fade-in; negative when done.
   int updateCount = 0;
-  // The characters seated (roster indices), by seat; -1 for none.
+  // Who sits where, as the table was set up: names and portraits to show.
+  std::array<SeatSetup, 6> seats{};
+  // The characters shown (roster indices), by seat; -1 for none.
   std::array<int, 6> seated{-1, -1, -1, -1, -1, -1};
 
   GameBoard() = default;
@@ -99,7 +76,6 @@ class GameBoard : public ComponentOf<GameBoard> {
   Opponent* ReturnOpponent(int i) const;
   void SetPot(int amount);
   void SetMessage(const std::string& text);
-  void WatchVideoAction();
   // A new hand: the pot piles go, and any chip still lying on the felt.
   void ClearForNewHand();
 

@@ -8,7 +8,6 @@
 #include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
-#include "engine/HandRanking.h"
 #include "platform/EntryScene.h"
 #include "platform/PointerInput.h"
 #include "platform/Prefs.h"
@@ -28,22 +27,12 @@
 #include "table/TableLayout.h"
 #include "table/TablePictures.h"
 #include "table/TableView.h"
+#include "ui/SceneStack.h"
 #include "ui/Widgets.h"
 #include "util/Log.h"
 #include "util/StringUtils.h"
 
 namespace lumi {
-
-std::function<std::unique_ptr<OpponentBot>()> GameBoardScene::makeBot = [] { return std::make_unique<BotTurn>(); };
-// Until the bots bring their odds tables, the hand evaluator's tables: built
-// here, they do not stall the first showdown's frame.
-std::function<void()> GameBoardScene::initialiseOdds = [] {
-  HandRanking::init();
-  // Start-up loads the data before any table opens; this covers tables built
-  // directly (tests, tools).
-  std::string error;
-  if (!AIData::loaded() && !AIData::tryLoad(error)) logging::error("the table's bots have no data: " + error);
-};
 
 namespace {
 
@@ -244,20 +233,27 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
 
 bool GameBoardScene::AutoPlay() { return Settings::Get(AUTOPLAY_SETTING) == "1"; }
 
-SceneObject* GameBoardScene::Build() {
-  if (initialiseOdds) initialiseOdds();
-  if (AutoPlay()) {
-    // A demo plays the same table every time.
-    Game::random().setSeed(20240607);
-    Bits::Singleton().setSeed(424242);
-  }
+namespace {
+
+// A demo plays the same table every time: the same characters, then the same cards.
+void seedDemo() {
+  if (!GameBoardScene::AutoPlay()) return;
+  Game::random().setSeed(20240607);
+  Bits::Singleton().setSeed(424242);
+}
+
+}  // namespace
+
+SceneObject* GameBoardScene::Build(const TableSetup& setup) {
+  seedDemo();
   SceneObject* root = Scenes::CreateRoot(SCENE);
   // The roster the board seats its characters from.
   root->Add<Opponents>();
   auto* view = root->Add<TableView>();
   // The engine takes its turn queue when it is made.
   view->turns = animatorOn(root, "TurnQueue");
-  auto* game = root->Add<Game>(*view, makeBot ? makeBot() : nullptr);
+  view->onClose = setup.onClose;
+  auto* game = root->Add<Game>(*view, setup);
 
   SceneObject* cam = root->AddChild("Camera");
   auto* camera = cam->Add<Camera>();
@@ -271,6 +267,7 @@ SceneObject* GameBoardScene::Build() {
   SceneObject* boardObject = root->AddChild("Board");
   auto* board = boardObject->Add<GameBoard>();
   board->game = game;
+  board->seats = setup.seats;
   board->felt = feltObject;
   board->potLoc = POT;
 
@@ -406,7 +403,8 @@ class DesktopTable : public ComponentOf<DesktopTable> {
     refresh();
   }
   void sitDown() {
-    if (!Game::OpenTable(table) && notice != nullptr) notice->text = "The table is not ready yet. Try again in a moment.";
+    if (!Game::OpenTable(table, GameBoardScene::DesktopSetup()) && notice != nullptr)
+      notice->text = "The table is not ready yet. Try again in a moment.";
   }
 };
 
@@ -420,17 +418,34 @@ void GameBoardScene::ResetDesktop() {
   DesktopTableHost::Instance().lastChips = 0;
 }
 
+TableSetup GameBoardScene::DesktopSetup() {
+  seedDemo();
+  TableSetup setup;
+  setup.makeBot = [] { return std::make_unique<BotTurn>(); };
+  setup.roster = Opponents::Roster();
+  setup.host = &DesktopTableHost::Instance();
+  setup.onClose = [] { DesktopTableHost::Instance().TableClosed(); };
+  return setup;
+}
+
 void GameBoardScene::BuildDesktop() {
-  DesktopTableHost::Install();
+  // The sit-down screen is the first screen; tables open on top of it.
+  SceneStack::EnsureInitialised();
   // The bots' data is loaded before any table opens; without it no table can.
   std::string dataError;
   const bool dataReady = AIData::loaded() || AIData::tryLoad(dataError);
+  std::string blocked;
+  if (!dataReady) blocked = "The game's data could not be loaded, so no table can open:\n" + dataError;
+  // A tournament's table is opened by its tournament, which this screen has none of.
+  if (blocked.empty() && AppConfig::usingMTT()) {
+    blocked = "The tournament edition seats you only at a tournament's table, and there is no tournament to enter here.";
+  }
   const int wanted = static_cast<int>(std::clamp<int64_t>(Settings::GetInt(TABLE_SETTING, 1), 0, 7));
   DesktopTableHost& host = DesktopTableHost::Instance();
-  if (firstDesktopVisit && dataReady) {
+  if (firstDesktopVisit && blocked.empty()) {
     // Straight to the table the first time.
     firstDesktopVisit = false;
-    if (Game::OpenTable(wanted)) return;
+    if (Game::OpenTable(wanted, DesktopSetup())) return;
   }
   SceneObject* root = Scenes::CreateRoot(DESKTOP_SCENE);
   auto* screen = root->Add<DesktopTable>();
@@ -454,7 +469,7 @@ void GameBoardScene::BuildDesktop() {
   if (host.lastTable >= 0) {
     left = "You left the table with " + GameBoard::MoneyText(host.lastChips) + ".\nThere is no bankroll yet, so every table gives you its buy-in.";
   }
-  if (!dataReady) left = "The game's data could not be loaded, so no table can open:\n" + dataError;
+  if (!blocked.empty()) left = blocked;
   screen->notice = Label(canvas, "Notice", centre, {0, 200}, {600, 120}, left, 24, {1, 1, 1, 0.8f});
   SceneObject* box = Element(canvas, "Box", centre, {0, 20}, {560, 170});
   box->Add<Sprite>(TablePictures::Button("panel"))->color = {0.05f, 0.06f, 0.08f, 0.9f};
@@ -465,7 +480,7 @@ void GameBoardScene::BuildDesktop() {
                             "SIT DOWN", 34);
   Util::AddEventTriggerListener(previous, PointerEventType::Click, [screen] { screen->change(-1); });
   Util::AddEventTriggerListener(next, PointerEventType::Click, [screen] { screen->change(1); });
-  if (!dataReady) {
+  if (!blocked.empty()) {
     sit->SetActive(false);
     screen->autoSit = false;
     return;
@@ -486,7 +501,7 @@ void GameBoardScene::Register() {
   Settings::SetDefault(TABLE_SETTING, "1");
   Settings::SetDefault(AUTOPLAY_SETTING, "0");
   Settings::SetDefault("links.strategy_video", "https://www.youtube.com/results?search_query=poker+ai+real+money+table");
-  Scenes::Register(SCENE, [] { Build(); });
+  Scenes::Register(SCENE, [] { Build(Game::openingSetup()); });
   Scenes::Register(DESKTOP_SCENE, &GameBoardScene::BuildDesktop);
   // Above the stand-in showcase, below any real start-up scene.
   EntryScene::Offer(DESKTOP_SCENE, 0);

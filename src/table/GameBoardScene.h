@@ -1,13 +1,10 @@
 #pragma once
 // The table scene, "GameBoard": the felt with its seats, cards, chips and
 // labels, the canvas of controls, the sound player, the table's
-// presentation and the hand engine on top of it. "DesktopTable" opens a
-// table from the command line (and is where the hero lands after leaving)
-// until the lobby exists.
-#include <functional>
-#include <memory>
-
-#include "engine/OpponentBot.h"
+// presentation and the hand engine on top of it, all built from the setup
+// the table was opened with. "DesktopTable" opens a table from the command
+// line (and is where the hero lands after leaving) until the lobby exists.
+#include "engine/TableSetup.h"
 #include "platform/SceneObject.h"
 
 namespace lumi {
@@ -20,16 +17,12 @@ class GameBoardScene {
   static constexpr const char* SCENE = "GameBoard";
   static constexpr const char* DESKTOP_SCENE = "DesktopTable";
 
-  // The opponents' bot; empty gives the engine's fixed-vector bot until
-  // the real one is wired in.
-  static std::function<std::unique_ptr<OpponentBot>()> makeBot;
-  // Loads the odds tables the bots need (Statistics.Init), when the board
-  // starts; the default builds the hand evaluator's tables.
-  static std::function<void()> initialiseOdds;
-
   // Builds the table for Game::tableNum into the current scene; returns its root.
-  static SceneObject* Build();
+  static SceneObject* Build(const TableSetup& setup);
   static void BuildDesktop();
+  // The desktop's tables: the game's bots (their data loaded), the roster,
+  // the desktop's host, and back to the sit-down screen on leaving.
+  static TableSetup DesktopSetup();
   // Registers both scenes and offers the desktop table as the first scene.
   static void Register();
 

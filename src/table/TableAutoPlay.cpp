@@ -6,7 +6,6 @@
 #include "engine/Deck.h"
 #include "engine/Game.h"
 #include "platform/PointerInput.h"
-#include "table/GameBoardScene.h"
 #include "table/Player.h"
 #include "table/RaiseButton.h"
 #include "table/TableControls.h"
@@ -56,7 +55,7 @@ void TableAutoPlay::scriptFirstHand() {
     deckStacked_ = true;
   }
   if (!botRestored_ && game->handsCompleted() >= 1) {
-    game->setBot(GameBoardScene::makeBot ? GameBoardScene::makeBot() : nullptr);
+    game->setBot(game->setup().makeBot ? game->setup().makeBot() : nullptr);
     botRestored_ = true;
   }
 }

@@ -13,6 +13,7 @@
 #include "table/RaiseButton.h"
 #include "table/Sounds.h"
 #include "table/TableControls.h"
+#include "ui/SceneStack.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -30,7 +31,6 @@ void tint(TextLabel* label, Color colour, float alpha) {
 }  // namespace
 
 TableView* TableView::singleton = nullptr;
-std::function<void()> TableView::closeHandler;
 
 TableView::TableView() { singleton = this; }
 
@@ -262,10 +262,10 @@ void TableView::showConfirmation(const std::string& text, const std::string& but
 }
 
 void TableView::closeTable() {
-  if (closeHandler) {
-    closeHandler();
+  if (onClose) {
+    onClose();
   } else {
-    logging::warning("the table closed with nowhere to go");
+    SceneStack::PopTopScene();
   }
 }
 

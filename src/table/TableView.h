@@ -28,8 +28,8 @@ class TableControls;
 class TableView : public Component, public TablePresentation {
  public:
   static TableView* singleton;
-  // Where a closed table goes; the lobby's scene stack takes this over.
-  static std::function<void()> closeHandler;
+  // What leaving the table does (from its setup); empty pops the scene stack.
+  std::function<void()> onClose;
 
   GameBoard* board = nullptr;
   Player* player = nullptr;

@@ -35,7 +35,12 @@ class TableLife : public TableTest {
  protected:
   void SetUp() override {
     TableTest::SetUp();
-    Game::host = &lobby;
+    game().setup().host = &lobby;
+  }
+  TableSetup fromLobby() {
+    TableSetup setup;
+    setup.host = &lobby;
+    return setup;
   }
   // Hands where the hero calls down to a showdown.
   void playToShowdown() {
@@ -48,12 +53,12 @@ class TableLife : public TableTest {
 
 TEST_F(TableLife, OpeningATableTakesTheBuyIn) {
   lobby.chips = 4999;
-  EXPECT_FALSE(Game::OpenTable(3));
+  EXPECT_FALSE(Game::OpenTable(3, fromLobby()));
   EXPECT_EQ(lobby.alerts, std::vector<std::string>{std::string(Game::BANKROLL_TOO_SMALL) + " [reload]"});
   EXPECT_EQ(lobby.boardsPushed, 0);
   clock->Advance(2);
   lobby.chips = 5000;
-  EXPECT_TRUE(Game::OpenTable(3));
+  EXPECT_TRUE(Game::OpenTable(3, fromLobby()));
   EXPECT_EQ(lobby.chips, 0);
   EXPECT_EQ(prefs->GetInt("chips_on_table"), 5000);
   EXPECT_EQ(lobby.boardsPushed, 1);
@@ -62,15 +67,15 @@ TEST_F(TableLife, OpeningATableTakesTheBuyIn) {
   // A second request within a second is ignored.
   clock->Advance(0.5);
   lobby.chips = 1000000;
-  EXPECT_FALSE(Game::OpenTable(1));
+  EXPECT_FALSE(Game::OpenTable(1, fromLobby()));
   EXPECT_EQ(Game::tableNum, 3);
   // Grandma's table wants a cookie.
   clock->Advance(2);
-  EXPECT_FALSE(Game::OpenTable(0));
+  EXPECT_FALSE(Game::OpenTable(0, fromLobby()));
   EXPECT_EQ(lobby.cookieAdOffers, 1);
   clock->Advance(2);
   lobby.cookies = 1;
-  EXPECT_TRUE(Game::OpenTable(0));
+  EXPECT_TRUE(Game::OpenTable(0, fromLobby()));
   EXPECT_EQ(lobby.cookies, 0);
   EXPECT_EQ(lobby.chips, 1000000);
 }
@@ -78,7 +83,7 @@ TEST_F(TableLife, OpeningATableTakesTheBuyIn) {
 TEST_F(TableLife, BlindsDoubleOnTheClockAtMostSixTimes) {
   prefs->SetInt("prefs_blinds", 2);
   lobby.chips = 100000;
-  ASSERT_TRUE(Game::OpenTable(1));
+  ASSERT_TRUE(Game::OpenTable(1, fromLobby()));
   open(SIX, 1);
   clock->Advance(599);
   playToShowdown();

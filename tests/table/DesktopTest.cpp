@@ -2,7 +2,7 @@
 // command line opens at once with its buy-in given as table chips, the hero
 // lands on a sit-down screen when she leaves, and what the desktop cannot
 // do (bankroll, ads) it says instead of pretending. And a tournament's
-// table seats what the tournament tells it.
+// table opens with what the tournament tells it.
 #include <gtest/gtest.h>
 
 #include "TableFixture.h"
@@ -18,16 +18,15 @@ class Desktop : public test::BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    TableView::closeHandler = nullptr;
     GameBoardScene::Register();
     GameBoardScene::ResetDesktop();
-    DesktopTableHost::Install();
   }
   void TearDown() override {
+    Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
     Game::host = nullptr;
-    TableView::closeHandler = nullptr;
     BoardTest::TearDown();
   }
+  SceneObject* tableRoot() { return TableView::singleton->object(); }
   SceneObject* find(const std::string& name) {
     for (SceneObject* root : Scenes::Roots()) {
       if (SceneObject* o = root->FindDeep(name)) return o;
@@ -94,25 +93,88 @@ TEST_F(Desktop, AReplayWithoutGemsSaysThereAreNoAds) {
   EXPECT_FALSE(game->replayingHand);
 }
 
-TEST_F(Desktop, ATournamentTableSeatsTheTournamentsPlayers) {
+// Blinds and antes from the tournament, and a report after every hand.
+class OneTableTournament : public TournamentLink {
+ public:
+  int smallBlind() const override { return 25; }
+  int bigBlind() const override { return 50; }
+  int antes() const override { return 5; }
+  bool blindsShouldIncrease() override { return false; }
+  void increaseBlindsLevel() override {}
+  void simulateOffTableOpponents() override {}
+  void updateStacks(const Game&) override {}
+  void updateStats() override { ++hands; }
+  int numAlive() const override { return 3; }
+  int numRemaining() const override { return 3; }
+  bool shouldShowAd() override { return false; }
+  bool shouldJoinNewTableWithoutAd(int) override { return false; }
+  void markOver() override {}
+  void adSeen() override {}
+  void joinNewTable() override { ++tablesJoined; }
+  void tableClosed() override { ++closings; }
+  int hands = 0, tablesJoined = 0, closings = 0;
+};
+
+TEST_F(Desktop, ATournamentTableOpensWithTheTournamentsBlindsAndPlayers) {
   Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
-  GameBoard::tournamentSeats = [] {
-    std::array<TournamentSeat, 6> seats{};
-    seats[0] = {true, 1500, 0, ""};
-    seats[1] = {true, 2200, 3, "Mittens 2"};
-    seats[3] = {true, 800, 40, "Kenji"};
-    seats[4] = {true, 0, 41, "Gone"};
-    return seats;
-  };
-  build(1);
-  GameBoard::tournamentSeats = nullptr;
-  Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
+  ASSERT_TRUE(Scenes::LoadNow(GameBoardScene::DESKTOP_SCENE));
+  frames(2);
+  // No tournament: no table, and the screen says why.
+  EXPECT_EQ(Scenes::CurrentName(), GameBoardScene::DESKTOP_SCENE);
+  EXPECT_EQ(find("Notice")->Get<TextLabel>()->text.rfind("The tournament edition seats you only", 0), 0u);
+  EXPECT_FALSE(Game::OpenTable(1, GameBoardScene::DesktopSetup()));
+
+  OneTableTournament tournament;
+  TableSetup setup = GameBoardScene::DesktopSetup();
+  setup.makeBot = makeBot;
+  setup.tournament = &tournament;
+  setup.seats[0] = {true, 1500, -1, "", ""};
+  setup.seats[1] = {true, 2200, 3, "Mittens 2", "cat_03"};
+  setup.seats[3] = {true, 800, 40, "Kenji", "man_02"};
+  setup.seats[4] = {false, 0, 41, "Gone", "man_03"};
+  // An empty table is not opened: the tournament moves the hero on.
+  TableSetup empty = setup;
+  empty.seats[1].occupied = empty.seats[3].occupied = false;
+  clock->Advance(2);
+  EXPECT_FALSE(Game::OpenTable(1, empty));
+  EXPECT_EQ(tournament.tablesJoined, 1);
+
+  clock->Advance(2);
+  ASSERT_TRUE(Game::OpenTable(1, setup));
+  frames(12);
+  ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
+  view = TableView::singleton;
+  game = Game::singleton;
+  player = view->player;
+  // The tournament's prizes come first, over the table.
+  ASSERT_TRUE(Iris::alertVisible);
+  EXPECT_EQ(Iris::Get().title->text, "Prizes");
+  ASSERT_TRUE(tap(Iris::Get().closebox));
   EXPECT_EQ(player->stackText->text, "Stack: 1500");
   EXPECT_EQ(seat(1)->stackText->text, "2200");
   EXPECT_EQ(seat(1)->name(), "Mittens 2");
   EXPECT_EQ(seat(3)->name(), "Kenji");
+  EXPECT_EQ(seat(1)->picture->Get<Sprite>()->pictureName, "portraits/cat_03");
   for (int s : {2, 4, 5}) EXPECT_FALSE(seat(s)->object()->activeSelf()) << s;
-  EXPECT_TRUE(seat(3)->object()->activeSelf());
+  EXPECT_EQ(tableRoot()->FindDeep("TableInfo")->Get<TextLabel>()->text, "Table 1  ·  Blinds 25/50");
+  EXPECT_EQ(prefs->GetInt("chips_on_table"), 0) << "no buy-in leaves a bankroll for a tournament table";
+
+  game->NewHand();
+  ASSERT_TRUE(Iris::alertVisible);
+  EXPECT_EQ(Iris::Get().title->text, "Tournament");  // the first hand's introduction
+  ASSERT_TRUE(tap(Iris::Get().closebox));
+  ASSERT_TRUE(until([&] { return game->waitingForHero(); }, 600));
+  EXPECT_EQ(game->currentBigBlind(), 50);
+  EXPECT_GT(game->currentPot, 75) << "the antes went in with the blinds";
+  controls = view->controls;
+  ASSERT_TRUE(tap(controls->leaveButton));
+  if (Iris::alertVisible) {
+    ASSERT_EQ(Iris::Get().message->text, Game::LEAVE_WARNING);
+    ASSERT_TRUE(tap(Iris::Get().buttons[0]));
+  }
+  frames(2);
+  EXPECT_EQ(tournament.closings, 1);
+  EXPECT_EQ(Scenes::CurrentName(), GameBoardScene::DESKTOP_SCENE);
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ class Seats : public BoardTest {
 
 TEST_F(Seats, PicturesFadeInOverTheFirstSecond) {
   Game::SetTableBlinds(2);
-  root = GameBoardScene::Build();
+  TableSetup setup = tableSetup();
+  Game::SeatCashTable(setup);
+  root = GameBoardScene::Build(setup);
   view = root->Get<TableView>();
   frames(1);
   EXPECT_NEAR(alpha(view->opponents[0]->picture), 0.79607844f / 60, 1e-5f);
@@ -133,10 +135,12 @@ TEST_F(Seats, GrandmasTableSeatsCatsAndNeverTheSameTwice) {
     Scenes::Reset();
     build(0);
     std::set<int> seated;
+    ASSERT_NE(Opponents::singleton, nullptr);
     for (int s = 1; s <= 5; ++s) {
       const int index = board->seated[static_cast<size_t>(s)];
-      ASSERT_NE(Opponents::singleton, nullptr);
+      EXPECT_GE(index, 0);
       EXPECT_LT(index, static_cast<int>(Opponents::singleton->cats.size()));
+      EXPECT_EQ(seat(s)->name(), Opponents::singleton->ReturnName(index));
       seated.insert(index);
     }
     EXPECT_EQ(seated.size(), 5u);
@@ -144,12 +148,10 @@ TEST_F(Seats, GrandmasTableSeatsCatsAndNeverTheSameTwice) {
 }
 
 TEST_F(Seats, ARosterTooSmallStillSeatsEveryone) {
-  const TableRoster saved = GameBoard::roster;
-  GameBoard::roster.RandomOpponentIndex = [](int) { return 7; };
-  GameBoard::roster.ReturnName = [](int) { return std::string("Solo"); };
+  roster.RandomOpponentIndex = [](int) { return 7; };
+  roster.ReturnName = [](int) { return std::string("Solo"); };
   test::LogCapture log;
   build(1);
-  GameBoard::roster = saved;
   for (int s = 1; s <= 5; ++s) EXPECT_EQ(seat(s)->name(), "Solo");
   EXPECT_TRUE(log.contains("too few characters"));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Deck.h"
 #include "engine/Game.h"
@@ -87,7 +88,6 @@ class BoardTest : public WorldTest {
     Sounds::noSound = false;
     Sounds::lastDealSound = 0;
     Player::raiseHelpCount = 0;
-    TableView::closeHandler = [this] { ++closed; };
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
     PointerInput::Main().Reset();
@@ -97,13 +97,11 @@ class BoardTest : public WorldTest {
     Iris::alertVisible = false;
     Iris::popSceneOnClose = Iris::reloadSceneOnNextAlertClose = false;
     bot = &script;
-    previousMakeBot = GameBoardScene::makeBot;
-    GameBoardScene::makeBot = [this] { return std::make_unique<ForwardingBot>(&script); };
+    makeBot = [this] { return std::make_unique<ForwardingBot>(&script); };
+    roster = Opponents::Roster();
   }
   void TearDown() override {
     Scenes::Reset();
-    GameBoardScene::makeBot = previousMakeBot;
-    TableView::closeHandler = nullptr;
     CustomAnimation::noAnimation = false;
     CustomAnimation::soundHandler = nullptr;
     Sounds::noSound = false;
@@ -115,11 +113,25 @@ class BoardTest : public WorldTest {
     WorldTest::TearDown();
   }
 
-  // Builds the table and runs its first frames (the seats are filled and
+  // What the tests' tables open with: the fixture's bot and roster, and a
+  // count of closings.
+  TableSetup tableSetup() {
+    TableSetup setup;
+    setup.makeBot = makeBot;
+    setup.roster = roster;
+    setup.onClose = [this] { ++closed; };
+    return setup;
+  }
+  // Builds a cash table and runs its first frames (the seats are filled and
   // the characters seated).
   void build(int tableNum = 1) {
     Game::SetTableBlinds(tableNum);
-    root = GameBoardScene::Build();
+    TableSetup setup = tableSetup();
+    Game::SeatCashTable(setup);
+    buildFrom(setup);
+  }
+  void buildFrom(const TableSetup& setup) {
+    root = GameBoardScene::Build(setup);
     view = root->Get<TableView>();
     game = root->Get<Game>();
     board = view->board;
@@ -200,7 +212,8 @@ class BoardTest : public WorldTest {
   RaiseButton* raise = nullptr;
   ScriptBot script;
   ScriptBot* bot = nullptr;
-  std::function<std::unique_ptr<OpponentBot>()> previousMakeBot;
+  std::function<std::unique_ptr<OpponentBot>()> makeBot;
+  TableRoster roster;
   std::shared_ptr<SilentAudio> audio;
   std::shared_ptr<Audio> previousAudio;
   int hands = 0;

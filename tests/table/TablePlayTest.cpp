@@ -53,7 +53,7 @@ class VariedBot : public OpponentBot {
 };
 
 TEST_P(RandomHands, EveryChipIsAccountedForAndEveryLabelAgrees) {
-  GameBoardScene::makeBot = [] { return std::make_unique<VariedBot>(); };
+  makeBot = [] { return std::make_unique<VariedBot>(); };
   int played = 0;
   // A new table whenever the hero busts, until enough hands are played.
   for (int table = 0; table < 60 && played < 16; ++table) {
@@ -291,10 +291,8 @@ TEST_F(TablePlay, RisingBlindsAreAnnouncedAndShown) {
 
 TEST_F(TablePlay, MissingPicturesAndSoundsDoNotStopTheTable) {
   // A portrait the build never drew, and clips that are not there.
-  const TableRoster saved = GameBoard::roster;
-  GameBoard::roster.ReturnSprite = [](int) { return std::string("nobody_99"); };
+  roster.ReturnSprite = [](int) { return std::string("nobody_99"); };
   build(1);
-  GameBoard::roster = saved;
   EXPECT_EQ(seat(1)->picture->Get<Sprite>()->pictureName, "portraits/nobody_99");
   Sounds::singleton->deal1 = Sounds::singleton->deal2 = Sounds::singleton->deal3 = "no_deal";
   game->dealerIndex = 3;
