@@ -6,7 +6,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/FrameLoop.h"
-#include "platform/Scenes.h"
+#include "platform/ProcessState.h"
 
 namespace lumi::test {
 
@@ -57,13 +57,11 @@ void WorldTest::SetUp() {
   previousClock_ = Clock::Set(clock);
   prefs = std::make_shared<Prefs>();
   previousPrefs_ = Prefs::Use(prefs);
-  Scenes::Reset();
-  FrameLoop::Main().Reset();
+  ProcessState::Reset();
 }
 
 void WorldTest::TearDown() {
-  Scenes::Reset();
-  FrameLoop::Main().Reset();
+  ProcessState::Reset();
   Prefs::Use(previousPrefs_);
   Clock::Set(previousClock_);
   dir.reset();
