@@ -69,8 +69,8 @@ void BM_BestBySubsetsRandom(benchmark::State& state) {
 }
 BENCHMARK(BM_BestBySubsetsRandom);
 
-// Through bestCache: with a million different hands nearly every call misses
-// and evicts; with a few hundred nearly every call hits.
+// A million different hands, and a few hundred again and again: the miss and
+// the hit of a cache, had findBestHandRank one.
 void BM_FindBestHandRank(benchmark::State& state) {
   const auto& h = hands();
   const size_t mask = static_cast<size_t>(state.range(0)) - 1;
