@@ -1,4 +1,4 @@
-// Frame cost of a full table's worth of moving objects (the "Stress" scene:
+// Frame cost of a full table's worth of moving objects (the stress scene:
 // about 300 sprites and 40 labels): the update (animation queues), the
 // draw order, and drawing composed in memory as the software renderer does.
 #include <benchmark/benchmark.h>
@@ -7,12 +7,12 @@
 
 #include <memory>
 
+#include "StressScene.h"
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
-#include "table/Showcase.h"
 
 namespace lumi {
 namespace {
@@ -27,7 +27,7 @@ struct World {
     std::string error;
     fonts->Load(&error);
     TextMeasurer::Set(std::make_shared<app::SdlTextMeasurer>(fonts));
-    Showcase::BuildStress();
+    bench::BuildStressScene();
     // Past the first seconds, when the pictures are loaded and their
     // on-screen copies prepared.
     surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -69,8 +69,8 @@ void BM_BestBySubsetsRandom(benchmark::State& state) {
 }
 BENCHMARK(BM_BestBySubsetsRandom);
 
-// Through bestCache: with a million different hands nearly every call misses
-// and evicts; with a few hundred nearly every call hits.
+// A million different hands, and a few hundred again and again: the miss and
+// the hit of a cache, had findBestHandRank one.
 void BM_FindBestHandRank(benchmark::State& state) {
   const auto& h = hands();
   const size_t mask = static_cast<size_t>(state.range(0)) - 1;
@@ -86,6 +86,131 @@ void BM_FindBestHandRank(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindBestHandRank)->Arg(1 << 20)->Arg(256);
+
+// Does bestCache pay for itself in front of evaluate7? The cached path is
+// written out here (key, look-up, evaluation and store on a miss) so that it
+// is measured whatever findBestHandRank does.
+uint64_t packKey(const int* hole, const int* board) {
+  uint64_t key = static_cast<uint64_t>(hole[0] & 0xFF) | static_cast<uint64_t>(hole[1] & 0xFF) << 8;
+  for (int i = 0; i < 5; ++i) key |= static_cast<uint64_t>(board[i] & 0xFF) << (16 + 8 * i);
+  return key;
+}
+
+int throughCache(HandRanking::BestCache& cache, const int* hole, const int* board) {
+  const uint64_t key = packKey(hole, board);
+  int32_t value = 0;
+  if (cache.TryGetValue(key, value)) return value;
+  const int seven[7] = {hole[0], hole[1], board[0], board[1], board[2], board[3], board[4]};
+  value = HandRanking::evaluate7(seven);
+  cache.Put(key, value);
+  return value;
+}
+
+// Every look-up finds its hand: a few hundred hands stay in the processor's
+// cache, a full cache of 100,000 does not.
+void BM_BestCacheHit(benchmark::State& state) {
+  const auto& h = hands();
+  const auto n = static_cast<size_t>(state.range(0));
+  HandRanking::BestCache cache(HandRanking::BEST_CACHE_CAPACITY);
+  for (size_t i = 0; i < n; ++i) cache.Put(packKey(h[i].data(), h[i].data() + 2), HandRanking::evaluate7(h[i].data()));
+  size_t i = 0;
+  int64_t sum = 0;
+  for (auto _ : state) {
+    int32_t value = 0;
+    cache.TryGetValue(packKey(h[i].data(), h[i].data() + 2), value);
+    sum += value;
+    i = i + 1 == n ? 0 : i + 1;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BestCacheHit)->Arg(256)->Arg(HandRanking::BEST_CACHE_CAPACITY);
+
+// Every look-up misses a full cache, evaluates and evicts the oldest hand.
+void BM_BestCacheMiss(benchmark::State& state) {
+  const auto& h = hands();
+  HandRanking::BestCache cache(HandRanking::BEST_CACHE_CAPACITY);
+  size_t i = 0;
+  for (; i < static_cast<size_t>(HandRanking::BEST_CACHE_CAPACITY); ++i) throughCache(cache, h[i].data(), h[i].data() + 2);
+  int64_t sum = 0;
+  for (auto _ : state) {
+    sum += throughCache(cache, h[i].data(), h[i].data() + 2);
+    i = (i + 1) & (h.size() - 1);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BestCacheMiss);
+
+// Showdowns as the table has them: two to six contenders on a fresh board,
+// one to three pot layers, every contender valued once per layer by the
+// payout and once more by WinnersDontChange. More showdowns than the cache
+// holds, so a new hand never finds an earlier one's entries.
+struct Showdown {
+  std::array<int, 5> board;
+  std::array<std::array<int, 2>, 6> holes;
+  int contenders;
+  int layers;
+};
+
+const std::vector<Showdown>& showdowns() {
+  static const auto all = [] {
+    Bits bits;
+    bits.setSeed(20240602);
+    std::vector<Showdown> s(1 << 17);
+    for (size_t n = 0; n < s.size(); ++n) {
+      std::vector<int> deck(Deck::deck0.begin(), Deck::deck0.end());
+      for (size_t i = 0; i < 17; ++i) {
+        const auto j = i + static_cast<size_t>(bits.random0() * static_cast<double>(52 - i));
+        std::swap(deck[i], deck[j]);
+      }
+      for (size_t i = 0; i < 5; ++i) s[n].board[i] = deck[i];
+      for (size_t p = 0; p < 6; ++p) s[n].holes[p] = {deck[5 + 2 * p], deck[6 + 2 * p]};
+      s[n].contenders = 2 + static_cast<int>(n % 5);
+      s[n].layers = 1 + static_cast<int>(n % 3);
+    }
+    return s;
+  }();
+  return all;
+}
+
+template <typename Value>
+void runShowdowns(benchmark::State& state, Value value) {
+  const auto& all = showdowns();
+  size_t n = 0;
+  int64_t sum = 0, evaluations = 0;
+  for (auto _ : state) {
+    const Showdown& s = all[n];
+    for (int pass = 0; pass < 2 * s.layers; ++pass) {
+      for (int p = 0; p < s.contenders; ++p) sum += value(s.holes[static_cast<size_t>(p)].data(), s.board.data());
+    }
+    evaluations += 2 * s.layers * s.contenders;
+    n = (n + 1) & (all.size() - 1);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(evaluations);
+  state.SetLabel("items: hand values");
+}
+
+void BM_ShowdownEvaluate7(benchmark::State& state) {
+  runShowdowns(state, [](const int* hole, const int* board) {
+    const int seven[7] = {hole[0], hole[1], board[0], board[1], board[2], board[3], board[4]};
+    return HandRanking::evaluate7(seven);
+  });
+}
+BENCHMARK(BM_ShowdownEvaluate7);
+
+void BM_ShowdownThroughBestCache(benchmark::State& state) {
+  HandRanking::BestCache cache(HandRanking::BEST_CACHE_CAPACITY);
+  runShowdowns(state, [&cache](const int* hole, const int* board) { return throughCache(cache, hole, board); });
+}
+BENCHMARK(BM_ShowdownThroughBestCache);
+
+void BM_ShowdownFindBestHandRank(benchmark::State& state) {
+  HandRanking::init();
+  runShowdowns(state, [](const int* hole, const int* board) { return HandRanking::findBestHandRank(hole, board); });
+}
+BENCHMARK(BM_ShowdownFindBestHandRank);
 
 // Whole hands at a six-seat table, every seat a bot, pauses taking no time.
 void BM_HeadlessHands(benchmark::State& state) {

@@ -21,7 +21,7 @@ void AIData::load() {
   Range::init();
   Charts::init();
   State::init();
-  Statistics::reset();
+  Statistics::Reset();
   Statistics::Init();
   loaded_ = true;
 }

@@ -11,65 +11,72 @@
 #include "platform/Util.h"
 
 namespace lumi {
-
-std::array<double, 7> RulesBot::preflopCutoffs{0, 0, 0.46, 0.50, 0.54, 0.57, 0.60};
-double RulesBot::preflopCall70Gap = 0.05;
-double RulesBot::preflopCallBigPercent = 0.50;
-double RulesBot::preflopCallHugePercent = 0.75;
-double RulesBot::preflopReraiseGap = 0.27;
-double RulesBot::postflopCat1_Call20 = 0.82;
-double RulesBot::postflopCat1_Call33 = 0.76;
-double RulesBot::postflopCat1_Call50 = 0.83;
-double RulesBot::postflopCat1_Call66 = 0.91;
-double RulesBot::postflopCat2_Call20 = 0.58;
-double RulesBot::postflopCat2_Call33 = 0.63;
-double RulesBot::postflopCat2_Call50 = 0.77;
-double RulesBot::postflopCat2_Call66 = 0.71;
-double RulesBot::postflopCat3 = 0.40;
-double RulesBot::cat1SlowPlayPercent = 0.14;
-bool RulesBot::noPrint = false;
-
 namespace {
+
+// One hand's thresholds: the usual set, and the experiment's set for
+// newRulesBot = 1.
+struct Thresholds {
+  std::array<double, 7> preflopCutoffs;
+  double preflopCall70Gap, preflopCallBigPercent, preflopCallHugePercent, preflopReraiseGap;
+  double postflopCat1_Call20, postflopCat1_Call33, postflopCat1_Call50, postflopCat1_Call66;
+  double postflopCat2_Call20, postflopCat2_Call33, postflopCat2_Call50, postflopCat2_Call66;
+  double postflopCat3;
+  double cat1SlowPlayPercent;
+};
+
+constexpr Thresholds USUAL{{0, 0, 0.46, 0.50, 0.54, 0.57, 0.60},
+                           0.05, 0.50, 0.75, 0.27,
+                           0.82, 0.76, 0.83, 0.91,
+                           0.58, 0.63, 0.77, 0.71,
+                           0.40,
+                           0.14};
+
+constexpr Thresholds NEW_RULES_BOT{{0, 0, 0.49, 0.51, 0.52, 0.58, 0.69},
+                                   0.03, 0.56, 0.69, 0.25,
+                                   0.76, 0.78, 0.87, 0.89,
+                                   0.52, 0.54, 0.79, 0.83,
+                                   0.32,
+                                   0.23};
 
 // The diagnostic lines cost a few string builds; make them only when shown.
 bool printing() { return Util::forceLog && !RulesBot::noPrint; }
 
 }  // namespace
 
+std::array<double, 7> RulesBot::preflopCutoffs = USUAL.preflopCutoffs;
+double RulesBot::preflopCall70Gap = USUAL.preflopCall70Gap;
+double RulesBot::preflopCallBigPercent = USUAL.preflopCallBigPercent;
+double RulesBot::preflopCallHugePercent = USUAL.preflopCallHugePercent;
+double RulesBot::preflopReraiseGap = USUAL.preflopReraiseGap;
+double RulesBot::postflopCat1_Call20 = USUAL.postflopCat1_Call20;
+double RulesBot::postflopCat1_Call33 = USUAL.postflopCat1_Call33;
+double RulesBot::postflopCat1_Call50 = USUAL.postflopCat1_Call50;
+double RulesBot::postflopCat1_Call66 = USUAL.postflopCat1_Call66;
+double RulesBot::postflopCat2_Call20 = USUAL.postflopCat2_Call20;
+double RulesBot::postflopCat2_Call33 = USUAL.postflopCat2_Call33;
+double RulesBot::postflopCat2_Call50 = USUAL.postflopCat2_Call50;
+double RulesBot::postflopCat2_Call66 = USUAL.postflopCat2_Call66;
+double RulesBot::postflopCat3 = USUAL.postflopCat3;
+double RulesBot::cat1SlowPlayPercent = USUAL.cat1SlowPlayPercent;
+bool RulesBot::noPrint = false;
+
 void RulesBot::init() {
-  if (AppConfig::newRulesBot == 1) {
-    preflopCutoffs = {0, 0, 0.49, 0.51, 0.52, 0.58, 0.69};
-    preflopCall70Gap = 0.03;
-    preflopCallBigPercent = 0.56;
-    preflopCallHugePercent = 0.69;
-    preflopReraiseGap = 0.25;
-    postflopCat1_Call20 = 0.76;
-    postflopCat1_Call33 = 0.78;
-    postflopCat1_Call50 = 0.87;
-    postflopCat1_Call66 = 0.89;
-    postflopCat2_Call20 = 0.52;
-    postflopCat2_Call33 = 0.54;
-    postflopCat2_Call50 = 0.79;
-    postflopCat2_Call66 = 0.83;
-    postflopCat3 = 0.32;
-    cat1SlowPlayPercent = 0.23;
-  } else {
-    preflopCutoffs = {0, 0, 0.46, 0.50, 0.54, 0.57, 0.60};
-    preflopCall70Gap = 0.05;
-    preflopCallBigPercent = 0.50;
-    preflopCallHugePercent = 0.75;
-    preflopReraiseGap = 0.27;
-    postflopCat1_Call20 = 0.82;
-    postflopCat1_Call33 = 0.76;
-    postflopCat1_Call50 = 0.83;
-    postflopCat1_Call66 = 0.91;
-    postflopCat2_Call20 = 0.58;
-    postflopCat2_Call33 = 0.63;
-    postflopCat2_Call50 = 0.77;
-    postflopCat2_Call66 = 0.71;
-    postflopCat3 = 0.40;
-    cat1SlowPlayPercent = 0.14;
-  }
+  const Thresholds& t = AppConfig::newRulesBot == 1 ? NEW_RULES_BOT : USUAL;
+  preflopCutoffs = t.preflopCutoffs;
+  preflopCall70Gap = t.preflopCall70Gap;
+  preflopCallBigPercent = t.preflopCallBigPercent;
+  preflopCallHugePercent = t.preflopCallHugePercent;
+  preflopReraiseGap = t.preflopReraiseGap;
+  postflopCat1_Call20 = t.postflopCat1_Call20;
+  postflopCat1_Call33 = t.postflopCat1_Call33;
+  postflopCat1_Call50 = t.postflopCat1_Call50;
+  postflopCat1_Call66 = t.postflopCat1_Call66;
+  postflopCat2_Call20 = t.postflopCat2_Call20;
+  postflopCat2_Call33 = t.postflopCat2_Call33;
+  postflopCat2_Call50 = t.postflopCat2_Call50;
+  postflopCat2_Call66 = t.postflopCat2_Call66;
+  postflopCat3 = t.postflopCat3;
+  cat1SlowPlayPercent = t.cat1SlowPlayPercent;
   double looser = 0;
   if (AppConfig::looserPlay == 1) looser += 0.025;
   if (AppConfig::looserPlay == 2) looser += 0.05;

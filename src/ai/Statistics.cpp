@@ -48,10 +48,12 @@ void Statistics::Init() {
   initialized = true;
 }
 
-void Statistics::reset() {
+void Statistics::Reset() {
   initialized = loaded = false;
   oddsCache.reset();
   for (auto& table : holeCardOdds) table.clear();
+  pairIndices.clear();
+  HandRanking::bestCache.reset();
 }
 
 std::vector<std::optional<Statistics::Odds>> Statistics::readHoleCardOdds(Message& message, const std::string& name) {

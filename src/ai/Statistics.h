@@ -82,8 +82,11 @@ class Statistics {
   static double determineOddsWithRanges(const std::array<int, 2>& holeCards, const std::array<int, 5>& publicCards,
                                         const std::vector<Range*>& opponentRanges);
 
-  // Forgets everything (tests).
-  static void reset();
+  // Back to the state before Init: no cached odds, no tables, no pair
+  // indices, and no evaluator cache (Init creates it too). Tests start from
+  // here so that none sees what an earlier one left; the next Init loads the
+  // tables again.
+  static void Reset();
 };
 
 }  // namespace lumi

@@ -1,4 +1,5 @@
-// The table-driven evaluator behind HandRanking::evaluate7 and evaluate.
+// The table-driven evaluator behind HandRanking::evaluate7, findBestHandRank
+// and evaluate.
 //
 // Each card adds a 64-bit key: its rank's weight 5^(rank-2) in the low 32 bits
 // (a card count per rank in base 5, unique for any hand of up to seven cards)
@@ -256,15 +257,24 @@ inline int finish(const Tables& t, uint64_t key, uint64_t mask, bool seven) {
   return seven ? t.seven.lookup(rankKey) : t.fewer.lookup(rankKey);
 }
 
-}  // namespace
-
-int HandRanking::evaluate7(const int* c) {
+inline int valueOfSeven(int c0, int c1, int c2, int c3, int c4, int c5, int c6) {
   const Tables& t = tables();
   const auto& k = t.cards;
   // Summed as a tree: the adds need not wait on each other.
-  const CardEntry hand = ((EMPTY_HAND + k[c[0] & 0xFF]) + (k[c[1] & 0xFF] + k[c[2] & 0xFF])) +
-                         ((k[c[3] & 0xFF] + k[c[4] & 0xFF]) + (k[c[5] & 0xFF] + k[c[6] & 0xFF]));
+  const CardEntry hand = ((EMPTY_HAND + k[c0 & 0xFF]) + (k[c1 & 0xFF] + k[c2 & 0xFF])) +
+                         ((k[c3 & 0xFF] + k[c4 & 0xFF]) + (k[c5 & 0xFF] + k[c6 & 0xFF]));
   return finish(t, hand[0], hand[1], true);
+}
+
+}  // namespace
+
+int HandRanking::evaluate7(const int* c) { return valueOfSeven(c[0], c[1], c[2], c[3], c[4], c[5], c[6]); }
+
+// Beside evaluate7 so that it is the same code, not a call to it. bestCache
+// is not consulted: a look-up costs more than the evaluation, even when it
+// hits (bench_engine, BM_Showdown*).
+int HandRanking::findBestHandRank(const int* hole, const int* board) {
+  return valueOfSeven(hole[0], hole[1], board[0], board[1], board[2], board[3], board[4]);
 }
 
 int HandRanking::evaluate(const int* c, int count) {

@@ -10,12 +10,6 @@ namespace {
 
 int rankOf(int code) { return Deck::returnCardRank(code); }
 
-uint64_t packKey(const int* hole, const int* board) {
-  uint64_t key = static_cast<uint64_t>(hole[0] & 0xFF) | static_cast<uint64_t>(hole[1] & 0xFF) << 8;
-  for (int i = 0; i < 5; ++i) key |= static_cast<uint64_t>(board[i] & 0xFF) << (16 + 8 * i);
-  return key;
-}
-
 }  // namespace
 
 void HandRanking::init() {
@@ -138,17 +132,6 @@ int HandRanking::bestHandRankBySubsets(const int* seven) {
     if (v > best) best = v;
   }
   return best;
-}
-
-int HandRanking::findBestHandRank(const int* hole, const int* board) {
-  if (!bestCache) bestCache = std::make_unique<BestCache>(BEST_CACHE_CAPACITY);
-  const uint64_t key = packKey(hole, board);
-  int32_t value = 0;
-  if (bestCache->TryGetValue(key, value)) return value;
-  const int seven[7] = {hole[0], hole[1], board[0], board[1], board[2], board[3], board[4]};
-  value = evaluate7(seven);
-  bestCache->Put(key, value);
-  return value;
 }
 
 std::string HandRanking::cardNameInRank(int value, int field) {

@@ -35,6 +35,8 @@ class HandRanking {
     }
   };
   using BestCache = LRU<uint64_t, int32_t, KeyHash>;
+  // Created by init, but findBestHandRank does not consult it: the
+  // table-driven evaluation is cheaper than a look-up.
   static std::unique_ptr<BestCache> bestCache;
 
   // Creates bestCache (empty) and builds the evaluator's tables.
@@ -51,7 +53,7 @@ class HandRanking {
   static std::array<std::array<int, 5>, 21> createPermutations(const int* sevenCards);
   static std::array<std::array<int, 5>, 21> createPermutations(const int* hole, const int* board);
 
-  // Best of the 21 subsets, through bestCache. All seven must be real cards.
+  // Best of the 21 subsets, by evaluate7. All seven must be real cards.
   static int findBestHandRank(const int* hole, const int* board);
   // The subset loop itself, uncached: the reference the fast path is held to.
   static int bestHandRankBySubsets(const int* sevenCards);

@@ -1,8 +1,8 @@
 #pragma once
 // The computer opponents' decision. The engine gives a seat its turn through
 // takeTurn, which must end in one of Game's resolutions (takeAction, or the
-// state bot's), since those queue the next turn. Until the real bots are
-// plugged in, FixedVectorBot answers every turn with one score vector.
+// state bot's), since those queue the next turn. The game's opponents are
+// ai/BotTurn; FixedVectorBot plays one score vector, for headless runs and tests.
 #include <array>
 
 namespace lumi {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ai/AIData.h"
+#include "ai/Statistics.h"
 #include "engine/AppConfig.h"
 #include "engine/Bits.h"
 #include "engine/Game.h"
@@ -54,6 +55,9 @@ class AiTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     loadShippedData();
+    // No odds cached by an earlier test.
+    Statistics::Reset();
+    Statistics::Init();
     AppConfig::ResetToDefaults();
     Game::SetTableBlinds(1);
     Game::random().setSeed(4242);

@@ -1,5 +1,7 @@
 // The rules bot: its parameters per hand, and its weights at the edges of
 // every threshold (all comparisons are strict).
+#include <string>
+
 #include "AiFixture.h"
 #include "ai/RulesBot.h"
 #include "engine/PlayerStats.h"
@@ -27,16 +29,57 @@ class Rules : public AiTest {
 };
 
 TEST_F(Rules, ParametersPerHand) {
-  EXPECT_EQ(RulesBot::preflopCutoffs[6], 0.60);
-  EXPECT_EQ(RulesBot::postflopCat2_Call66, 0.71);
+  // Every threshold, usual and with newRulesBot = 1.
+  struct Parameter {
+    const char* name;
+    const double* value;
+    double usual, newRulesBot;
+  };
+  const auto& cut = RulesBot::preflopCutoffs;
+  const Parameter parameters[] = {
+      {"preflopCutoffs[0]", &cut[0], 0, 0},
+      {"preflopCutoffs[1]", &cut[1], 0, 0},
+      {"preflopCutoffs[2]", &cut[2], 0.46, 0.49},
+      {"preflopCutoffs[3]", &cut[3], 0.50, 0.51},
+      {"preflopCutoffs[4]", &cut[4], 0.54, 0.52},
+      {"preflopCutoffs[5]", &cut[5], 0.57, 0.58},
+      {"preflopCutoffs[6]", &cut[6], 0.60, 0.69},
+      {"preflopCall70Gap", &RulesBot::preflopCall70Gap, 0.05, 0.03},
+      {"preflopCallBigPercent", &RulesBot::preflopCallBigPercent, 0.50, 0.56},
+      {"preflopCallHugePercent", &RulesBot::preflopCallHugePercent, 0.75, 0.69},
+      {"preflopReraiseGap", &RulesBot::preflopReraiseGap, 0.27, 0.25},
+      {"postflopCat1_Call20", &RulesBot::postflopCat1_Call20, 0.82, 0.76},
+      {"postflopCat1_Call33", &RulesBot::postflopCat1_Call33, 0.76, 0.78},
+      {"postflopCat1_Call50", &RulesBot::postflopCat1_Call50, 0.83, 0.87},
+      {"postflopCat1_Call66", &RulesBot::postflopCat1_Call66, 0.91, 0.89},
+      {"postflopCat2_Call20", &RulesBot::postflopCat2_Call20, 0.58, 0.52},
+      {"postflopCat2_Call33", &RulesBot::postflopCat2_Call33, 0.63, 0.54},
+      {"postflopCat2_Call50", &RulesBot::postflopCat2_Call50, 0.77, 0.79},
+      {"postflopCat2_Call66", &RulesBot::postflopCat2_Call66, 0.71, 0.83},
+      {"postflopCat3", &RulesBot::postflopCat3, 0.40, 0.32},
+      {"cat1SlowPlayPercent", &RulesBot::cat1SlowPlayPercent, 0.14, 0.23},
+  };
+  for (const auto& p : parameters) EXPECT_EQ(*p.value, p.usual) << p.name;
   AppConfig::newRulesBot = 1;
   RulesBot::init();
-  EXPECT_EQ(RulesBot::preflopCutoffs[6], 0.69);
-  EXPECT_EQ(RulesBot::postflopCat1_Call20, 0.76);
-  EXPECT_EQ(RulesBot::cat1SlowPlayPercent, 0.23);
-  AppConfig::newRulesBot = 2;  // only 1 selects the second set
+  for (const auto& p : parameters) EXPECT_EQ(*p.value, p.newRulesBot) << p.name;
+  // The loosening switches still apply on top of the second set, and only
+  // to the four preflop call parameters.
+  for (int i = 0; i < 10; ++i) PlayerStats::preflopActions.push_back(i == 0 ? "1" : "2");  // PFR 90
+  AppConfig::adjustToUserPFR = 2;
+  AppConfig::looserPlay = 2;
   RulesBot::init();
-  EXPECT_EQ(RulesBot::preflopCutoffs[6], 0.60);
+  for (const auto& p : parameters) {
+    const std::string name = p.name;
+    const bool loosened = name == "preflopCall70Gap" || name == "preflopCallBigPercent" ||
+                          name == "preflopCallHugePercent" || name == "preflopReraiseGap";
+    EXPECT_NEAR(*p.value, p.newRulesBot - (loosened ? 0.15 : 0), 1e-12) << p.name;
+  }
+  AppConfig::newRulesBot = 2;  // only 1 selects the second set
+  AppConfig::adjustToUserPFR = AppConfig::looserPlay = 0;
+  PlayerStats::preflopActions.clear();
+  RulesBot::init();
+  for (const auto& p : parameters) EXPECT_EQ(*p.value, p.usual) << p.name;
 
   // A user who raises 90% of hands, with both loosening switches at 2.
   for (int i = 0; i < 10; ++i) PlayerStats::preflopActions.push_back(i == 0 ? "1" : "2");

@@ -63,6 +63,13 @@ TEST_F(Odds, FlopResultsAreCachedByTheExactCards) {
   const std::array<int, 2> swapped{card("Kh"), card("Ah")};
   Statistics::determineOdds(1000, swapped, flop, 1);  // another order is another key
   EXPECT_EQ(Statistics::oddsCache->Count(), count + 1);
+  // What each test starts from: nothing cached, tables loaded again by Init.
+  Statistics::Reset();
+  EXPECT_FALSE(Statistics::initialized);
+  EXPECT_EQ(HandRanking::bestCache, nullptr);
+  Statistics::Init();
+  EXPECT_EQ(Statistics::oddsCache->Count(), 0);
+  EXPECT_EQ(Statistics::getPairIndex(card("Ad"), card("As")), 1325);
 }
 
 TEST_F(Odds, TiesAreNotWins) {
@@ -144,7 +151,7 @@ TEST(OddsTables, DamagedTablesAbortTheirLoading) {
   EXPECT_THROW(Statistics::readHoleCardOdds(s, "hole_card_odds_1"), std::runtime_error);  // zeros repeat key 0
 
   ScratchResources scratch;
-  Statistics::reset();
+  Statistics::Reset();
   try {
     Statistics::Init();
     ADD_FAILURE() << "Init without tables";

@@ -8,7 +8,7 @@ namespace {
 TEST(OptionsTest, ReadsEveryOption) {
   const auto r = ParseOptions({"--data-dir", "/tmp/x", "--app-id", "lumivale.ios.offline.poker.mtt", "--servers",
                                "127.0.0.1:20005,localhost", "--set", "points_key=abc", "--pref", "prefs_sound=1",
-                               "--window", "540x960", "--screenshot", "a.png", "--scene", "Showcase", "--table", "3"});
+                               "--window", "540x960", "--screenshot", "a.png", "--scene", "DesktopTable", "--table", "3"});
   ASSERT_TRUE(r.options);
   const Options& o = *r.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -20,7 +20,7 @@ TEST(OptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.windowWidth, 540);
   EXPECT_EQ(o.windowHeight, 960);
   EXPECT_EQ(o.frames, 60);  // a screenshot without a count takes one second
-  EXPECT_EQ(o.scene, "Showcase");
+  EXPECT_EQ(o.scene, "DesktopTable");
   EXPECT_EQ(o.table, 3);
 }
 

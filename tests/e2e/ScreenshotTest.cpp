@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -81,45 +80,6 @@ TEST(LumipokerTest, CommandLineExitCodes) {
             0);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "y.png"));
-}
-
-TEST(LumipokerTest, ShowcaseDrawsFeltCardsChipsAndText) {
-  lumi::test::TempDir dir;
-  const auto shot = dir.path() / "showcase.png";
-  // Ten seconds of play: the hand is dealt to the river and the bets are in the pot.
-  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --scene Showcase --screenshot " + shot.string() + " --frames 600"), 0);
-  Picture p(shot);
-  ASSERT_TRUE(p.ok());
-  ASSERT_EQ(p.width(), 450);
-  ASSERT_EQ(p.height(), 800);
-
-  // Not a blank frame: many distinct colours.
-  std::set<int> colours;
-  for (int y = 0; y < p.height(); y += 2) {
-    for (int x = 0; x < p.width(); x += 2) {
-      const SDL_Color c = p.at(x, y);
-      colours.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
-    }
-  }
-  EXPECT_GT(colours.size(), 300u);
-
-  // Felt between the seats; the board's cards across the middle; the hero's cards bottom left.
-  EXPECT_GT(p.share(150, 430, 300, 470, felt), 0.9);
-  for (int i = 0; i < 5; ++i) {
-    const int cx = 225 + static_cast<int>((1.3 * i - 2.6) * 62.5);
-    SCOPED_TRACE(i);
-    EXPECT_GT(p.share(cx - 25, 350, cx + 25, 400, white), 0.45);
-  }
-  EXPECT_GT(p.share(40, 600, 100, 780, white), 0.45);
-
-  // Chips in the pot: a red 5 and a blue 10 among them.
-  EXPECT_GT(p.share(140, 235, 280, 290, red), 0.02);
-  EXPECT_GT(p.share(140, 235, 280, 290, blue), 0.02);
-
-  // Text: the title in light gold at the top and white button labels on the red fold button.
-  EXPECT_GT(p.share(130, 10, 320, 45, [](SDL_Color c) { return c.r > 200 && c.g > 190 && c.b < 210; }), 0.05);
-  EXPECT_GT(p.share(320, 590, 420, 620, [](SDL_Color c) { return c.r > 230 && c.g > 230 && c.b > 230; }), 0.03);
-  EXPECT_GT(p.share(300, 590, 430, 620, red), 0.3);
 }
 
 // The table is what lumipoker opens; its first hand is scripted when it plays

@@ -150,18 +150,15 @@ TEST(HandRanking, RandomHandsOfFiveToSeven) {
   }
 }
 
-TEST(HandRanking, BestCacheIsKeyedByCardsInOrder) {
+// init creates bestCache, but the best of seven is evaluated every time: a
+// look-up costs more than the evaluation, even when it hits.
+TEST(HandRanking, InitCreatesBestCacheThatTheBestOfSevenPassesBy) {
   HandRanking::init();
   ASSERT_EQ(HandRanking::bestCache->Capacity(), 100000);
   const auto a = cards({"Ah", "Kh", "Qh", "Jh", "Th", "2c", "3d"});
   const auto b = cards({"Kh", "Ah", "Qh", "Jh", "Th", "2c", "3d"});
   EXPECT_EQ(HandRanking::findBestHandRank(a.data(), a.data() + 2), 10354688);
-  EXPECT_EQ(HandRanking::bestCache->Count(), 1);
-  EXPECT_EQ(HandRanking::findBestHandRank(a.data(), a.data() + 2), 10354688);
-  EXPECT_EQ(HandRanking::bestCache->Count(), 1);
   EXPECT_EQ(HandRanking::findBestHandRank(b.data(), b.data() + 2), 10354688);
-  EXPECT_EQ(HandRanking::bestCache->Count(), 2);
-  HandRanking::init();
   EXPECT_EQ(HandRanking::bestCache->Count(), 0);
 }
 

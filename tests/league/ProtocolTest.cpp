@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <stdexcept>
 
@@ -8,13 +9,6 @@
 
 namespace lumi {
 namespace {
-
-uint64_t xorshift(uint64_t s) {
-  s ^= s << 21;
-  s ^= s >> 35;
-  s ^= s << 4;
-  return s;
-}
 
 TEST(Daedalus, RunningItTwiceRestoresTheBytes) {
   std::mt19937 random(5);
@@ -31,17 +25,37 @@ TEST(Daedalus, RunningItTwiceRestoresTheBytes) {
   }
 }
 
-TEST(Daedalus, EachByteMeetsTwoValuesOfOneKeystream) {
-  const int64_t key = 987654321;
-  const uint64_t first = xorshift(key), second = xorshift(first), third = xorshift(second), fourth = xorshift(third);
-  Bytes one = {0x5A};
-  Daedalus::encrypt(one, key);
-  EXPECT_EQ(one[0], 0x5A ^ (first & 0xFF) ^ (second & 0xFF));
-  // Two bytes: forward pass first, second; backward pass third on the last, fourth on the first.
-  Bytes two = {0x00, 0x00};
-  Daedalus::encrypt(two, key);
-  EXPECT_EQ(two[0], (first ^ fourth) & 0xFF);
-  EXPECT_EQ(two[1], (second ^ third) & 0xFF);
+// Worked out apart from this code, from the keystream's definition: xorshift
+// 21/35/4 from the key, a forward pass over the bytes, then a backward pass
+// continuing the same stream.
+TEST(Daedalus, KnownAnswers) {
+  struct Case {
+    const char* what;
+    int64_t key;
+    Bytes in, out;
+  };
+  const Bytes alice = {0x00, 0x00, 0x05, 'A', 'l', 'i', 'c', 'e', 0x00, 0x00, 0x00, 0x1C,
+                       0xBE, 0x99, 0x1A, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const Bytes aliceEnciphered = {0x50, 0xD3, 0x90, 0x55, 0x40, 0x29, 0x88, 0x70, 0xA3, 0x93, 0x94, 0x06,
+                                 0x57, 0x90, 0xE3, 0x1C, 0xC5, 0xF4, 0x80, 0x56, 0x72, 0xD3, 0x7B, 0x9B};
+  const Case cases[] = {
+      {"one byte meets the first and second values", 987654321, {0x5A}, {0xF3}},
+      {"two bytes: first+fourth, second+third", 987654321, {0x00, 0x00}, {0x0F, 0x8F}},
+      {"key 1", 1, {0, 0, 0, 0}, {0x0D, 0x18, 0xB6, 0x76}},
+      {"key 0 acts as 1", 0, {0, 0, 0, 0}, {0x0D, 0x18, 0xB6, 0x76}},
+      {"largest key", INT64_MAX, Bytes(8, 0), {0xEB, 0x08, 0x52, 0x18, 0x00, 0x16, 0xF9, 0x75}},
+      {"text, local key", protocol::LOCAL_POINTS_KEY, {'L', 'u', 'm', 'i', 'v', 'a', 'l', 'e'},
+       {0x9E, 0xF3, 0x5C, 0xF0, 0x89, 0x20, 0xCD, 0x2D}},
+      {"points record of Alice, local key", protocol::LOCAL_POINTS_KEY, alice, aliceEnciphered},
+  };
+  for (const auto& c : cases) {
+    Bytes bytes = c.in;
+    Daedalus::encrypt(bytes, c.key);
+    EXPECT_EQ(bytes, c.out) << c.what;
+    Daedalus::decrypt(bytes, c.key);
+    EXPECT_EQ(bytes, c.in) << c.what;
+  }
+  EXPECT_EQ(protocol::encodePointsRecord({"Alice", 123456789012LL}, protocol::LOCAL_POINTS_KEY), aliceEnciphered);
 }
 
 TEST(Daedalus, KeyZeroActsAsOneAndNegativeKeysAreRefused) {

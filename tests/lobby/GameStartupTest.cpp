@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/Game.h"
 #include "engine/PlayerStats.h"
+#include "league/FakePeer.h"
+#include "league/NetworkRequest.h"
+#include "league/NetworkTools.h"
 #include "league/Networking.h"
+#include "league/protocol/LeagueProtocol.h"
 #include "lobby/GameStartup.h"
 #include "platform/AppServices.h"
-#include "platform/FrameLoop.h"
-#include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "support/TestSupport.h"
 
@@ -22,6 +21,9 @@ class GameStartupTest : public test::WorldTest {
     PlayerStats::sendLeaguePoints = nullptr;
     PlayerStats::preflopActions.clear();
     Networking::username.clear();
+    NetworkRequest::WaitForIdle(10000);
+    NetworkTools::Reset();
+    Settings::Reset();
     WorldTest::TearDown();
   }
 };
@@ -38,25 +40,31 @@ TEST_F(GameStartupTest, StatisticsFromTheLastRunAreBackAndServicesStart) {
 }
 
 TEST_F(GameStartupTest, WonPointsGoToTheLeagueOnlyWithALeagueName) {
-  // Nothing listens on port 1: the request fails fast and quietly.
-  Settings::Override("league.servers", "127.0.0.1:1");
+  test::FakePeer peer(test::FakePeer::Replying(protocol::SUCCESS));
+  NetworkTools::SetServers({peer.address()});
+  // Another key than the local default, so the record must use the configured one.
+  Settings::Override("league.points_key", "271828182845904523");
   GameStartup::Start();
   Game::tableNum = 3;
-  const size_t roots = Scenes::Roots().size();
   PlayerStats::AddToLeaguePoints(250);
   EXPECT_EQ(prefs->GetString("UserPointsLong"), "250");
-  EXPECT_EQ(Scenes::Roots().size(), roots);  // no request without a name
+  ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));
 
   Networking::username = "heroine";
   PlayerStats::AddToLeaguePoints(50);
   EXPECT_EQ(prefs->GetString("UserPointsLong"), "300");
-  EXPECT_EQ(Scenes::Roots().size(), roots + 1);  // the request in flight
-  for (int i = 0; i < 600 && Scenes::Roots().size() > roots; ++i) {
-    frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(Scenes::Roots().size(), roots);
-  Settings::Reset();
+  ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));
+  frames(2);
+
+  // Only the total won with a name went out: nothing for the first 250.
+  const auto requests = peer.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  Message request(requests[0]);
+  EXPECT_EQ(request.read2Bytes(), protocol::UPDATE_USER_POINTS2);
+  const auto record = protocol::decodePointsRecord(request.readBytes(), 271828182845904523LL);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->username, "heroine");
+  EXPECT_EQ(record->total, 300);
 }
 
 }  // namespace

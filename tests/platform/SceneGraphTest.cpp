@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Components.h"
+#include "platform/EntryScene.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
 #include "support/TestSupport.h"
@@ -143,6 +144,18 @@ TEST_F(SceneGraphTest, TextLayoutGivesCharactersAndLines) {
   const auto wrapped = label->ComputeLayout();
   EXPECT_GT(wrapped.lines.size(), 1u);
   for (const auto& ch : wrapped.chars) EXPECT_LE(ch.origin.x + ch.advance, 30.0f + 1e-3f + (ch.codePoint == ' ' ? 10 : 0));
+}
+
+TEST(EntrySceneTest, TheHighestOfferOpensFirst) {
+  EntryScene::Reset();
+  EXPECT_EQ(EntryScene::Choose(), "");
+  EntryScene::Offer("Stand-in", -100);
+  EntryScene::Offer("DesktopTable", 0);
+  EntryScene::Offer("Also0", 0);  // equal ranks: the earlier offer
+  EXPECT_EQ(EntryScene::Choose(), "DesktopTable");
+  EntryScene::Offer("Stand-in", 10);  // offering again changes the rank
+  EXPECT_EQ(EntryScene::Choose(), "Stand-in");
+  EntryScene::Reset();
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ void verifyStates() {
 }
 
 void verifyOdds() {
-  Statistics::reset();
+  Statistics::Reset();
   try {
     Statistics::Init();
   } catch (const std::exception& e) {
