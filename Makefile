@@ -22,8 +22,10 @@ build: configure
 test-deps:
 	@bash scripts/deps.sh test
 
+# Every case through CTest, then every test binary once more in a random order.
 test: test-deps build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@bash scripts/shuffle-tests.sh $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && { "$$b" || exit 1; }; done

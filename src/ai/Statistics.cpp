@@ -8,6 +8,7 @@
 #include "engine/Deck.h"
 #include "engine/Game.h"
 #include "engine/HandRanking.h"
+#include "platform/ProcessState.h"
 #include "platform/Util.h"
 #include "util/Log.h"
 
@@ -15,6 +16,10 @@ namespace lumi {
 
 std::array<std::vector<std::optional<Statistics::Odds>>, Statistics::MAX_TABLE_OPPONENTS> Statistics::holeCardOdds;
 std::unique_ptr<Statistics::OddsCache> Statistics::oddsCache;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { Statistics::Reset(); });
+}  // namespace
 std::vector<int16_t> Statistics::pairIndices;
 bool Statistics::initialized = false;
 bool Statistics::loaded = false;

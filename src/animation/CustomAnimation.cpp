@@ -4,12 +4,20 @@
 
 #include "animation/CustomAnimator.h"
 #include "platform/Audio.h"
+#include "platform/ProcessState.h"
 #include "platform/Util.h"
 
 namespace lumi {
 
 bool CustomAnimation::noAnimation = false;
 std::function<void(const std::string&)> CustomAnimation::soundHandler;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  CustomAnimation::noAnimation = false;
+  CustomAnimation::soundHandler = nullptr;
+});
+}  // namespace
 
 void CustomAnimation::PlayTableSound(const std::string& name) {
   if (soundHandler) {

@@ -3,8 +3,10 @@
 #include <charconv>
 
 #include "engine/AppConfig.h"
+#include "league/NetworkTools.h"
 #include "league/protocol/Daedalus.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 #include "ui/Iris.h"
@@ -16,6 +18,17 @@ namespace lumi {
 std::string Networking::username;
 std::string Networking::usernameBeforeSignup;
 std::string PushManager::pushToken;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  Networking::username.clear();
+  Networking::usernameBeforeSignup.clear();
+  PushManager::pushToken.clear();
+  Networking::SetUi(nullptr);
+  AlertNetworkingUi::signupWaiter = nullptr;
+  NetworkTools::Reset();
+});
+}  // namespace
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/Game.h"
 #include "platform/EntryScene.h"
 #include "platform/PointerInput.h"
+#include "platform/ProcessState.h"
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
@@ -409,6 +410,7 @@ class DesktopTable : public ComponentOf<DesktopTable> {
 };
 
 bool firstDesktopVisit = true;
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { GameBoardScene::ResetDesktop(); });
 
 }  // namespace
 
@@ -503,7 +505,7 @@ void GameBoardScene::Register() {
   Settings::SetDefault("links.strategy_video", "https://www.youtube.com/results?search_query=poker+ai+real+money+table");
   Scenes::Register(SCENE, [] { Build(Game::openingSetup()); });
   Scenes::Register(DESKTOP_SCENE, &GameBoardScene::BuildDesktop);
-  // Above the stand-in showcase, below any real start-up scene.
+  // Below any real start-up scene: the lobby takes its place when it exists.
   EntryScene::Offer(DESKTOP_SCENE, 0);
 }
 

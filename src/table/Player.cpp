@@ -5,6 +5,7 @@
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Util.h"
 #include "table/GameBoard.h"
 #include "table/RaiseButton.h"
@@ -36,6 +37,10 @@ Vec3 columnOffset(int column) {
 
 Player* Player::singleton = nullptr;
 int Player::raiseHelpCount = 0;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { Player::raiseHelpCount = 0; });
+}  // namespace
 
 Player::~Player() {
   if (singleton == this) singleton = nullptr;

@@ -5,12 +5,20 @@
 #include "engine/Game.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
+#include "platform/ProcessState.h"
 
 namespace lumi {
 
 Sounds* Sounds::singleton = nullptr;
 int Sounds::lastDealSound = 0;
 bool Sounds::noSound = false;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  Sounds::noSound = false;
+  Sounds::lastDealSound = 0;
+});
+}  // namespace
 
 Sounds::~Sounds() { uninstall(); }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
 #include "ui/Cursor.h"
@@ -63,6 +64,18 @@ int Iris::maxLength0 = -1;
 int Iris::type = -1;
 bool Iris::popSceneOnClose = false;
 bool Iris::reloadSceneOnNextAlertClose = false;
+
+namespace {
+// The alert itself goes with the scenes; what it left behind goes here.
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  Iris::alertVisible = false;
+  Iris::maxLength0 = -1;
+  Iris::type = -1;
+  Iris::popSceneOnClose = false;
+  Iris::reloadSceneOnNextAlertClose = false;
+  Cursor::alertShowingCursor = false;
+});
+}  // namespace
 
 Iris::~Iris() {
   if (singleton == this) {

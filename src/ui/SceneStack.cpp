@@ -1,5 +1,6 @@
 #include "ui/SceneStack.h"
 
+#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
 #include "util/Log.h"
 
@@ -8,6 +9,10 @@ namespace lumi {
 std::vector<std::string> SceneStack::scenes;
 std::string SceneStack::topSceneName;
 bool SceneStack::initialSceneSet = false;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { SceneStack::Reset(); });
+}  // namespace
 
 void SceneStack::EnsureInitialised() {
   if (initialSceneSet) return;

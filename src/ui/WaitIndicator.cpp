@@ -1,10 +1,15 @@
 #include "ui/WaitIndicator.h"
 
+#include "platform/ProcessState.h"
 #include "ui/Widgets.h"
 
 namespace lumi {
 
 bool WaitIndicator::removeAllWaiters = false;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { WaitIndicator::removeAllWaiters = false; });
+}  // namespace
 
 void WaitIndicator::AddWaiter() {
   std::lock_guard<std::mutex> guard(lock_);
