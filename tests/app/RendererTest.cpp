@@ -180,6 +180,64 @@ TEST_P(RendererTest, RealPicturesScaleToTheirWorldSize) {
   EXPECT_LT(pixel(180 + 40, 320 - 32).r, 40);
 }
 
+TEST_P(RendererTest, MasksClipEverythingBeneathThemAndNestedMasksIntersect) {
+  SceneObject* canvas = Scenes::CreateRoot("Canvas");
+  canvas->Add<Canvas>();
+  auto element = [](SceneObject* parent, const std::string& name, Vec2 at, Vec2 size, Color colour) {
+    SceneObject* o = parent->AddChild(name);
+    auto* rect = o->Add<RectTransform>();
+    rect->sizeDelta = size;
+    rect->SetAnchoredPosition(at);
+    auto* s = o->Add<Sprite>();
+    s->drawBlank = true;
+    s->color = colour;
+    return o;
+  };
+  // Half-size screen: the 400 x 400 viewport covers x 80..280, y 220..420.
+  SceneObject* viewport = element(canvas, "Viewport", {0, 0}, {400, 400}, {0, 0, 0, 0});
+  viewport->Add<RectMask>();
+  // Content scrolled down past both edges, wider than the viewport.
+  element(viewport, "Content", {0, -300}, {600, 1200}, {1, 0, 0, 1});
+  SceneObject* title = viewport->AddChild("Title");
+  title->Add<RectTransform>()->sizeDelta = {400, 100};
+  title->Get<RectTransform>()->SetAnchoredPosition({0, 200});
+  auto* label = title->Add<TextLabel>("MASKED", 80);
+  label->bold = true;
+  label->color = {1, 1, 1, 1};
+  SceneObject* turned = element(viewport, "Turned", {200, 60}, {100, 100}, {1, 1, 1, 1});
+  turned->localEulerAngles = {0, 0, 45};
+  SceneObject* inner = element(viewport, "Inner", {200, -100}, {200, 200}, {0, 0, 0, 0});
+  inner->Add<RectMask>();
+  element(inner, "InnerContent", {0, 0}, {400, 400}, {0, 1, 0, 1});
+  draw();
+
+  EXPECT_EQ(pixel(180, 300).r, 255);
+  for (auto [x, y] : {std::pair{180, 219}, {180, 420}, {79, 300}, {280, 250}}) {
+    EXPECT_EQ(pixel(x, y).r + pixel(x, y).g, 0) << x << "," << y;
+  }
+  EXPECT_EQ(pixel(180, 220).r, 255);
+  EXPECT_EQ(pixel(180, 419).r, 255);
+  EXPECT_EQ(pixel(80, 300).r, 255);
+  // The title straddles the top edge: its glyphs are cut there.
+  EXPECT_EQ(inkSpan(190, 220).second, -1);
+  EXPECT_GE(inkSpan(220, 246).second, 0);
+  // The turned square reaches x 315 unmasked.
+  const auto [left, right] = inkSpan(280, 300);
+  EXPECT_GT(left, 240);
+  EXPECT_EQ(right, 279);
+  // The inner mask shows only where it overlaps the outer one.
+  EXPECT_EQ(pixel(250, 370).g, 255);
+  EXPECT_EQ(pixel(300, 370).g, 0);
+  EXPECT_EQ(pixel(220, 370).g, 0);
+  EXPECT_EQ(pixel(220, 370).r, 255);
+
+  // Unmasked, the same content spills past the viewport.
+  viewport->Get<RectMask>()->enabled = false;
+  draw();
+  EXPECT_EQ(pixel(180, 219).r, 255);
+  EXPECT_GT(inkSpan(280, 300).second, 300);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWays, RendererTest,
                          ::testing::Values(SdlRenderer::Drawing::SdlRenderer, SdlRenderer::Drawing::Composed),
                          [](const auto& p) { return p.param == SdlRenderer::Drawing::Composed ? "Composed" : "Sdl"; });
