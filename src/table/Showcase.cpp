@@ -11,6 +11,7 @@
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
+#include "table/TableKeys.h"
 #include "table/TablePictures.h"
 #include "util/StringUtils.h"
 
@@ -138,13 +139,14 @@ class ShowcaseTable : public ComponentOf<ShowcaseTable> {
     dealerButton_->localPosition = dealerPlace(3);
 
     buildInterface();
-    for (const char* action : {KeyActions::FOLD, KeyActions::CHECK_CALL, KeyActions::RAISE, KeyActions::NEXT_HAND}) {
+    TableKeys::Map();
+    for (const char* action : {TableKeys::FOLD, TableKeys::CHECK_CALL, TableKeys::RAISE, TableKeys::NEXT_HAND}) {
       const std::string a = action;
       KeyActions::Bind(a, object(), [this, a] {
-        if (a == KeyActions::FOLD) fold();
-        if (a == KeyActions::CHECK_CALL) check();
-        if (a == KeyActions::RAISE) raise(minRaise_);
-        if (a == KeyActions::NEXT_HAND) newHand();
+        if (a == TableKeys::FOLD) fold();
+        if (a == TableKeys::CHECK_CALL) check();
+        if (a == TableKeys::RAISE) raise(minRaise_);
+        if (a == TableKeys::NEXT_HAND) newHand();
       });
     }
     // The opponents' pictures fade in over the first second.

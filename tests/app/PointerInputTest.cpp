@@ -4,6 +4,7 @@
 
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
+#include "platform/Keys.h"
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
 #include "support/TestSupport.h"
@@ -265,16 +266,16 @@ TEST_F(PointerInputTest, KeyActionsGoToTheNewestLiveBinding) {
   SceneObject* lobby = Scenes::CreateRoot("Lobby");
   SceneObject* table = Scenes::CreateRoot("Table");
   std::vector<std::string> got;
-  KeyActions::Bind(KeyActions::LEAVE, lobby, [&] { got.push_back("lobby"); });
-  KeyActions::Bind(KeyActions::LEAVE, table, [&] { got.push_back("table"); });
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::LEAVE));
+  KeyActions::Bind("leave", lobby, [&] { got.push_back("lobby"); });
+  KeyActions::Bind("leave", table, [&] { got.push_back("table"); });
+  EXPECT_TRUE(KeyActions::Trigger("leave"));
   table->SetActive(false);
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::LEAVE));
+  EXPECT_TRUE(KeyActions::Trigger("leave"));
   table->SetActive(true);
   SceneObject::Destroy(table);
   frames(1);
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::LEAVE));
-  EXPECT_FALSE(KeyActions::Trigger(KeyActions::FOLD));
+  EXPECT_TRUE(KeyActions::Trigger("leave"));
+  EXPECT_FALSE(KeyActions::Trigger("fold"));
   EXPECT_EQ(got, (std::vector<std::string>{"table", "lobby", "lobby"}));
 }
 

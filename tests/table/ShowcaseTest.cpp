@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/EntryScene.h"
+#include "platform/Keys.h"
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
 #include "support/TestSupport.h"
@@ -78,10 +79,10 @@ TEST_F(ShowcaseTest, DealsAHandAndTakesARaiseDraggedUp) {
 TEST_F(ShowcaseTest, KeysFoldAndDealAgain) {
   Showcase::Build();
   frames(900);
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::FOLD));
+  EXPECT_TRUE(KeyInput::Press(Key::F));
   frames(60);
   EXPECT_EQ(label("Table/Sprites/HeroAction")->text, "FOLD");
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::NEXT_HAND));
+  EXPECT_TRUE(KeyInput::Press(Key::N));
   frames(900);
   EXPECT_EQ(named("Card").size(), 15u);
   EXPECT_NE(label("Table/Sprites/HeroAction")->text, "FOLD");
