@@ -7,7 +7,10 @@
 
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
+#include "platform/Purchases.h"
+#include "platform/RewardedAds.h"
 #include "platform/Scenes.h"
+#include "platform/Settings.h"
 #include "support/TestSupport.h"
 
 namespace lumi {
@@ -236,6 +239,68 @@ TEST_P(RendererTest, MasksClipEverythingBeneathThemAndNestedMasksIntersect) {
   draw();
   EXPECT_EQ(pixel(180, 219).r, 255);
   EXPECT_GT(inkSpan(280, 300).second, 300);
+}
+
+// Every label under an object: its lines, as the real font lays them out, fit its rectangle.
+void expectTextFits(const SceneObject* object) {
+  if (const auto* label = object->Get<TextLabel>(); label != nullptr && !label->text.empty()) {
+    const Vec2 box = label->BoxSize();
+    const auto layout = label->ComputeLayout();
+    float height = 0;
+    for (const auto& line : layout.lines) {
+      height += line.height;
+      if (line.charCount == 0) continue;
+      const auto& first = layout.chars[static_cast<size_t>(line.firstChar)];
+      const auto& last = layout.chars[static_cast<size_t>(line.firstChar + line.charCount - 1)];
+      EXPECT_LE(last.origin.x + last.advance - first.origin.x, box.x) << object->name << ": " << label->text;
+    }
+    EXPECT_LE(height, box.y) << object->name << ": " << label->text;
+  }
+  for (const auto& child : object->children()) expectTextFits(child.get());
+}
+
+TEST_P(RendererTest, TheAdAndTheStoreConfirmationCoverTheGameLegibly) {
+  blank("Game", {0, 0, 0}, {0, 1, 0, 1}, {20, 20});
+  Settings::Override("ads.unit.test", "unit");
+  Settings::Override(LocalRewardedAds::LOAD_SECONDS, "0");
+  auto ads = std::make_shared<LocalRewardedAds>();
+  ads->SetSdkKey("key");
+  ads->Initialize();
+  frames(40);
+  ads->LoadRewardedAd("unit");
+  frames(1);
+  ads->ShowRewardedAd("unit");
+  ASSERT_NE(ads->panel(), nullptr);
+  draw();
+  expectTextFits(ads->panel());
+  // Full screen: the game is hidden everywhere; the close box is lighter than the backdrop.
+  EXPECT_EQ(pixel(5, 5).g, pixel(5, 5).r);
+  EXPECT_LT(pixel(180, 600).g, 20);
+  const SDL_Color close = pixel(W - 30, 30);
+  EXPECT_GT(close.r, 50);
+  SceneObject::Destroy(ads->panel());
+  frames(1);
+
+  struct Store : Purchases::Listener {
+    Purchases::Result ProcessPurchase(const Purchases::Purchase&) override { return Purchases::Result::Complete; }
+  } listener;
+  auto store = std::make_shared<LocalPurchases>();
+  Purchases::Product pack;
+  pack.id = "15m_chips";
+  pack.title = "15,000,000 chips";
+  pack.storeIds = {{"GooglePlay", "poker.chips.15m"}};
+  store->Initialize({pack}, &listener);
+  frames(40);
+  store->InitiatePurchase("15m_chips");
+  ASSERT_NE(store->panel(), nullptr);
+  draw();
+  expectTextFits(store->panel());
+  // The game shows dimmed around the dialog; the dialog is light, BUY green.
+  EXPECT_NEAR(pixel(5, 5).g, 102, 3);
+  EXPECT_GT(pixel(180, 240).r, 230);
+  const SDL_Color buy = pixel(180 + 70, 320 + 95);
+  EXPECT_GT(buy.g, 2 * buy.r);
+  Settings::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, RendererTest,
