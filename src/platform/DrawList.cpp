@@ -115,7 +115,8 @@ struct Walk {
     }
 
     ClipRect childClip = clip;
-    if (const auto* mask = object->Get<RectMask>(); mask != nullptr && mask->enabled && rectTransform != nullptr) {
+    const auto* mask = rectTransform != nullptr ? object->Get<RectMask>() : nullptr;
+    if (mask != nullptr && mask->enabled) {
       DrawItem bounds;
       bounds.toScreen = toScreen;
       bounds.rect = rectTransform->LocalRect();
