@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "StressScene.h"
 #include "app/SdlRenderer.h"
@@ -70,6 +72,53 @@ void BM_StressUpdateAndComposedDraw(benchmark::State& state) {
   for (auto _ : state) world.frame();
 }
 BENCHMARK(BM_StressUpdateAndComposedDraw)->Unit(benchmark::kMillisecond);
+
+// A list of 60 rows (a backdrop and a label each) scrolling through a
+// viewport, with the viewport's mask on (1) or off (0): what the clip costs.
+void BM_ScrollingListComposedDraw(benchmark::State& state) {
+  Scenes::Reset();
+  FrameLoop::Main().Reset();
+  auto fonts = std::make_shared<app::FontLibrary>();
+  std::string error;
+  fonts->Load(&error);
+  TextMeasurer::Set(std::make_shared<app::SdlTextMeasurer>(fonts));
+  SceneObject* canvas = Scenes::CreateRoot("Canvas");
+  canvas->Add<Canvas>();
+  SceneObject* viewport = canvas->AddChild("Viewport");
+  viewport->Add<RectTransform>()->sizeDelta = {600, 900};
+  if (state.range(0) != 0) viewport->Add<RectMask>();
+  SceneObject* content = viewport->AddChild("Content");
+  content->Add<RectTransform>()->sizeDelta = {600, 60 * 100};
+  for (int i = 0; i < 60; ++i) {
+    SceneObject* row = content->AddChild("Row" + std::to_string(i));
+    auto* rect = row->Add<RectTransform>();
+    rect->sizeDelta = {580, 90};
+    rect->SetAnchoredPosition({0, 3000 - 50 - 100.0f * static_cast<float>(i)});
+    auto* backdrop = row->Add<Sprite>();
+    backdrop->drawBlank = true;
+    backdrop->color = {0.2f, 0.3f, 0.4f, 0.9f};
+    row->Add<TextLabel>("Row " + std::to_string(i) + ": 1,500,000 chips", 36)->color = {1, 1, 1, 1};
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    app::SdlRenderer renderer(sdl, fonts, app::SdlRenderer::Drawing::Composed);
+    float offset = 0;
+    auto frame = [&] {
+      offset = std::fmod(offset + 7, 5000);
+      content->Get<RectTransform>()->SetAnchoredPosition({0, -2500 + offset});
+      renderer.Draw(ScreenView(W, H));
+      SDL_RenderFlush(sdl);
+    };
+    for (int i = 0; i < 120; ++i) frame();
+    for (auto _ : state) frame();
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+  Scenes::Reset();
+  TextMeasurer::Set(nullptr);
+}
+BENCHMARK(BM_ScrollingListComposedDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lumi

@@ -135,6 +135,14 @@ void Framebuffer::Resize(int width, int height) {
   w_ = std::max(width, 1);
   h_ = std::max(height, 1);
   px_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0xFF000000u);
+  ResetClip();
+}
+
+void Framebuffer::SetClip(int x0, int y0, int x1, int y1) {
+  cx0_ = std::clamp(x0, 0, w_);
+  cy0_ = std::clamp(y0, 0, h_);
+  cx1_ = std::clamp(x1, cx0_, w_);
+  cy1_ = std::clamp(y1, cy0_, h_);
 }
 
 void Framebuffer::Clear(uint32_t argb) { std::fill(px_.begin(), px_.end(), argb | 0xFF000000u); }
@@ -144,8 +152,8 @@ void Framebuffer::Clear(uint32_t argb) { std::fill(px_.begin(), px_.end(), argb 
 __attribute__((target_clones("avx2", "default")))
 #endif
 void Framebuffer::Blend(const Image& image, int x, int y) {
-  const int x0 = std::max(x, 0), x1 = std::min(x + image.width, w_);
-  const int y0 = std::max(y, 0), y1 = std::min(y + image.height, h_);
+  const int x0 = std::max(x, cx0_), x1 = std::min(x + image.width, cx1_);
+  const int y0 = std::max(y, cy0_), y1 = std::min(y + image.height, cy1_);
   if (x0 >= x1 || y0 >= y1) return;
   const size_t n = static_cast<size_t>(x1 - x0);
   for (int row = y0; row < y1; ++row) {
@@ -162,8 +170,8 @@ void Framebuffer::Blend(const Image& image, int x, int y) {
 
 void Framebuffer::BlendScaled(const Image& image, int x, int y, int w, int h) {
   if (w <= 0 || h <= 0 || image.width <= 0 || image.height <= 0) return;
-  const int x0 = std::max(x, 0), x1 = std::min(x + w, w_);
-  const int y0 = std::max(y, 0), y1 = std::min(y + h, h_);
+  const int x0 = std::max(x, cx0_), x1 = std::min(x + w, cx1_);
+  const int y0 = std::max(y, cy0_), y1 = std::min(y + h, cy1_);
   if (x0 >= x1 || y0 >= y1) return;
   std::vector<int> columns(static_cast<size_t>(x1 - x0));
   for (int i = x0; i < x1; ++i) {
@@ -178,8 +186,8 @@ void Framebuffer::BlendScaled(const Image& image, int x, int y, int w, int h) {
 }
 
 void Framebuffer::BlendTinted(const Image& mask, int x, int y, const SDL_Color& colour, bool keepColour) {
-  const int x0 = std::max(x, 0), x1 = std::min(x + mask.width, w_);
-  const int y0 = std::max(y, 0), y1 = std::min(y + mask.height, h_);
+  const int x0 = std::max(x, cx0_), x1 = std::min(x + mask.width, cx1_);
+  const int y0 = std::max(y, cy0_), y1 = std::min(y + mask.height, cy1_);
   if (x0 >= x1 || y0 >= y1) return;
   const uint32_t a = colour.a;
   // The colour at full coverage, premultiplied by its opacity.
@@ -205,8 +213,8 @@ void Framebuffer::DrawAffine(const SDL_Surface* src, const Vec2 c[4], const SDL_
   const float lu = std::hypot(eu.x, eu.y), lv = std::hypot(ev.x, ev.y);
   const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
   const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-  const int x0 = std::max(0, static_cast<int>(std::floor(minX))), x1 = std::min(w_, static_cast<int>(std::ceil(maxX)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(minY))), y1 = std::min(h_, static_cast<int>(std::ceil(maxY)));
+  const int x0 = std::max(cx0_, static_cast<int>(std::floor(minX))), x1 = std::min(cx1_, static_cast<int>(std::ceil(maxX)));
+  const int y0 = std::max(cy0_, static_cast<int>(std::floor(minY))), y1 = std::min(cy1_, static_cast<int>(std::ceil(maxY)));
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       const float px = static_cast<float>(x) + 0.5f - c[3].x, py = static_cast<float>(y) + 0.5f - c[3].y;

@@ -39,7 +39,12 @@ class Framebuffer {
   const uint32_t* data() const { return px_.data(); }
   uint32_t at(int x, int y) const { return px_[static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)]; }
 
+  // Fills the whole frame, whatever the clip.
   void Clear(uint32_t argb);
+  // Every blend below stays inside [x0, x1) by [y0, y1) (within the frame)
+  // until the clip is reset; Resize resets it.
+  void SetClip(int x0, int y0, int x1, int y1);
+  void ResetClip() { SetClip(0, 0, w_, h_); }
   // Blends an image with its top left corner at (x, y).
   void Blend(const Image& image, int x, int y);
   // Blends an image shrunk (or stretched) to w by h, nearest pixel: for
@@ -53,6 +58,8 @@ class Framebuffer {
 
  private:
   int w_ = 0, h_ = 0;
+  // The clip, always within the frame.
+  int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;
   std::vector<uint32_t> px_;
 };
 

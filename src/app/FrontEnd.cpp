@@ -20,6 +20,7 @@
 #include "platform/Device.h"
 #include "platform/EntryScene.h"
 #include "platform/FrameLoop.h"
+#include "platform/Keys.h"
 #include "platform/PointerInput.h"
 #include "platform/Prefs.h"
 #include "platform/Startup.h"
@@ -146,9 +147,12 @@ class FrontEnd {
         logging::warning(std::string("no sound: ") + SDL_GetError());
       }
     }
+    InputRouter::FollowTextFocus();
     FrameLoop::Main().SetInputPump([this] {
       // Canvases take the window's shape before input and updates see them.
       ScreenView(width_, height_).FitCanvases();
+      // A text box destroyed last frame stops the text events before they come.
+      TextFocus::Check();
       pumpEvents();
       PointerInput::Main().Tick();
     });
@@ -243,6 +247,7 @@ class FrontEnd {
 
   void shutdown() {
     FrameLoop::Main().SetInputPump(nullptr);
+    TextFocus::SetSwitch(nullptr);
     Scenes::Reset();
     Audio::Set(nullptr);
     TextMeasurer::Set(nullptr);

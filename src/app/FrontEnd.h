@@ -1,9 +1,9 @@
 #pragma once
 // The desktop stand-in for the phone: a portrait window, the frame loop fed
 // with measured frame times, the scene drawn every frame, mouse and touch as
-// the finger, keys as named actions, sounds through SDL2_mixer. Offscreen
-// runs (screenshots, the benchmark) use SDL's offscreen video driver and the
-// software renderer, so they need no display.
+// the finger, keys as mapped actions or typed text, sounds through
+// SDL2_mixer. Offscreen runs (screenshots, the benchmark) use SDL's offscreen
+// video driver and the software renderer, so they need no display.
 #include "app/Options.h"
 
 namespace lumi::app {

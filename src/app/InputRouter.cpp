@@ -10,15 +10,38 @@ void InputRouter::SetScreen(int widthPixels, int heightPixels, float pixelsPerPo
   scale_ = pixelsPerPoint > 0 ? pixelsPerPoint : 1;
 }
 
-const char* InputRouter::ActionForKey(SDL_Keycode key) {
+Key InputRouter::KeyFor(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (key - SDLK_0));
   switch (key) {
-    case SDLK_f: return KeyActions::FOLD;
-    case SDLK_c: return KeyActions::CHECK_CALL;
-    case SDLK_r: return KeyActions::RAISE;
-    case SDLK_n: return KeyActions::NEXT_HAND;
-    case SDLK_ESCAPE: return KeyActions::LEAVE;
-    default: return nullptr;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    default: return Key::None;
   }
+}
+
+void InputRouter::FollowTextFocus() {
+  // SDL starts text input by itself on desktops; it waits for a focus here.
+  TextFocus::SetSwitch([](bool on) {
+    if (on) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+  });
 }
 
 InputRouter::Result InputRouter::Handle(const SDL_Event& e) {
@@ -53,13 +76,14 @@ InputRouter::Result InputRouter::Handle(const SDL_Event& e) {
       return Result::Handled;
     }
     case SDL_KEYDOWN: {
-      if (e.key.repeat != 0) return Result::Ignored;
-      const char* action = ActionForKey(e.key.keysym.sym);
-      if (action == nullptr) return Result::Ignored;
+      const Key key = KeyFor(e.key.keysym.sym);
+      const bool repeat = e.key.repeat != 0;
+      if (KeyInput::Press(key, repeat)) return Result::Handled;
       // Esc with nothing to leave closes the window, as a desktop player expects.
-      if (!KeyActions::Trigger(action) && e.key.keysym.sym == SDLK_ESCAPE) return Result::Quit;
-      return Result::Handled;
+      if (key == Key::Escape && !repeat) return Result::Quit;
+      return Result::Ignored;
     }
+    case SDL_TEXTINPUT: return KeyInput::Type(e.text.text) ? Result::Handled : Result::Ignored;
     default: return Result::Ignored;
   }
 }

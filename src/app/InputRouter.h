@@ -1,8 +1,11 @@
 #pragma once
 // SDL's events as the game's input: the left mouse button and fingers are
 // the pointer (the mouse events SDL makes up from touches are dropped, since
-// the finger events carry them), keys are named actions for the screens.
+// the finger events carry them); keys and typed text go to KeyInput, which
+// hands them to the text focus or to the actions the screens mapped.
 #include <SDL.h>
+
+#include "platform/Keys.h"
 
 namespace lumi::app {
 
@@ -15,8 +18,10 @@ class InputRouter {
   void SetScreen(int widthPixels, int heightPixels, float pixelsPerPoint);
   Result Handle(const SDL_Event& event);
 
-  // F fold, C check or call, R raise, N next hand, Esc leave; null otherwise.
-  static const char* ActionForKey(SDL_Keycode key);
+  // The platform's name of an SDL key; Key::None for keys the game has no use for.
+  static Key KeyFor(SDL_Keycode key);
+  // SDL's text events run while something holds the text focus, and only then.
+  static void FollowTextFocus();
 
  private:
   int width_ = 1, height_ = 1;

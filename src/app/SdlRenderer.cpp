@@ -373,20 +373,43 @@ int SdlRenderer::drawLabel(const DrawItem& item) {
   return drawn;
 }
 
+void SdlRenderer::applyClip(const ClipRect& clip) {
+  if (clip == clip_) return;
+  clip_ = clip;
+  if (software_) {
+    if (clip.bounded()) {
+      frame_.SetClip(clip.x0, clip.y0, clip.x1, clip.y1);
+    } else {
+      frame_.ResetClip();
+    }
+    return;
+  }
+  if (clip.bounded()) {
+    const SDL_Rect rect{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+    SDL_RenderSetClipRect(renderer_, &rect);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+}
+
 SdlRenderer::Stats SdlRenderer::Draw(const ScreenView& view) {
   Stats stats;
+  clip_ = ClipRect{};
   const Color bg = view.camera() != nullptr ? view.camera()->background : Color{0.05f, 0.08f, 0.07f, 1};
   if (software_) {
     frame_.Resize(view.width(), view.height());
+    frame_.ResetClip();
     frame_.Clear((static_cast<uint32_t>(byte(bg.r)) << 16) | (static_cast<uint32_t>(byte(bg.g)) << 8) | byte(bg.b));
   } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   }
   for (const DrawItem& item : DrawList::Build(view)) {
-    if (item.opacity <= 0.002f) continue;
+    if (item.opacity <= 0.002f || item.kind == DrawItem::Kind::Area) continue;
+    applyClip(item.clip);
     if (item.kind == DrawItem::Kind::Sprite) {
       const Sprite& s = *item.sprite;
       Vec2 corners[4];
@@ -403,6 +426,7 @@ SdlRenderer::Stats SdlRenderer::Draw(const ScreenView& view) {
       ++stats.labels;
     }
   }
+  applyClip(ClipRect{});
   glyphs_.EndFrame();
   prepared_.EndFrame();
   if (software_) {

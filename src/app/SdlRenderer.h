@@ -120,6 +120,8 @@ class SdlRenderer {
   void drawBlank(const Vec2 corners[4], SDL_Color colour);
   void gpuQuad(SDL_Texture* texture, const Vec2 corners[4], SDL_Color colour);
   int drawLabel(const DrawItem& item);
+  // Both ways of drawing keep to the item's clip; changed only when it changes.
+  void applyClip(const ClipRect& clip);
 
   SDL_Renderer* renderer_;
   bool software_;
@@ -129,6 +131,7 @@ class SdlRenderer {
   GlyphCache glyphs_;
   Framebuffer frame_;
   SDL_Texture* frameTexture_ = nullptr;
+  ClipRect clip_;
   // Plain rectangles are this white picture tinted.
   TextureCache::Entry blank_;
 };

@@ -124,6 +124,12 @@ class RectTransform : public ComponentOf<RectTransform> {
   Vec2 anchorReference() const;
 };
 
+// Clips everything drawn beneath the object (its descendants) to its
+// rectangle, on the screen and for pointer hits alike; nested masks
+// intersect. A turned mask clips to its bounding box on the screen. Needs a
+// RectTransform on the same object.
+class RectMask : public ComponentOf<RectMask> {};
+
 // The root of an interface: children are laid out in reference units and the
 // front end scales them to the screen (matching width or height).
 class Canvas : public ComponentOf<Canvas> {

@@ -30,7 +30,7 @@ struct Walk {
   std::vector<int> canvasOrder;
 
   void visit(SceneObject* object, const Mat4& parentMatrix, const Canvas* currentCanvas, const Mat4& canvasToScreen,
-             float alpha, bool raycasts) {
+             float alpha, bool raycasts, const ClipRect& clip) {
     if (!object->activeSelf() || object->destroyed()) return;
     Mat4 toScreen;
     Mat4 childCanvasToScreen = canvasToScreen;
@@ -56,6 +56,14 @@ struct Walk {
       item.object = object;
       item.toScreen = toScreen;
       item.canvas = currentCanvas;
+      item.clip = clip;
+      // A picture or area wholly outside the clip is left out; a label's
+      // text may overflow its rectangle, so it stays.
+      if (clip.bounded() && item.kind != DrawItem::Kind::Label) {
+        Vec2 corners[4];
+        item.ScreenCorners(corners);
+        if (clip.Intersect(ClipRect::Around(corners)).empty()) return;
+      }
       if (currentCanvas != nullptr) {
         canvasOrder.push_back(currentCanvas->sortingOrder);
         canvas.push_back(item);
@@ -106,8 +114,20 @@ struct Walk {
       add(item);
     }
 
+    ClipRect childClip = clip;
+    const auto* mask = rectTransform != nullptr ? object->Get<RectMask>() : nullptr;
+    if (mask != nullptr && mask->enabled) {
+      DrawItem bounds;
+      bounds.toScreen = toScreen;
+      bounds.rect = rectTransform->LocalRect();
+      Vec2 corners[4];
+      bounds.ScreenCorners(corners);
+      childClip = clip.Intersect(ClipRect::Around(corners));
+      // Nothing beneath shows or takes hits.
+      if (childClip.empty()) return;
+    }
     for (size_t i = 0; i < object->children().size(); ++i) {
-      visit(object->children()[i].get(), toScreen, currentCanvas, childCanvasToScreen, alpha, raycasts);
+      visit(object->children()[i].get(), toScreen, currentCanvas, childCanvasToScreen, alpha, raycasts, childClip);
     }
   }
 };
@@ -212,6 +232,17 @@ Vec2 ScreenView::ScreenToSpaceOf(const SceneObject* object, Vec2 pixels) const {
   return ScreenToWorld(pixels);
 }
 
+ClipRect ClipRect::Intersect(const ClipRect& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+ClipRect ClipRect::Around(const Vec2 c[4]) {
+  const float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+  const float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+  const auto edge = [](float v) { return static_cast<int>(std::clamp(std::lround(v), -static_cast<long>(FAR), static_cast<long>(FAR))); };
+  return {edge(minX), edge(minY), edge(maxX), edge(maxY)};
+}
+
 void DrawItem::ScreenCorners(Vec2 out[4]) const {
   const Vec3 corners[4] = {{rect.x, rect.y, 0},
                            {rect.x + rect.width, rect.y, 0},
@@ -237,7 +268,7 @@ bool DrawItem::ContainsScreenPoint(Vec2 p) const {
 std::vector<DrawItem> DrawList::Build(const ScreenView& view) {
   Walk walk{view, view.WorldToScreen(), {}, {}, {}, {}, {}};
   for (const auto& root : Scenes::RootsSnapshot()) {
-    walk.visit(root.get(), walk.worldToScreen, nullptr, Mat4{}, 1.0f, true);
+    walk.visit(root.get(), walk.worldToScreen, nullptr, Mat4{}, 1.0f, true, ClipRect{});
   }
   // World: sorting order, then farther (larger z) first, then hierarchy.
   std::vector<size_t> worldIndex(walk.world.size());
@@ -259,7 +290,7 @@ std::vector<DrawItem> DrawList::Build(const ScreenView& view) {
 
 SceneObject* DrawList::HitTest(const std::vector<DrawItem>& items, Vec2 pixels) {
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if (it->hittable && it->ContainsScreenPoint(pixels)) return it->object;
+    if (it->hittable && it->clip.Contains(pixels) && it->ContainsScreenPoint(pixels)) return it->object;
   }
   return nullptr;
 }

@@ -52,6 +52,24 @@ class ScreenView {
   float pixelsPerUnit_ = 1;
 };
 
+// An upright rectangle of whole screen pixels, [x0, x1) by [y0, y1); what a
+// RectMask leaves visible. The default leaves everything.
+struct ClipRect {
+  static constexpr int FAR = 1 << 28;
+  int x0 = -FAR, y0 = -FAR, x1 = FAR, y1 = FAR;
+
+  bool bounded() const { return x0 > -FAR || y0 > -FAR || x1 < FAR || y1 < FAR; }
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool Contains(Vec2 p) const {
+    return p.x >= static_cast<float>(x0) && p.x < static_cast<float>(x1) && p.y >= static_cast<float>(y0) &&
+           p.y < static_cast<float>(y1);
+  }
+  ClipRect Intersect(const ClipRect& o) const;
+  // The screen pixels whose centres lie within the corners' bounding box.
+  static ClipRect Around(const Vec2 corners[4]);
+  bool operator==(const ClipRect&) const = default;
+};
+
 struct DrawItem {
   enum class Kind { Sprite, Label, Area };
   Kind kind = Kind::Sprite;
@@ -68,6 +86,9 @@ struct DrawItem {
   // Pointer hits may stop here.
   bool hittable = false;
   const Canvas* canvas = nullptr;
+  // What the masks above the object leave of the screen; drawing and hits
+  // stay inside it.
+  ClipRect clip;
 
   // The rectangle's corners on the screen, in order around it.
   void ScreenCorners(Vec2 out[4]) const;
@@ -78,9 +99,11 @@ struct DrawItem {
 class DrawList {
  public:
   // Every visible sprite and label (and every pointer area) in drawing
-  // order, back to front.
+  // order, back to front. Pictures and areas a mask hides entirely are left
+  // out.
   static std::vector<DrawItem> Build(const ScreenView& view);
-  // The frontmost object that takes pointer hits at a screen point, or null.
+  // The frontmost object that takes pointer hits at a screen point, or null;
+  // a point outside an item's clip does not hit it.
   static SceneObject* HitTest(const std::vector<DrawItem>& items, Vec2 pixels);
 };
 

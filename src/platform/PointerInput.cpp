@@ -1,9 +1,7 @@
 #include "platform/PointerInput.h"
 
 #include <cmath>
-#include <map>
 #include <memory>
-#include <vector>
 
 #include "platform/FrameLoop.h"
 
@@ -153,54 +151,5 @@ void PointerInput::Reset() {
   pressed_ = dragging_ = holdSent_ = false;
   pressTarget_ = clickTarget_ = dragTarget_ = holdTarget_ = hovered_ = Handle();
 }
-
-namespace {
-
-struct Binding {
-  std::weak_ptr<SceneObject> owner;
-  bool owned = false;
-  std::function<void()> handler;
-};
-
-std::map<std::string, std::vector<Binding>>& bindings() {
-  static std::map<std::string, std::vector<Binding>> b;
-  return b;
-}
-
-}  // namespace
-
-void KeyActions::Bind(const std::string& action, SceneObject* owner, std::function<void()> handler) {
-  if (!handler) return;
-  Binding b;
-  b.owned = owner != nullptr;
-  if (owner != nullptr) b.owner = owner->weak_from_this();
-  b.handler = std::move(handler);
-  bindings()[action].push_back(std::move(b));
-}
-
-void KeyActions::Unbind(const std::string& action) { bindings().erase(action); }
-
-bool KeyActions::Trigger(const std::string& action) {
-  auto it = bindings().find(action);
-  if (it == bindings().end()) return false;
-  auto& list = it->second;
-  // Newest first: the screen on top of the others answers.
-  for (size_t i = list.size(); i-- > 0;) {
-    if (list[i].owned) {
-      auto owner = list[i].owner.lock();
-      if (!owner || owner->destroyed()) {
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        continue;
-      }
-      if (!owner->ActiveInHierarchy()) continue;
-    }
-    std::function<void()> handler = list[i].handler;
-    handler();
-    return true;
-  }
-  return false;
-}
-
-void KeyActions::Reset() { bindings().clear(); }
 
 }  // namespace lumi

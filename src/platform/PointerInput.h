@@ -11,9 +11,6 @@
 // finger has moved past the drag threshold, then Drag per move and EndDrag at
 // the release; Hold once when the press stays put for HOLD_SECONDS; Enter and
 // Exit as the pointer moves onto and off an object.
-#include <functional>
-#include <string>
-
 #include "platform/DrawList.h"
 #include "platform/SceneObject.h"
 
@@ -66,23 +63,6 @@ class PointerInput {
   Vec2 pressPosition_;
   Vec2 lastPosition_;
   Handle pressTarget_, clickTarget_, dragTarget_, holdTarget_, hovered_;
-};
-
-// Keyboard shortcuts, delivered as named actions that screens bind.
-class KeyActions {
- public:
-  static constexpr const char* FOLD = "fold";
-  static constexpr const char* CHECK_CALL = "check_call";
-  static constexpr const char* RAISE = "raise";
-  static constexpr const char* NEXT_HAND = "next_hand";
-  static constexpr const char* LEAVE = "leave";
-
-  // The handler lives as long as its owner object (null owner: until Unbind).
-  static void Bind(const std::string& action, SceneObject* owner, std::function<void()> handler);
-  static void Unbind(const std::string& action);
-  // Runs the newest live handler of the action; false when there is none.
-  static bool Trigger(const std::string& action);
-  static void Reset();
 };
 
 }  // namespace lumi

@@ -6,6 +6,7 @@
 
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
+#include "platform/Keys.h"
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
@@ -31,6 +32,8 @@ const bool platformRegistered = [] {
   ProcessState::Register(ProcessState::STATE, [] {
     PointerInput::Main().Reset();
     KeyActions::Reset();
+    KeyMap::Reset();
+    TextFocus::Reset();
     Settings::Reset();
     Device::SetApplicationIdentifier(Device::DEFAULT_APPLICATION_IDENTIFIER);
     Util::forceLog = false;

@@ -25,6 +25,7 @@
 #include "table/Sounds.h"
 #include "table/TableAutoPlay.h"
 #include "table/TableControls.h"
+#include "table/TableKeys.h"
 #include "table/TableLayout.h"
 #include "table/TablePictures.h"
 #include "table/TableView.h"
@@ -350,15 +351,16 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
 
   root->AddChild("Sounds")->Add<Sounds>();
 
-  for (const char* action : {KeyActions::FOLD, KeyActions::CHECK_CALL, KeyActions::RAISE, KeyActions::NEXT_HAND,
-                             KeyActions::LEAVE}) {
+  TableKeys::Map();
+  for (const char* action : {TableKeys::FOLD, TableKeys::CHECK_CALL, TableKeys::RAISE, TableKeys::NEXT_HAND,
+                             TableKeys::LEAVE}) {
     const std::string name = action;
     KeyActions::Bind(name, root, [controls, name] {
-      if (name == KeyActions::FOLD) controls->KeyFold();
-      if (name == KeyActions::CHECK_CALL) controls->KeyCheckCall();
-      if (name == KeyActions::RAISE) controls->KeyRaise();
-      if (name == KeyActions::NEXT_HAND) controls->KeyNextHand();
-      if (name == KeyActions::LEAVE) controls->KeyLeave();
+      if (name == TableKeys::FOLD) controls->KeyFold();
+      if (name == TableKeys::CHECK_CALL) controls->KeyCheckCall();
+      if (name == TableKeys::RAISE) controls->KeyRaise();
+      if (name == TableKeys::NEXT_HAND) controls->KeyNextHand();
+      if (name == TableKeys::LEAVE) controls->KeyLeave();
     });
   }
 
@@ -488,8 +490,9 @@ void GameBoardScene::BuildDesktop() {
     return;
   }
   Util::AddEventTriggerListener(sit, PointerEventType::Click, [screen] { screen->sitDown(); });
-  KeyActions::Bind(KeyActions::NEXT_HAND, root, [screen] { screen->sitDown(); });
-  KeyActions::Bind(KeyActions::CHECK_CALL, root, [screen] { screen->sitDown(); });
+  TableKeys::Map();
+  KeyActions::Bind(TableKeys::NEXT_HAND, root, [screen] { screen->sitDown(); });
+  KeyActions::Bind(TableKeys::CHECK_CALL, root, [screen] { screen->sitDown(); });
 }
 
 namespace {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
+#include "platform/Keys.h"
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
 #include "support/TestSupport.h"
@@ -144,6 +147,45 @@ TEST_F(PointerInputTest, HitsTheFrontmostTargetThatTakesRaycasts) {
   EXPECT_EQ(input.HitTest({360 + 130, 640}), back);
 }
 
+TEST_F(PointerInputTest, AMaskedObjectIsHitOnlyInsideItsMask) {
+  SceneObject* behind = button("Behind", {0, 0}, {720, 1280});
+  // A viewport at the centre, 200 x 200, showing the top half of a row.
+  SceneObject* viewport = button("Viewport", {0, 0}, {200, 200});
+  viewport->Get<Sprite>()->raycastTarget = false;
+  viewport->Add<RectMask>();
+  SceneObject* row = viewport->AddChild("Row");
+  row->Add<RectTransform>()->sizeDelta = {200, 100};
+  row->Get<RectTransform>()->SetAnchoredPosition({0, -100});
+  row->Add<Sprite>();
+  record(row, "row");
+  EXPECT_EQ(input.HitTest({360, 640 + 80}), row);
+  EXPECT_EQ(input.HitTest({360, 640 + 120}), behind);  // the row's hidden half
+  EXPECT_EQ(input.HitTest({360, 640 + 99}), row);
+  EXPECT_EQ(input.HitTest({360, 640 + 100}), behind);
+  input.Press({360, 640 + 120});
+  input.Release({360, 640 + 120});
+  EXPECT_TRUE(events.empty());
+
+  // Scrolled out of view: not drawn, not hit.
+  row->Get<RectTransform>()->SetAnchoredPosition({0, -300});
+  const auto items = DrawList::Build(ScreenView(720, 1280));
+  EXPECT_TRUE(std::none_of(items.begin(), items.end(), [row](const DrawItem& i) { return i.object == row; }));
+  EXPECT_EQ(input.HitTest({360, 640 + 300}), behind);
+
+  // Nested masks intersect: an inner mask sticking out of the outer one.
+  row->Get<RectTransform>()->SetAnchoredPosition({0, 0});
+  SceneObject* inner = viewport->AddChild("Inner");
+  inner->Add<RectTransform>()->sizeDelta = {100, 100};
+  inner->Get<RectTransform>()->SetAnchoredPosition({100, 0});
+  inner->Add<RectMask>();
+  SceneObject* cell = inner->AddChild("Cell");
+  cell->Add<RectTransform>()->sizeDelta = {300, 300};
+  cell->Add<Sprite>();
+  EXPECT_EQ(input.HitTest({360 + 60, 640}), cell);
+  EXPECT_EQ(input.HitTest({360 + 120, 640}), behind);
+  EXPECT_EQ(input.HitTest({360 + 40, 640}), row);
+}
+
 TEST_F(PointerInputTest, PressAndReleaseClickAndBubbleToTheHandler) {
   SceneObject* b = button("Fold", {0, -400}, {200, 80});
   SceneObject* label = b->AddChild("Label");
@@ -224,16 +266,16 @@ TEST_F(PointerInputTest, KeyActionsGoToTheNewestLiveBinding) {
   SceneObject* lobby = Scenes::CreateRoot("Lobby");
   SceneObject* table = Scenes::CreateRoot("Table");
   std::vector<std::string> got;
-  KeyActions::Bind(KeyActions::LEAVE, lobby, [&] { got.push_back("lobby"); });
-  KeyActions::Bind(KeyActions::LEAVE, table, [&] { got.push_back("table"); });
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::LEAVE));
+  KeyActions::Bind("leave", lobby, [&] { got.push_back("lobby"); });
+  KeyActions::Bind("leave", table, [&] { got.push_back("table"); });
+  EXPECT_TRUE(KeyActions::Trigger("leave"));
   table->SetActive(false);
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::LEAVE));
+  EXPECT_TRUE(KeyActions::Trigger("leave"));
   table->SetActive(true);
   SceneObject::Destroy(table);
   frames(1);
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::LEAVE));
-  EXPECT_FALSE(KeyActions::Trigger(KeyActions::FOLD));
+  EXPECT_TRUE(KeyActions::Trigger("leave"));
+  EXPECT_FALSE(KeyActions::Trigger("fold"));
   EXPECT_EQ(got, (std::vector<std::string>{"table", "lobby", "lobby"}));
 }
 

@@ -7,7 +7,10 @@
 
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
+#include "platform/Purchases.h"
+#include "platform/RewardedAds.h"
 #include "platform/Scenes.h"
+#include "platform/Settings.h"
 #include "support/TestSupport.h"
 
 namespace lumi {
@@ -178,6 +181,126 @@ TEST_P(RendererTest, RealPicturesScaleToTheirWorldSize) {
   EXPECT_GT(pixel(180 + 30, 320 + 20).b, 200);
   EXPECT_LT(pixel(180 + 40, 320 + 32).r, 40);
   EXPECT_LT(pixel(180 + 40, 320 - 32).r, 40);
+}
+
+TEST_P(RendererTest, MasksClipEverythingBeneathThemAndNestedMasksIntersect) {
+  SceneObject* canvas = Scenes::CreateRoot("Canvas");
+  canvas->Add<Canvas>();
+  auto element = [](SceneObject* parent, const std::string& name, Vec2 at, Vec2 size, Color colour) {
+    SceneObject* o = parent->AddChild(name);
+    auto* rect = o->Add<RectTransform>();
+    rect->sizeDelta = size;
+    rect->SetAnchoredPosition(at);
+    auto* s = o->Add<Sprite>();
+    s->drawBlank = true;
+    s->color = colour;
+    return o;
+  };
+  // Half-size screen: the 400 x 400 viewport covers x 80..280, y 220..420.
+  SceneObject* viewport = element(canvas, "Viewport", {0, 0}, {400, 400}, {0, 0, 0, 0});
+  viewport->Add<RectMask>();
+  // Content scrolled down past both edges, wider than the viewport.
+  element(viewport, "Content", {0, -300}, {600, 1200}, {1, 0, 0, 1});
+  SceneObject* title = viewport->AddChild("Title");
+  title->Add<RectTransform>()->sizeDelta = {400, 100};
+  title->Get<RectTransform>()->SetAnchoredPosition({0, 200});
+  auto* label = title->Add<TextLabel>("MASKED", 80);
+  label->bold = true;
+  label->color = {1, 1, 1, 1};
+  SceneObject* turned = element(viewport, "Turned", {200, 60}, {100, 100}, {1, 1, 1, 1});
+  turned->localEulerAngles = {0, 0, 45};
+  SceneObject* inner = element(viewport, "Inner", {200, -100}, {200, 200}, {0, 0, 0, 0});
+  inner->Add<RectMask>();
+  element(inner, "InnerContent", {0, 0}, {400, 400}, {0, 1, 0, 1});
+  draw();
+
+  EXPECT_EQ(pixel(180, 300).r, 255);
+  for (auto [x, y] : {std::pair{180, 219}, {180, 420}, {79, 300}, {280, 250}}) {
+    EXPECT_EQ(pixel(x, y).r + pixel(x, y).g, 0) << x << "," << y;
+  }
+  EXPECT_EQ(pixel(180, 220).r, 255);
+  EXPECT_EQ(pixel(180, 419).r, 255);
+  EXPECT_EQ(pixel(80, 300).r, 255);
+  // The title straddles the top edge: its glyphs are cut there.
+  EXPECT_EQ(inkSpan(190, 220).second, -1);
+  EXPECT_GE(inkSpan(220, 246).second, 0);
+  // The turned square reaches x 315 unmasked.
+  const auto [left, right] = inkSpan(280, 300);
+  EXPECT_GT(left, 240);
+  EXPECT_EQ(right, 279);
+  // The inner mask shows only where it overlaps the outer one.
+  EXPECT_EQ(pixel(250, 370).g, 255);
+  EXPECT_EQ(pixel(300, 370).g, 0);
+  EXPECT_EQ(pixel(220, 370).g, 0);
+  EXPECT_EQ(pixel(220, 370).r, 255);
+
+  // Unmasked, the same content spills past the viewport.
+  viewport->Get<RectMask>()->enabled = false;
+  draw();
+  EXPECT_EQ(pixel(180, 219).r, 255);
+  EXPECT_GT(inkSpan(280, 300).second, 300);
+}
+
+// Every label under an object: its lines, as the real font lays them out, fit its rectangle.
+void expectTextFits(const SceneObject* object) {
+  if (const auto* label = object->Get<TextLabel>(); label != nullptr && !label->text.empty()) {
+    const Vec2 box = label->BoxSize();
+    const auto layout = label->ComputeLayout();
+    float height = 0;
+    for (const auto& line : layout.lines) {
+      height += line.height;
+      if (line.charCount == 0) continue;
+      const auto& first = layout.chars[static_cast<size_t>(line.firstChar)];
+      const auto& last = layout.chars[static_cast<size_t>(line.firstChar + line.charCount - 1)];
+      EXPECT_LE(last.origin.x + last.advance - first.origin.x, box.x) << object->name << ": " << label->text;
+    }
+    EXPECT_LE(height, box.y) << object->name << ": " << label->text;
+  }
+  for (const auto& child : object->children()) expectTextFits(child.get());
+}
+
+TEST_P(RendererTest, TheAdAndTheStoreConfirmationCoverTheGameLegibly) {
+  blank("Game", {0, 0, 0}, {0, 1, 0, 1}, {20, 20});
+  Settings::Override("ads.unit.test", "unit");
+  Settings::Override(LocalRewardedAds::LOAD_SECONDS, "0");
+  auto ads = std::make_shared<LocalRewardedAds>();
+  ads->SetSdkKey("key");
+  ads->Initialize();
+  frames(40);
+  ads->LoadRewardedAd("unit");
+  frames(1);
+  ads->ShowRewardedAd("unit");
+  ASSERT_NE(ads->panel(), nullptr);
+  draw();
+  expectTextFits(ads->panel());
+  // Full screen: the game is hidden everywhere; the close box is lighter than the backdrop.
+  EXPECT_EQ(pixel(5, 5).g, pixel(5, 5).r);
+  EXPECT_LT(pixel(180, 600).g, 20);
+  const SDL_Color close = pixel(W - 30, 30);
+  EXPECT_GT(close.r, 50);
+  SceneObject::Destroy(ads->panel());
+  frames(1);
+
+  struct Store : Purchases::Listener {
+    Purchases::Result ProcessPurchase(const Purchases::Purchase&) override { return Purchases::Result::Complete; }
+  } listener;
+  auto store = std::make_shared<LocalPurchases>();
+  Purchases::Product pack;
+  pack.id = "15m_chips";
+  pack.title = "15,000,000 chips";
+  pack.storeIds = {{"GooglePlay", "poker.chips.15m"}};
+  store->Initialize({pack}, &listener);
+  frames(40);
+  store->InitiatePurchase("15m_chips");
+  ASSERT_NE(store->panel(), nullptr);
+  draw();
+  expectTextFits(store->panel());
+  // The game shows dimmed around the dialog; the dialog is light, BUY green.
+  EXPECT_NEAR(pixel(5, 5).g, 102, 3);
+  EXPECT_GT(pixel(180, 240).r, 230);
+  const SDL_Color buy = pixel(180 + 70, 320 + 95);
+  EXPECT_GT(buy.g, 2 * buy.r);
+  Settings::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, RendererTest,

@@ -230,17 +230,17 @@ TEST_F(Raise, TheHintPlaysOnceUntilTheControlIsPressed) {
 
 TEST_F(Raise, KeysDriveTheHerosControls) {
   heroTurn(1, 3);
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::RAISE));
+  EXPECT_TRUE(KeyInput::Press(Key::R));
   EXPECT_EQ(raise->raiseAmount, 10);
   EXPECT_EQ(player->actionText->text, "RAISE $10");
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::RAISE));
+  EXPECT_TRUE(KeyInput::Press(Key::R));
   EXPECT_EQ(player->actionText->text, "RAISE $20");
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::CHECK_CALL));
+  EXPECT_TRUE(KeyInput::Press(Key::C));
   ASSERT_TRUE(until([&] { return !game->waitingForHero(); }, 30));
   EXPECT_EQ(game->investmentInStage[0], 30);
   ASSERT_TRUE(untilHeroOrEnd());
   if (game->waitingForHero()) {
-    EXPECT_TRUE(KeyActions::Trigger(KeyActions::FOLD));
+    EXPECT_TRUE(KeyInput::Press(Key::F));
     EXPECT_TRUE(game->folded[0] || game->callLevel == game->investmentInStage[0]);
   }
 }

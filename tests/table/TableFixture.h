@@ -17,6 +17,7 @@
 #include "engine/Game.h"
 #include "engine/PlayerStats.h"
 #include "platform/Audio.h"
+#include "platform/Keys.h"
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"

@@ -245,7 +245,7 @@ TEST_F(TablePlay, LosingEverythingLeavesOnATap) {
   startHand({"Kh", "Kd", "Ah", "Ad", "4c", "8d", "5h", "Tc", "6s", "Qd", "Qc", "6h", "2c", "7d", "9h", "Js", "3s"});
   for (int s : {2, 3, 4, 5}) bot->plan(s, {Game::FOLD});
   ASSERT_TRUE(untilHeroOrEnd());
-  KeyActions::Trigger(KeyActions::RAISE);
+  KeyInput::Press(Key::R);
   player->SetChips("ALL IN", 490, true);
   raise->raiseAmount = 490;
   ASSERT_TRUE(tap(controls->actionButton));
@@ -266,7 +266,7 @@ TEST_F(TablePlay, TheOptionsTakeEffectWhenTheTableStarts) {
   EXPECT_TRUE(Sounds::noSound);
   EXPECT_FLOAT_EQ(Game::FOLD_DELAY, 1.0f);
   EXPECT_FLOAT_EQ(Game::TURN_DELAY, 1.5f);
-  EXPECT_TRUE(KeyActions::Trigger(KeyActions::NEXT_HAND));
+  EXPECT_TRUE(KeyInput::Press(Key::N));
   ASSERT_TRUE(untilHeroOrEnd(200));
   EXPECT_TRUE(audio->played().empty());
 }
