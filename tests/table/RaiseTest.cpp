@@ -245,5 +245,33 @@ TEST_F(Raise, KeysDriveTheHerosControls) {
   }
 }
 
+// A text box elsewhere on the screen (the league's name field, say).
+struct NameBox : TextReceiver {
+  void OnTextInput(const std::string& utf8) override { typed += utf8; }
+  void OnEditingKey(Key /*key*/) override { ++editingKeys; }
+  void OnFocusLost() override {}
+  std::string typed;
+  int editingKeys = 0;
+};
+
+TEST_F(Raise, TheTablesKeysWaitWhileATextBoxHasTheFocus) {
+  heroTurn(1, 3);
+  NameBox box;
+  TextFocus::Take(&box, root->AddChild("NameBox"));
+  for (Key k : {Key::F, Key::C, Key::R, Key::N, Key::Escape}) KeyInput::Press(k);
+  KeyInput::Type("fcrn");
+  frames(30);
+  EXPECT_EQ(box.typed, "fcrn");
+  EXPECT_EQ(box.editingKeys, 1) << "Esc is the box's to handle";
+  EXPECT_TRUE(game->waitingForHero()) << "a key acted for the hero";
+  EXPECT_FALSE(game->folded[0]);
+  EXPECT_EQ(raise->raiseAmount, 0);
+  EXPECT_EQ(closed, 0);
+  // The box lets go: the same keys drive the table again.
+  TextFocus::Release(&box);
+  EXPECT_TRUE(KeyInput::Press(Key::C));
+  ASSERT_TRUE(until([&] { return !game->waitingForHero(); }, 30));
+}
+
 }  // namespace
 }  // namespace lumi
