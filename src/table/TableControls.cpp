@@ -208,18 +208,14 @@ void TableControls::TapTable() {
   }
 }
 
-// While the alert is up the keys answer it: Return-like keys press its first
-// button (or close a message), Esc its close box, and the table's own keys wait.
+// While the alert is up it holds the keyboard; these never hear a key then.
 void TableControls::KeyFold() {
   if (Iris::alertVisible || player == nullptr) return;
   if (player->foldButton != nullptr && player->foldButton->activeSelf()) player->FoldHand();
 }
 
 void TableControls::KeyCheckCall() {
-  if (Iris::alertVisible) {
-    if (!Iris::KeyAccept()) Iris::KeyDismiss();
-    return;
-  }
+  if (Iris::alertVisible) return;
   if (actionButton != nullptr && actionButton->activeSelf()) PressAction();
 }
 
@@ -228,9 +224,8 @@ void TableControls::KeyRaise() {
 }
 
 void TableControls::KeyNextHand() {
-  if (Iris::alertVisible) {
-    if (!Iris::KeyAccept()) Iris::KeyDismiss();
-  } else if (startReplay != nullptr && startReplay->activeSelf()) {
+  if (Iris::alertVisible) return;
+  if (startReplay != nullptr && startReplay->activeSelf()) {
     PressStartReplay();
   } else if ((leavePanel != nullptr && leavePanel->activeSelf()) || (newHand != nullptr && newHand->activeSelf())) {
     TapTable();
@@ -238,10 +233,7 @@ void TableControls::KeyNextHand() {
 }
 
 void TableControls::KeyLeave() {
-  if (Iris::alertVisible) {
-    Iris::KeyDismiss();
-    return;
-  }
+  if (Iris::alertVisible) return;
   PressLeave();
 }
 

@@ -222,6 +222,7 @@ void Iris::Show(bool showCloseBox) {
   a.closebox->SetActive(showCloseBox);
   a.object()->SetActive(true);
   alertVisible = true;
+  TextFocus::Take(&a, a.object());
   a.fadeIn();
   type = MESSAGE;
 }
@@ -267,6 +268,7 @@ void Iris::ShowStatusMessage(const std::string& text) {
   a.lastNumLines = -1;
   ClearButtons();
   alertVisible = true;
+  TextFocus::Take(&a, a.object());
   a.statusAlertMessage->text = text;
   a.statusAlert->SetActive(true);
   a.object()->SetActive(false);
@@ -275,6 +277,7 @@ void Iris::ShowStatusMessage(const std::string& text) {
 void Iris::HideStatusMessage() {
   Iris& a = Get();
   alertVisible = false;
+  TextFocus::Release(&a);
   a.statusAlert->SetActive(false);
 }
 
@@ -309,6 +312,7 @@ void Iris::Hide(bool /*processInput*/) {
   maxLength0 = -1;
   object()->SetActive(false);
   alertVisible = false;
+  TextFocus::Release(this);
   numButtons = 0;
   for (SceneObject* b : buttons) b->SetActive(false);
   message->text.clear();
@@ -335,6 +339,12 @@ bool Iris::PressCloseBox() {
 
 bool Iris::KeyAccept() { return PressButton(0); }
 bool Iris::KeyDismiss() { return PressCloseBox(); }
+
+void Iris::OnEditingKey(Key key) {
+  // A message with only its close box closes on Return too.
+  if (key == Key::Return && !KeyAccept()) KeyDismiss();
+  if (key == Key::Escape) KeyDismiss();
+}
 
 std::vector<std::string> Iris::ButtonLabels() {
   std::vector<std::string> labels;

@@ -12,10 +12,11 @@
 
 #include "animation/CustomAnimator.h"
 #include "platform/Components.h"
+#include "platform/Keys.h"
 
 namespace lumi {
 
-class Iris : public Component {
+class Iris : public Component, public TextReceiver {
  public:
   static constexpr int MESSAGE = 0, SINGLE = 1, LOGIN = 2;
   static constexpr int MAX_BUTTONS = 5;
@@ -95,6 +96,11 @@ class Iris : public Component {
   // The keyboard's way in: Return presses the button in slot 0, Esc the close box.
   static bool KeyAccept();
   static bool KeyDismiss();
+  // While the alert or the status panel is up it holds the keyboard, so no
+  // screen beneath hears a shortcut.
+  void OnTextInput(const std::string& /*utf8*/) override {}
+  void OnEditingKey(Key key) override;
+  void OnFocusLost() override {}
   // The labels of the buttons in use, slot 0 first.
   static std::vector<std::string> ButtonLabels();
   bool CloseBoxShowing() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/Keys.h"
 #include "ui/Cursor.h"
 
 namespace lumi {
@@ -143,6 +144,29 @@ TEST_F(IrisTest, TheAlertOutlivesSceneChangesAndCanReloadOrPopOnce) {
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
   EXPECT_FALSE(Iris::popSceneOnClose);
+}
+
+TEST_F(IrisTest, TheAlertHoldsTheKeyboardWhileItIsUp) {
+  int folds = 0, accepted = 0;
+  KeyMap::Map(Key::F, "fold");
+  KeyActions::Bind("fold", Scenes::FindRoot("Tables"), [&] { ++folds; });
+  Iris::ShowConfirmationAlert("Leave?", "Leave Anyways", [&] { ++accepted; });
+  EXPECT_TRUE(KeyInput::Press(Key::F));
+  EXPECT_EQ(folds, 0) << "a shortcut of the screen beneath fired";
+  KeyInput::Press(Key::Return);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_FALSE(Iris::alertVisible);
+  KeyInput::Press(Key::F);
+  EXPECT_EQ(folds, 1);
+  // A message closes on Esc or Return alike.
+  Iris::ShowMessageWithoutTitle("Blinds increasing to 10/20");
+  KeyInput::Press(Key::Return);
+  EXPECT_FALSE(Iris::alertVisible);
+  Iris::ShowForcedConfirmationAlert("Shuffling the table", "Okay!", [&] { ++accepted; });
+  KeyInput::Press(Key::Escape);
+  EXPECT_TRUE(Iris::alertVisible) << "a forced confirmation closed without its button";
+  KeyInput::Press(Key::Return);
+  EXPECT_EQ(accepted, 2);
 }
 
 TEST_F(IrisTest, TheEndMarkerComesOffTypedText) {
