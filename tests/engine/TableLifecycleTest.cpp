@@ -216,7 +216,7 @@ TEST_F(TableLife, ChangingTheNumberOfOpponentsMidTableMovesNoChips) {
   playToShowdown();
   int total = 0;
   for (int chips : view().stacks) total += chips;
-  EXPECT_EQ(total + game().pendingOddChips(), 6000);
+  EXPECT_EQ(total, 6000);
   EXPECT_EQ(game().conservationFaults(), 0);
 }
 
@@ -342,10 +342,11 @@ TEST_F(TournamentTable, BlindsAntesAndReports) {
   for (const auto& r : table->view().requests) {
     if (r.rfind("push", 0) == 0) pushes.push_back(r);
   }
-  // Button on 2: no ante from the blinds at 3 and 4. An ante counts towards
-  // the seat's bet of the street, so seat 5 calls 18 more.
+  // Button on 2: every seat antes, the blinds at 3 and 4 too. The ante is
+  // dead money, so seat 5 calls the whole big blind.
   EXPECT_EQ(pushes, (std::vector<std::string>{"push 5 2 ANTES", "push 0 2 ANTES", "push 1 2 ANTES", "push 2 2 ANTES",
-                                              "push 3 10 POST", "push 4 20 POST", "push 5 18 CALL"}));
+                                              "push 3 2 ANTES", "push 4 2 ANTES", "push 3 10 POST", "push 4 20 POST",
+                                              "push 5 20 CALL"}));
   game.TakeAction();
   ASSERT_TRUE(table->runUntil([&] { return game.acted[0]; }, 30));
   EXPECT_EQ(tournament.stackReports, 1);
