@@ -76,12 +76,6 @@ Game::RaiseOptions Game::raiseOptions(int seat) const {
   o.unit = chipUnit();
   o.fullRaise = std::max(currentBigBlind(), lastRaiseAmount);
   if (!live(seat) || chips <= owed) return o;
-  // A raise nobody can call is no raise: everybody else is all in.
-  bool someoneCanCall = false;
-  for (int other = 0; other < SEATS && !someoneCanCall; ++other) {
-    someoneCanCall = other != seat && live(other) && stack(other) > 0;
-  }
-  if (!someoneCanCall) return o;
   // Short all-ins do not reopen the betting to a seat that has acted, unless
   // together they come to a full raise.
   if (acted[s] && callLevel - callLevelWhenActed[s] < o.fullRaise) return o;

@@ -455,7 +455,7 @@ void Game::dealRiverDone() {
 void Game::AdjustPlayerUI() {
   const int owed = callLevel - investmentInStage[0];
   // No raise control when the betting is not open to her (a short all-in
-  // did not reopen it, or nobody is left who could call).
+  // did not reopen it, or she has no more than the call).
   if (raiseOptions(0).open) {
     raiseDisabled = false;
     presentation_->setControl(TableControl::Raise, ControlState::Shown);

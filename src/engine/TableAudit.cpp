@@ -48,11 +48,6 @@ TableAudit::Options TableAudit::options(int seat) const {
   const int owed = std::max(0, level_ - s.inStreet);
   o.toCall = std::min(owed, s.left);
   if (!live(seat) || s.left <= owed) return o;
-  bool someoneCanCall = false;
-  for (int other = 0; other < SEATS; ++other) {
-    if (other != seat && live(other) && seats_[static_cast<size_t>(other)].left > 0) someoneCanCall = true;
-  }
-  if (!someoneCanCall) return o;
   // Having acted, a seat may raise again only when what it faces now has
   // grown by a full raise since.
   if (s.acted && level_ - s.levelWhenActed < fullRaise()) return o;

@@ -156,16 +156,6 @@ TEST_F(Betting, StateBotResolutions) {
   EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 1, post), Game::POST_ALL_IN);
   EXPECT_EQ(view().stacks[1], 0);
   EXPECT_EQ(view().actionTexts[1], "BET");
-  // With everybody else all in a raise has nobody to call it: it is a check.
-  g.newStage();
-  for (int seat : {0, 1, 2, 4, 5}) view().stacks[static_cast<size_t>(seat)] = 0;
-  std::array<double, 6> potBet{};
-  potBet[Game::POST_RAISE_POT] = 1;
-  const int chips = view().stacks[3];
-  EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 3, potBet), Game::POST_CALL);
-  EXPECT_EQ(view().stacks[3], chips);
-  EXPECT_EQ(view().actionTexts[3], "CHECK");
-  view().stacks = SIX;
   // Nothing positive while owing: a fold.
   g.callLevel = 40;
   EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 2, std::array<double, 6>{}), Game::POST_FOLD);
