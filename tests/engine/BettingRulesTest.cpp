@@ -245,8 +245,8 @@ TEST_F(Rules, EverySeatDealtInAntesHeadsUpToo) {
   seatTable({1000, 0, 0, 1000, 0, 0}, 3, nullptr, &tournament);  // the hero on the button
   startHand();
   toHero();
-  EXPECT_EQ(requestsStarting("push"), (std::vector<std::string>{"push 3 5 ANTES", "push 0 5 ANTES", "push 0 10 POST",
-                                                                "push 3 20 POST"}));
+  EXPECT_EQ(requestsStarting("push"),
+            (std::vector<std::string>{"push 3 5 ANTES", "push 0 5 ANTES", "push 0 10 POST", "push 3 20 POST"}));
   EXPECT_EQ(game().currentPot, 40);
   EXPECT_EQ(game().raiseOptions(0).toCall, 10);  // the ante is no part of a call
   finish();
