@@ -193,6 +193,34 @@ TEST_F(TableLife, LosingAReplayLeadsBackToTheRealStacks) {
   EXPECT_EQ(game().stacksBeforeLastHand, real);
 }
 
+// Heads-up, the hero on the button against seat 3's aces. Really she folds
+// her small blind; replayed, she calls it down and loses 10.
+TEST_F(TableLife, AReplayOfAReplayKeepsTheRealStacks) {
+  prefs->SetInt("REPLAY_GEMS", 3);
+  open({1000, 0, 0, 1000, 0, 0}, 3);
+  startHand({"7c", "2d", "4s", "5s", "6s", "8s", "Ac", "Ad", "9h", "9d", "Js", "Qh", "3c", "Kd", "Th", "8c", "4h"});
+  ASSERT_TRUE(untilHeroOrEnd());
+  game().FoldHand();
+  ASSERT_TRUE(untilHandEnd());
+  const auto real = view().stacks;
+  ASSERT_EQ(real[0], 995);
+  for (int replay = 1; replay <= 2; ++replay) {
+    SCOPED_TRACE(replay);
+    markHandStart();
+    game().TakeAction();  // the replay offer
+    ASSERT_TRUE(
+        table->runUntil([&] { return view().control(TableControl::StartReplay) == ControlState::Shown; }, 50));
+    game().ReplayStarted();
+    heroCallsThrough();
+    EXPECT_EQ(view().stacks[0], 990);
+    EXPECT_EQ(prefs->GetInt("chips_on_table"), 995);  // a replay's chips are not hers
+  }
+  startHand();  // the next real hand
+  EXPECT_FALSE(game().replayingHand);
+  EXPECT_EQ(game().stacksBeforeLastHand, real);
+  EXPECT_EQ(prefs->GetInt("chips_on_table"), view().stacks[0]);  // her big blind has gone in
+}
+
 TEST_F(TableLife, AReplayEndsEvenWhenReplaysAreSwitchedOffMeanwhile) {
   prefs->SetInt("REPLAY_GEMS", 3);
   open(SIX, 1);
