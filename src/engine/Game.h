@@ -286,8 +286,8 @@ class Game : public Component {
   // still adds up.
   void addChips(int seat, int chips);
 
-  // Keeps "chips_on_table" equal to the hero's stack (tables 1 and up,
-  // outside replays).
+  // Keeps "chips_on_table" equal to the hero's stack, saved to the
+  // preference file whenever it changes (tables 1 and up, outside replays).
   void noteHeroChips();
 
  private:

@@ -68,8 +68,16 @@ void Game::setStack(int seat, int chips) {
 }
 
 void Game::noteHeroChips() {
-  if (tableNum < 1 || replayingHand) return;
-  Prefs::Current().SetInt("chips_on_table", stack(0));
+  // A replay's chips are not hers: from its start until the next hand puts
+  // the real stacks back, nothing is written.
+  if (tableNum < 1 || replayingHand || replayedHand) return;
+  Prefs& prefs = Prefs::Current();
+  const int chips = stack(0);
+  if (prefs.HasKey("chips_on_table") && prefs.GetInt("chips_on_table") == chips) return;
+  prefs.SetInt("chips_on_table", chips);
+  // Saved at once: the lobby credits this key at its next start, even after
+  // the process was killed at the table.
+  prefs.Save();
 }
 
 void Game::NewHand() {

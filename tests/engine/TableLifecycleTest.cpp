@@ -248,6 +248,32 @@ TEST_F(TableLife, ChangingTheNumberOfOpponentsMidTableMovesNoChips) {
   EXPECT_EQ(game().conservationFaults(), 0);
 }
 
+// What the lobby would find in the preference file if the process were
+// killed now.
+TEST_F(TableLife, TheHerosTableChipsAreSavedAsTheyMove) {
+  const auto file = dir->path() / "prefs";
+  Prefs::Use(std::make_shared<Prefs>(file));
+  Prefs::Current().SetInt("REPLAY_GEMS", 3);
+  const auto onDisk = [&] { return Prefs(file).GetInt("chips_on_table", -1); };
+  open(SIX, 2);  // dealer 3: the hero opens
+  startHand();
+  ASSERT_TRUE(untilHeroOrEnd());
+  view().setHeroPush(40);
+  game().TakeAction();
+  ASSERT_TRUE(table->runUntil([&] { return game().acted[0]; }, 30));
+  EXPECT_EQ(onDisk(), 960);
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  const int real = view().stacks[0];
+  EXPECT_EQ(onDisk(), real);
+  // A replay's chips are never written.
+  game().TakeAction();
+  ASSERT_TRUE(table->runUntil([&] { return view().control(TableControl::StartReplay) == ControlState::Shown; }, 50));
+  game().ReplayStarted();
+  heroCallsThrough();
+  EXPECT_EQ(onDisk(), real);
+}
+
 TEST_F(TableLife, LeavingWithChipsInPlayAsksFirst) {
   lobby.username = "hero";
   open(SIX, 2);  // dealer 3: the hero opens
