@@ -366,7 +366,8 @@ void TableAudit::actionDone(int seat) {
   } else if (!folds && pushed_ != put) {
     std::string why;
     if (put == s.left && pushed_ < s.left) {
-      why = " asked to go all in (" + asking + ") and kept " + std::to_string(s.left - pushed_) + " chips behind";
+      why = " asked for " + (asking == "all in" ? asking : asking + " (all in)") + " and kept " +
+            std::to_string(s.left - pushed_) + " chips behind";
     } else if (raisedBy > 0 && !o.open) {
       why = " raised by " + std::to_string(raisedBy) + " when the betting was not open to it";
     } else if (raisedBy > 0 && raisedBy < fullRaise() && pushed_ < s.left) {

@@ -248,7 +248,17 @@ TEST_F(Rules, EverySeatDealtInAntesHeadsUpToo) {
   EXPECT_EQ(requestsStarting("push"),
             (std::vector<std::string>{"push 3 5 ANTES", "push 0 5 ANTES", "push 0 10 POST", "push 3 20 POST"}));
   EXPECT_EQ(game().currentPot, 40);
-  EXPECT_EQ(game().raiseOptions(0).toCall, 10);  // the ante is no part of a call
+  EXPECT_EQ(game().raiseOptions(0).toCall, 10);
+  finish();
+
+  // Three-handed, the big blind at seat 3 can post only 10 after its ante:
+  // the hero on the button still owes the whole 20, her ante no part of it.
+  seatTable({1000, 1000, 0, 15, 0, 0}, 3, nullptr, &tournament);
+  startHand();
+  toHero();
+  EXPECT_EQ(game().raiseOptions(0).toCall, 20);
+  heroPlays();
+  EXPECT_EQ(game().investmentInHand[0], 25);
   finish();
 }
 

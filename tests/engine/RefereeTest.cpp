@@ -124,7 +124,7 @@ TEST_F(Referee, FaultsAPlayerWhoBreaksTheBettingRules) {
          g.userTakeAction(3, false, true, false, g.stack(3) - g.callLevel);
          return true;
        },
-       nullptr, "seat 3 asked to go all in (a raise of 990) and kept 990 chips behind"},
+       nullptr, "seat 3 asked for a raise of 990 (all in) and kept 990 chips behind"},
       {"a street closed early",
        [](Game& g, int seat) {
          if (seat != 5 || g.determineActionsStage != Game::FLOP) return false;
