@@ -179,7 +179,7 @@ class Game : public Component {
     int minRaise = 0;   // smallest increment over callLevel: a full raise, or all in when that is less; 0 when closed
     int maxRaise = 0;   // largest increment over callLevel: all the seat's chips; 0 when closed
     int fullRaise = 0;  // an increment of at least this is a full raise and reopens the betting
-    int unit = 1;       // the chip unit that sizes are rounded to
+    int unit = 1;       // the chip unit the bots and the raise control size in
     int allIn = 0;      // chips the seat puts in when it goes all in (its stack)
   };
   RaiseOptions raiseOptions(int seat) const;
@@ -196,6 +196,9 @@ class Game : public Component {
 
   void invest(int playerIndex, int amount, const std::string& message);
   void PushChips(int playerIndex, int amount, const std::string& message);
+  // A raise of raiseAmount over callLevel, when raiseOptions allows it (more
+  // than the stack is all in); false, with nothing changed, when it does
+  // not. What is owed is the table's own count, whatever requiredCall says.
   bool raise(int playerIndex, int requiredCall, int raiseAmount);
   void takeAction(int stage, int playerIndex, std::array<double, 7> neutronOutputs);
   // The state bot's resolutions: a pre-flop vector (PRE_FOLD..PRE_ALL_IN,
