@@ -30,25 +30,35 @@ Scores randomScores() {
   return r < 0.4 ? CALLER : r < 0.6 ? MIXED_RAISES : r < 0.97 ? GIVE_UP : SHOVE;
 }
 
+// A random player sometimes asks for a raise of any size at all, legal or
+// not, as a careless script would: the table must answer with the nearest
+// legal action. Returns 0 when it does not.
+int rawRaise(int stack) {
+  if (Bits::random() >= 0.1) return 0;
+  return 1 + static_cast<int>(Bits::random() * 2 * std::max(stack, 1));
+}
+
 }  // namespace
 
 // The opponent seats: each plays as its Player says.
 class SelfPlay::Seats : public OpponentBot {
  public:
-  Seats(SelfPlay& owner, TableAudit& audit) : owner_(&owner), audit_(&audit) {}
+  explicit Seats(SelfPlay& owner) : owner_(&owner) {}
   void handStarting(Game& game) override { bots_.handStarting(game); }
   void takeTurn(Game& game, int seat) override {
-    if (seat != game.determineActionsN) audit_->fault("seat " + std::to_string(seat) + " acted out of turn");
-    const auto audited = TableAudit::snapshot(game, seat);
+    TableAudit& audit = *owner_->audit_;
+    audit.actionStarting(seat);
     const auto before = BotTurn::situation(game, seat);
     const Player player = owner_->options_.players[static_cast<size_t>(seat)];
     if (player == Player::Bot) {
       bots_.takeTurn(game, seat);
+    } else if (const int raw = player == Player::Random ? rawRaise(game.stack(seat)) : 0; raw > 0) {
+      game.userTakeAction(seat, false, true, false, raw);
     } else {
       game.takeAction(game.determineActionsStage, seat,
                       player == Player::Caller ? CALLER : player == Player::Raiser ? RAISER : randomScores());
     }
-    if (const std::string why = TableAudit::checkAction(game, audited); !why.empty()) audit_->fault(why);
+    audit.actionDone(seat);
     if (owner_->listener_ && player != Player::Random) {
       owner_->listener_(game, before, BotTurn::actionTaken(game, before));
     }
@@ -56,7 +66,6 @@ class SelfPlay::Seats : public OpponentBot {
 
  private:
   SelfPlay* owner_;
-  TableAudit* audit_;
   BotTurn bots_;
 };
 
@@ -76,9 +85,10 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   Game::SetTableBlinds(options.table);
   Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
   Game::handOver = false;
-  auto seats = std::make_unique<Seats>(*this, audit_);
+  auto seats = std::make_unique<Seats>(*this);
   seats_ = seats.get();
   table_ = std::make_unique<HeadlessTable>(std::move(seats));
+  audit_ = std::make_unique<TableAudit>(table_->game(), table_->view());
   startingStacks_ = Game::classicStartingStacks();
   bought_ = {};
   for (size_t s = 0; s < 6; ++s) bought_[s] = startingStacks_[s];
@@ -87,6 +97,7 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
 }
 
 SelfPlay::~SelfPlay() {
+  audit_.reset();
   table_.reset();
   Scenes::Reset();
   FrameLoop::Main().Reset();
@@ -108,20 +119,25 @@ void SelfPlay::heroTurn() {
   Game& g = game();
   HeadlessPresentation& view = table_->view();
   heroBefore_ = BotTurn::situation(g, 0);
-  heroAudit_ = TableAudit::snapshot(g, 0);
+  audit_->actionStarting(0);
   const int owed = g.callLevel - g.investmentInStage[0];
   const int stack = g.stack(0);
-  bool folds = false, raises = false;
+  bool folds = false, raises = false, allIn = false;
   double target = 0;
+  int raw = 0;
   switch (options_.players[0]) {
     case Player::Caller:
       break;
-    case Player::Raiser:
-    case Player::Random: {
+    case Player::Random:
+      raw = rawRaise(stack);
+      [[fallthrough]];
+    case Player::Raiser: {
+      if (raw > 0) break;
       auto scores = options_.players[0] == Player::Raiser ? RAISER : randomScores();
       const int choice = g.chooseAction(g.determineActionsStage, 0, scores, target);
       folds = choice == Game::FOLD;
       raises = choice >= Game::RAISE_3BB;
+      allIn = choice == Game::ALL_IN;
       break;
     }
     case Player::Bot: {
@@ -130,10 +146,12 @@ void SelfPlay::heroTurn() {
         const int choice = g.choosePreflopForStateBot(0, d.evs, target);
         folds = choice == Game::PRE_FOLD;
         raises = choice >= Game::PRE_RAISE_3X;
+        allIn = choice == Game::PRE_ALL_IN;
       } else {
         const int choice = g.chooseAction(g.determineActionsStage, 0, d.weights, target);
         folds = choice == Game::FOLD;
         raises = choice >= Game::RAISE_3BB;
+        allIn = choice == Game::ALL_IN;
       }
       break;
     }
@@ -144,16 +162,19 @@ void SelfPlay::heroTurn() {
     heroActed();
     return;
   }
-  if (raises && stack > owed) view.setHeroPush(std::min(owed + g.raiseSizeFor(target), stack));
+  if (raw > 0) {
+    // Pushed past the raise control, which would not offer it.
+    view.setHeroPush(owed + raw);
+  } else if (raises && g.raiseOptions(0).open) {
+    view.setHeroPush(allIn ? stack : std::min(owed + g.raiseSizeFor(target), stack));
+  }
   g.TakeAction();
 }
 
 void SelfPlay::heroActed() {
   heroPending_ = false;
   Game& g = game();
-  if (!g.folded[0]) {
-    if (const std::string why = TableAudit::checkAction(g, heroAudit_); !why.empty()) audit_.fault(why);
-  }
+  audit_->actionDone(0);
   if (listener_ && options_.players[0] != Player::Random) listener_(g, heroBefore_, BotTurn::actionTaken(g, heroBefore_));
 }
 
@@ -197,20 +218,23 @@ bool SelfPlay::playHand() {
         } else if (!g.waitingForHero()) {
           heroPressed_ = false;
         }
-        if (const std::string why = TableAudit::checkChips(g); !why.empty()) why_ = why;
-        return !why_.empty() || g.handsCompleted() > done;
+        return audit_->faultCount() > 0 || g.handsCompleted() > done;
       },
       20000, 0.25f);
-  if (!why_.empty()) return false;
+  if (audit_->faultCount() > 0) {
+    why_ = audit_->faults().front();
+    return false;
+  }
   if (!finished) {
     why_ = "the table stopped in the middle of a hand";
     return false;
   }
+  audit_->handEnded();
   if (!g.waitingForNextHand()) table_->runUntil([&] { return !Game::handOver; }, 100, 0.25f);
   ++handsPlayed_;
   if (g.showdownSeen) ++showdowns_;
   if (g.conservationFaults() != 0) why_ = "the table's own chip count found a difference";
-  if (!audit_.faults.empty()) why_ = audit_.faults.front();
+  if (audit_->faultCount() > 0) why_ = audit_->faults().front();
   return why_.empty();
 }
 

@@ -26,7 +26,8 @@ class SelfPlay {
     Bot,     // the game's bots
     Caller,  // checks or calls every bet, never raises or folds
     Raiser,  // raises the pot whenever it may, else calls; never folds
-    Random,  // a random mix of folds, calls, raises of every size and all-ins
+    Random,  // a random mix of folds, calls, raises of every size and all-ins, and
+             // now and then a raise of any size at all, legal or not
   };
   struct Options {
     int64_t seed = 1;
@@ -59,6 +60,8 @@ class SelfPlay {
   // Chips won by each seat so far: its stack less every chip it bought.
   std::array<int64_t, 6> net() const;
   const std::array<int, 6>& startingStacks() const { return startingStacks_; }
+  // The referee of the table: its counts and faults.
+  const TableAudit& audit() const { return *audit_; }
 
  private:
   class Seats;
@@ -69,9 +72,9 @@ class SelfPlay {
   std::shared_ptr<Prefs> previousPrefs_;
   bool previousPersist_ = true;
   std::unique_ptr<ScopedClock> clock_;
-  TableAudit audit_;
   Seats* seats_ = nullptr;
   std::unique_ptr<HeadlessTable> table_;
+  std::unique_ptr<TableAudit> audit_;
   std::array<int, 6> startingStacks_{};
   std::array<int64_t, 6> bought_{};
   long handsPlayed_ = 0, showdowns_ = 0, rebuys_ = 0;
@@ -80,7 +83,6 @@ class SelfPlay {
   bool heroPressed_ = false;
   bool heroPending_ = false;
   BotTurn::Situation heroBefore_;
-  TableAudit::Before heroAudit_{};
 };
 
 }  // namespace lumi

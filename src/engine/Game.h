@@ -106,7 +106,12 @@ class Game : public Component {
   std::array<bool, SEATS> playerGone{};
   int callLevel = 0;
   int currentPot = 0;
+  // The largest full bet or raise increment of the street; 0 before any
+  // (the big blind is the smallest all the same, see raiseOptions).
   int lastRaiseAmount = 0;
+  // callLevel just after each seat last acted in the street: a seat that has
+  // acted may raise again only when it faces a full raise since then.
+  std::array<int, SEATS> callLevelWhenActed{};
   int numPlayersWhenRaiseMade = 0;
   std::array<int, 5> publicCards{};
   std::array<std::array<int, 2>, SEATS> holeCards{};
@@ -171,8 +176,35 @@ class Game : public Component {
   bool live(int seat) const { return !folded[static_cast<size_t>(seat)] && !playerGone[static_cast<size_t>(seat)]; }
 
   // ---- Betting ----
+  // What a seat may raise now. The one rule for a legal bet: raise(), the
+  // bots' masking and sizing, the hero's raise control and the audit's
+  // cross-check all ask it.
+  struct RaiseOptions {
+    bool open = false;  // a bet or raise is open to the seat
+    int toCall = 0;     // what calling puts in now (owed, capped at the stack)
+    int minRaise = 0;   // smallest increment over callLevel: a full raise, or all in when that is less; 0 when closed
+    int maxRaise = 0;   // largest increment over callLevel: all the seat's chips; 0 when closed
+    int fullRaise = 0;  // an increment of at least this is a full raise and reopens the betting
+    int unit = 1;       // the chip unit the bots and the raise control size in
+    int allIn = 0;      // chips the seat puts in when it goes all in (its stack)
+  };
+  RaiseOptions raiseOptions(int seat) const;
+  // What the last action asked for, before the table applied its rules to
+  // it: the audit judges the table's answer by it.
+  enum class Ask { Fold, Call, Raise, AllIn };
+  struct ActionRequest {
+    int seat = -1;
+    Ask ask = Ask::Call;
+    int raiseBy = 0;  // the increment asked for (Raise and AllIn)
+    long serial = 0;  // counts the requests of the table
+  };
+  const ActionRequest& lastRequest() const { return lastRequest_; }
+
   void invest(int playerIndex, int amount, const std::string& message);
   void PushChips(int playerIndex, int amount, const std::string& message);
+  // A raise of raiseAmount over callLevel, when raiseOptions allows it (more
+  // than the stack is all in); false, with nothing changed, when it does
+  // not. What is owed is the table's own count, whatever requiredCall says.
   bool raise(int playerIndex, int requiredCall, int raiseAmount);
   void takeAction(int stage, int playerIndex, std::array<double, 7> neutronOutputs);
   // The state bot's resolutions: a pre-flop vector (PRE_FOLD..PRE_ALL_IN,
@@ -227,9 +259,7 @@ class Game : public Component {
   std::string unitWord() const { return tableNum == 0 ? "cent" : "chip"; }
   // What the six stacks must add up to after every hand.
   int64_t expectedTableTotal() const;
-  // Chips of split pots not yet paid to anybody; the next sole winner gets them.
-  int pendingOddChips() const { return pendingOddChips_; }
-  // Hands whose chip count was off by something other than those chips.
+  // Hands whose chip count was off at the end.
   int conservationFaults() const { return conservationFaults_; }
 
   // ---- Table lifecycle ----
@@ -271,8 +301,8 @@ class Game : public Component {
   // still adds up.
   void addChips(int seat, int chips);
 
-  // Keeps "chips_on_table" equal to the hero's stack (cash tables 1 and up,
-  // outside replays).
+  // Keeps "chips_on_table" equal to the hero's stack, saved to the
+  // preference file whenever it changes (cash tables 1 and up, outside replays).
   void noteHeroChips();
 
  private:
@@ -281,7 +311,10 @@ class Game : public Component {
   WorkQueue::Callback callback(Step step);
   void later(float seconds, Step step);
   void queueNextTurn();
-  bool carryOut(int seat, bool folds, bool raises, double target);
+  bool carryOut(int seat, Ask ask, double target);
+  void request(int seat, Ask ask, int raiseBy);
+  // Chips from a stack into the pot; a live bet also counts in the street.
+  void putIn(int seat, int amount, const std::string& message, bool liveBet);
   void queueDispatcher(WorkQueue& queue, float delay);
   void fold(int seat);
   void check(int seat);
@@ -304,8 +337,10 @@ class Game : public Component {
   bool tableStarted_ = false;
   std::string leaveText_;
   int64_t chipsAdded_ = 0;
-  int pendingOddChips_ = 0;
   int conservationFaults_ = 0;
+  // The seat that posted the big blind in the last hand; -1 before any.
+  int lastBigBlind_ = -1;
+  ActionRequest lastRequest_;
   int handsCompleted_ = 0;
   bool autoStartPending_ = false;
 };

@@ -43,16 +43,22 @@ int Game::raiseSizeFor(double target) const {
 }
 
 void Game::invest(int playerIndex, int amount, const std::string& message) {
-  const auto s = static_cast<size_t>(playerIndex);
-  const int chips = stack(playerIndex);
+  putIn(playerIndex, amount, message, true);
+}
+
+void Game::putIn(int seat, int amount, const std::string& message, bool liveBet) {
+  const auto s = static_cast<size_t>(seat);
+  const int chips = stack(seat);
   if (chips == 0 || amount <= 0) return;
   amount = std::min(amount, chips);
-  PushChips(playerIndex, amount, message);
-  setStack(playerIndex, chips - amount);
-  investmentInStage[s] += amount;
+  PushChips(seat, amount, message);
+  setStack(seat, chips - amount);
+  if (liveBet) {
+    investmentInStage[s] += amount;
+    if (investmentInStage[s] > callLevel) callLevel = investmentInStage[s];
+  }
   investmentInHand[s] += amount;
-  if (playerIndex != 0) nonHeroChipsOnTable += amount;
-  if (investmentInStage[s] > callLevel) callLevel = investmentInStage[s];
+  if (seat != 0) nonHeroChipsOnTable += amount;
   currentPot += amount;
 }
 
@@ -60,20 +66,45 @@ void Game::PushChips(int playerIndex, int amount, const std::string& message) {
   presentation_->pushChips(playerIndex, amount, message);
 }
 
-bool Game::raise(int playerIndex, int requiredCall, int raiseAmount) {
-  int biggestOther = 0;
-  for (int seat = 0; seat < SEATS; ++seat) {
-    if (seat != playerIndex && live(seat)) biggestOther = std::max(biggestOther, stack(seat));
-  }
-  const int chips = stack(playerIndex);
-  const bool allowed =
-      requiredCall + raiseAmount == chips || raiseAmount == biggestOther || raiseAmount >= lastRaiseAmount;
-  if (!allowed) return false;
-  lastRaiseAmount = std::max(lastRaiseAmount, raiseAmount);
-  const int amount = std::min(callLevel + raiseAmount - investmentInStage[static_cast<size_t>(playerIndex)], chips);
+Game::RaiseOptions Game::raiseOptions(int seat) const {
+  RaiseOptions o;
+  const auto s = static_cast<size_t>(seat);
+  const int chips = stack(seat);
+  const int owed = std::max(0, callLevel - investmentInStage[s]);
+  o.toCall = std::min(owed, chips);
+  o.allIn = chips;
+  o.unit = chipUnit();
+  o.fullRaise = std::max(currentBigBlind(), lastRaiseAmount);
+  if (!live(seat) || chips <= owed) return o;
+  // Short all-ins do not reopen the betting to a seat that has acted, unless
+  // together they come to a full raise.
+  if (acted[s] && callLevel - callLevelWhenActed[s] < o.fullRaise) return o;
+  o.open = true;
+  o.maxRaise = chips - owed;
+  o.minRaise = std::min(o.fullRaise, o.maxRaise);
+  return o;
+}
+
+bool Game::raise(int playerIndex, int /*requiredCall*/, int raiseAmount) {
+  // What is owed is the table's own count, whatever the caller thought.
+  const RaiseOptions o = raiseOptions(playerIndex);
+  if (!o.open || raiseAmount < o.minRaise) return false;
+  // More than the stack holds is all in.
+  const int by = std::min(raiseAmount, o.maxRaise);
+  // Only a full raise sets the size the next one must reach; a short all-in
+  // leaves it where it was.
+  if (by >= o.fullRaise) lastRaiseAmount = by;
   numPlayersWhenRaiseMade = numInHand();
-  invest(playerIndex, amount, callLevel > 0 ? "RAISE" : "BET");
+  invest(playerIndex, callLevel + by - investmentInStage[static_cast<size_t>(playerIndex)],
+         callLevel > 0 ? "RAISE" : "BET");
   return true;
+}
+
+void Game::request(int seat, Ask ask, int raiseBy) {
+  lastRequest_.seat = seat;
+  lastRequest_.ask = ask;
+  lastRequest_.raiseBy = raiseBy;
+  ++lastRequest_.serial;
 }
 
 void Game::queueNextTurn() {
@@ -102,14 +133,18 @@ void Game::check(int seat) {
   queueNextTurn();
 }
 
-// Carries out a drawn choice: a fold, a raise towards target, or else a call
-// (a check when nothing is owed). Returns true when a raise was made.
-bool Game::carryOut(int seat, bool folds, bool raises, double target) {
-  const int toCall = callLevel - investmentInStage[static_cast<size_t>(seat)];
+// Carries out a drawn choice: a fold, a raise towards target, all in, or
+// else a call (a check when nothing is owed). A raise the table refuses is
+// a call or a check. Returns true when a raise was made.
+bool Game::carryOut(int seat, Ask ask, double target) {
+  const auto s = static_cast<size_t>(seat);
+  const int toCall = callLevel - investmentInStage[s];
+  const int raiseBy = ask == Ask::AllIn ? stack(seat) - toCall : ask == Ask::Raise ? raiseSizeFor(target) : 0;
+  request(seat, ask, raiseBy);
   bool raised = false;
-  if (toCall > 0 && folds) {
+  if (toCall > 0 && ask == Ask::Fold) {
     fold(seat);
-  } else if (raises && raise(seat, toCall, raiseSizeFor(target))) {
+  } else if ((ask == Ask::Raise || ask == Ask::AllIn) && raise(seat, toCall, raiseBy)) {
     raised = true;
     queueNextTurn();
   } else if (toCall > 0) {
@@ -118,27 +153,54 @@ bool Game::carryOut(int seat, bool folds, bool raises, double target) {
   } else {
     check(seat);
   }
-  acted[static_cast<size_t>(seat)] = true;
+  acted[s] = true;
+  callLevelWhenActed[s] = callLevel;
   return raised;
 }
 
+namespace {
+
+// No raise is open to the seat: what it would have raised, it calls, as a
+// refused raise does. Raise codes start at 2 and CALL is 1 in every vector.
+template <size_t N>
+void raisesBecomeCalls(std::array<double, N>& v) {
+  double raising = 0;
+  for (size_t i = 2; i < N; ++i) {
+    if (v[i] > 0) raising += v[i];
+    v[i] = Game::DISABLED;
+  }
+  if (raising > 0) v[1] = std::max(v[1], 0.0) + raising;
+}
+
+}  // namespace
+
 int Game::chooseAction(int stage, int playerIndex, std::array<double, 7>& scores, double& target) const {
+  const RaiseOptions o = raiseOptions(playerIndex);
   const double S = stack(playerIndex);
   const double P = currentPot;
   const double L = lastRaiseAmount;
   const double BB = currentBigBlind();
   const double A = initialRaiseMultiple() * BB;
 
-  if ((scores[RAISE_3BB] > 0 && S < A) || (scores[RAISE_1_2_POT] > 0 && 0.5 * P > S) ||
-      (scores[RAISE_3_4_POT] > 0 && 0.75 * P > S) || (scores[RAISE_POT] > 0 && S < P)) {
-    scores[ALL_IN] = FORCED_ALL_IN;
-  }
-  if (L >= A || S < A || stage > PRE_FLOP) scores[RAISE_3BB] = DISABLED;
-  if (0.5 * P <= L || 0.5 * P <= BB || 0.5 * P > S) scores[RAISE_1_2_POT] = DISABLED;
-  if (0.75 * P <= L || 0.75 * P <= BB || 0.75 * P > S) scores[RAISE_3_4_POT] = DISABLED;
-  if (stage == PRE_FLOP && callLevel == currentBigBlind()) {
-    scores[RAISE_1_2_POT] = DISABLED;
-    scores[RAISE_3_4_POT] = DISABLED;
+  if (!o.open) {
+    raisesBecomeCalls(scores);
+  } else {
+    if ((scores[RAISE_3BB] > 0 && S < A) || (scores[RAISE_1_2_POT] > 0 && 0.5 * P > S) ||
+        (scores[RAISE_3_4_POT] > 0 && 0.75 * P > S) || (scores[RAISE_POT] > 0 && S < P)) {
+      scores[ALL_IN] = FORCED_ALL_IN;
+    }
+    if (L >= A || S < A || stage > PRE_FLOP) scores[RAISE_3BB] = DISABLED;
+    if (0.5 * P <= L || 0.5 * P <= BB || 0.5 * P > S) scores[RAISE_1_2_POT] = DISABLED;
+    if (0.75 * P <= L || 0.75 * P <= BB || 0.75 * P > S) scores[RAISE_3_4_POT] = DISABLED;
+    if (stage == PRE_FLOP && callLevel == currentBigBlind()) {
+      scores[RAISE_1_2_POT] = DISABLED;
+      scores[RAISE_3_4_POT] = DISABLED;
+    }
+    // Whatever the preferences above, a size must be a legal raise.
+    const double sizes[] = {0, 0, A, 0.5 * P, 0.75 * P, P};
+    for (int code = RAISE_3BB; code <= RAISE_POT; ++code) {
+      if (raiseSizeFor(sizes[code]) < o.minRaise) scores[static_cast<size_t>(code)] = DISABLED;
+    }
   }
   scores[FOLD] = 0;
   int choice = Util::proportionalRandomIndex(std::vector<double>(scores.begin(), scores.end()));
@@ -166,18 +228,28 @@ int Game::chooseAction(int stage, int playerIndex, std::array<double, 7>& scores
 void Game::takeAction(int stage, int playerIndex, std::array<double, 7> scores) {
   double target = 0;
   const int choice = chooseAction(stage, playerIndex, scores, target);
-  carryOut(playerIndex, choice == FOLD, choice >= RAISE_3BB, target);
+  carryOut(playerIndex,
+           choice == FOLD     ? Ask::Fold
+           : choice == ALL_IN ? Ask::AllIn
+           : choice == CALL   ? Ask::Call
+                              : Ask::Raise,
+           target);
 }
 
 int Game::choosePreflopForStateBot(int playerIndex, std::array<double, 5>& evs, double& target) const {
+  const RaiseOptions o = raiseOptions(playerIndex);
   const double B = currentBigBlind();
   const double R3 = 3 * B, R4 = 4 * B;
   const double S = stack(playerIndex);
   const double L = lastRaiseAmount;
-  if (evs[PRE_RAISE_3X] > 0 && S < R3) evs[PRE_ALL_IN] = FORCED_ALL_IN;
-  if (evs[PRE_RAISE_4X] > 0 && S < R4) evs[PRE_ALL_IN] = FORCED_ALL_IN;
-  if (L >= R3 || S < R3) evs[PRE_RAISE_3X] = DISABLED;
-  if (L >= R4 || S < R4) evs[PRE_RAISE_4X] = DISABLED;
+  if (!o.open) {
+    raisesBecomeCalls(evs);
+  } else {
+    if (evs[PRE_RAISE_3X] > 0 && S < R3) evs[PRE_ALL_IN] = FORCED_ALL_IN;
+    if (evs[PRE_RAISE_4X] > 0 && S < R4) evs[PRE_ALL_IN] = FORCED_ALL_IN;
+    if (L >= R3 || S < R3 || raiseSizeFor(R3) < o.minRaise) evs[PRE_RAISE_3X] = DISABLED;
+    if (L >= R4 || S < R4 || raiseSizeFor(R4) < o.minRaise) evs[PRE_RAISE_4X] = DISABLED;
+  }
   evs[PRE_FOLD] = 0;
   int choice = Util::proportionalRandomIndex(std::vector<double>(evs.begin(), evs.end()));
   if (choice < 0) choice = PRE_FOLD;
@@ -189,21 +261,27 @@ int Game::takePreflopActionForStateBot(int /*stage*/, int playerIndex, std::arra
   double target = 0;
   int choice = choosePreflopForStateBot(playerIndex, evs, target);
   const bool raises = choice >= PRE_RAISE_3X;
-  if (!carryOut(playerIndex, choice == PRE_FOLD, raises, target) && raises) choice = PRE_CALL;
+  const Ask ask = choice == PRE_FOLD ? Ask::Fold : choice == PRE_ALL_IN ? Ask::AllIn : raises ? Ask::Raise : Ask::Call;
+  if (!carryOut(playerIndex, ask, target) && raises) choice = PRE_CALL;
   return choice;
 }
 
 int Game::choosePostflopForStateBot(int playerIndex, std::array<double, 6>& evs, double& target) const {
+  const RaiseOptions o = raiseOptions(playerIndex);
   const double P = currentPot;
   const double S = stack(playerIndex);
   const double L = lastRaiseAmount;
-  if ((evs[POST_RAISE_1_4_POT] > 0 && P * 0.25 > S) || (evs[POST_RAISE_1_2_POT] > 0 && P * 0.5 > S) ||
-      (evs[POST_RAISE_POT] > 0 && S < P)) {
-    evs[POST_ALL_IN] = FORCED_ALL_IN;
+  if (!o.open) {
+    raisesBecomeCalls(evs);
+  } else {
+    if ((evs[POST_RAISE_1_4_POT] > 0 && P * 0.25 > S) || (evs[POST_RAISE_1_2_POT] > 0 && P * 0.5 > S) ||
+        (evs[POST_RAISE_POT] > 0 && S < P)) {
+      evs[POST_ALL_IN] = FORCED_ALL_IN;
+    }
+    if (P * 0.25 <= L || P * 0.25 > S || raiseSizeFor(P * 0.25) < o.minRaise) evs[POST_RAISE_1_4_POT] = DISABLED;
+    if (P * 0.5 <= L || P * 0.5 > S || raiseSizeFor(P * 0.5) < o.minRaise) evs[POST_RAISE_1_2_POT] = DISABLED;
+    if (L >= P || S < P || raiseSizeFor(P) < o.minRaise) evs[POST_RAISE_POT] = DISABLED;
   }
-  if (P * 0.25 <= L || P * 0.25 > S) evs[POST_RAISE_1_4_POT] = DISABLED;
-  if (P * 0.5 <= L || P * 0.5 > S) evs[POST_RAISE_1_2_POT] = DISABLED;
-  if (L >= P || S < P) evs[POST_RAISE_POT] = DISABLED;
   evs[POST_FOLD] = 0;
   int choice = Util::proportionalRandomIndex(std::vector<double>(evs.begin(), evs.end()));
   if (choice < 0) choice = POST_FOLD;
@@ -228,7 +306,11 @@ int Game::takePostflopActionForStateBot(int /*stage*/, int playerIndex, std::arr
   double target = 0;
   int choice = choosePostflopForStateBot(playerIndex, evs, target);
   const bool raises = choice >= POST_RAISE_1_4_POT;
-  if (!carryOut(playerIndex, choice == POST_FOLD, raises, target) && raises) choice = POST_CALL;
+  const Ask ask = choice == POST_FOLD     ? Ask::Fold
+                  : choice == POST_ALL_IN ? Ask::AllIn
+                  : raises                ? Ask::Raise
+                                          : Ask::Call;
+  if (!carryOut(playerIndex, ask, target) && raises) choice = POST_CALL;
   return choice;
 }
 
@@ -273,6 +355,7 @@ bool Game::isLastPostFlop(int stage, int seat) { return numPlayersAfterPlayer(st
 void Game::userTakeAction(int playerIndex, bool fold0, bool call0, bool /*check0*/, int raise0) {
   const auto s = static_cast<size_t>(playerIndex);
   const int owed = callLevel - investmentInStage[s];
+  request(playerIndex, fold0 ? Ask::Fold : raise0 != 0 ? Ask::Raise : Ask::Call, raise0);
   if (owed != 0 && fold0) {
     fold(playerIndex);
   } else if (raise0 != 0 && raise(playerIndex, owed, raise0)) {
@@ -285,6 +368,7 @@ void Game::userTakeAction(int playerIndex, bool fold0, bool call0, bool /*check0
     check(playerIndex);
   }
   acted[s] = true;
+  callLevelWhenActed[s] = callLevel;
 }
 
 void Game::TakeAction() {
@@ -343,6 +427,7 @@ void Game::FoldHand() {
   std::lock_guard<std::recursive_mutex> lock(turnLock);
   const int owed = std::min(callLevel - investmentInStage[0], stack(0));
   if (foldDisabled || owed <= 0 || folded[0] || handOver) return;
+  request(0, Ask::Fold, 0);
   autoStartDisabled = false;
   presentation_->setControl(TableControl::Raise, ControlState::Hidden);
   if (!replayingHand) presentation_->setControl(TableControl::FastForward, ControlState::Shown);

@@ -69,9 +69,17 @@ void Game::setStack(int seat, int chips) {
 }
 
 void Game::noteHeroChips() {
-  // Only a cash table's chips go back to the bankroll; a tournament's stay in it.
-  if (tableNum < 1 || replayingHand || tournament_ != nullptr) return;
-  Prefs::Current().SetInt("chips_on_table", stack(0));
+  // A replay's chips are not hers: from its start until the next hand puts
+  // the real stacks back, nothing is written. Only a cash table's chips go
+  // back to the bankroll; a tournament's stay in it.
+  if (tableNum < 1 || replayingHand || replayedHand || tournament_ != nullptr) return;
+  Prefs& prefs = Prefs::Current();
+  const int chips = stack(0);
+  if (prefs.HasKey("chips_on_table") && prefs.GetInt("chips_on_table") == chips) return;
+  prefs.SetInt("chips_on_table", chips);
+  // Saved at once: the lobby credits this key at its next start, even after
+  // the process was killed at the table.
+  prefs.Save();
 }
 
 void Game::NewHand() {
@@ -130,7 +138,13 @@ void Game::NewHand0() {
     currentPot = 0;
     publicCards = {};
     clearPlayerData();
-    if (!replayingHand) dealerIndex = nextActivePlayer(dealerIndex);
+    if (!replayingHand) {
+      dealerIndex = nextActivePlayer(dealerIndex);
+      // Heads-up the button posts the small blind. Going heads-up, the seat
+      // that posted the big blind last hand takes the button rather than
+      // post the big blind again.
+      if (numActivePlayers() == 2 && nextActivePlayer(dealerIndex) == lastBigBlind_) dealerIndex = lastBigBlind_;
+    }
     presentation_->moveDealerButton(dealerIndex);
     heroChipsAtHandStart = stack(0);
     PlayHand();
@@ -181,7 +195,12 @@ void Game::postBlinds() {
   }
   const int antes = currentAntes();
   if (tournament_ != nullptr && antes > 0) {
-    for (int i = 2; i <= 5; ++i) invest((p + i) % SEATS, antes, "ANTES");
+    // Every seat dealt in antes, the blinds too: dead money, which no call
+    // counts towards.
+    for (int i = 2; i < SEATS + 2; ++i) {
+      const int seat = (p + i) % SEATS;
+      if (!playerGone[static_cast<size_t>(seat)]) putIn(seat, antes, "ANTES", false);
+    }
   }
   bool smallPosted = false;
   for (int i = 0; i < SEATS; ++i) {
@@ -192,6 +211,11 @@ void Game::postBlinds() {
       smallPosted = true;
     } else {
       invest(seat, currentBigBlind(), "POST");
+      lastBigBlind_ = seat;
+      // A big blind that could post only part of it does not lower the
+      // price: a call is the whole big blind, and the part nobody matches
+      // goes back at the showdown.
+      callLevel = std::max(callLevel, currentBigBlind());
       break;
     }
   }
@@ -285,19 +309,26 @@ int Game::numPlayersAfterPlayer(int stage, int seat) {
 }
 
 bool Game::isStageDone() const {
-  int liveCount = 0, actedCount = 0, withChips = 0;
-  bool matched = true, unactedAllIn = true;
+  int liveCount = 0, withChips = 0, aloneWithChips = -1, highest = 0;
+  bool settled = true;
   for (int seat = 0; seat < SEATS; ++seat) {
     if (!live(seat)) continue;
     const auto s = static_cast<size_t>(seat);
-    const int chips = stack(seat);
     ++liveCount;
-    if (acted[s]) ++actedCount;
-    if (chips != 0) ++withChips;
-    if (investmentInStage[s] != callLevel && chips != 0) matched = false;
-    if (!acted[s] && chips != 0) unactedAllIn = false;
+    highest = std::max(highest, investmentInStage[s]);
+    if (stack(seat) == 0) continue;
+    ++withChips;
+    aloneWithChips = seat;
+    if (!acted[s] || investmentInStage[s] != callLevel) settled = false;
   }
-  return (actedCount == 0 && withChips == 1) || liveCount == 1 || (matched && unactedAllIn);
+  if (liveCount <= 1 || withChips == 0) return true;
+  // The only seat with chips has nobody to bet against: it is done once it
+  // has matched every bet actually made (a short big blind's full price
+  // included nobody else's chips).
+  if (withChips == 1) return investmentInStage[static_cast<size_t>(aloneWithChips)] >= highest;
+  // Blinds are not acting, so the big blind gets her turn even when every
+  // other seat has only called.
+  return settled;
 }
 
 void Game::newStage() {
@@ -305,6 +336,7 @@ void Game::newStage() {
   callLevel = 0;
   acted = {};
   investmentInStage = {};
+  callLevelWhenActed = {};
   lastRaiseAmount = 0;
 }
 
@@ -432,7 +464,9 @@ void Game::dealRiverDone() {
 
 void Game::AdjustPlayerUI() {
   const int owed = callLevel - investmentInStage[0];
-  if (stack(0) > owed) {
+  // No raise control when the betting is not open to her (a short all-in
+  // did not reopen it, or she has no more than the call).
+  if (raiseOptions(0).open) {
     raiseDisabled = false;
     presentation_->setControl(TableControl::Raise, ControlState::Shown);
   }

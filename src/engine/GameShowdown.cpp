@@ -69,6 +69,22 @@ Outcome judge(const Layer& layer, const Game& game) {
   return o;
 }
 
+// Pays a pot to its winners: equal shares, and the chips that do not divide
+// go one each to the winners nearest the button's left.
+void payShares(std::array<int, Game::SEATS>& paid, int pot, const std::vector<int>& winners, int dealer) {
+  const auto n = static_cast<int>(winners.size());
+  if (n == 0) return;
+  std::vector<int> order = winners;
+  const auto fromButton = [dealer](int seat) { return (seat - dealer - 1 + 2 * Game::SEATS) % Game::SEATS; };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return fromButton(a) < fromButton(b); });
+  const int share = pot / n;
+  int odd = pot - share * n;
+  for (int seat : order) {
+    paid[static_cast<size_t>(seat)] += share + (odd > 0 ? 1 : 0);
+    if (odd > 0) --odd;
+  }
+}
+
 int sumOf(const std::array<int, Game::SEATS>& a) {
   int total = 0;
   for (int v : a) total += v;
@@ -134,11 +150,18 @@ void Game::DetermineWinner() {
   const bool same = WinnersDontChange();
   Layer layer = takeLayer(investmentInHand, *this);
   const Outcome outcome = judge(layer, *this);
+  std::array<int, SEATS> paid{};
+  payShares(paid, layer.pot, outcome.winners, dealerIndex);
   int remaining = sumOf(investmentInHand);
   if (same) {
-    layer.pot += remaining;
-    remaining = 0;
-    investmentInHand = {};
+    // One payment for every layer, each layer still shared on its own, so
+    // its odd chips go where they would have gone.
+    while (remaining > 0) {
+      const Layer next = takeLayer(investmentInHand, *this);
+      payShares(paid, next.pot, judge(next, *this).winners, dealerIndex);
+      layer.pot += next.pot;
+      remaining = sumOf(investmentInHand);
+    }
   }
   const bool more = remaining > 0;
 
@@ -155,8 +178,8 @@ void Game::DetermineWinner() {
   }
 
   const auto numWinners = static_cast<int>(outcome.winners.size());
+  // The message names the even share; the odd chips are paid all the same.
   const int share = layer.pot / numWinners;
-  pendingOddChips_ += layer.pot - share * numWinners;
   const std::string amount = std::to_string(share) + " " + unitWord();
   std::string message;
   if (numWinners > 1) {
@@ -189,11 +212,13 @@ void Game::DetermineWinner() {
     std::vector<std::vector<ChipPicture>> shares(static_cast<size_t>(numWinners));
     for (size_t i = 0; i < layerChips.size(); ++i) shares[i % shares.size()].push_back(layerChips[i]);
     for (size_t i = 0; i < shares.size(); ++i) {
-      last = &presentation_->collectChipsForWinner(shares[i], outcome.winners[i], share);
+      const int seat = outcome.winners[i];
+      last = &presentation_->collectChipsForWinner(shares[i], seat, paid[static_cast<size_t>(seat)]);
     }
     lastWinner = -1;
   } else {
-    last = &presentation_->collectChipsForWinner(layerChips, outcome.winners[0], share);
+    last = &presentation_->collectChipsForWinner(layerChips, outcome.winners[0],
+                                                 paid[static_cast<size_t>(outcome.winners[0])]);
     lastWinner = outcome.winners[0];
   }
   if (more) {
@@ -219,19 +244,13 @@ void Game::WinningCollectionDone() {
   int64_t total = 0;
   for (int seat = 0; seat < SEATS; ++seat) total += stack(seat);
   const int64_t difference = total - expectedTableTotal();
-  // The only expected difference is the odd chips of split pots, which are
-  // owed to the next sole winner.
-  if (difference != -pendingOddChips_) {
+  if (difference != 0) {
     ++conservationFaults_;
-    logging::warning("table chip count is off by " + std::to_string(difference + pendingOddChips_) +
-                     " chips after a hand");
-  }
-  if (difference != 0 && lastWinner != -1) {
-    const int corrected = static_cast<int>(std::max<int64_t>(0, stack(lastWinner) - difference));
-    setStack(lastWinner, corrected);
-    pendingOddChips_ = 0;
-  } else if (difference == 0) {
-    pendingOddChips_ = 0;
+    logging::warning("table chip count is off by " + std::to_string(difference) + " chips after a hand");
+    if (lastWinner != -1) {
+      const int corrected = static_cast<int>(std::max<int64_t>(0, stack(lastWinner) - difference));
+      setStack(lastWinner, corrected);
+    }
   }
   noteHeroChips();
   EnableTapToStart();

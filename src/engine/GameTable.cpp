@@ -388,7 +388,11 @@ void Game::requestReplay() {
   prefs.SetInt("REPLAY_GEMS", gems - 1);
   prefs.Save();
   presentation_->showActionText(0, "");
-  for (int seat = 0; seat < SEATS; ++seat) stacksAfterLastHand[static_cast<size_t>(seat)] = stack(seat);
+  // Only a real hand's outcome is the table's: replaying a replay keeps the
+  // stacks saved when the first replay began.
+  if (!replayedHand) {
+    for (int seat = 0; seat < SEATS; ++seat) stacksAfterLastHand[static_cast<size_t>(seat)] = stack(seat);
+  }
   if (Util::VariableSeenFirstTime("replay activated3e")) presentation_->showPanel(TablePanel::ReplayIntro);
   replayingHand = true;
   replayOfferShowing_ = false;

@@ -80,12 +80,14 @@ void HeadlessPresentation::setStack(int seat, int chips) {
 }
 
 void HeadlessPresentation::removeAllCards() {
+  if (watcher != nullptr) watcher->cardsRemoved();
   cards = {};
   cardsShown = {};
   note([&] { return std::string("remove cards"); });
 }
 
 void HeadlessPresentation::dealCard(int slot, int card) {
+  if (watcher != nullptr) watcher->cardDealt(slot, card);
   cards[static_cast<size_t>(slot)] = card;
   note([&] { return std::string("deal " + std::to_string(slot) + " " + Deck::fullCardName(card)); });
   // The hero's fold button appears when her second card has landed.
@@ -105,6 +107,7 @@ void HeadlessPresentation::showCards(int seat, int card1, int card2) {
 }
 
 void HeadlessPresentation::foldCards(int seat) {
+  if (watcher != nullptr) watcher->cardsFolded(seat);
   cards[static_cast<size_t>(5 + 2 * seat)] = 0;
   cards[static_cast<size_t>(6 + 2 * seat)] = 0;
   if (seat != 0) actionTexts[static_cast<size_t>(seat)] = "FOLD";
@@ -112,11 +115,13 @@ void HeadlessPresentation::foldCards(int seat) {
 }
 
 void HeadlessPresentation::showActionText(int seat, const std::string& text) {
+  if (watcher != nullptr) watcher->actionTextShown(seat, text);
   actionTexts[static_cast<size_t>(seat)] = text;
   note([&] { return std::string("text " + std::to_string(seat) + " " + text); });
 }
 
 void HeadlessPresentation::pushChips(int seat, int amount, const std::string& text) {
+  if (watcher != nullptr) watcher->chipsPushed(seat, amount, text);
   bets[static_cast<size_t>(seat)] += amount;
   if (seat != 0 || text == "POST" || text == "ANTES") actionTexts[static_cast<size_t>(seat)] = text;
   if (seat == 0) hero.amountToPush = 0;
@@ -169,6 +174,7 @@ void HeadlessPresentation::setPot(int amount) {
 void HeadlessPresentation::hidePotText() { potTextShown = false; }
 
 void HeadlessPresentation::moveDealerButton(int seat) {
+  if (watcher != nullptr) watcher->buttonMoved(seat);
   dealerButton = seat;
   note([&] { return std::string("button " + std::to_string(seat)); });
 }
@@ -186,6 +192,7 @@ std::vector<ChipPicture> HeadlessPresentation::takeChipPictures(bool clearBets) 
 WorkQueue& HeadlessPresentation::collectChipsForWinner(const std::vector<ChipPicture>& /*chips*/, int seat,
                                                        int amount) {
   stacks[static_cast<size_t>(seat)] += amount;
+  if (watcher != nullptr) watcher->chipsCollected(seat, amount);
   note([&] { return std::string("collect " + std::to_string(seat) + " " + std::to_string(amount)); });
   return chip_;
 }

@@ -48,6 +48,20 @@ class InstantQueue : public WorkQueue {
   double pausedSeconds_ = 0;
 };
 
+// Hears the requests of the engine that a referee needs, as they are made:
+// a hand starting, the button, the cards, chips going in and out, folds.
+class TableWatcher {
+ public:
+  virtual ~TableWatcher() = default;
+  virtual void cardsRemoved() {}
+  virtual void buttonMoved(int /*seat*/) {}
+  virtual void cardDealt(int /*slot*/, int /*card*/) {}
+  virtual void chipsPushed(int /*seat*/, int /*amount*/, const std::string& /*text*/) {}
+  virtual void cardsFolded(int /*seat*/) {}
+  virtual void actionTextShown(int /*seat*/, const std::string& /*text*/) {}
+  virtual void chipsCollected(int /*seat*/, int /*amount*/) {}
+};
+
 class HeadlessPresentation : public Component, public TablePresentation {
  public:
   HeadlessPresentation();
@@ -131,6 +145,9 @@ class HeadlessPresentation : public Component, public TablePresentation {
     bool forced;
   };
   std::vector<Confirmation> confirmations;
+
+  // Told of the requests it hears about; not owned.
+  TableWatcher* watcher = nullptr;
 
   // With recording on, every request and every played queue item is kept
   // as a line of text ("deal 5 Ah", "push 3 10 POST", "card: pause 3").

@@ -83,9 +83,11 @@ void RaiseButton::ResetPosition() {
 RaiseButton::Range RaiseButton::RaiseRange() const {
   Range r;
   if (game == nullptr || player == nullptr) return r;
+  // The table says what she may raise; the control only spreads it out.
+  const Game::RaiseOptions o = game->raiseOptions(0);
   const int stack = player->chipsInStack;
-  r.min = std::max(game->lastRaiseAmount, game->currentBigBlind());
-  r.allIn = game->investmentInStage[0] + stack - game->callLevel;
+  r.min = o.minRaise;
+  r.allIn = o.maxRaise;
   r.max = stack < 2 * game->lastRaiseAmount ? stack : r.allIn;
   return r;
 }

@@ -215,8 +215,10 @@ TEST(SelfPlayTable, WholeHandsKeepEveryInvariant) {
       long actions = 0;
       play.setListener([&](const Game&, const BotTurn::Situation&, int) { ++actions; });
       for (int h = 0; h < 250; ++h) ASSERT_TRUE(play.playHand()) << play.why();
+      EXPECT_EQ(play.audit().faultCount(), 0);
+      EXPECT_EQ(play.audit().counts().hands, 250);
       const auto net = play.net();
-      int64_t sum = play.game().pendingOddChips();
+      int64_t sum = 0;
       for (auto v : net) sum += v;
       EXPECT_EQ(sum, 0);
       EXPECT_GT(actions, 250);

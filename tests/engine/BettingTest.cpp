@@ -63,20 +63,25 @@ TEST_F(Betting, RaiseRules) {
   g.callLevel = 60;
   g.lastRaiseAmount = 40;
   g.investmentInStage[2] = 20;
-  // 30 is below the last raise, not all-in, not the biggest other stack.
+  // 30 is below the last full raise of 40 and not all in.
   EXPECT_FALSE(g.raise(2, 40, 30));
   EXPECT_EQ(g.callLevel, 60);
   EXPECT_EQ(view().stacks[2], 1000);
-  // Exactly all-in is always allowed, even below the minimum.
+  // Exactly all in is always allowed, even below the minimum; being short
+  // it leaves the size a full raise must reach where it was.
   view().stacks[2] = 70;
   EXPECT_TRUE(g.raise(2, 40, 30));
   EXPECT_EQ(view().stacks[2], 0);
   EXPECT_EQ(g.callLevel, 90);
   EXPECT_EQ(g.lastRaiseAmount, 40);
-  // Covering the biggest other stack is allowed too.
-  for (int seat : {0, 1, 3, 4, 5}) view().stacks[static_cast<size_t>(seat)] = seat == 4 ? 25 : 5;
-  EXPECT_TRUE(g.raise(1, 90, 25));
-  EXPECT_EQ(g.lastRaiseAmount, 40);
+  // Matching the biggest other stack is no way round the minimum.
+  for (int seat : {0, 1, 3, 4, 5}) view().stacks[static_cast<size_t>(seat)] = seat == 4 ? 25 : 500;
+  EXPECT_FALSE(g.raise(1, 90, 25));
+  // More than the stack holds is all in.
+  EXPECT_TRUE(g.raise(1, 90, 5000));
+  EXPECT_EQ(view().stacks[1], 0);
+  EXPECT_EQ(g.investmentInStage[1], 500);
+  EXPECT_EQ(g.lastRaiseAmount, 500 - 90);
 }
 
 TEST_F(Betting, ARefusedRaiseBecomesACallAndAShortCallGoesAllIn) {
@@ -142,16 +147,15 @@ TEST_F(Betting, StateBotResolutions) {
   EXPECT_EQ(g.takePreflopActionForStateBot(Game::PRE_FLOP, 5, chart), Game::PRE_ALL_IN);
   EXPECT_EQ(view().stacks[5], 0);
   EXPECT_TRUE(g.acted[5]);
-  // A refused raise with nothing owed is a check: 105 rounds up to 110,
-  // which is neither exactly all in nor the last raise of 500.
+  // All in is the whole stack, however far below the last raise.
   g.newStage();
   g.lastRaiseAmount = 500;
   std::array<double, 6> post{};
   post[Game::POST_ALL_IN] = 1;
   view().stacks[1] = 105;
-  EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 1, post), Game::POST_CALL);
-  EXPECT_EQ(view().stacks[1], 105);
-  EXPECT_EQ(view().actionTexts[1], "CHECK");
+  EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 1, post), Game::POST_ALL_IN);
+  EXPECT_EQ(view().stacks[1], 0);
+  EXPECT_EQ(view().actionTexts[1], "BET");
   // Nothing positive while owing: a fold.
   g.callLevel = 40;
   EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 2, std::array<double, 6>{}), Game::POST_FOLD);

@@ -29,7 +29,7 @@ TEST(InstantQueue, CallbacksRunOnALaterPumpInOrder) {
 }
 
 // Like the simulation: bots of several temperaments at every seat, the hero
-// acting through her controls, and the audit after every frame.
+// acting through her controls, and the referee judging every step.
 class RandomHands : public TableTest, public ::testing::WithParamInterface<int> {};
 
 class Temperaments : public OpponentBot {
@@ -42,9 +42,9 @@ class Temperaments : public OpponentBot {
   }
 };
 
-TEST_P(RandomHands, NoChipIsCreatedOrLost) {
+TEST_P(RandomHands, TheRefereeFindsNothingToFault) {
   prefs->SetInt("prefs_opponents", GetParam() == 5 ? 0 : GetParam() == 1 ? 1 : 2);
-  TableAudit audit;
+  TableAudit audit(game(), view());
   game().setBot(std::make_unique<AuditingBot>(std::make_unique<Temperaments>(), audit));
   const auto start = Game::classicStartingStacks();
   open(start, 0);
@@ -55,17 +55,24 @@ TEST_P(RandomHands, NoChipIsCreatedOrLost) {
         game().addChips(seat, start[static_cast<size_t>(seat)]);
     }
     startHand();
-    bool pressed = false;
-    std::string broken;
+    bool pressed = false, pending = false;
     ASSERT_TRUE(table->runUntil(
         [&] {
+          if (pending && !game().waitingForHero()) {
+            pending = false;
+            audit.actionDone(0);
+          }
           if (game().waitingForHero() && !pressed) {
-            pressed = true;
+            pressed = pending = true;
+            audit.actionStarting(0);
             const int owed = game().callLevel - game().investmentInStage[0];
             const double r = Bits::random();
             if (owed > 0 && r < 0.2) {
               game().FoldHand();
+              pending = false;
+              audit.actionDone(0);
             } else {
+              // Two big blinds more, whether or not that is a legal raise.
               if (r > 0.7 && view().stacks[0] > owed)
                 view().setHeroPush(std::min(owed + 2 * game().currentBigBlind(), view().stacks[0]));
               game().TakeAction();
@@ -73,13 +80,12 @@ TEST_P(RandomHands, NoChipIsCreatedOrLost) {
           } else if (!game().waitingForHero()) {
             pressed = false;
           }
-          if (broken.empty()) broken = TableAudit::checkChips(game());
           return game().handsCompleted() > handsAtStart_;
         },
         5000, 0.25f))
         << "hand " << hand << " stalled";
-    ASSERT_EQ(broken, "") << "hand " << hand;
-    ASSERT_TRUE(audit.faults.empty()) << audit.faults.front();
+    audit.handEnded();
+    ASSERT_EQ(audit.faultCount(), 0) << "hand " << hand << ": " << audit.faults().front();
     ASSERT_EQ(game().conservationFaults(), 0);
     showdowns += game().showdownSeen ? 1 : 0;
     folds += game().chipsCollectedForSoloWinner ? 1 : 0;
@@ -87,6 +93,7 @@ TEST_P(RandomHands, NoChipIsCreatedOrLost) {
       ASSERT_TRUE(table->runUntil([&] { return !Game::handOver; }, 20, 0.25f));
     }
   }
+  EXPECT_EQ(audit.counts().hands, 150);
   EXPECT_GT(showdowns, 10);
   EXPECT_GT(folds, 10);
 }

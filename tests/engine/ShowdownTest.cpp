@@ -18,10 +18,10 @@ class Showdown : public TableTest {
  protected:
   // The river has been bet: the listed seats have put in their chips, the
   // others are empty. Pays the pot as the showdown does.
-  void settle(const std::vector<SeatSetup>& seats, const std::vector<std::string>& board) {
+  void settle(const std::vector<SeatSetup>& seats, const std::vector<std::string>& board, int dealer = 0) {
     std::array<int, Game::SEATS> stacks{};
     for (const auto& s : seats) stacks[static_cast<size_t>(s.seat)] = s.invested + s.stackLeft;
-    open(stacks, 0);
+    open(stacks, dealer);
     auto& g = game();
     int total = 0, pot = 0;
     for (int seat = 0; seat < Game::SEATS; ++seat) {
@@ -88,18 +88,28 @@ TEST_F(Showdown, KickerDecidesBetweenEqualNames) {
             std::vector<std::string>{"message Player 1 wins 200 chips with\nTwo Pair, Aces and Kings\nQueen Kicker"});
 }
 
-TEST_F(Showdown, ASplitPotsOddChipGoesToTheNextSoleWinner) {
-  settle({{1, 50, "3c", "4d", false, 1000}, {2, 50, "3d", "4c", false, 1000}, {3, 1, "5s", "6s", true, 999}},
-         {"Ac", "Kc", "Qc", "Jc", "Tc"});
-  EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 50", "collect 2 50"}));
-  EXPECT_EQ(messages(),
-            std::vector<std::string>{"message Player 1 and Player 2 win 50 chips each with\na Royal Flush"});
-  EXPECT_EQ(Game::lastWinner, -1);
-  EXPECT_EQ(game().pendingOddChips(), 1);
-  EXPECT_EQ(view().stacks[1] + view().stacks[2] + view().stacks[3], 3100 - 1);
+// The chip a split pot cannot divide goes to the first of its winners on the
+// button's left, in that pot and that hand; no later winner is owed it.
+TEST_F(Showdown, ASplitPotsOddChipGoesToTheFirstWinnerLeftOfTheButton) {
+  struct Case {
+    int dealer;
+    int seat1Gets, seat2Gets;
+  };
+  for (const Case c : {Case{0, 51, 50}, Case{1, 50, 51}, Case{2, 51, 50}}) {
+    SCOPED_TRACE(c.dealer);
+    settle({{1, 50, "3c", "4d", false, 1000}, {2, 50, "3d", "4c", false, 1000}, {3, 1, "5s", "6s", true, 999}},
+           {"Ac", "Kc", "Qc", "Jc", "Tc"}, c.dealer);
+    EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 " + std::to_string(c.seat1Gets),
+                                                                     "collect 2 " + std::to_string(c.seat2Gets)}));
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"message Player 1 and Player 2 win 50 chips each with\na Royal Flush"});
+    EXPECT_EQ(Game::lastWinner, -1);
+    EXPECT_EQ(view().stacks[1] + view().stacks[2] + view().stacks[3], 3100);
+  }
 
-  // Next hand: everybody folds to seat 2, who is paid the chip as well.
+  // Next hand: everybody folds to seat 2, who is paid the pot and no more.
   auto& g = game();
+  const int before = view().stacks[2];
   g.investmentInHand = {0, 10, 20, 0, 0, 0};
   view().stacks[1] -= 10;
   view().stacks[2] -= 20;
@@ -108,9 +118,22 @@ TEST_F(Showdown, ASplitPotsOddChipGoesToTheNextSoleWinner) {
   markHandStart();
   g.uncontestedWin();
   ASSERT_TRUE(untilHandEnd(100));
-  EXPECT_EQ(view().stacks[2], 1050 - 20 + 30 + 1);
-  EXPECT_EQ(g.pendingOddChips(), 0);
+  EXPECT_EQ(view().stacks[2], before - 20 + 30);
   EXPECT_EQ(g.conservationFaults(), 0);
+}
+
+// Layers with the same winners are paid at once, each still divided on its
+// own: seats 1 and 2 split a main pot of 101 and a side pot of 53 over
+// seat 3, all in for less with a worse hand, so seat 1 gets both odd chips.
+TEST_F(Showdown, MergedLayersKeepTheirOwnOddChips) {
+  settle({{1, 51, "Tc", "2d", false, 1000},
+          {2, 51, "Td", "2c", false, 1000},
+          {3, 25, "2h", "3s"},
+          {4, 26, "5s", "6s", true, 974},
+          {5, 1, "7s", "8s", true, 999}},
+         {"Ac", "Kd", "Qh", "Js", "9c"}, 0);
+  EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 78", "collect 2 76"}));
+  EXPECT_EQ(game().conservationFaults(), 0);
 }
 
 TEST_F(Showdown, TheHeroIsNamedFirstAmongWinners) {

@@ -198,6 +198,34 @@ TEST_F(TableLife, LosingAReplayLeadsBackToTheRealStacks) {
   EXPECT_EQ(game().stacksBeforeLastHand, real);
 }
 
+// Heads-up, the hero on the button against seat 3's aces. Really she folds
+// her small blind; replayed, she calls it down and loses 10.
+TEST_F(TableLife, AReplayOfAReplayKeepsTheRealStacks) {
+  prefs->SetInt("REPLAY_GEMS", 3);
+  open({1000, 0, 0, 1000, 0, 0}, 3);
+  startHand({"7c", "2d", "4s", "5s", "6s", "8s", "Ac", "Ad", "9h", "9d", "Js", "Qh", "3c", "Kd", "Th", "8c", "4h"});
+  ASSERT_TRUE(untilHeroOrEnd());
+  game().FoldHand();
+  ASSERT_TRUE(untilHandEnd());
+  const auto real = view().stacks;
+  ASSERT_EQ(real[0], 995);
+  for (int replay = 1; replay <= 2; ++replay) {
+    SCOPED_TRACE(replay);
+    markHandStart();
+    game().TakeAction();  // the replay offer
+    ASSERT_TRUE(
+        table->runUntil([&] { return view().control(TableControl::StartReplay) == ControlState::Shown; }, 50));
+    game().ReplayStarted();
+    heroCallsThrough();
+    EXPECT_EQ(view().stacks[0], 990);
+    EXPECT_EQ(prefs->GetInt("chips_on_table"), 995);  // a replay's chips are not hers
+  }
+  startHand();  // the next real hand
+  EXPECT_FALSE(game().replayingHand);
+  EXPECT_EQ(game().stacksBeforeLastHand, real);
+  EXPECT_EQ(prefs->GetInt("chips_on_table"), view().stacks[0]);  // her big blind has gone in
+}
+
 TEST_F(TableLife, AReplayEndsEvenWhenReplaysAreSwitchedOffMeanwhile) {
   prefs->SetInt("REPLAY_GEMS", 3);
   open(SIX, 1);
@@ -221,8 +249,34 @@ TEST_F(TableLife, ChangingTheNumberOfOpponentsMidTableMovesNoChips) {
   playToShowdown();
   int total = 0;
   for (int chips : view().stacks) total += chips;
-  EXPECT_EQ(total + game().pendingOddChips(), 6000);
+  EXPECT_EQ(total, 6000);
   EXPECT_EQ(game().conservationFaults(), 0);
+}
+
+// What the lobby would find in the preference file if the process were
+// killed now.
+TEST_F(TableLife, TheHerosTableChipsAreSavedAsTheyMove) {
+  const auto file = dir->path() / "prefs";
+  Prefs::Use(std::make_shared<Prefs>(file));
+  Prefs::Current().SetInt("REPLAY_GEMS", 3);
+  const auto onDisk = [&] { return Prefs(file).GetInt("chips_on_table", -1); };
+  open(SIX, 2);  // dealer 3: the hero opens
+  startHand();
+  ASSERT_TRUE(untilHeroOrEnd());
+  view().setHeroPush(40);
+  game().TakeAction();
+  ASSERT_TRUE(table->runUntil([&] { return game().acted[0]; }, 30));
+  EXPECT_EQ(onDisk(), 960);
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  const int real = view().stacks[0];
+  EXPECT_EQ(onDisk(), real);
+  // A replay's chips are never written.
+  game().TakeAction();
+  ASSERT_TRUE(table->runUntil([&] { return view().control(TableControl::StartReplay) == ControlState::Shown; }, 50));
+  game().ReplayStarted();
+  heroCallsThrough();
+  EXPECT_EQ(onDisk(), real);
 }
 
 TEST_F(TableLife, LeavingWithChipsInPlayAsksFirst) {
@@ -347,10 +401,11 @@ TEST_F(TournamentTable, BlindsAntesAndReports) {
   for (const auto& r : table->view().requests) {
     if (r.rfind("push", 0) == 0) pushes.push_back(r);
   }
-  // Button on 2: no ante from the blinds at 3 and 4. An ante counts towards
-  // the seat's bet of the street, so seat 5 calls 18 more.
+  // Button on 2: every seat antes, the blinds at 3 and 4 too. The ante is
+  // dead money, so seat 5 calls the whole big blind.
   EXPECT_EQ(pushes, (std::vector<std::string>{"push 5 2 ANTES", "push 0 2 ANTES", "push 1 2 ANTES", "push 2 2 ANTES",
-                                              "push 3 10 POST", "push 4 20 POST", "push 5 18 CALL"}));
+                                              "push 3 2 ANTES", "push 4 2 ANTES", "push 3 10 POST", "push 4 20 POST",
+                                              "push 5 20 CALL"}));
   game.TakeAction();
   ASSERT_TRUE(table->runUntil([&] { return game.acted[0]; }, 30));
   EXPECT_EQ(tournament.stackReports, 1);

@@ -38,6 +38,12 @@ expect_exit 2 "enumerate 6" "$tool" enumerate 6
 
 expect_exit 0 "sim" "$tool" sim --hands 300 --seed 3 --opponents 3
 grep -q "hands played 300" "$out" || { echo "FAIL: sim report"; cat "$out"; fail=1; }
+grep -q "^referee: 0 faults in 300 hands" "$out" || { echo "FAIL: the referee's report"; cat "$out"; fail=1; }
+# Random players also ask for sizes the table does not allow: turned into
+# the nearest legal action and counted, never a fault.
+expect_exit 0 "sim with random players" "$tool" sim --hands 500 --seed 4 --random
+grep -Eq "illegal requests turned into the nearest legal action: [1-9][0-9]* below the minimum raise" "$out" ||
+  { echo "FAIL: no illegal request counted"; cat "$out"; fail=1; }
 "$tool" sim --hands 200 --seed 9 >"$out.a" 2>&1 && "$tool" sim --hands 200 --seed 9 >"$out.b" 2>&1
 diff <(grep -v hands/s "$out.a") <(grep -v hands/s "$out.b") >/dev/null || { echo "FAIL: a seeded sim is not repeatable"; fail=1; }
 rm -f "$out.a" "$out.b"

@@ -149,6 +149,22 @@ TEST_F(Raise, AShortStackReachesAllOfItAtTheTop) {
   EXPECT_EQ(player->amountToPush, 50);
 }
 
+TEST_F(Raise, AfterAShoveTheSmallestRaiseIsTheRaiseMade) {
+  build(1);
+  view->setStack(4, 65);
+  game->dealerIndex = 0;
+  bot->plan(4, {Game::ALL_IN});  // to 65 over the big blind of 10: a raise of 55
+  startHand();
+  ASSERT_TRUE(untilHeroOrEnd());
+  ASSERT_TRUE(until([&] { return raise->object()->ActiveInHierarchy(); }, 60));
+  const RaiseButton::Range r = raise->RaiseRange();
+  const Game::RaiseOptions o = game->raiseOptions(0);
+  EXPECT_EQ(r.min, 55);
+  EXPECT_EQ(r.min, o.minRaise);
+  EXPECT_EQ(r.allIn, o.maxRaise);
+  EXPECT_EQ(raise->RaiseForHeight(raise->HomeHeight()), 55);
+}
+
 TEST_F(Raise, ATapRemindsToDragOnlyTheFirstTime) {
   heroTurn(1, 3);
   ASSERT_TRUE(tap(raise->object()));

@@ -20,7 +20,7 @@ class TablePlay : public BoardTest {
   }
   // Every chip accounted for, and the felt as a finished hand leaves it.
   void expectSettled(int total) {
-    EXPECT_EQ(stackSum() + game->pendingOddChips(), total);
+    EXPECT_EQ(stackSum(), total);
     EXPECT_EQ(game->conservationFaults(), 0);
     for (int s = 1; s <= 5; ++s) {
       SCOPED_TRACE(s);

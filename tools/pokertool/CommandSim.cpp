@@ -1,6 +1,7 @@
 // pokertool sim: whole hands at a headless table, every seat played by a
-// computer player (the game's bots by default), checking after every step
-// that no chip is created or lost, and reporting what each seat won.
+// computer player (the game's bots by default), judged by an independent
+// referee (the legal sizes, the turns, the streets, the pots and their
+// winners), and reporting what each seat won.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "ai/SelfPlay.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
+#include "engine/TableAudit.h"
 #include "platform/Clock.h"
 
 namespace lumi::tool {
@@ -102,7 +104,8 @@ int runSim(const std::vector<std::string>& args) {
   std::array<int64_t, 6> net{};
   std::array<int, 6> seated{};
   int64_t tableTotal = 0, expected = 0;
-  int oddChips = 0;
+  TableAudit::Counts counts;
+  long faults = 0;
   std::array<int, 6> finalStacks{};
   double seconds = 0;
   {
@@ -122,7 +125,8 @@ int runSim(const std::vector<std::string>& args) {
       tableTotal += finalStacks[static_cast<size_t>(s)];
     }
     expected = play.game().expectedTableTotal();
-    oddChips = play.game().pendingOddChips();
+    counts = play.audit().counts();
+    faults = play.audit().faultCount();
   }
   AppConfig::newAIVariation2 = previousCharts;
 
@@ -132,8 +136,17 @@ int runSim(const std::vector<std::string>& args) {
               seconds > 0 ? played / seconds : 0.0, showdowns, rebuys);
   std::printf("final stacks:");
   for (int s : finalStacks) std::printf(" %d", s);
-  std::printf("\nchips on the table %lld (expected %lld, %d odd chips owed to the next sole winner)\n",
-              static_cast<long long>(tableTotal), static_cast<long long>(expected), oddChips);
+  std::printf("\nchips on the table %lld (expected %lld)\n", static_cast<long long>(tableTotal),
+              static_cast<long long>(expected));
+  std::printf("referee: %ld faults in %ld hands, %ld actions, %ld showdowns\n", faults, counts.hands, counts.actions,
+              counts.showdowns);
+  std::printf("  %ld full raises, %ld all-ins, %ld of them short raises; betting not reopened %ld times, reopened by "
+              "short all-ins %ld times\n",
+              counts.fullRaises, counts.allIns, counts.shortAllIns, counts.notReopened, counts.reopened);
+  std::printf("  %ld side pots, %ld split pots, %ld odd chips\n", counts.sidePots, counts.splitPots, counts.oddChips);
+  std::printf("  illegal requests turned into the nearest legal action: %ld below the minimum raise, %ld raises the "
+              "betting was not open to; %ld raises beyond the stack went all in\n",
+              counts.belowMinimum, counts.notOpen, counts.beyondStack);
   std::printf("seat  player  chips won  per 100 hands  big blinds per 100 hands\n");
   for (int s = 0; s < 6; ++s) {
     if (seated[static_cast<size_t>(s)] == 0) continue;
@@ -153,8 +166,9 @@ const Registrar registrar(
      "[--random]",
      "play N hands at a headless table with a computer player in every seat (the hero's too): the game's bots, "
      "always-call players at the --caller seats, always-raise players at the --raiser seats, or with --random "
-     "random players; busted seats buy back in (from the deepest stack when it can spare them), every "
-     "step is checked so that no chip is created or lost, and each seat's winnings are reported",
+     "random players; busted seats buy back in (from the deepest stack when it can spare them), a referee "
+     "with its own account of the rules judges every action, street and payout (any fault exits 1), and each "
+     "seat's winnings are reported",
      &runSim});
 
 }  // namespace
