@@ -171,7 +171,8 @@ class Game : public Component {
   int numActivePlayers() const;
   int numInHand() const;
   int numPlayersAfterPlayer(int stage, int seat);
-  int stack(int seat) const;
+  // The table's one record of the stacks; the seat views show what it says.
+  int stack(int seat) const { return stacks_[static_cast<size_t>(seat)]; }
   void setStack(int seat, int chips);
   bool live(int seat) const { return !folded[static_cast<size_t>(seat)] && !playerGone[static_cast<size_t>(seat)]; }
 
@@ -325,8 +326,11 @@ class Game : public Component {
   void setLeave(const std::string& text);
   void seatTable();
   void offerStrategyVideo();
+  // Credits a winner and has her chips fly to her; returns their queue.
+  WorkQueue& payWinner(const std::vector<ChipPicture>& chips, int seat, int amount);
 
   TableSetup setup_;
+  std::array<int, SEATS> stacks_{};
   TablePresentation* presentation_;
   std::unique_ptr<OpponentBot> bot_;
   TournamentLink* tournament_;

@@ -61,10 +61,9 @@ void Game::later(float seconds, Step step) {
   });
 }
 
-int Game::stack(int seat) const { return presentation_->stack(seat); }
-
 void Game::setStack(int seat, int chips) {
-  presentation_->setStack(seat, chips);
+  stacks_[static_cast<size_t>(seat)] = chips;
+  presentation_->showStack(seat, chips);
   if (seat == 0) noteHeroChips();
 }
 

@@ -107,7 +107,7 @@ void Game::uncontestedWin() {
   if (winner == 0) playerJustWon = true;
   const auto chips = presentation_->takeChipPictures(true);
   for (const auto& chip : chips) removedChips.insert(chip.id);
-  WorkQueue& queue = presentation_->collectChipsForWinner(chips, winner, currentPot);
+  WorkQueue& queue = payWinner(chips, winner, currentPot);
   presentation_->setBoardMessage((winner == 0 ? std::string("You take") : seatDisplayName(winner) + " takes") +
                                  " the " + std::to_string(currentPot) + " " + unitWord() + " pot");
   presentation_->moveDealerButton(-1);
@@ -213,12 +213,11 @@ void Game::DetermineWinner() {
     for (size_t i = 0; i < layerChips.size(); ++i) shares[i % shares.size()].push_back(layerChips[i]);
     for (size_t i = 0; i < shares.size(); ++i) {
       const int seat = outcome.winners[i];
-      last = &presentation_->collectChipsForWinner(shares[i], seat, paid[static_cast<size_t>(seat)]);
+      last = &payWinner(shares[i], seat, paid[static_cast<size_t>(seat)]);
     }
     lastWinner = -1;
   } else {
-    last = &presentation_->collectChipsForWinner(layerChips, outcome.winners[0],
-                                                 paid[static_cast<size_t>(outcome.winners[0])]);
+    last = &payWinner(layerChips, outcome.winners[0], paid[static_cast<size_t>(outcome.winners[0])]);
     lastWinner = outcome.winners[0];
   }
   if (more) {
@@ -229,6 +228,14 @@ void Game::DetermineWinner() {
     last->AddDelay(0.1f);
     last->AddEndMethod(callback(&Game::WinningCollectionDone));
   }
+}
+
+WorkQueue& Game::payWinner(const std::vector<ChipPicture>& chips, int seat, int amount) {
+  auto& chipsNow = stacks_[static_cast<size_t>(seat)];
+  chipsNow += amount;
+  if (seat == 0) noteHeroChips();
+  // The stack is hers at once; the view counts it up as the pictures land.
+  return presentation_->collectChipsForWinner(chips, seat, amount, chipsNow);
 }
 
 int64_t Game::expectedTableTotal() const {

@@ -74,7 +74,7 @@ size_t HeadlessPresentation::pump() { return turn_.Pump() + card_.Pump() + chip_
 
 bool HeadlessPresentation::idle() const { return turn_.Idle() && card_.Idle() && chip_.Idle(); }
 
-void HeadlessPresentation::setStack(int seat, int chips) {
+void HeadlessPresentation::showStack(int seat, int chips) {
   stacks[static_cast<size_t>(seat)] = chips;
   note([&] { return std::string("stack " + std::to_string(seat) + " " + std::to_string(chips)); });
 }
@@ -190,8 +190,8 @@ std::vector<ChipPicture> HeadlessPresentation::takeChipPictures(bool clearBets) 
 }
 
 WorkQueue& HeadlessPresentation::collectChipsForWinner(const std::vector<ChipPicture>& /*chips*/, int seat,
-                                                       int amount) {
-  stacks[static_cast<size_t>(seat)] += amount;
+                                                       int amount, int stackAfter) {
+  stacks[static_cast<size_t>(seat)] = stackAfter;
   if (watcher != nullptr) watcher->chipsCollected(seat, amount);
   note([&] { return std::string("collect " + std::to_string(seat) + " " + std::to_string(amount)); });
   return chip_;

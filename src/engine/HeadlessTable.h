@@ -78,8 +78,7 @@ class HeadlessPresentation : public Component, public TablePresentation {
   InstantQueue& instantCardQueue() { return card_; }
   InstantQueue& instantChipQueue() { return chip_; }
 
-  int stack(int seat) const override { return stacks[static_cast<size_t>(seat)]; }
-  void setStack(int seat, int chips) override;
+  void showStack(int seat, int chips) override;
   std::string seatName(int seat) const override { return names[static_cast<size_t>(seat)]; }
 
   void removeAllCards() override;
@@ -100,7 +99,8 @@ class HeadlessPresentation : public Component, public TablePresentation {
   void moveDealerButton(int seat) override;
   void setBoardMessage(const std::string& text) override;
   std::vector<ChipPicture> takeChipPictures(bool clearBets) override;
-  WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount) override;
+  WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount,
+                                   int stackAfter) override;
   void setControl(TableControl control, ControlState state) override;
   void setLeaveText(const std::string& text) override;
   void setTapHintOpacity(float opacity) override;

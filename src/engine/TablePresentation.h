@@ -1,6 +1,6 @@
 #pragma once
-// Everything the hand engine asks of the table's presentation: the seat views
-// (which hold the stacks), the board, the cards, the hero's controls, panels
+// Everything the hand engine asks of the table's presentation: the seat views,
+// the board, the cards, the hero's controls, panels
 // and alerts, and the three work queues it waits on. The engine never draws
 // and never waits by itself; a presentation may play each request as an
 // animation, or (headless) just keep the state.
@@ -61,9 +61,8 @@ class TablePresentation {
   virtual WorkQueue& cardQueue() = 0;
   virtual WorkQueue& chipQueue() = 0;
 
-  // Stacks live in the seat views.
-  virtual int stack(int seat) const = 0;
-  virtual void setStack(int seat, int chips) = 0;
+  // The engine keeps every stack; a seat view only shows the number it is given.
+  virtual void showStack(int seat, int chips) = 0;
   // The name the board messages use for an opponent seat.
   virtual std::string seatName(int seat) const = 0;
 
@@ -100,11 +99,12 @@ class TablePresentation {
   // Chip pictures in front of the seats and in the pot; with clearBets the
   // seats' bet labels go back to zero.
   virtual std::vector<ChipPicture> takeChipPictures(bool clearBets) = 0;
-  // Moves the pictures to the seat and credits it with amount chips when the
-  // last one arrives (at once when there are none): the new stack is the
-  // stack at the time of the request plus amount. Returns the queue the
-  // movement plays on, so the caller can wait behind it.
-  virtual WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount) = 0;
+  // The engine has credited a winner with amount chips, making her stack
+  // stackAfter: the pictures move to her seat and her stack shown counts up
+  // to stackAfter as they arrive (at once when there are none). Returns the
+  // queue the movement plays on, so the caller can wait behind it.
+  virtual WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount,
+                                           int stackAfter) = 0;
 
   // The hero's controls and the table's overlays.
   virtual void setControl(TableControl control, ControlState state) = 0;

@@ -56,7 +56,9 @@ void DesktopTableHost::promptToDoubleLeaguePoints() {
 void DesktopTableHost::TableClosed() {
   Prefs& prefs = Prefs::Current();
   lastTable = Game::tableNum;
-  lastChips = TableView::singleton != nullptr ? TableView::singleton->stack(0) : prefs.GetInt("chips_on_table", 0);
+  // Her real chips: a replay's never reach "chips_on_table".
+  const Game* table = Game::singleton;
+  lastChips = lastTable >= 1 || table == nullptr ? prefs.GetInt("chips_on_table", 0) : table->stack(0);
   logging::info("the hero left table " + std::to_string(lastTable) + " with " + std::to_string(lastChips) +
                 " chips; there is no bankroll to return them to yet, so they are not kept");
   // No bankroll paid for them, so no later lobby may credit them.

@@ -52,16 +52,9 @@ Vec3 GameBoard::PilePlace(Vec3 potLoc, int slot, int k) {
                        -0.5f * static_cast<float>(row) - 0.1f * static_cast<float>(k)};
 }
 
-int GameBoard::stackOf(int seat) const {
-  if (seat == 0) return player != nullptr ? player->chipsInStack : 0;
-  const Opponent* o = ReturnOpponent(seat - 1);
-  return o != nullptr ? o->chipsInStack : 0;
-}
-
-void GameBoard::setStackOf(int seat, int chipsNow) {
+void GameBoard::showStackOf(int seat, int chipsNow) {
   if (seat == 0) {
     if (player != nullptr) player->SetStack(chipsNow);
-    if (game != nullptr) game->noteHeroChips();
     return;
   }
   if (Opponent* o = ReturnOpponent(seat - 1)) o->SetStack(chipsNow);
@@ -191,14 +184,15 @@ void GameBoard::GatherChipsToPot() {
   }
 }
 
-ChipAnimator& GameBoard::CollectChipsForWinner(const std::vector<Handle>& chipObjects, int seat, int amount) {
-  const int S = stackOf(seat);
+ChipAnimator& GameBoard::CollectChipsForWinner(const std::vector<Handle>& chipObjects, int seat, int amount,
+                                               int stackAfter) {
+  const int S = stackAfter - amount;
   std::vector<SceneObject*> live;
   for (const Handle& h : chipObjects) {
     if (SceneObject* o = h.get()) live.push_back(o);
   }
   if (live.empty() || chipAnimator == nullptr) {
-    setStackOf(seat, S + amount);
+    showStackOf(seat, stackAfter);
     return *chipAnimator;
   }
   Vec3 target = seat == 0 ? (player != nullptr ? player->playerStack : Vec3{}) : Vec3{};
@@ -213,12 +207,12 @@ ChipAnimator& GameBoard::CollectChipsForWinner(const std::vector<Handle>& chipOb
   for (size_t i = live.size(); i-- > 0;) {
     running += ChipAnimator::ChipValue(live[i]);
     const bool last = i == 0;
-    const int total = last ? S + amount : running;
+    const int total = last ? stackAfter : running;
     chipAnimator->AnimatePlayerCollect(seat == 0, chipNum, live[i], last, total, target,
                                        [this, seat, last, finalShown](int chipsNow) {
                                          if (*finalShown) return;
                                          *finalShown = last;
-                                         setStackOf(seat, chipsNow);
+                                         showStackOf(seat, chipsNow);
                                        });
     ++chipNum;
   }

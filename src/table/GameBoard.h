@@ -72,7 +72,9 @@ class GameBoard : public ComponentOf<GameBoard> {
   // with clear every bet goes back to zero (the chips stay on the felt).
   std::vector<Handle> ReturnAllPushChipsAndClear(bool clear);
   void GatherChipsToPot();
-  ChipAnimator& CollectChipsForWinner(const std::vector<Handle>& chipObjects, int seat, int amount);
+  // The pot's pictures fly to a winner whose stack is now stackAfter; her
+  // label counts up from stackAfter - amount as they land.
+  ChipAnimator& CollectChipsForWinner(const std::vector<Handle>& chipObjects, int seat, int amount, int stackAfter);
   Opponent* ReturnOpponent(int i) const;
   void SetPot(int amount);
   void SetMessage(const std::string& text);
@@ -88,8 +90,7 @@ class GameBoard : public ComponentOf<GameBoard> {
   static Vec3 PilePlace(Vec3 potLoc, int slot, int k);
 
  private:
-  int stackOf(int seat) const;
-  void setStackOf(int seat, int chips);
+  void showStackOf(int seat, int chips);
 };
 
 }  // namespace lumi

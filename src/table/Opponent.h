@@ -29,6 +29,7 @@ class Opponent : public ComponentOf<Opponent> {
   Vec3 stackCenter;
   Vec3 pushLoc;
   ChipAnimator* animator = nullptr;
+  // The stack shown, which the table sets.
   int chipsInStack = 0;
   // The bet of the current betting round, as its label shows it.
   int pushChips = 0;

@@ -59,7 +59,7 @@ void Player::Start() {
 
 int Player::owed() const {
   if (game == nullptr) return 0;
-  return std::max(0, std::min(game->callLevel - game->investmentInStage[0], chipsInStack));
+  return std::max(0, std::min(game->callLevel - game->investmentInStage[0], game->stack(0)));
 }
 
 void Player::Update(float /*dt*/) {
@@ -174,7 +174,6 @@ void Player::PushChips(int /*amount*/) {
                           [this](int bet) { SetPushChips(bet); });
     chipsOnTable.push_back(chip);
   }
-  if (game != nullptr) game->noteHeroChips();
   chipsToPush2.clear();
   amountToPush = 0;
 }
@@ -281,7 +280,7 @@ void Player::DisableFold() {
 
 void Player::ShowRaiseButton() {
   if (raiseButton == nullptr || game == nullptr) return;
-  if (chipsInStack <= game->callLevel - game->investmentInStage[0]) return;
+  if (game->stack(0) <= game->callLevel - game->investmentInStage[0]) return;
   Game::raiseDisabled = false;
   raiseFades_.cancel();
   raiseButton->SetActive(true);

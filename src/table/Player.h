@@ -46,6 +46,7 @@ class Player : public Component {
   RaiseButton* raise = nullptr;
   TableControls* controls = nullptr;
 
+  // The stack shown, which the table sets (it counts up as won chips land).
   int chipsInStack = 0;
   // The bet of the current betting round, and what it becomes once the
   // staged chips are pushed.

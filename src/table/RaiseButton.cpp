@@ -85,7 +85,7 @@ RaiseButton::Range RaiseButton::RaiseRange() const {
   if (game == nullptr || player == nullptr) return r;
   // The table says what she may raise; the control only spreads it out.
   const Game::RaiseOptions o = game->raiseOptions(0);
-  const int stack = player->chipsInStack;
+  const int stack = game->stack(0);
   r.min = o.minRaise;
   r.allIn = o.maxRaise;
   r.max = stack < 2 * game->lastRaiseAmount ? stack : r.allIn;
@@ -181,7 +181,7 @@ void RaiseButton::AdjustChips(bool updateChips) {
   if (controls != nullptr) controls->Set(TableControl::CheckMark, ControlState::Hidden);
   if (player == nullptr || game == nullptr) return;
   player->DestroyPushChips();
-  const int stack = player->chipsInStack;
+  const int stack = game->stack(0);
   const int investment = game->investmentInStage[0];
   const int owed = game->callLevel - investment;
   if (raiseAmount > 0) {

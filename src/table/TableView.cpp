@@ -62,13 +62,7 @@ Opponent* TableView::opponent(int seat) const {
   return opponents[static_cast<size_t>(seat - 1)];
 }
 
-int TableView::stack(int seat) const {
-  if (seat == 0) return player != nullptr ? player->chipsInStack : 0;
-  const Opponent* o = opponent(seat);
-  return o != nullptr ? o->chipsInStack : 0;
-}
-
-void TableView::setStack(int seat, int chipsNow) {
+void TableView::showStack(int seat, int chipsNow) {
   if (seat == 0) {
     if (player != nullptr) player->SetStack(chipsNow);
   } else if (Opponent* o = opponent(seat)) {
@@ -213,7 +207,8 @@ std::vector<ChipPicture> TableView::takeChipPictures(bool clearBets) {
   return out;
 }
 
-WorkQueue& TableView::collectChipsForWinner(const std::vector<ChipPicture>& list, int seat, int amount) {
+WorkQueue& TableView::collectChipsForWinner(const std::vector<ChipPicture>& list, int seat, int amount,
+                                            int stackAfter) {
   // The pot is on its way to the winner, uncontested or not: its label goes.
   hidePotText();
   std::vector<Handle> objects;
@@ -221,7 +216,7 @@ WorkQueue& TableView::collectChipsForWinner(const std::vector<ChipPicture>& list
     auto it = pictures_.find(c.id);
     if (it != pictures_.end() && it->second.get() != nullptr) objects.push_back(it->second);
   }
-  return board->CollectChipsForWinner(objects, seat, amount);
+  return board->CollectChipsForWinner(objects, seat, amount, stackAfter);
 }
 
 void TableView::setControl(TableControl control, ControlState state) {

@@ -51,8 +51,7 @@ class TableView : public Component, public TablePresentation {
   WorkQueue& cardQueue() override;
   WorkQueue& chipQueue() override;
 
-  int stack(int seat) const override;
-  void setStack(int seat, int chips) override;
+  void showStack(int seat, int chips) override;
   std::string seatName(int seat) const override;
 
   void removeAllCards() override;
@@ -73,7 +72,8 @@ class TableView : public Component, public TablePresentation {
   void moveDealerButton(int seat) override;
   void setBoardMessage(const std::string& text) override;
   std::vector<ChipPicture> takeChipPictures(bool clearBets) override;
-  WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount) override;
+  WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount,
+                                   int stackAfter) override;
   void setControl(TableControl control, ControlState state) override;
   void setLeaveText(const std::string& text) override;
   void setTapHintOpacity(float opacity) override;

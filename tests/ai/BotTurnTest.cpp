@@ -168,7 +168,7 @@ TEST_F(BotTable, SeatQueries) {
   g.folded[4] = false;
   // Seat 0 owes 40 into a pot of 55; capped at a stack of 11.
   EXPECT_DOUBLE_EQ(g.callToPotRatio(0), 40.0 / 55.0);
-  table->view().stacks[0] = 11;
+  table->game().setStack(0, 11);
   EXPECT_DOUBLE_EQ(g.callToPotRatio(0), 11.0 / 55.0);
   EXPECT_FALSE(g.isLastPostFlop(Game::FLOP, 0));
   EXPECT_TRUE(g.isLastPostFlop(Game::FLOP, 2));  // the button acts last after the flop

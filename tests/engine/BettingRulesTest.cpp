@@ -273,8 +273,8 @@ TEST_F(Rules, GoingHeadsUpNobodyPostsTheBigBlindTwice) {
     EXPECT_EQ(game().dealerIndex, 2);
     finish();
     const int other = 6 - busted;
-    view().stacks[static_cast<size_t>(other)] += view().stacks[static_cast<size_t>(busted)];
-    view().stacks[static_cast<size_t>(busted)] = 0;
+    game().setStack(other, game().stack(other) + game().stack(busted));
+    game().setStack(busted, 0);
     view().requests.clear();
     startHand();
     EXPECT_EQ(game().dealerIndex, 0);

@@ -69,13 +69,13 @@ TEST_F(Betting, RaiseRules) {
   EXPECT_EQ(view().stacks[2], 1000);
   // Exactly all in is always allowed, even below the minimum; being short
   // it leaves the size a full raise must reach where it was.
-  view().stacks[2] = 70;
+  game().setStack(2, 70);
   EXPECT_TRUE(g.raise(2, 40, 30));
   EXPECT_EQ(view().stacks[2], 0);
   EXPECT_EQ(g.callLevel, 90);
   EXPECT_EQ(g.lastRaiseAmount, 40);
   // Matching the biggest other stack is no way round the minimum.
-  for (int seat : {0, 1, 3, 4, 5}) view().stacks[static_cast<size_t>(seat)] = seat == 4 ? 25 : 500;
+  for (int seat : {0, 1, 3, 4, 5}) g.setStack(seat, seat == 4 ? 25 : 500);
   EXPECT_FALSE(g.raise(1, 90, 25));
   // More than the stack holds is all in.
   EXPECT_TRUE(g.raise(1, 90, 5000));
@@ -98,7 +98,7 @@ TEST_F(Betting, ARefusedRaiseBecomesACallAndAShortCallGoesAllIn) {
   EXPECT_TRUE(g.acted[0]);
 
   // 25 chips facing 40.
-  view().stacks[3] = 25;
+  game().setStack(3, 25);
   const int before = g.investmentInStage[3];
   g.callLevel = before + 40;
   g.takeAction(Game::PRE_FLOP, 3, ScriptedBot::only(Game::CALL));
@@ -126,7 +126,7 @@ TEST_F(Betting, ForcedAllInWhenARaiseIsBeyondTheStack) {
   open(SIX, 1);
   startHand();
   auto& g = game();
-  view().stacks[5] = 20;  // less than three big blinds
+  game().setStack(5, 20);  // less than three big blinds
   g.takeAction(Game::PRE_FLOP, 5, ScriptedBot::only(Game::RAISE_3BB));
   EXPECT_EQ(view().stacks[5], 0);
   EXPECT_EQ(g.investmentInStage[5], 20);
@@ -141,7 +141,7 @@ TEST_F(Betting, StateBotResolutions) {
   EXPECT_EQ(g.raiseSizeFor(61), 70);
   EXPECT_EQ(g.raiseSizeFor(60), 60);
   // 2.5 big blinds cannot make a raise of three: it goes all in instead.
-  view().stacks[5] = 50;
+  game().setStack(5, 50);
   std::array<double, 5> chart{};
   chart[Game::PRE_RAISE_3X] = 999999;
   EXPECT_EQ(g.takePreflopActionForStateBot(Game::PRE_FLOP, 5, chart), Game::PRE_ALL_IN);
@@ -152,7 +152,7 @@ TEST_F(Betting, StateBotResolutions) {
   g.lastRaiseAmount = 500;
   std::array<double, 6> post{};
   post[Game::POST_ALL_IN] = 1;
-  view().stacks[1] = 105;
+  game().setStack(1, 105);
   EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 1, post), Game::POST_ALL_IN);
   EXPECT_EQ(view().stacks[1], 0);
   EXPECT_EQ(view().actionTexts[1], "BET");

@@ -65,7 +65,7 @@ TEST_F(HandEngine, ASeatThatLosesEverythingIsGoneFromTheNextHand) {
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());
   EXPECT_FALSE(game().playerGone[2]);
-  view().stacks[2] = 0;  // as if it had lost its last chip
+  game().setStack(2, 0);  // as if it had lost its last chip
   game().dealerIndex = 1;
   bot->turns.clear();
   startHand();
@@ -94,13 +94,13 @@ TEST_F(HandEngine, WhenStreetsAreDone) {
   g.callLevel = 40;
   EXPECT_FALSE(g.isStageDone());
   // Those who have not matched it are all in.
-  for (int seat : {0, 1, 3, 4, 5}) view().stacks[static_cast<size_t>(seat)] = 0;
+  for (int seat : {0, 1, 3, 4, 5}) game().setStack(seat, 0);
   EXPECT_TRUE(g.isStageDone());
   // A new street where only one seat still has chips: nothing to bet.
   g.newStage();
   EXPECT_TRUE(g.isStageDone());
   // Everybody but one has folded.
-  view().stacks = {1000, 1000, 1000, 1000, 1000, 1000};
+  for (int seat = 0; seat < Game::SEATS; ++seat) game().setStack(seat, 1000);
   g.newStage();
   g.folded = {true, true, false, true, true, true};
   EXPECT_TRUE(g.isStageDone());

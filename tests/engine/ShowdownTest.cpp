@@ -33,7 +33,7 @@ class Showdown : public TableTest {
       g.investmentInHand[i] = s.invested;
       g.folded[i] = s.folded;
       g.holeCards[i] = {Deck::encodeCard(s.card1), Deck::encodeCard(s.card2)};
-      view().stacks[i] = s.stackLeft;
+      g.setStack(s.seat, s.stackLeft);
       pot += s.invested;
     }
     for (size_t i = 0; i < 5; ++i) g.publicCards[i] = Deck::encodeCard(board[i]);
@@ -111,8 +111,8 @@ TEST_F(Showdown, ASplitPotsOddChipGoesToTheFirstWinnerLeftOfTheButton) {
   auto& g = game();
   const int before = view().stacks[2];
   g.investmentInHand = {0, 10, 20, 0, 0, 0};
-  view().stacks[1] -= 10;
-  view().stacks[2] -= 20;
+  g.setStack(1, g.stack(1) - 10);
+  g.setStack(2, g.stack(2) - 20);
   g.currentPot = 30;
   g.folded = {false, true, false, true, false, false};
   markHandStart();
@@ -173,11 +173,12 @@ class FeltWithChips : public HeadlessPresentation {
   std::vector<ChipPicture> onFelt;
   std::vector<std::pair<int, std::vector<int>>> collected;
   std::vector<ChipPicture> takeChipPictures(bool /*clearBets*/) override { return onFelt; }
-  WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount) override {
+  WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount,
+                                   int stackAfter) override {
     std::vector<int> ids;
     for (const auto& c : chips) ids.push_back(c.id);
     collected.emplace_back(seat, ids);
-    return HeadlessPresentation::collectChipsForWinner(chips, seat, amount);
+    return HeadlessPresentation::collectChipsForWinner(chips, seat, amount, stackAfter);
   }
 };
 
@@ -187,7 +188,7 @@ TEST_F(Showdown, ChipPicturesFollowTheLayers) {
   auto* g = root->Add<Game>(*felt);
   frames(1);
   felt->onFelt = {{1, 100}, {2, 25}, {3, 25}, {4, 500}, {5, 5}};
-  felt->stacks = {0, 0, 500, 0, 0, 0};
+  g->setStack(2, 500);
   g->playerGone = {false, false, false, true, true, true};
   g->folded = {true, false, false, false, false, false};
   g->holeCards[1] = {Deck::encodeCard("Ah"), Deck::encodeCard("Ad")};

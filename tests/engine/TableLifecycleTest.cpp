@@ -416,7 +416,7 @@ TEST_F(TournamentTable, BlindsAntesAndReports) {
   EXPECT_EQ(tournament.statReports, 1);
   EXPECT_EQ(game.expectedTableTotal(), 6000);
   EXPECT_EQ(game.conservationFaults(), 0);
-  table->view().stacks[0] = 0;
+  table->game().setStack(0, 0);
   game.EnableTapToStart();
   EXPECT_EQ(tournament.overs, 1);
   EXPECT_EQ(prefs->GetInt("tournamentOver"), 1);

@@ -120,14 +120,14 @@ TEST_F(Chips, NoBetsGatherNothing) {
 
 TEST_F(Chips, ThePotGoesToTheWinnerChipByChip) {
   build(1);
-  view->setStack(0, 100);
+  game->setStack(0, 100);
   std::vector<Handle> chips;
   for (int value : {25, 5, 10, 100}) chips.push_back(betChip(4, value));
   seat(4)->chipsOnTable.clear();
-  // The hero's stack counts up with each chip, from the last in the list,
-  // and ends on the exact amount. The first two chips leave together (their
+  // The hero's stack shown counts up with each chip, from the last in the
+  // list, and ends on the stack the table says she has. The first two chips leave together (their
   // idle frames are 0 and 2), the others two frames apart.
-  board->CollectChipsForWinner(chips, 0, 200);
+  board->CollectChipsForWinner(chips, 0, 200, 300);
   std::vector<int> seen;
   for (int i = 0; i < 120; ++i) {
     frames(1);
@@ -138,11 +138,11 @@ TEST_F(Chips, ThePotGoesToTheWinnerChipByChip) {
   for (const Handle& h : chips) EXPECT_EQ(h.get(), nullptr);  // gone on arrival
 
   // An opponent's stack changes once, when the last chip lands.
-  view->setStack(2, 300);
+  game->setStack(2, 300);
   chips.clear();
   for (int value : {100, 100}) chips.push_back(betChip(4, value));
   seat(4)->chipsOnTable.clear();
-  board->CollectChipsForWinner(chips, 2, 180);
+  board->CollectChipsForWinner(chips, 2, 180, 480);
   seen.clear();
   for (int i = 0; i < 60; ++i) {
     frames(1);
@@ -150,8 +150,8 @@ TEST_F(Chips, ThePotGoesToTheWinnerChipByChip) {
   }
   EXPECT_EQ(seen, (std::vector<int>{300, 480}));
 
-  // Without chips the credit is immediate.
-  board->CollectChipsForWinner({}, 5, 70);
+  // Without chips the new stack shows at once.
+  board->CollectChipsForWinner({}, 5, 70, 570);
   EXPECT_EQ(seat(5)->chipsInStack, 570);
 }
 

@@ -43,7 +43,7 @@ TEST_F(Desktop, TheTableOpensLeavesAndOpensAgain) {
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
   EXPECT_EQ(Game::tableNum, 3);
   EXPECT_EQ(Game::bigBlind, 100);
-  EXPECT_EQ(TableView::singleton->stack(0), 5000);
+  EXPECT_EQ(Game::singleton->stack(0), 5000);
   EXPECT_EQ(prefs->GetInt("chips_on_table"), 5000);
   EXPECT_TRUE(log.contains("the buy-in of 5000 is given as table chips"));
 

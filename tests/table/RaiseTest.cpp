@@ -136,7 +136,7 @@ TEST_F(Raise, RaisesRoundDownToTheUnitExceptAllIn) {
 
 TEST_F(Raise, AShortStackReachesAllOfItAtTheTop) {
   build(1);
-  view->setStack(0, 50);
+  game->setStack(0, 50);
   game->dealerIndex = 0;
   bot->plan(4, {Game::RAISE_3BB});
   startHand();
@@ -151,7 +151,7 @@ TEST_F(Raise, AShortStackReachesAllOfItAtTheTop) {
 
 TEST_F(Raise, AfterAShoveTheSmallestRaiseIsTheRaiseMade) {
   build(1);
-  view->setStack(4, 65);
+  game->setStack(4, 65);
   game->dealerIndex = 0;
   bot->plan(4, {Game::ALL_IN});  // to 65 over the big blind of 10: a raise of 55
   startHand();

@@ -195,7 +195,7 @@ class BoardTest : public WorldTest {
   }
   int stackSum() const {
     int total = 0;
-    for (int s = 0; s < 6; ++s) total += view->stack(s);
+    for (int s = 0; s < 6; ++s) total += game->stack(s);
     return total;
   }
   std::vector<std::string> clips() const {
