@@ -6,6 +6,7 @@
 #include "engine/Bits.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Settings.h"
 
 namespace lumi {
@@ -167,6 +168,10 @@ std::string AppConfig::adUnitId() {
   if (id == ANDROID_MTT) return Settings::Get("ads.unit.android_mtt");
   return {};
 }
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { AppConfig::ResetToDefaults(); });
+}  // namespace
 
 void AppConfig::ResetToDefaults() {
   experimentNum = 0;

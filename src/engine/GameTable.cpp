@@ -10,6 +10,7 @@
 #include "engine/PlayerStats.h"
 #include "platform/Links.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 #include "util/Log.h"
@@ -34,6 +35,32 @@ int Game::bigBlind0 = 20;
 int64_t Game::lastTableOpenTime = 0;
 int64_t Game::lastBlindResetTime = 0;
 int Game::blindIncreases = 0;
+
+namespace {
+
+TableSetup& pendingSetup();
+
+// The table's statics as a fresh process has them: table 2's blinds, no
+// table opened, the engine's switches back to their start.
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  Game::SetTableBlinds(2);
+  Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
+  Game::blindIncreases = 0;
+  Game::MAX_PLAYERS = 6;
+  Game::FOLD_DELAY = Game::TURN_DELAY = Game::SHORT_DELAY = 0.5f;
+  Game::singleton = nullptr;
+  Game::handOver = Game::raiseDisabled = Game::foldDisabled = false;
+  Game::playerFoldedCount = 0;
+  Game::actionReady = true;
+  Game::lastWinner = -1;
+  Game::host = nullptr;
+  pendingSetup() = TableSetup();
+  // Fixed seeds: a run of tests deals the same cards whatever ran before.
+  Game::random().setSeed(12345);
+  Bits::Singleton().setSeed(777);
+});
+
+}  // namespace
 
 void Game::SetTableBlinds(int tableNum0) {
   tableNum = tableNum0;

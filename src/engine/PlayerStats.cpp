@@ -8,6 +8,7 @@
 #include "platform/DataFolder.h"
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "util/Log.h"
 #include "util/Message.h"
 
@@ -31,6 +32,15 @@ std::vector<std::string> PlayerStats::preflopActions;
 std::function<int64_t()> PlayerStats::currentLeaguePoints = storedLeaguePoints;
 std::function<void(int64_t)> PlayerStats::sendLeaguePoints;
 bool PlayerStats::persist = true;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  PlayerStats::preflopActions.clear();
+  PlayerStats::currentLeaguePoints = storedLeaguePoints;
+  PlayerStats::sendLeaguePoints = nullptr;
+  PlayerStats::persist = true;
+});
+}  // namespace
 
 std::string PlayerStats::FilePath() { return DataFolder::PathString() + "/" + FILE_NAME; }
 

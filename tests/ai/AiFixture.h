@@ -55,10 +55,8 @@ class AiTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     loadShippedData();
-    // No odds cached by an earlier test.
-    Statistics::Reset();
+    // The reset left no odds cached; the tables are built afresh.
     Statistics::Init();
-    AppConfig::ResetToDefaults();
     Game::SetTableBlinds(1);
     Game::random().setSeed(4242);
     Bits::Singleton().setSeed(99);

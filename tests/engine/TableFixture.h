@@ -51,16 +51,7 @@ class TableTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    AppConfig::ResetToDefaults();
     Game::SetTableBlinds(1);
-    Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
-    Game::blindIncreases = 0;
-    Game::host = nullptr;
-    Game::handOver = false;
-    Game::random().setSeed(12345);
-    Bits::Singleton().setSeed(777);
-    PlayerStats::preflopActions.clear();
-    PlayerStats::sendLeaguePoints = nullptr;
     auto scripted = std::make_unique<ScriptedBot>();
     bot = scripted.get();
     table = std::make_unique<HeadlessTable>(std::move(scripted));
@@ -68,7 +59,6 @@ class TableTest : public WorldTest {
   }
   void TearDown() override {
     table.reset();
-    Game::host = nullptr;
     WorldTest::TearDown();
   }
 

@@ -21,27 +21,16 @@ class LeagueWorldTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Settings::Reset();
     Settings::Override("league.connect_timeout_ms", "1000");
     Settings::Override("league.read_timeout_ms", "400");
-    NetworkTools::Reset();
     ui = std::make_shared<RecordingNetworkingUi>();
     Networking::SetUi(ui);
-    Networking::username.clear();
-    Networking::usernameBeforeSignup.clear();
-    PushManager::pushToken.clear();
-    AppConfig::ResetToDefaults();
-    Device::SetApplicationIdentifier(Device::DEFAULT_APPLICATION_IDENTIFIER);
   }
 
   void TearDown() override {
+    // Replies still on their way would land in the next test.
     NetworkRequest::WaitForIdle(20000);
     frames(2);
-    Networking::SetUi(nullptr);
-    NetworkTools::Reset();
-    Settings::Reset();
-    AppConfig::ResetToDefaults();
-    Device::SetApplicationIdentifier(Device::DEFAULT_APPLICATION_IDENTIFIER);
     WorldTest::TearDown();
   }
 

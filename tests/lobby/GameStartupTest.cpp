@@ -18,12 +18,7 @@ namespace {
 class GameStartupTest : public test::WorldTest {
  protected:
   void TearDown() override {
-    PlayerStats::sendLeaguePoints = nullptr;
-    PlayerStats::preflopActions.clear();
-    Networking::username.clear();
     NetworkRequest::WaitForIdle(10000);
-    NetworkTools::Reset();
-    Settings::Reset();
     WorldTest::TearDown();
   }
 };

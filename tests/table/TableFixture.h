@@ -74,43 +74,19 @@ class BoardTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    AppConfig::ResetToDefaults();
-    Settings::Reset();
     Game::SetTableBlinds(1);
-    Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
-    Game::blindIncreases = 0;
-    Game::host = nullptr;
-    Game::handOver = false;
-    Game::random().setSeed(12345);
-    Bits::Singleton().setSeed(777);
-    PlayerStats::preflopActions.clear();
     PlayerStats::persist = false;
-    CustomAnimation::noAnimation = false;
-    Sounds::noSound = false;
-    Sounds::lastDealSound = 0;
-    Player::raiseHelpCount = 0;
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
-    PointerInput::Main().Reset();
     PointerInput::Main().SetScreen(720, 1280, 1);
-    KeyActions::Reset();
-    SceneStack::Reset();
-    Iris::alertVisible = false;
-    Iris::popSceneOnClose = Iris::reloadSceneOnNextAlertClose = false;
     bot = &script;
     makeBot = [this] { return std::make_unique<ForwardingBot>(&script); };
     roster = Opponents::Roster();
   }
   void TearDown() override {
+    // The table goes first, while the audio it may still play to is here.
     Scenes::Reset();
-    CustomAnimation::noAnimation = false;
-    CustomAnimation::soundHandler = nullptr;
-    Sounds::noSound = false;
-    KeyActions::Reset();
-    PointerInput::Main().Reset();
     Audio::Set(previousAudio);
-    Settings::Reset();
-    Game::host = nullptr;
     WorldTest::TearDown();
   }
 

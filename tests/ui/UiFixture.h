@@ -21,10 +21,6 @@ class UiTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    SceneStack::Reset();
-    Iris::alertVisible = false;
-    Iris::popSceneOnClose = Iris::reloadSceneOnNextAlertClose = false;
-    PointerInput::Main().Reset();
     PointerInput::Main().SetScreen(720, 1280, 1);
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
@@ -42,10 +38,6 @@ class UiTest : public WorldTest {
   }
   void TearDown() override {
     Scenes::Reset();
-    SceneStack::Reset();
-    Iris::alertVisible = false;
-    Iris::popSceneOnClose = Iris::reloadSceneOnNextAlertClose = false;
-    PointerInput::Main().Reset();
     Audio::Set(previousAudio);
     WorldTest::TearDown();
   }
