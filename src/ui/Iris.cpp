@@ -370,7 +370,11 @@ int Iris::BodyHeight(int lines, int buttonsInUse, int explicitHeight, int height
 void Iris::LateUpdate(float /*dt*/) { layout(false); }
 
 void Iris::layout(bool force) {
-  const int lines = message->text.empty() ? 0 : static_cast<int>(message->ComputeLayout().lines.size());
+  if (lastNumLines == -1 || message->text != laidOutText_) {
+    laidOutText_ = message->text;
+    laidOutLines_ = message->text.empty() ? 0 : static_cast<int>(message->ComputeLayout().lines.size());
+  }
+  const int lines = laidOutLines_;
   if (!force && lines == lastNumLines && numButtons == lastNumButtons) return;
   lastNumLines = lines;
   lastNumButtons = numButtons;

@@ -112,6 +112,10 @@ class Iris : public Component, public TextReceiver {
  private:
   void layout(bool force);
   void fadeIn();
+  // The message the line count was taken from: laying text out is the
+  // costly part, and most frames show the same message.
+  std::string laidOutText_;
+  int laidOutLines_ = 0;
 };
 
 }  // namespace lumi
