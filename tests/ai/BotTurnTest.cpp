@@ -13,6 +13,7 @@
 #include "engine/Deck.h"
 #include "engine/HeadlessTable.h"
 #include "engine/TableHooks.h"
+#include "support/StubTournament.h"
 
 namespace lumi::test {
 namespace {
@@ -31,27 +32,6 @@ class ProbeBot : public OpponentBot {
   BotTurn bots;
   std::function<void(Game&, int)> beforeTurn;
   std::vector<int> turns;
-};
-
-class SimpleTournament : public TournamentLink {
- public:
-  int smallBlind() const override { return 10; }
-  int bigBlind() const override { return 20; }
-  int antes() const override { return antes_; }
-  bool blindsShouldIncrease() override { return false; }
-  void increaseBlindsLevel() override {}
-  void simulateOffTableOpponents() override {}
-  void updateStacks(const Game&) override {}
-  void updateStats() override {}
-  int numAlive() const override { return 6; }
-  int numRemaining() const override { return 6; }
-  bool shouldShowAd() override { return false; }
-  bool shouldJoinNewTableWithoutAd(int) override { return false; }
-  void markOver() override {}
-  void adSeen() override {}
-  void joinNewTable() override {}
-  void tableClosed() override {}
-  int antes_ = 0;
 };
 
 class BotTable : public AiTest {
@@ -118,8 +98,9 @@ TEST_F(BotTable, CashTablesUseTheChartsOnlyWhenSwitchedOn) {
 }
 
 TEST_F(BotTable, AntesKeepTournamentTablesOffTheCharts) {
-  SimpleTournament tournament;
-  tournament.antes_ = 5;
+  test::StubTournament tournament;
+  tournament.ante = 5;
+  tournament.alive = tournament.remaining = 6;
   setCharts(0.0);  // a chart would fold the aces
   open(&tournament);
   std::vector<bool> fromChart;
@@ -134,7 +115,8 @@ TEST_F(BotTable, AntesKeepTournamentTablesOffTheCharts) {
 }
 
 TEST_F(BotTable, TournamentChartsRaiseHalfTheHandsTheyPlay) {
-  SimpleTournament tournament;
+  test::StubTournament tournament;
+  tournament.alive = tournament.remaining = 6;
   open(&tournament);
   setCharts(1.0);
   game().holeCards[3] = {Deck::encodeCard("9c"), Deck::encodeCard("8c")};

@@ -220,28 +220,9 @@ TEST_F(Rules, AShortBigBlindDoesNotLowerThePrice) {
   finish();  // the referee checks the 6 a caller is owed back of the big blind's pot
 }
 
-class TournamentAntes : public TournamentLink {
- public:
-  int smallBlind() const override { return 10; }
-  int bigBlind() const override { return 20; }
-  int antes() const override { return 5; }
-  bool blindsShouldIncrease() override { return false; }
-  void increaseBlindsLevel() override {}
-  void simulateOffTableOpponents() override {}
-  void updateStacks(const Game&) override {}
-  void updateStats() override {}
-  int numAlive() const override { return 40; }
-  int numRemaining() const override { return 40; }
-  bool shouldShowAd() override { return false; }
-  bool shouldJoinNewTableWithoutAd(int) override { return false; }
-  void markOver() override {}
-  void adSeen() override {}
-  void joinNewTable() override {}
-  void tableClosed() override {}
-};
-
 TEST_F(Rules, EverySeatDealtInAntesHeadsUpToo) {
-  TournamentAntes tournament;
+  StubTournament tournament;
+  tournament.ante = 5;
   seatTable({1000, 0, 0, 1000, 0, 0}, 3, nullptr, &tournament);  // the hero on the button
   startHand();
   toHero();

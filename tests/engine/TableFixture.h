@@ -16,6 +16,7 @@
 #include "engine/Game.h"
 #include "engine/HeadlessTable.h"
 #include "engine/PlayerStats.h"
+#include "support/StubTournament.h"
 #include "support/TestSupport.h"
 
 namespace lumi::test {

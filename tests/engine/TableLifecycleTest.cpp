@@ -345,30 +345,6 @@ TEST_F(TableLife, LeaguePointsForAWinWithAUsername) {
 namespace lumi::test {
 namespace {
 
-// A tournament as the table sees it: blinds and antes from its schedule, and
-// a report after the hero's actions and every hand.
-class FakeTournament : public TournamentLink {
- public:
-  int smallBlind() const override { return 10; }
-  int bigBlind() const override { return 20; }
-  int antes() const override { return 2; }
-  bool blindsShouldIncrease() override { return due; }
-  void increaseBlindsLevel() override { ++levelsRaised; }
-  void simulateOffTableOpponents() override { ++simulations; }
-  void updateStacks(const Game&) override { ++stackReports; }
-  void updateStats() override { ++statReports; }
-  int numAlive() const override { return 40; }
-  int numRemaining() const override { return 40; }
-  bool shouldShowAd() override { return false; }
-  bool shouldJoinNewTableWithoutAd(int) override { return false; }
-  void markOver() override { ++overs; }
-  void adSeen() override {}
-  void joinNewTable() override {}
-  void tableClosed() override {}
-  bool due = true;
-  int levelsRaised = 0, simulations = 0, stackReports = 0, statReports = 0, overs = 0;
-};
-
 class TournamentTable : public WorldTest {
  protected:
   void SetUp() override {
@@ -383,7 +359,12 @@ class TournamentTable : public WorldTest {
     table.reset();
     WorldTest::TearDown();
   }
-  FakeTournament tournament;
+  StubTournament tournament = [] {
+    StubTournament t;
+    t.ante = 2;
+    t.due = true;
+    return t;
+  }();
   ScriptedBot* bot = nullptr;
   std::unique_ptr<HeadlessTable> table;
 };

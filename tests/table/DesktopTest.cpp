@@ -93,28 +93,6 @@ TEST_F(Desktop, AReplayWithoutGemsSaysThereAreNoAds) {
   EXPECT_FALSE(game->replayingHand);
 }
 
-// Blinds and antes from the tournament, and a report after every hand.
-class OneTableTournament : public TournamentLink {
- public:
-  int smallBlind() const override { return 25; }
-  int bigBlind() const override { return 50; }
-  int antes() const override { return 5; }
-  bool blindsShouldIncrease() override { return false; }
-  void increaseBlindsLevel() override {}
-  void simulateOffTableOpponents() override {}
-  void updateStacks(const Game&) override {}
-  void updateStats() override { ++hands; }
-  int numAlive() const override { return 3; }
-  int numRemaining() const override { return 3; }
-  bool shouldShowAd() override { return false; }
-  bool shouldJoinNewTableWithoutAd(int) override { return false; }
-  void markOver() override {}
-  void adSeen() override {}
-  void joinNewTable() override { ++tablesJoined; }
-  void tableClosed() override { ++closings; }
-  int hands = 0, tablesJoined = 0, closings = 0;
-};
-
 TEST_F(Desktop, ATournamentTableOpensWithTheTournamentsBlindsAndPlayers) {
   Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
   ASSERT_TRUE(Scenes::LoadNow(GameBoardScene::DESKTOP_SCENE));
@@ -124,7 +102,11 @@ TEST_F(Desktop, ATournamentTableOpensWithTheTournamentsBlindsAndPlayers) {
   EXPECT_EQ(find("Notice")->Get<TextLabel>()->text.rfind("The tournament edition seats you only", 0), 0u);
   EXPECT_FALSE(Game::OpenTable(1, GameBoardScene::DesktopSetup()));
 
-  OneTableTournament tournament;
+  test::StubTournament tournament;
+  tournament.small = 25;
+  tournament.big = 50;
+  tournament.ante = 5;
+  tournament.alive = tournament.remaining = 3;
   TableSetup setup = GameBoardScene::DesktopSetup();
   setup.makeBot = makeBot;
   setup.tournament = &tournament;

@@ -21,6 +21,7 @@
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
+#include "support/StubTournament.h"
 #include "support/TestSupport.h"
 #include "table/CardAnimator.h"
 #include "table/ChipAnimator.h"
