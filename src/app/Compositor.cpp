@@ -204,6 +204,24 @@ void Framebuffer::BlendTinted(const Image& mask, int x, int y, const SDL_Color& 
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void Framebuffer::FillBlended(int x0, int y0, int x1, int y1, const SDL_Color& colour) {
+  x0 = std::max(x0, cx0_), x1 = std::min(x1, cx1_);
+  y0 = std::max(y0, cy0_), y1 = std::min(y1, cy1_);
+  if (x0 >= x1 || y0 >= y1 || colour.a == 0) return;
+  const uint32_t src = premultiply(colour.r, colour.g, colour.b, colour.a, SDL_Color{255, 255, 255, 255});
+  for (int row = y0; row < y1; ++row) {
+    uint32_t* d = px_.data() + static_cast<size_t>(row) * static_cast<size_t>(w_) + static_cast<size_t>(x0);
+    if (colour.a == 255) {
+      std::fill(d, d + (x1 - x0), src);
+      continue;
+    }
+    for (int i = 0; i < x1 - x0; ++i) d[i] = over(src, d[i]);
+  }
+}
+
 void Framebuffer::DrawAffine(const SDL_Surface* src, const Vec2 c[4], const SDL_Color& tint) {
   // Picture coordinates (u right, v down from the top left) from the screen
   // point: p = c3 + u * (c2 - c3) + v * (c0 - c3).

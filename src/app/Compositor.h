@@ -50,6 +50,9 @@ class Framebuffer {
   // Blends an image shrunk (or stretched) to w by h, nearest pixel: for
   // pictures changing size every frame.
   void BlendScaled(const Image& image, int x, int y, int w, int h);
+  // Blends a plain colour over [x0, x1) by [y0, y1): the interface's boxes
+  // and dimmers, whose opacity may change every frame.
+  void FillBlended(int x0, int y0, int x1, int y1, const SDL_Color& colour);
   // Blends a white (or coloured, when keepColour) mask tinted by a colour.
   void BlendTinted(const Image& mask, int x, int y, const SDL_Color& colour, bool keepColour);
   // Maps a picture onto any parallelogram (corners: bottom left, bottom

@@ -326,6 +326,15 @@ void SdlRenderer::drawBlank(const Vec2 c[4], SDL_Color colour) {
     gpuQuad(nullptr, c, colour);
     return;
   }
+  // An upright rectangle is a plain fill: no prepared copy per opacity, so
+  // a dimmer fading in costs what a still one does.
+  const bool upright = near(c[0].y, c[1].y) && near(c[2].y, c[3].y) && near(c[0].x, c[3].x) && near(c[1].x, c[2].x);
+  if (upright) {
+    const auto edge = [](float v) { return static_cast<int>(std::lround(v)); };
+    frame_.FillBlended(edge(std::min(c[0].x, c[1].x)), edge(std::min(c[0].y, c[3].y)), edge(std::max(c[0].x, c[1].x)),
+                       edge(std::max(c[0].y, c[3].y)), colour);
+    return;
+  }
   drawPicture(blank_, c, colour);
 }
 
