@@ -2,7 +2,6 @@
 
 #include "engine/Game.h"
 #include "platform/Prefs.h"
-#include "table/TableView.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
 #include "util/Log.h"

@@ -249,7 +249,7 @@ void seedDemo() {
 SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   seedDemo();
   SceneObject* root = Scenes::CreateRoot(SCENE);
-  // The roster the board seats its characters from.
+  // The roster of characters, live while the table is (cash seats are drawn from it).
   root->Add<Opponents>();
   auto* view = root->Add<TableView>();
   // The engine takes its turn queue when it is made.
