@@ -25,6 +25,8 @@ int SimulatedGame::simulateStreet(Bits& random, Stacks& stacks, Flags& folded, S
     const auto si = static_cast<size_t>(i);
     if (folded[si]) continue;
     if (random.random0() >= chanceOfRaise) continue;
+    // A seat that is all in has nothing to raise with.
+    if (stacks[si] <= 0) continue;
     // The raiser opens the street's betting: what the table's rule allows a
     // seat that owes nothing, clamped to the size asked for.
     Game::BetSituation bet;
@@ -36,7 +38,8 @@ int SimulatedGame::simulateStreet(Bits& random, Stacks& stacks, Flags& folded, S
     for (int j = 0; j < SEATS; ++j) {
       const auto sj = static_cast<size_t>(j);
       if (j == i || folded[sj]) continue;
-      if (random.random0() < chanceOfCall) {
+      // A seat all in stays in the hand whatever it draws.
+      if (random.random0() < chanceOfCall || stacks[sj] <= 0) {
         total += take(stacks, put, j, size);
       } else {
         folded[sj] = true;
@@ -82,13 +85,17 @@ void SimulatedGame::simulate(Bits& random, Stacks& stacks, int sb, int bb, int a
     eligible[static_cast<size_t>(w)] = false;
     lastWinner = w;
   }
-  // Chips of folded seats above every live stake: dead money, the last
-  // winner's. A live seat's own unmatched chips go back to it above.
+  // Chips of folded seats above every live stake are dead money: they go
+  // to the live seat with the largest stake.
+  int deepest = lastWinner;
+  for (int s = 0; s < SEATS; ++s) {
+    if (!folded[static_cast<size_t>(s)] && (deepest < 0 || put[static_cast<size_t>(s)] > put[static_cast<size_t>(deepest)]))
+      deepest = s;
+  }
   for (int s = 0; s < SEATS; ++s) {
     const auto ss = static_cast<size_t>(s);
     if (owed[ss] == 0) continue;
-    const int to = lastWinner >= 0 ? lastWinner : s;
-    stacks[static_cast<size_t>(to)] += owed[ss];
+    stacks[static_cast<size_t>(deepest >= 0 ? deepest : s)] += owed[ss];
     owed[ss] = 0;
   }
 }
