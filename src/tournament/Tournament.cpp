@@ -84,7 +84,6 @@ std::string Tournament::stacksPath() { return DataFolder::PathString() + STACKS_
 std::string Tournament::opponentsPath() { return DataFolder::PathString() + OPPONENTS_FILE; }
 
 void Tournament::createTournament(int t) {
-  prefs().SetInt("activeTournamentNum", t);
   prefs().SetInt("blindsRemaining", 0);
   prefs().SetInt("blindLevel", 1);
   prefs().Save();
@@ -94,8 +93,12 @@ void Tournament::createTournament(int t) {
   addOpponents(t);
   fillTable();
   updateStats();
-  saveOpponents();
+  // The files first and the running tournament's number last: a process
+  // stopped in between leaves no tournament without its field.
+  saveOpponents(t);
   saveStacks();
+  prefs().SetInt("activeTournamentNum", t);
+  prefs().Save();
 }
 
 void Tournament::addOpponents(int t) {
@@ -160,8 +163,9 @@ void Tournament::saveStacks() {
   }
 }
 
-void Tournament::saveOpponents() {
-  const int t = activeTournamentNum();
+void Tournament::saveOpponents() { saveOpponents(activeTournamentNum()); }
+
+void Tournament::saveOpponents(int t) {
   if (t < 0 || t >= NUM_TOURNAMENTS) return;
   const auto n = static_cast<size_t>(numOpponents[static_cast<size_t>(t)]);
   Message m;

@@ -78,6 +78,7 @@ class Tournament {
   static int numRemaining();
   static void updateStats();
   static void saveOpponents();
+  static void saveOpponents(int tournamentNum);
   static void saveStacks();
   static void loadOpponents();
   static void loadStacks();

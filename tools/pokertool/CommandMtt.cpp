@@ -21,7 +21,7 @@ namespace {
 
 int runMtt(const std::vector<std::string>& args) {
   int64_t tournament = -1, seed = 0, secondsPerHand = 30;
-  bool seeded = false;
+  bool seeded = false, status = false;
   std::string dataDir;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -33,6 +33,8 @@ int runMtt(const std::vector<std::string>& args) {
     } else if (a == "--seconds-per-hand") {
       if (!optionNumber(args, i, 0, 3600, secondsPerHand))
         return usageError("mtt", "--seconds-per-hand wants 0 to 3600");
+    } else if (a == "--status") {
+      status = true;
     } else if (a == "--data-dir") {
       if (i + 1 >= args.size()) return usageError("mtt", "--data-dir wants a folder");
       dataDir = args[++i];
@@ -41,6 +43,24 @@ int runMtt(const std::vector<std::string>& args) {
     }
   }
   if (tournament < 0 && dataDir.empty()) return usageError("mtt", "--tournament is required");
+  if (status && dataDir.empty()) return usageError("mtt", "--status wants --data-dir");
+  if (status) {
+    // What the folder holds, read as the game reads it at start-up.
+    DataFolder::Set(dataDir);
+    auto previousPrefs = Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
+    const int t = Tournament::activeTournamentNum();
+    int negative = 0;
+    if (t >= 0) {
+      Tournament::loadTournament();
+      negative = Tournament::playerStack < 0 ? 1 : 0;
+      for (int s : Tournament::opponentStacks) negative += s < 0 ? 1 : 0;
+    }
+    std::printf("active %d total %lld alive %d rank %d over %d negative %d hero %d\n", t,
+                static_cast<long long>(t >= 0 ? Tournament::totalChips() : 0), Tournament::numAlive, Tournament::rank,
+                Prefs::Current().GetInt("tournamentOver", 0), negative, Tournament::playerStack);
+    Prefs::Use(previousPrefs);
+    return 0;
+  }
   if (tournament < 0) tournament = 1;
 
   SystemClock wall;
@@ -114,10 +134,10 @@ int runMtt(const std::vector<std::string>& args) {
 }
 
 const Registrar registrar(
-    {"mtt", "--tournament 0-4 [--seed S] [--seconds-per-hand N] [--data-dir DIR]",
+    {"mtt", "--tournament 0-4 [--seed S] [--seconds-per-hand N] [--data-dir DIR [--status]]",
      "play a whole tournament headless with a computer player in the hero's seat and report her place, the prize, "
      "the hands and the invariants checked (the field's total never changes, no stack is negative); with "
-     "--data-dir the tournament is kept in that folder and a stopped run resumes from it",
+     "--data-dir the tournament is kept in that folder and a stopped run resumes from it; --status prints what the folder holds",
      &runMtt});
 
 }  // namespace
