@@ -31,6 +31,7 @@ std::vector<std::string> Tournament::opponentNames;
 std::array<int, Tournament::SEATS_AT_TABLE> Tournament::opponentsAtTheTable = {
     NO_OPPONENT_AT_TABLE, NO_OPPONENT_AT_TABLE, NO_OPPONENT_AT_TABLE, NO_OPPONENT_AT_TABLE, NO_OPPONENT_AT_TABLE};
 TableRoster Tournament::roster;
+TableSetup Tournament::tableBase;
 std::function<void()> Tournament::onNewTable;
 std::function<bool()> Tournament::adExists;
 
@@ -69,6 +70,7 @@ void Tournament::reset() {
   opponentNames.clear();
   opponentsAtTheTable.fill(NO_OPPONENT_AT_TABLE);
   roster = {};
+  tableBase = {};
   onNewTable = nullptr;
   adExists = nullptr;
   ownRandom() = Bits();
@@ -313,7 +315,8 @@ bool Tournament::openTable(TableHost& host) {
 TournamentLink& Tournament::link() { return TournamentTable::instance(); }
 
 TableSetup Tournament::tableSetup(TableHost* host) {
-  TableSetup setup;
+  TableSetup setup = tableBase;
+  setup.seats = {};
   setup.tournament = &link();
   setup.host = host;
   TableRoster& r = fieldRoster();

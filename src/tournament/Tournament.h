@@ -57,6 +57,9 @@ class Tournament {
 
   // Where the field's characters come from (the shipped roster unless set).
   static TableRoster roster;
+  // What the hero's table opens with besides the tournament's seats: the
+  // bots, the lobby, what leaving does.
+  static TableSetup tableBase;
   // What moving to a new table does once the seats are refilled: the table
   // scene reloads itself; a headless run seats the new table.
   static std::function<void()> onNewTable;
