@@ -406,7 +406,10 @@ class DesktopTable : public ComponentOf<DesktopTable> {
     refresh();
   }
   void sitDown() {
-    if (!Game::OpenTable(table, GameBoardScene::DesktopSetup()) && notice != nullptr)
+    const bool opened = AppConfig::usingMTT() && GameBoardScene::tournamentOpener
+                            ? GameBoardScene::tournamentOpener(GameBoardScene::DesktopSetup())
+                            : Game::OpenTable(table, GameBoardScene::DesktopSetup());
+    if (!opened && notice != nullptr)
       notice->text = "The table is not ready yet. Try again in a moment.";
   }
 };

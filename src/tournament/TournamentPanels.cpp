@@ -131,19 +131,28 @@ std::string TournamentStats::averageStackText(int averageStack) {
   return "Average Stack: " + std::to_string(averageStack);
 }
 
-void TournamentStats::build(SceneObject* parent) {
-  bar = widgets::Box(parent, "TournamentStats", {0.5f, 1}, {0, -70}, {700, 120}, PANEL, EDGE, 3);
-  callToAction = widgets::Label(bar, "CallToAction", {0.5f, 0.5f}, {0, 0}, {680, 100},
+void TournamentStats::build(SceneObject* parent, bool compact) {
+  // The table's corners keep their controls free.
+  const float width = compact ? 440 : 700;
+  bar = widgets::Box(parent, "TournamentStats", {0.5f, 1}, {0, compact ? -52.f : -70.f}, {width, compact ? 100.f : 120.f},
+                     PANEL, EDGE, 3);
+  callToAction = widgets::Label(bar, "CallToAction", {0.5f, 0.5f}, {0, 0}, {width - 20, 90},
                                 "Pick a tournament to enter", 34, widgets::GOLD, true)
                      ->object();
   tournamentInfo = bar->AddChild("TournamentInfo");
   tournamentInfo->Add<RectTransform>()->Stretch(0, 0, 0, 0);
-  rankLabel = widgets::Label(tournamentInfo, "Rank", {0, 0.5f}, {95, 0}, {170, 100}, "", 40, widgets::GOLD, true);
-  blindsLabel = widgets::Label(tournamentInfo, "Blinds", {0.5f, 1}, {80, -28}, {500, 40}, "", 26, widgets::WHITE, true);
-  averageStackLabel =
-      widgets::Label(tournamentInfo, "AverageStack", {0.5f, 0.5f}, {80, 0}, {500, 36}, "", 24, widgets::WHITE);
-  blindsIncreaseLabel =
-      widgets::Label(tournamentInfo, "BlindsIncrease", {0.5f, 0}, {80, 26}, {500, 36}, "", 24, widgets::WHITE);
+  const float rankWidth = compact ? 150 : 170;
+  const float textWidth = width - rankWidth - 20;
+  const float textX = rankWidth / 2;
+  const float font = compact ? 20 : 24;
+  rankLabel = widgets::Label(tournamentInfo, "Rank", {0, 0.5f}, {rankWidth / 2 + 6, 0}, {rankWidth, 90}, "",
+                             compact ? 28 : 40, widgets::GOLD, true);
+  blindsLabel = widgets::Label(tournamentInfo, "Blinds", {0.5f, 1}, {textX, compact ? -22.f : -28.f}, {textWidth, 34},
+                               "", font + 2, widgets::WHITE, true);
+  averageStackLabel = widgets::Label(tournamentInfo, "AverageStack", {0.5f, 0.5f}, {textX, 0}, {textWidth, 30}, "",
+                                     font, widgets::WHITE);
+  blindsIncreaseLabel = widgets::Label(tournamentInfo, "BlindsIncrease", {0.5f, 0}, {textX, compact ? 22.f : 26.f},
+                                       {textWidth, 30}, "", font, widgets::WHITE);
   tournamentInfo->SetActive(false);
 }
 

@@ -60,7 +60,8 @@ class TournamentStats {
   TextLabel* averageStackLabel = nullptr;
   TextLabel* blindsIncreaseLabel = nullptr;
 
-  void build(SceneObject* parent);
+  // compact: the narrow bar at the top of the table screen.
+  void build(SceneObject* parent, bool compact = false);
   // Every frame: the texts from the running tournament. handOver says the
   // place may be refreshed.
   void refresh(bool handOver);
