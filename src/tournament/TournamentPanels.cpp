@@ -183,7 +183,9 @@ void TournamentPrizes::build(SceneObject* parent) {
   });
   if (unused != nullptr) unused->object()->SetActive(false);
   if (tournamentPrizesInfo != nullptr) {
-    tournamentPrizesInfo->object()->Get<RectTransform>()->sizeDelta = {560, 300};
+    auto* rect = tournamentPrizesInfo->object()->Get<RectTransform>();
+    rect->sizeDelta = {560, 280};
+    rect->SetAnchoredPosition({0, -250});
     tournamentPrizesInfo->fontSize = 30;
   }
 }
