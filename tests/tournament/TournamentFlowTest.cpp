@@ -6,6 +6,7 @@
 #include "engine/HeadlessTable.h"
 #include "platform/Components.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/SceneObject.h"
 #include "support/StubTournament.h"
 #include "tournament/HeadlessTournament.h"
@@ -241,20 +242,30 @@ TEST_F(TournamentTest, StacksSavedDuringAHandKeepTheFieldsTotal) {
   EXPECT_EQ(Tournament::playerStack, 1000 - g.investmentInHand[0]);
 }
 
-TEST_F(TournamentTest, AWholeTournamentKeepsItsChipsAndPaysByPlace) {
-  HeadlessTournament::Options options;
-  options.tournament = 0;
-  options.seed = 3;
-  HeadlessTournament run(options);
-  while (run.playHand()) {
+TEST_F(TournamentTest, WholeTournamentsKeepTheirChipsMoveTheHeroAndPayByPlace) {
+  long tableChanges = 0;
+  for (int seed = 1; seed <= 4; ++seed) {
+    ProcessState::Reset();
+    Prefs::Use(prefs = std::make_shared<Prefs>());
+    Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
+    useRoster([this](int) { return next++ % 7; });
+    HeadlessTournament::Options options;
+    options.tournament = 0;
+    options.seed = seed;
+    HeadlessTournament run(options);
+    while (run.playHand()) {
+    }
+    EXPECT_EQ(run.fault(), "") << seed;
+    ASSERT_TRUE(run.over()) << seed;
+    EXPECT_GT(run.hands(), 10);
+    EXPECT_GE(run.checks(), run.hands());
+    EXPECT_EQ(run.place(), Tournament::numAlive);
+    EXPECT_EQ(run.prize(), Tournament::chipsForPlace(run.place()));
+    EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 1);
+    tableChanges += run.tableChanges();
   }
-  EXPECT_EQ(run.fault(), "");
-  ASSERT_TRUE(run.over());
-  EXPECT_GT(run.hands(), 10);
-  EXPECT_GE(run.checks(), run.hands());
-  EXPECT_EQ(run.place(), Tournament::numAlive);
-  EXPECT_EQ(run.prize(), Tournament::chipsForPlace(run.place()));
-  EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 1);
+  // The hero was moved to a new table along the way.
+  EXPECT_GT(tableChanges, 0);
 }
 
 }  // namespace
