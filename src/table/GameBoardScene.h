@@ -26,7 +26,7 @@ class GameBoardScene {
   static TableSetup DesktopSetup();
   // Seats the hero at the running tournament's table in the tournament
   // edition (the tournament sets it); false when no table opened.
-  static std::function<bool(TableSetup base)> tournamentOpener;
+  static std::function<bool(TableSetup base)>& tournamentOpener();
   // Registers both scenes and offers the desktop table as the first scene.
   static void Register();
 

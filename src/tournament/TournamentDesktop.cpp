@@ -6,7 +6,10 @@
 #include "platform/AppFocus.h"
 #include "platform/Components.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "tournament/TournamentDesktop.h"
+
 #include "table/GameBoardScene.h"
 #include "table/TableControls.h"
 #include "tournament/Tournament.h"
@@ -34,10 +37,13 @@ void ensureHud() {
   Scenes::DontDestroyOnLoad(root);
 }
 
+bool objectStarted = false;
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { objectStarted = false; });
+
 bool openForDesktop(TableSetup base) {
+  (void)resetRegistered;
   TableHost* host = base.host;
   if (host == nullptr) return false;
-  static bool objectStarted = false;
   if (!objectStarted) {
     // The tournament object's start: no table is open yet, and the running
     // tournament comes back from its files.
@@ -77,12 +83,21 @@ bool openForDesktop(TableSetup base) {
 }
 
 const bool wired = [] {
-  GameBoardScene::tournamentOpener = &openForDesktop;
-  AppFocus::Listen([](bool inFocus) {
-    if (AppConfig::usingMTT()) Tournament::appFocusChanged(inFocus);
-  });
+  TournamentDesktop::Install();
   return true;
 }();
 
 }  // namespace
+
+void TournamentDesktop::Install() {
+  (void)wired;
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  GameBoardScene::tournamentOpener() = &openForDesktop;
+  AppFocus::Listen([](bool inFocus) {
+    if (AppConfig::usingMTT()) Tournament::appFocusChanged(inFocus);
+  });
+}
+
 }  // namespace lumi
