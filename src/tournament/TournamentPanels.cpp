@@ -1,5 +1,6 @@
 #include "tournament/TournamentPanels.h"
 
+#include "animation/CustomAnimator.h"
 #include "platform/Components.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
@@ -154,6 +155,8 @@ void TournamentStats::build(SceneObject* parent, bool compact) {
   blindsIncreaseLabel = widgets::Label(tournamentInfo, "BlindsIncrease", {0.5f, 0}, {textX, compact ? 22.f : 26.f},
                                        {textWidth, 30}, "", font, widgets::WHITE);
   tournamentInfo->SetActive(false);
+  animator = bar->Add<CustomAnimator>();
+  initialBlindsAlpha = Util::GetAlpha(blindsLabel->object());
 }
 
 void TournamentStats::refresh(bool handOver) {
@@ -166,9 +169,24 @@ void TournamentStats::refresh(bool handOver) {
   }
   if (blindsLabel != nullptr) {
     blindsLabel->text = blindsText(Tournament::smallBlind, Tournament::bigBlind, Tournament::antes);
+    if (blindsLabel->text != lastBlinds) {
+      // New blinds land big and settle, even with animations off.
+      if (animator != nullptr) {
+        CustomAnimation grow(blindsLabel, 0.25f);
+        grow.scale1 = {2.5f, 2.5f, 1};
+        grow.scale2 = {1, 1, 1};
+        grow.alpha1 = 1;
+        grow.alpha2 = initialBlindsAlpha;
+        grow.async = true;
+        grow.forceAnimation = true;
+        animator->AddAnimation(std::move(grow));
+      }
+      lastBlinds = blindsLabel->text;
+    }
   }
   if ((handOver || firstFrame_) && rankLabel != nullptr) {
     rankLabel->text = rankText(Tournament::rank, Tournament::numAlive, Tournament::playerStack);
+    lastRank = Tournament::rank;
   }
   if (averageStackLabel != nullptr) averageStackLabel->text = averageStackText(Tournament::averageStack);
   firstFrame_ = false;

@@ -12,6 +12,7 @@
 namespace lumi {
 
 class TextLabel;
+class CustomAnimator;
 
 // The results side of the tournament lobby.
 class TournamentMain {
@@ -59,6 +60,10 @@ class TournamentStats {
   TextLabel* blindsLabel = nullptr;
   TextLabel* averageStackLabel = nullptr;
   TextLabel* blindsIncreaseLabel = nullptr;
+  CustomAnimator* animator = nullptr;
+  std::string lastBlinds;
+  float initialBlindsAlpha = 1;
+  int lastRank = -1;
 
   // compact: the narrow bar at the top of the table screen.
   void build(SceneObject* parent, bool compact = false);

@@ -4,10 +4,12 @@
 
 #include "TournamentFixture.h"
 #include "engine/HeadlessTable.h"
+#include "animation/CustomAnimation.h"
 #include "platform/Components.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/SceneObject.h"
+#include "platform/Scenes.h"
 #include "support/StubTournament.h"
 #include "tournament/HeadlessTournament.h"
 #include "tournament/TournamentPanels.h"
@@ -143,16 +145,16 @@ class PanelsTest : public TournamentTest {
  protected:
   void SetUp() override {
     TournamentTest::SetUp();
-    root = SceneObject::Create("Canvas");
+    root = Scenes::CreateRoot("Canvas");
   }
-  std::shared_ptr<SceneObject> root;
+  SceneObject* root = nullptr;
 };
 
 TEST_F(PanelsTest, KnockedOutOutsideThePrizesSaysWhatItWouldHaveTaken) {
   Tournament::createTournament(1);
   field(0, alive(11, 99));
   TournamentMain main;
-  main.build(root.get());
+  main.build(root);
   EXPECT_FALSE(main.tournamentEndedNoCoins->activeSelf());
   EXPECT_EQ(main.showResult(nullptr), -1);
   prefs->SetInt("tournamentOver", 1);
@@ -177,7 +179,7 @@ TEST_F(PanelsTest, APaidPlaceIsCreditedOnce) {
   field(0, alive(2));
   TournamentMain::tournamentOver = true;
   TournamentMain main;
-  main.build(root.get());
+  main.build(root);
   int64_t credited = 0;
   EXPECT_EQ(main.showResult([&](int64_t n) { credited += n; }), 3000);
   EXPECT_EQ(credited, 3000);
@@ -191,7 +193,7 @@ TEST_F(PanelsTest, APaidPlaceIsCreditedOnce) {
 TEST_F(PanelsTest, ThePrizesPanelNamesTheTopPrizeAndThePaidPlaces) {
   Tournament::createTournament(2);
   TournamentPrizes prizes;
-  prizes.build(root.get());
+  prizes.build(root);
   EXPECT_FALSE(prizes.panel->activeSelf());
   prizes.showPrizes();
   EXPECT_TRUE(prizes.panel->activeSelf());
@@ -202,8 +204,9 @@ TEST_F(PanelsTest, ThePrizesPanelNamesTheTopPrizeAndThePaidPlaces) {
 }
 
 TEST_F(PanelsTest, TheStatsBarShowsTheRunningTournament) {
+  CustomAnimation::noAnimation = true;
   TournamentStats stats;
-  stats.build(root.get());
+  stats.build(root);
   stats.refresh(false);
   EXPECT_TRUE(stats.callToAction->activeSelf());
   EXPECT_FALSE(stats.tournamentInfo->activeSelf());
@@ -217,6 +220,15 @@ TEST_F(PanelsTest, TheStatsBarShowsTheRunningTournament) {
   EXPECT_EQ(stats.blindsLabel->text, "Blinds: 12 / 25, Antes: 2");
   EXPECT_EQ(stats.blindsIncreaseLabel->text, "Blinds Increase In: 09:59");
   EXPECT_EQ(stats.averageStackLabel->text, "Average Stack: 1000");
+  // New blinds land at two and a half times their size and settle in a
+  // quarter of a second, animations off or not.
+  frames(1);
+  EXPECT_GT(stats.blindsLabel->object()->localScale.x, 1.5f);
+  frames(20);
+  EXPECT_FLOAT_EQ(stats.blindsLabel->object()->localScale.x, 1);
+  stats.refresh(false);
+  frames(2);
+  EXPECT_FLOAT_EQ(stats.blindsLabel->object()->localScale.x, 1);
   Tournament::tableClosed();
   stats.refresh(false);
   EXPECT_EQ(stats.blindsIncreaseLabel->text, "Your Stack: 1000");
