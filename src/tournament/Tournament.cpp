@@ -224,11 +224,10 @@ void Tournament::loadOpponents() {
   Message m(std::move(*bytes));
   opponentBotIndicies.assign(n, 0);
   opponentNames.assign(n, std::string());
-  const int characters = fieldRoster().ReturnName ? Opponents::MAX_CHARACTERS : 0;
   int badCharacters = 0;
   for (size_t k = 0; k < n; ++k) {
     int idx = m.readByte();
-    if (idx >= characters) {
+    if (idx >= Opponents::MAX_CHARACTERS) {
       idx = 0;
       ++badCharacters;
     }
@@ -309,6 +308,16 @@ bool Tournament::startFreeroll(TableHost& host) {
 bool Tournament::openTable(TableHost& host) {
   const int t = activeTournamentNum();
   if (t < 0 || t >= NUM_TOURNAMENTS) return false;
+  // Everybody at the saved table went out (the process stopped before the
+  // hero moved on): she sits at a new table straight away.
+  bool anyone = false;
+  for (int k : opponentsAtTheTable) {
+    anyone = anyone || (k >= 0 && static_cast<size_t>(k) < opponentStacks.size() && opponentStacks[static_cast<size_t>(k)] > 0);
+  }
+  if (!anyone && numRemaining() > 1) {
+    fillTable();
+    saveOpponents();
+  }
   return Game::OpenTable(tablesForTournaments[static_cast<size_t>(t)], tableSetup(&host));
 }
 

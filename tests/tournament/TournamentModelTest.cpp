@@ -190,6 +190,19 @@ TEST_F(TournamentTest, TheFreerollIsEnteredByAnAd) {
   EXPECT_EQ(lobby.tablesPushed, 1);
 }
 
+TEST_F(TournamentTest, ATableWhosePlayersAllWentOutIsFormedAnewBeforeItOpens) {
+  FakeLobby lobby;
+  lobby.chips = 1000;
+  ASSERT_TRUE(Tournament::selectTournament(1, lobby));
+  const auto emptied = Tournament::opponentsAtTheTable;
+  for (int k : emptied) Tournament::opponentStacks[static_cast<size_t>(k)] = 0;
+  clock->Advance(2);
+  ASSERT_TRUE(Tournament::selectTournament(1, lobby));
+  EXPECT_EQ(lobby.tablesPushed, 2);
+  EXPECT_NE(Tournament::opponentsAtTheTable, emptied);
+  for (int seat = 1; seat < 6; ++seat) EXPECT_GT(Game::openingSetup().seats[static_cast<size_t>(seat)].stack, 0);
+}
+
 TEST_F(TournamentTest, LoadingRestoresTheRunningTournament) {
   Tournament::createTournament(1);
   Tournament::increaseBlindsLevel();
