@@ -36,6 +36,14 @@ SceneObject* resultPanel(SceneObject* parent, const std::string& name, const std
   return box;
 }
 
+// Sets a label's text on one line of its box, smaller when it would wrap.
+void setOnOneLine(TextLabel* label, const std::string& text, float largest) {
+  if (label == nullptr || label->text == text) return;
+  label->text = text;
+  label->fontSize = largest;
+  while (label->fontSize > 10 && label->ComputeLayout().lines.size() > 1) label->fontSize -= 1;
+}
+
 }  // namespace
 
 std::string TournamentMain::suffixForPlace(int place) {
@@ -134,7 +142,7 @@ std::string TournamentStats::averageStackText(int averageStack) {
 
 void TournamentStats::build(SceneObject* parent, bool compact) {
   // The table's corners keep their controls free.
-  const float width = compact ? 440 : 700;
+  const float width = compact ? 480 : 700;
   bar = widgets::Box(parent, "TournamentStats", {0.5f, 1}, {0, compact ? -52.f : -70.f}, {width, compact ? 100.f : 120.f},
                      PANEL, EDGE, 3);
   callToAction = widgets::Label(bar, "CallToAction", {0.5f, 0.5f}, {0, 0}, {width - 20, 90},
@@ -142,7 +150,7 @@ void TournamentStats::build(SceneObject* parent, bool compact) {
                      ->object();
   tournamentInfo = bar->AddChild("TournamentInfo");
   tournamentInfo->Add<RectTransform>()->Stretch(0, 0, 0, 0);
-  const float rankWidth = compact ? 150 : 170;
+  const float rankWidth = compact ? 120 : 170;
   const float textWidth = width - rankWidth - 20;
   const float textX = rankWidth / 2;
   const float font = compact ? 20 : 24;
@@ -160,15 +168,15 @@ void TournamentStats::build(SceneObject* parent, bool compact) {
 }
 
 void TournamentStats::refresh(bool handOver) {
+  const float font = bar != nullptr && bar->Get<RectTransform>()->sizeDelta.x < 600 ? 20 : 24;
   const bool running = Tournament::tournamentIsActive();
   if (callToAction != nullptr) callToAction->SetActive(!running);
   if (tournamentInfo != nullptr) tournamentInfo->SetActive(running);
-  if (blindsIncreaseLabel != nullptr) {
-    blindsIncreaseLabel->text = blindsIncreaseText(Tournament::secondsUntilNewBlind(), Tournament::tableIsOpened(),
-                                                   Tournament::playerStack);
-  }
+  setOnOneLine(blindsIncreaseLabel,
+               blindsIncreaseText(Tournament::secondsUntilNewBlind(), Tournament::tableIsOpened(), Tournament::playerStack),
+               font);
   if (blindsLabel != nullptr) {
-    blindsLabel->text = blindsText(Tournament::smallBlind, Tournament::bigBlind, Tournament::antes);
+    setOnOneLine(blindsLabel, blindsText(Tournament::smallBlind, Tournament::bigBlind, Tournament::antes), font + 2);
     if (blindsLabel->text != lastBlinds) {
       // New blinds land big and settle, even with animations off.
       if (animator != nullptr) {
@@ -185,10 +193,10 @@ void TournamentStats::refresh(bool handOver) {
     }
   }
   if ((handOver || firstFrame_) && rankLabel != nullptr) {
-    rankLabel->text = rankText(Tournament::rank, Tournament::numAlive, Tournament::playerStack);
+    setOnOneLine(rankLabel, rankText(Tournament::rank, Tournament::numAlive, Tournament::playerStack), font + 16);
     lastRank = Tournament::rank;
   }
-  if (averageStackLabel != nullptr) averageStackLabel->text = averageStackText(Tournament::averageStack);
+  setOnOneLine(averageStackLabel, averageStackText(Tournament::averageStack), font);
   firstFrame_ = false;
 }
 

@@ -178,5 +178,27 @@ TEST_F(PanelPictures, TheStatsBar) {
   expectTextFits(stats.bar);
 }
 
+TEST_F(PanelPictures, TheTablesStatsBarFitsTheLargestFigures) {
+  Tournament::createTournament(4);
+  Tournament::setBlinds(50);
+  std::vector<int> stacks(999, 0);
+  stacks[0] = 999000;
+  field(1000, stacks);
+  TournamentStats stats;
+  stats.build(canvas, true);
+  stats.refresh(true);
+  EXPECT_EQ(stats.rankLabel->text, "2 / 2");
+  EXPECT_EQ(stats.blindsLabel->text, "Blinds: 100000 / 200000, Antes: 20000");
+  EXPECT_EQ(stats.averageStackLabel->text, "Average Stack: 500000");
+  draw("stats_bar_table");
+  // The narrow bar leaves the screen's top corners to the table's controls.
+  EXPECT_FALSE(panel(pixel(40, 20)));
+  EXPECT_TRUE(panel(pixel(70, 8)));
+  EXPECT_GT(count(100, 4, 300, 20, white), 60);
+  for (TextLabel* label : {stats.rankLabel, stats.blindsLabel, stats.averageStackLabel, stats.blindsIncreaseLabel})
+    EXPECT_EQ(label->ComputeLayout().lines.size(), 1u) << label->text;
+  expectTextFits(stats.bar);
+}
+
 }  // namespace
 }  // namespace lumi::test
