@@ -150,7 +150,7 @@ void TournamentStats::build(SceneObject* parent, bool compact) {
                      ->object();
   tournamentInfo = bar->AddChild("TournamentInfo");
   tournamentInfo->Add<RectTransform>()->Stretch(0, 0, 0, 0);
-  const float rankWidth = compact ? 120 : 170;
+  const float rankWidth = compact ? 140 : 170;
   const float textWidth = width - rankWidth - 20;
   const float textX = rankWidth / 2;
   const float font = compact ? 20 : 24;
