@@ -14,6 +14,7 @@
 #include "tournament/Tournament.h"
 #include "tournament/TournamentDesktop.h"
 #include "ui/Iris.h"
+#include "ui/SceneStack.h"
 
 namespace lumi {
 namespace {
@@ -89,6 +90,25 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   Tournament::loadStacks();
   EXPECT_EQ(Tournament::totalChips(), 100000);
   EXPECT_EQ(Tournament::playerStack, game->stack(0));
+
+  // A table change replaces the table screen by the new table's.
+  const size_t depth = SceneStack::scenes.size();
+  Game* before = game;
+  clock->Advance(2);
+  Tournament::joinNewTable();
+  frames(12);
+  ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
+  EXPECT_EQ(SceneStack::scenes.size(), depth);
+  attach();
+  EXPECT_NE(game, before);
+  for (int i = 0; i < 5; ++i) {
+    const int k = Tournament::opponentsAtTheTable[static_cast<size_t>(i)];
+    ASSERT_NE(k, Tournament::NO_OPPONENT_AT_TABLE);
+    EXPECT_EQ(seat(i + 1)->name(), Tournament::opponentNames[static_cast<size_t>(k)]);
+    EXPECT_EQ(game->stack(i + 1), Tournament::opponentStacks[static_cast<size_t>(k)]);
+  }
+  EXPECT_EQ(game->stack(0), Tournament::playerStack);
+  EXPECT_FALSE(Iris::alertVisible);
 
   // Away from the app, the clock stands still.
   const int left = Tournament::secondsUntilNewBlind();
