@@ -93,14 +93,15 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
 
   // A table change replaces the table screen by the new table's.
   const size_t depth = SceneStack::scenes.size();
-  Game* before = game;
+  ASSERT_EQ(game->handsCompleted(), 1);
   clock->Advance(2);
   Tournament::joinNewTable();
   frames(12);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
   EXPECT_EQ(SceneStack::scenes.size(), depth);
   attach();
-  EXPECT_NE(game, before);
+  // A new table (the old one had played a hand).
+  EXPECT_EQ(game->handsCompleted(), 0);
   for (int i = 0; i < 5; ++i) {
     const int k = Tournament::opponentsAtTheTable[static_cast<size_t>(i)];
     ASSERT_NE(k, Tournament::NO_OPPONENT_AT_TABLE);
