@@ -25,7 +25,7 @@ HeadlessTournament::HeadlessTournament(const Options& options) : options_(option
   if (Tournament::tournamentIsActive()) {
     resumed_ = true;
     Tournament::loadTournament();
-    if (Prefs::Current().GetInt("tournamentOver", 0) == 1) {
+    if (Tournament::finishIfDecided()) {
       over_ = true;
       place_ = Tournament::numAlive;
       prize_ = Tournament::chipsForPlace(place_);

@@ -633,4 +633,14 @@ void Tournament::markOver() {
   prefs().Save();
 }
 
+bool Tournament::finishIfDecided() {
+  if (!tournamentIsActive() || opponentStacks.empty()) return false;
+  if (prefs().GetInt("tournamentOver", 0) == 1) return true;
+  updateStats();
+  if (playerStack > 0 && numAlive > 1) return false;
+  logging::info("the saved tournament was already decided for the hero: it is marked over");
+  link().markOver();
+  return true;
+}
+
 }  // namespace lumi

@@ -145,6 +145,10 @@ class Tournament {
   // The hero's table ended (knocked out or won) and the lobby has yet to
   // show the result.
   static void markOver();
+  // A tournament read back whose hero is out of chips, or holds them all,
+  // is over even if the process stopped before the table said so: marks it
+  // and returns true.
+  static bool finishIfDecided();
 
   // Back to a fresh process's state.
   static void reset();

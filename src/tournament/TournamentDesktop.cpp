@@ -49,7 +49,10 @@ bool openForDesktop(TableSetup base) {
     // tournament comes back from its files.
     objectStarted = true;
     Tournament::tableClosed();
-    if (Tournament::tournamentIsActive()) Tournament::loadTournament();
+    if (Tournament::tournamentIsActive()) {
+      Tournament::loadTournament();
+      Tournament::finishIfDecided();
+    }
   }
   ensureHud();
   // The first table of a tournament announces its prizes once.

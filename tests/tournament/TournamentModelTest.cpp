@@ -203,6 +203,22 @@ TEST_F(TournamentTest, ATableWhosePlayersAllWentOutIsFormedAnewBeforeItOpens) {
   for (int seat = 1; seat < 6; ++seat) EXPECT_GT(Game::openingSetup().seats[static_cast<size_t>(seat)].stack, 0);
 }
 
+TEST_F(TournamentTest, ATournamentReadBackAlreadyDecidedIsOver) {
+  Tournament::createTournament(0);
+  EXPECT_FALSE(Tournament::finishIfDecided());
+  EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 0);
+  // Out of chips, but the table never said so.
+  Tournament::playerStack = 0;
+  Tournament::opponentStacks[0] += 1000;
+  EXPECT_TRUE(Tournament::finishIfDecided());
+  EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 1);
+  prefs->SetInt("tournamentOver", 0);
+  // Every chip of the field in front of her.
+  field(50000, std::vector<int>(49, 0));
+  EXPECT_TRUE(Tournament::finishIfDecided());
+  EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 1);
+}
+
 TEST_F(TournamentTest, LoadingRestoresTheRunningTournament) {
   Tournament::createTournament(1);
   Tournament::increaseBlindsLevel();
