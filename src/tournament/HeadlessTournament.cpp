@@ -116,7 +116,6 @@ void HeadlessTournament::heroTurn() {
 
 bool HeadlessTournament::playHand() {
   if (over_ || !fault_.empty() || !table_) return false;
-  Game& g = table_->game();
   HeadlessPresentation& view = table_->view();
   // Between hands: take a table change on offer, else deal the next hand.
   if (!view.confirmations.empty()) {
@@ -145,7 +144,6 @@ bool HeadlessTournament::playHand() {
         return broke || game.handsCompleted() > done;
       },
       40000, 0.25f);
-  (void)g;
   if (broke) return false;
   if (!finished) {
     fault_ = "the hero's table stopped in the middle of a hand";

@@ -74,7 +74,6 @@ void Tournament::reset() {
   onNewTable = nullptr;
   adExists = nullptr;
   ownRandom() = Bits();
-  TournamentTable::reset();
 }
 
 // ---- Model and files ----

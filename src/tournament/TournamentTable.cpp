@@ -10,7 +10,6 @@ TournamentTable& TournamentTable::instance() {
   return table;
 }
 
-void TournamentTable::reset() {}
 
 int TournamentTable::smallBlind() const { return Tournament::smallBlind; }
 int TournamentTable::bigBlind() const { return Tournament::bigBlind; }

@@ -9,7 +9,6 @@ namespace lumi {
 class TournamentTable : public TournamentLink {
  public:
   static TournamentTable& instance();
-  static void reset();
 
   int smallBlind() const override;
   int bigBlind() const override;

@@ -132,7 +132,6 @@ TEST(SimulatedGame, ChipsAreNeverMadeOrLostAndNoStackGoesNegative) {
   bits.setSeed(11);
   Bits sizes;
   sizes.setSeed(12);
-  long raisedAlone = 0;
   for (int hand = 0; hand < 20000; ++hand) {
     SimulatedGame::Stacks stacks{};
     int64_t sum = 0;
@@ -148,7 +147,6 @@ TEST(SimulatedGame, ChipsAreNeverMadeOrLostAndNoStackGoesNegative) {
       after += s;
     }
     ASSERT_EQ(after, sum) << hand;
-    (void)raisedAlone;
   }
 }
 
