@@ -14,6 +14,7 @@
 #include "app/SdlAudio.h"
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
+#include "platform/AppFocus.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
@@ -175,7 +176,11 @@ class FrontEnd {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
       switch (input_.Handle(e)) {
-        case InputRouter::Result::Quit: quit_ = true; break;
+        case InputRouter::Result::Quit:
+          // Quitting loses the focus for good: clocks stop and state is saved.
+          AppFocus::Changed(false);
+          quit_ = true;
+          break;
         case InputRouter::Result::Resized: resized(); break;
         default: break;
       }

@@ -1,5 +1,6 @@
 #include "app/InputRouter.h"
 
+#include "platform/AppFocus.h"
 #include "platform/PointerInput.h"
 
 namespace lumi::app {
@@ -50,7 +51,15 @@ InputRouter::Result InputRouter::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: return Result::Quit;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        AppFocus::Changed(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        return Result::Handled;
+      }
       return e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ? Result::Resized : Result::Ignored;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      AppFocus::Changed(e.type == SDL_APP_DIDENTERFOREGROUND);
+      return Result::Handled;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return Result::Ignored;

@@ -190,6 +190,17 @@ class Game : public Component {
     int allIn = 0;      // chips the seat puts in when it goes all in (its stack)
   };
   RaiseOptions raiseOptions(int seat) const;
+  // The same rule on plain numbers, for bets made where no table is dealt
+  // (a tournament's other tables).
+  struct BetSituation {
+    int chips = 0;             // the seat's stack
+    int owed = 0;              // what it must add to call
+    bool live = true;          // not folded, still seated
+    bool acted = false;        // has acted in the street
+    int raisedSinceActed = 0;  // how far callLevel rose since it acted
+    int bigBlind = 0, lastRaise = 0, unit = 1;
+  };
+  static RaiseOptions raiseOptionsFor(const BetSituation& situation);
   // What the last action asked for, before the table applied its rules to
   // it: the audit judges the table's answer by it.
   enum class Ask { Fold, Call, Raise, AllIn };

@@ -67,20 +67,31 @@ void Game::PushChips(int playerIndex, int amount, const std::string& message) {
 }
 
 Game::RaiseOptions Game::raiseOptions(int seat) const {
-  RaiseOptions o;
   const auto s = static_cast<size_t>(seat);
-  const int chips = stack(seat);
-  const int owed = std::max(0, callLevel - investmentInStage[s]);
-  o.toCall = std::min(owed, chips);
-  o.allIn = chips;
-  o.unit = chipUnit();
-  o.fullRaise = std::max(currentBigBlind(), lastRaiseAmount);
-  if (!live(seat) || chips <= owed) return o;
+  BetSituation b;
+  b.chips = stack(seat);
+  b.owed = std::max(0, callLevel - investmentInStage[s]);
+  b.live = live(seat);
+  b.acted = acted[s];
+  b.raisedSinceActed = callLevel - callLevelWhenActed[s];
+  b.bigBlind = currentBigBlind();
+  b.lastRaise = lastRaiseAmount;
+  b.unit = chipUnit();
+  return raiseOptionsFor(b);
+}
+
+Game::RaiseOptions Game::raiseOptionsFor(const BetSituation& b) {
+  RaiseOptions o;
+  o.toCall = std::min(b.owed, b.chips);
+  o.allIn = b.chips;
+  o.unit = b.unit;
+  o.fullRaise = std::max(b.bigBlind, b.lastRaise);
+  if (!b.live || b.chips <= b.owed) return o;
   // Short all-ins do not reopen the betting to a seat that has acted, unless
   // together they come to a full raise.
-  if (acted[s] && callLevel - callLevelWhenActed[s] < o.fullRaise) return o;
+  if (b.acted && b.raisedSinceActed < o.fullRaise) return o;
   o.open = true;
-  o.maxRaise = chips - owed;
+  o.maxRaise = b.chips - b.owed;
   o.minRaise = std::min(o.fullRaise, o.maxRaise);
   return o;
 }

@@ -406,7 +406,10 @@ class DesktopTable : public ComponentOf<DesktopTable> {
     refresh();
   }
   void sitDown() {
-    if (!Game::OpenTable(table, GameBoardScene::DesktopSetup()) && notice != nullptr)
+    const bool opened = AppConfig::usingMTT() && GameBoardScene::tournamentOpener()
+                            ? GameBoardScene::tournamentOpener()(GameBoardScene::DesktopSetup())
+                            : Game::OpenTable(table, GameBoardScene::DesktopSetup());
+    if (!opened && notice != nullptr)
       notice->text = "The table is not ready yet. Try again in a moment.";
   }
 };
@@ -420,6 +423,12 @@ void GameBoardScene::ResetDesktop() {
   firstDesktopVisit = true;
   DesktopTableHost::Instance().lastTable = -1;
   DesktopTableHost::Instance().lastChips = 0;
+}
+
+std::function<bool(TableSetup)>& GameBoardScene::tournamentOpener() {
+  // Made on first use: the tournament sets it from a static initialiser.
+  static std::function<bool(TableSetup)> opener;
+  return opener;
 }
 
 TableSetup GameBoardScene::DesktopSetup() {
@@ -441,7 +450,7 @@ void GameBoardScene::BuildDesktop() {
   std::string blocked;
   if (!dataReady) blocked = "The game's data could not be loaded, so no table can open:\n" + dataError;
   // A tournament's table is opened by its tournament, which this screen has none of.
-  if (blocked.empty() && AppConfig::usingMTT()) {
+  if (blocked.empty() && AppConfig::usingMTT() && !tournamentOpener()) {
     blocked = "The tournament edition seats you only at a tournament's table, and there is no tournament to enter here.";
   }
   const int wanted = static_cast<int>(std::clamp<int64_t>(Settings::GetInt(TABLE_SETTING, 1), 0, 7));
@@ -449,7 +458,7 @@ void GameBoardScene::BuildDesktop() {
   if (firstDesktopVisit && blocked.empty()) {
     // Straight to the table the first time.
     firstDesktopVisit = false;
-    if (Game::OpenTable(wanted, DesktopSetup())) return;
+    if (AppConfig::usingMTT() ? tournamentOpener()(DesktopSetup()) : Game::OpenTable(wanted, DesktopSetup())) return;
   }
   SceneObject* root = Scenes::CreateRoot(DESKTOP_SCENE);
   auto* screen = root->Add<DesktopTable>();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The table scene, "GameBoard": the felt with its seats, cards, chips and
 // labels, the canvas of controls, the sound player, the table's
 // presentation and the hand engine on top of it, all built from the setup
@@ -23,6 +24,9 @@ class GameBoardScene {
   // The desktop's tables: the game's bots (their data loaded), the roster,
   // the desktop's host, and back to the sit-down screen on leaving.
   static TableSetup DesktopSetup();
+  // Seats the hero at the running tournament's table in the tournament
+  // edition (the tournament sets it); false when no table opened.
+  static std::function<bool(TableSetup base)>& tournamentOpener();
   // Registers both scenes and offers the desktop table as the first scene.
   static void Register();
 

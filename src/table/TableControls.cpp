@@ -150,7 +150,12 @@ std::string TableControls::PanelTitle(TablePanel panel) {
   return {};
 }
 
+std::function<std::string(TablePanel)> TableControls::panelText;
+
 std::string TableControls::PanelText(TablePanel panel) {
+  if (panelText) {
+    if (std::string text = panelText(panel); !text.empty()) return text;
+  }
   switch (panel) {
     case TablePanel::GrandmaIntro:
       return "Grandma plays for pennies: the blinds are 1¢ and 2¢. Sit down, have a cookie and learn the game.";

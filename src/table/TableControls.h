@@ -81,6 +81,9 @@ class TableControls : public Component {
   static std::string TableInfo();
   static std::string PanelTitle(TablePanel panel);
   static std::string PanelText(TablePanel panel);
+  // A text for a panel from outside the table (the tournament's prizes);
+  // empty keeps the table's own.
+  static std::function<std::string(TablePanel panel)> panelText;
 
  private:
   void show(SceneObject* o, ControlState state);

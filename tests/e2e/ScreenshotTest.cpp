@@ -127,4 +127,43 @@ TEST(LumipokerTest, TheTableDealsBetsAndShowsDown) {
   }
 }
 
+// The tournament edition seats the hero at her tournament: the stats bar over
+// the table, the prizes announced, the field in its files, and a second start
+// resumes the same tournament without announcing it again.
+TEST(LumipokerTest, TheTournamentEditionSeatsTheHeroInHerTournament) {
+  lumi::test::TempDir dir;
+  const auto first = dir.path() / "first.png";
+  const auto again = dir.path() / "again.png";
+  const std::string common =
+      "--data-dir " + dir.path().string() + " --app-id lumivale.android.offline.poker.mtt.texas.holdem --frames 40 ";
+  ASSERT_EQ(run(common + "--screenshot " + first.string()), 0);
+  // 3 bytes for the hero and 3 for each of tournament 1's 99 opponents.
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "mtt_stacks"), 300u);
+  ASSERT_EQ(run(common + "--screenshot " + again.string()), 0);
+  auto navy = [](SDL_Color c) { return std::abs(c.r - 20) < 12 && std::abs(c.g - 31) < 12 && std::abs(c.b - 56) < 14; };
+  auto dimmedNavy = [](SDL_Color c) { return c.r < 20 && c.g < 25 && c.b > 20 && c.b < 40; };
+  auto gold = [](SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; };
+  {
+    SCOPED_TRACE("resumed");
+    Picture p(again);
+    ASSERT_TRUE(p.ok());
+    // The bar at the top centre with its gold place on the left; the leave
+    // control in its corner stays clear.
+    EXPECT_GT(p.share(200, 4, 300, 60, navy), 0.4);
+    EXPECT_GT(p.share(85, 15, 160, 50, gold), 0.04);
+    EXPECT_GT(p.share(15, 15, 50, 50, red), 0.1);
+    // No prizes box the second time: the felt shows in the middle.
+    EXPECT_LT(p.share(60, 320, 390, 420, dark), 0.2);
+  }
+  {
+    SCOPED_TRACE("first");
+    Picture p(first);
+    ASSERT_TRUE(p.ok());
+    // The prizes box over the dimmed table and bar.
+    EXPECT_GT(p.share(60, 320, 390, 420, white), 0.05);
+    EXPECT_GT(p.share(60, 320, 390, 420, dark), 0.4);
+    EXPECT_GT(p.share(200, 4, 300, 60, dimmedNavy), 0.4);
+  }
+}
+
 }  // namespace

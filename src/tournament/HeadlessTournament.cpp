@@ -1,0 +1,169 @@
+#include "tournament/HeadlessTournament.h"
+
+#include <algorithm>
+
+#include "ai/AIData.h"
+#include "ai/BotTurn.h"
+#include "engine/Game.h"
+#include "engine/HeadlessTable.h"
+#include "platform/Clock.h"
+#include "platform/Prefs.h"
+#include "tournament/Tournament.h"
+#include "tournament/TournamentPanels.h"
+
+namespace lumi {
+
+HeadlessTournament::HeadlessTournament(const Options& options) : options_(options) {
+  AIData::ensureLoaded();
+  Game::random().setSeed(options.seed);
+  Bits::Singleton().setSeed(options.seed ^ 0x5DEECE66DLL);
+  Tournament::random().setSeed(options.seed ^ 0x2545F4914F6CDD1DLL);
+  Tournament::onNewTable = [this] { reseat_ = true; };
+  // The tournament object's start: a table left open by a stopped process
+  // is closed, then the running tournament comes back from its files.
+  Tournament::tableClosed();
+  if (Tournament::tournamentIsActive()) {
+    resumed_ = true;
+    Tournament::loadTournament();
+    if (Tournament::finishIfDecided()) {
+      over_ = true;
+      place_ = Tournament::numAlive;
+      prize_ = Tournament::chipsForPlace(place_);
+    }
+  } else {
+    Tournament::createTournament(options.tournament);
+  }
+  const int t = std::clamp(Tournament::activeTournamentNum(), 0, Tournament::NUM_TOURNAMENTS - 1);
+  expectedTotal_ = static_cast<int64_t>(Tournament::numOpponents[static_cast<size_t>(t)] + 1) * Tournament::INITIAL_STACK;
+  Game::SetTableBlinds(Tournament::tablesForTournaments[static_cast<size_t>(t)]);
+  Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
+  Game::handOver = false;
+  if (!over_) {
+    Tournament::tableOpened();
+    if (!check("at the start")) return;
+    seatTable();
+  }
+}
+
+HeadlessTournament::~HeadlessTournament() {
+  table_.reset();
+  Tournament::onNewTable = nullptr;
+}
+
+bool HeadlessTournament::check(const char* when) {
+  ++checks_;
+  int64_t total = Tournament::playerStack;
+  bool negative = Tournament::playerStack < 0;
+  for (int s : Tournament::opponentStacks) {
+    total += s;
+    negative = negative || s < 0;
+  }
+  if (negative) {
+    fault_ = std::string("a negative stack ") + when;
+  } else if (total != expectedTotal_) {
+    fault_ = std::string("the field holds ") + std::to_string(total) + " chips " + when + ", not " +
+             std::to_string(expectedTotal_);
+  }
+  return fault_.empty();
+}
+
+void HeadlessTournament::seatTable() {
+  // A table with nobody left at it is not opened: the hero moves on.
+  for (int tries = 0; tries < 3; ++tries) {
+    bool anyone = false;
+    for (int k : Tournament::opponentsAtTheTable) {
+      anyone = anyone || (k != Tournament::NO_OPPONENT_AT_TABLE &&
+                          Tournament::opponentStacks[static_cast<size_t>(k)] > 0);
+    }
+    if (anyone) break;
+    Tournament::fillTable();
+    Tournament::saveOpponents();
+  }
+  table_.reset();
+  Game::handOver = false;
+  table_ = std::make_unique<HeadlessTable>(Tournament::tableSetup(nullptr), std::make_unique<BotTurn>());
+  table_->frames(1);
+  reseat_ = false;
+}
+
+void HeadlessTournament::heroTurn() {
+  Game& g = table_->game();
+  const int owed = g.callLevel - g.investmentInStage[0];
+  const int stack = g.stack(0);
+  bool folds = false, raises = false, allIn = false;
+  double target = 0;
+  BotTurn::Decision d = BotTurn::decide(g, 0);
+  if (d.fromChart) {
+    const int choice = g.choosePreflopForStateBot(0, d.evs, target);
+    folds = choice == Game::PRE_FOLD;
+    raises = choice >= Game::PRE_RAISE_3X;
+    allIn = choice == Game::PRE_ALL_IN;
+  } else {
+    const int choice = g.chooseAction(g.determineActionsStage, 0, d.weights, target);
+    folds = choice == Game::FOLD;
+    raises = choice >= Game::RAISE_3BB;
+    allIn = choice == Game::ALL_IN;
+  }
+  if (folds && owed > 0) {
+    g.FoldHand();
+    return;
+  }
+  if (raises && g.raiseOptions(0).open) {
+    table_->view().setHeroPush(allIn ? stack : std::min(owed + g.raiseSizeFor(target), stack));
+  }
+  g.TakeAction();
+}
+
+bool HeadlessTournament::playHand() {
+  if (over_ || !fault_.empty() || !table_) return false;
+  HeadlessPresentation& view = table_->view();
+  // Between hands: take a table change on offer, else deal the next hand.
+  if (!view.confirmations.empty()) {
+    view.pressConfirmation();
+    view.confirmations.clear();
+    if (reseat_) {
+      ++tableChanges_;
+      seatTable();
+      return check("after a table change");
+    }
+  }
+  Game& game = table_->game();
+  const int done = game.handsCompleted();
+  if (game.waitingForNextHand() || !game.handPlayed) game.NewHand();
+  bool pressed = false;
+  bool broke = false;
+  const bool finished = table_->runUntil(
+      [&] {
+        if (game.waitingForHero() && !pressed && !game.folded[0]) {
+          pressed = true;
+          heroTurn();
+          if (!check("after an action of the hero")) broke = true;
+        } else if (!game.waitingForHero()) {
+          pressed = false;
+        }
+        return broke || game.handsCompleted() > done;
+      },
+      40000, 0.25f);
+  if (broke) return false;
+  if (!finished) {
+    fault_ = "the hero's table stopped in the middle of a hand";
+    return false;
+  }
+  ++hands_;
+  if (!check("at the end of a hand")) return false;
+  if (auto* fake = dynamic_cast<FakeClock*>(&Clock::Current())) fake->Advance(options_.secondsPerHand);
+  if (TournamentMain::tournamentOver || Prefs::Current().GetInt("tournamentOver", 0) == 1) {
+    over_ = true;
+    Tournament::updateStats();
+    place_ = Tournament::numAlive;
+    prize_ = Tournament::chipsForPlace(place_);
+    return false;
+  }
+  if (reseat_) {
+    ++tableChanges_;
+    seatTable();
+  }
+  return true;
+}
+
+}  // namespace lumi

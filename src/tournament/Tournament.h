@@ -1,0 +1,163 @@
+#pragma once
+// The running tournament: every entrant's stack, each opponent's character
+// and name, who sits at the hero's table, the blind level and clock, the
+// standings, the other tables' simulated hands, table changes and prizes.
+// Only the hero's table is dealt; everybody else is a chip count. The state
+// is static (one tournament at a time) and lives in two small files of the
+// data folder and a few preference keys, so it survives the process.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Bits.h"
+#include "engine/TableSetup.h"
+
+namespace lumi {
+
+class Game;
+class TableHost;
+class TournamentLink;
+
+class Tournament {
+ public:
+  static constexpr int NUM_TOURNAMENTS = 5;
+  static constexpr std::array<int, NUM_TOURNAMENTS> numOpponents = {49, 99, 249, 499, 999};
+  static constexpr std::array<int64_t, NUM_TOURNAMENTS> entryCosts = {0, 1000, 10000, 100000, 1000000};
+  static constexpr std::array<int, NUM_TOURNAMENTS> tablesForTournaments = {1, 2, 4, 6, 7};
+  static constexpr int INITIAL_STACK = 1000;
+  static constexpr int TOURNAMENT_AD_FREQUENCY = 30;
+  static constexpr int NO_OPPONENT_AT_TABLE = 99999;
+  static constexpr int SEATS_AT_TABLE = 5;
+  // A stack at or above this in a file or a list is read as eliminated.
+  static constexpr int MAX_STACK = 10000000;
+  static constexpr int AD_FOR_FREEROLL = 5, TOURNAMENT_AD = 6;
+  // Seat views in the order they are filled.
+  static constexpr std::array<int, SEATS_AT_TABLE> FILL_ORDER = {2, 1, 3, 0, 4};
+
+  static constexpr const char* STACKS_FILE = "/mtt_stacks";
+  static constexpr const char* OPPONENTS_FILE = "/mtt_opponents";
+
+  static constexpr const char* NO_ADS = "No ads available at the moment.  Please try again later.";
+  static constexpr const char* BANKROLL_TOO_SMALL =
+      "Your bankroll is not large enough to enter this tournament.\n\nVisit the Cashier to add more chips instantly.";
+  static constexpr const char* ALREADY_JOINED = "You have already joined another tournament";
+
+  // ---- State ----
+  static bool appExited;
+  static int32_t newBlindsTimestamp;
+  static int smallBlind, bigBlind, antes;
+  static int rank, numAlive, averageStack, blindLevel;
+  static int playerStack;
+  static std::vector<int> opponentStacks;
+  static std::vector<int> opponentBotIndicies;
+  static std::vector<std::string> opponentNames;
+  static std::array<int, SEATS_AT_TABLE> opponentsAtTheTable;
+
+  // Where the field's characters come from (the shipped roster unless set).
+  static TableRoster roster;
+  // What the hero's table opens with besides the tournament's seats: the
+  // bots, the lobby, what leaving does.
+  static TableSetup tableBase;
+  // What moving to a new table does once the seats are refilled: the table
+  // scene reloads itself; a headless run seats the new table.
+  static std::function<void()> onNewTable;
+  // Whether a rewarded ad is loaded (the ad manager answers; none: no ad).
+  static std::function<bool()> adExists;
+  // The generator of the tournament's own draws: the simulated tables and
+  // the filling of the hero's table. It is no source of the hero's table,
+  // so a simulated hand never shifts a bot's decision there.
+  static Bits& random();
+
+  // ---- Model and files ----
+  // -1 when none is running.
+  static int activeTournamentNum();
+  static bool tournamentIsActive();
+  // Starts tournament t (the entry is already paid) and stores it.
+  static void createTournament(int t);
+  static void addOpponents(int t);
+  static void loadTournament();
+  static int numRemaining();
+  static void updateStats();
+  static void saveOpponents();
+  static void saveOpponents(int tournamentNum);
+  static void saveStacks();
+  static void loadOpponents();
+  static void loadStacks();
+  // The data folder followed directly by the file's name.
+  static std::string stacksPath();
+  static std::string opponentsPath();
+  // Every chip of the field, the hero's included.
+  static int64_t totalChips();
+
+  // The lobby's controls: enters or resumes tournament t and opens its
+  // table; the alerts of a refused entry go through the host. False when no
+  // table opened (refused, or waiting for the freeroll's ad).
+  static bool selectTournament(int t, TableHost& host);
+  // The freeroll's ad paid out.
+  static bool startFreeroll(TableHost& host);
+  // Opens the running tournament's table for the hero (false when refused).
+  static bool openTable(TableHost& host);
+  // What the hero's table opens with: the link, the seated opponents with
+  // their stacks, characters and names, the hero's stack.
+  static TableSetup tableSetup(TableHost* host);
+  // The table link a tournament table is opened with.
+  static TournamentLink& link();
+
+  // ---- Blinds and the clock ----
+  static void setBlinds(int level);
+  struct Blinds {
+    int small, big, ante;
+  };
+  static Blinds blindsForLevel(int level);
+  static int secondsPerLevel();
+  static void tableOpened();
+  static void tableClosed();
+  static bool tableIsOpened();
+  static int secondsUntilNewBlind();
+  static bool blindsShouldIncrease();
+  static void increaseBlindsLevel();
+  // The app lost (false) or regained (true) the focus.
+  static void appFocusChanged(bool inFocus);
+
+  // ---- The other tables ----
+  static void simulateOffTableOpponents();
+  // The hero's and the seated opponents' stacks from the table, saved. While
+  // a hand runs the saved stacks are those of a hero who walked away now:
+  // her chips in the pot go to the opponents still in the hand, theirs come
+  // back to them, so the field's total holds whenever the process stops.
+  static void updateStacks(const Game& game);
+
+  // ---- Table flow ----
+  static void fillTable();
+  static void joinNewTable();
+  static bool shouldShowAd();
+  static void adSeen();
+  static bool shouldJoinNewTableWithoutAd(int numOpponentsInHand);
+  static int interpolate(int startX, int endX, int x, int startY, int endY, int round);
+  static int chipsForPlace(int place);
+  static int minRankForWinnings();
+  // The text of the prizes panel for the running tournament.
+  static std::string prizesText();
+  // Ends the running tournament: files deleted, the keys back to none.
+  static void tournamentEnded();
+  // The hero's table ended (knocked out or won) and the lobby has yet to
+  // show the result.
+  static void markOver();
+  // A tournament read back whose hero is out of chips, or holds them all,
+  // is over even if the process stopped before the table said so: marks it
+  // and returns true.
+  static bool finishIfDecided();
+
+  // Back to a fresh process's state.
+  static void reset();
+
+ private:
+  // The opponents with chips, in ascending order; stacks past MAX_STACK are
+  // set to 0 on the way.
+  static std::vector<int> candidates();
+  static int countToSeat(size_t candidates);
+};
+
+}  // namespace lumi

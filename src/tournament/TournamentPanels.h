@@ -1,0 +1,89 @@
+#pragma once
+// What the tournament shows around its tables: the stats bar (place, blinds,
+// average stack, time to the next level), the prizes panel, and the two
+// results panels of the tournament lobby. Each panel is built on a canvas
+// object and keeps its labels, so screens and tests read the exact texts.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/SceneObject.h"
+
+namespace lumi {
+
+class TextLabel;
+class CustomAnimator;
+
+// The results side of the tournament lobby.
+class TournamentMain {
+ public:
+  // The hero's table ended and the lobby has yet to show the result.
+  static bool tournamentOver;
+
+  // English ordinal suffixes: 1st 2nd 3rd 4th, 11th 12th 13th, 21st 111th.
+  static std::string suffixForPlace(int place);
+  static std::string coinsInfo1(int place);
+  static std::string coinsInfo2(int prize);
+  static std::string noCoinsInfo1(int place);
+  static std::string noCoinsInfo2(int minRank);
+
+  // The panels, hidden until a result is shown.
+  SceneObject* tournamentEndedCoins = nullptr;
+  SceneObject* tournamentEndedNoCoins = nullptr;
+  TextLabel* coinsInfo1Label = nullptr;
+  TextLabel* coinsInfo2Label = nullptr;
+  TextLabel* noCoinsInfo1Label = nullptr;
+  TextLabel* noCoinsInfo2Label = nullptr;
+
+  // Builds both panels under parent (a canvas).
+  void build(SceneObject* parent);
+  // The lobby starts: picks up a finished table and shows its result, paying
+  // a prize through credit (the bankroll). Returns the prize (0 for none),
+  // or -1 when there was no result to show.
+  int showResult(const std::function<void(int64_t)>& credit);
+  // The close control of both panels: the tournament ends.
+  void closeResult();
+};
+
+// The stats bar above the lobby and the table.
+class TournamentStats {
+ public:
+  static std::string blindsIncreaseText(int secondsUntilNewBlind, bool tableOpen, int playerStack);
+  static std::string blindsText(int smallBlind, int bigBlind, int antes);
+  static std::string rankText(int rank, int numAlive, int playerStack);
+  static std::string averageStackText(int averageStack);
+
+  SceneObject* bar = nullptr;
+  SceneObject* callToAction = nullptr;
+  SceneObject* tournamentInfo = nullptr;
+  TextLabel* rankLabel = nullptr;
+  TextLabel* blindsLabel = nullptr;
+  TextLabel* averageStackLabel = nullptr;
+  TextLabel* blindsIncreaseLabel = nullptr;
+  CustomAnimator* animator = nullptr;
+  std::string lastBlinds;
+  float initialBlindsAlpha = 1;
+  int lastRank = -1;
+
+  // compact: the narrow bar at the top of the table screen.
+  void build(SceneObject* parent, bool compact = false);
+  // Every frame: the texts from the running tournament. handOver says the
+  // place may be refreshed.
+  void refresh(bool handOver);
+
+ private:
+  bool firstFrame_ = true;
+};
+
+// The prizes panel, shown once per tournament at its first table.
+class TournamentPrizes {
+ public:
+  SceneObject* panel = nullptr;
+  TextLabel* tournamentPrizesInfo = nullptr;
+
+  void build(SceneObject* parent);
+  // Writes "prizes_shown" and shows the panel with the running tournament's prizes.
+  void showPrizes();
+};
+
+}  // namespace lumi

@@ -1,0 +1,34 @@
+#include "tournament/TournamentTable.h"
+
+#include "tournament/Tournament.h"
+#include "tournament/TournamentPanels.h"
+
+namespace lumi {
+
+TournamentTable& TournamentTable::instance() {
+  static TournamentTable table;
+  return table;
+}
+
+
+int TournamentTable::smallBlind() const { return Tournament::smallBlind; }
+int TournamentTable::bigBlind() const { return Tournament::bigBlind; }
+int TournamentTable::antes() const { return Tournament::antes; }
+bool TournamentTable::blindsShouldIncrease() { return Tournament::blindsShouldIncrease(); }
+void TournamentTable::increaseBlindsLevel() { Tournament::increaseBlindsLevel(); }
+void TournamentTable::simulateOffTableOpponents() { Tournament::simulateOffTableOpponents(); }
+void TournamentTable::updateStacks(const Game& game) { Tournament::updateStacks(game); }
+void TournamentTable::updateStats() { Tournament::updateStats(); }
+int TournamentTable::numAlive() const { return Tournament::numAlive; }
+int TournamentTable::numRemaining() const { return Tournament::numRemaining(); }
+bool TournamentTable::shouldShowAd() { return Tournament::shouldShowAd(); }
+bool TournamentTable::shouldJoinNewTableWithoutAd(int n) { return Tournament::shouldJoinNewTableWithoutAd(n); }
+void TournamentTable::markOver() {
+  Tournament::markOver();
+  TournamentMain::tournamentOver = true;
+}
+void TournamentTable::adSeen() { Tournament::adSeen(); }
+void TournamentTable::joinNewTable() { Tournament::joinNewTable(); }
+void TournamentTable::tableClosed() { Tournament::tableClosed(); }
+
+}  // namespace lumi

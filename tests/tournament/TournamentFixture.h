@@ -1,0 +1,64 @@
+#pragma once
+// A fresh world with a small roster of our own, so the field's characters
+// and names are known.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/AppConfig.h"
+#include "engine/Game.h"
+#include "platform/Device.h"
+#include "engine/TableHooks.h"
+#include "platform/FileUtil0.h"
+#include "support/TestSupport.h"
+#include "tournament/Tournament.h"
+
+namespace lumi::test {
+
+class FakeLobby : public TableHost {
+ public:
+  int64_t chips = 0;
+  std::vector<std::string> alerts;
+  std::vector<int> ads;
+  int tablesPushed = 0;
+  bool hasInitialScene() const override { return true; }
+  int64_t bankroll() const override { return chips; }
+  void subtractFromBankroll(int64_t n) override { chips -= n; }
+  bool useCookie() override { return true; }
+  void offerCookieAd() override {}
+  void showLobbyAlert(const std::string& text, bool) override { alerts.push_back(text); }
+  void pushGameBoard() override { ++tablesPushed; }
+  void hideLeagueRanking() override {}
+  void viewAd(int reason) override { ads.push_back(reason); }
+  void promptToDoubleLeaguePoints() override {}
+  std::optional<std::string> leagueUsername() const override { return std::nullopt; }
+};
+
+class TournamentTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
+    useRoster([this](int) { return next++ % 7; });
+  }
+  void useRoster(std::function<int(int)> draw) {
+    Tournament::roster.RandomOpponentIndex = std::move(draw);
+    Tournament::roster.ReturnName = [](int i) { return "Char" + std::to_string(i); };
+    Tournament::roster.ReturnSprite = [](int i) { return "face_" + std::to_string(i); };
+  }
+  static Bytes file(const std::string& path) { return FileUtil0::ReadFileBytes(path).value_or(Bytes{}); }
+  static void write(const std::string& path, const Bytes& bytes) { FileUtil0::WriteFileBytes(path, bytes); }
+  // Sets the field's stacks by hand: the hero's, then the opponents'.
+  static void field(int hero, const std::vector<int>& opponents) {
+    Tournament::playerStack = hero;
+    Tournament::opponentStacks = opponents;
+    Tournament::opponentBotIndicies.assign(opponents.size(), 0);
+    Tournament::opponentNames.assign(opponents.size(), "x");
+    Tournament::updateStats();
+  }
+  int next = 0;
+};
+
+}  // namespace lumi::test

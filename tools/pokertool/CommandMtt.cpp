@@ -1,0 +1,144 @@
+// pokertool mtt: a whole tournament headless, the game's bots in every seat
+// of the hero's table (the hero's too), the other tables simulated, the
+// field's chips checked after every action of the hero and every hand.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "platform/Clock.h"
+#include "platform/DataFolder.h"
+#include "platform/Prefs.h"
+#include "tournament/HeadlessTournament.h"
+#include "tournament/Tournament.h"
+
+namespace lumi::tool {
+namespace {
+
+int runMtt(const std::vector<std::string>& args) {
+  int64_t tournament = -1, seed = 0, secondsPerHand = 30;
+  bool seeded = false, status = false;
+  std::string dataDir;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--tournament") {
+      if (!optionNumber(args, i, 0, 4, tournament)) return usageError("mtt", "--tournament wants 0 to 4");
+    } else if (a == "--seed") {
+      if (!optionNumber(args, i, INT64_MIN, INT64_MAX, seed)) return usageError("mtt", "--seed wants a number");
+      seeded = true;
+    } else if (a == "--seconds-per-hand") {
+      if (!optionNumber(args, i, 0, 3600, secondsPerHand))
+        return usageError("mtt", "--seconds-per-hand wants 0 to 3600");
+    } else if (a == "--status") {
+      status = true;
+    } else if (a == "--data-dir") {
+      if (i + 1 >= args.size()) return usageError("mtt", "--data-dir wants a folder");
+      dataDir = args[++i];
+    } else {
+      return usageError("mtt", "unexpected argument '" + a + "'");
+    }
+  }
+  if (tournament < 0 && dataDir.empty()) return usageError("mtt", "--tournament is required");
+  if (status && dataDir.empty()) return usageError("mtt", "--status wants --data-dir");
+  if (status) {
+    // What the folder holds, read as the game reads it at start-up.
+    DataFolder::Set(dataDir);
+    auto previousPrefs = Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
+    const int t = Tournament::activeTournamentNum();
+    int negative = 0;
+    if (t >= 0) {
+      Tournament::loadTournament();
+      negative = Tournament::playerStack < 0 ? 1 : 0;
+      for (int s : Tournament::opponentStacks) negative += s < 0 ? 1 : 0;
+    }
+    std::printf("active %d total %lld alive %d rank %d over %d negative %d hero %d\n", t,
+                static_cast<long long>(t >= 0 ? Tournament::totalChips() : 0), Tournament::numAlive, Tournament::rank,
+                Prefs::Current().GetInt("tournamentOver", 0), negative, Tournament::playerStack);
+    Prefs::Use(previousPrefs);
+    return 0;
+  }
+  if (tournament < 0) tournament = 1;
+
+  SystemClock wall;
+  if (!seeded) seed = static_cast<int64_t>(wall.SeededUniform() * 9.0e15) + 1;
+  // Without a data folder of its own, the run keeps its files in a
+  // scratch folder and its preferences in memory.
+  std::filesystem::path scratch;
+  std::shared_ptr<Prefs> previous;
+  if (dataDir.empty()) {
+    scratch = std::filesystem::temp_directory_path() / ("pokertool-mtt-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    DataFolder::Set(scratch);
+    previous = Prefs::Use(std::make_shared<Prefs>());
+  } else {
+    DataFolder::Set(dataDir);
+    previous = Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
+  }
+  auto clock = std::make_shared<FakeClock>();
+  clock->SetLocal(2026, 1, 1, 12);
+  ScopedClock useClock(clock);
+
+  HeadlessTournament::Options options;
+  options.tournament = static_cast<int>(tournament);
+  options.seed = seed;
+  options.secondsPerHand = static_cast<int>(secondsPerHand);
+  std::string fault;
+  long hands = 0, changes = 0, checks = 0;
+  int place = 0, prize = 0, level = 0, t = 0;
+  bool resumed = false, over = false;
+  int64_t total = 0;
+  const double start = wall.MonotonicSeconds();
+  {
+    HeadlessTournament run(options);
+    while (run.playHand()) {
+    }
+    fault = run.fault();
+    hands = run.hands();
+    changes = run.tableChanges();
+    checks = run.checks();
+    place = run.place();
+    prize = run.prize();
+    resumed = run.resumed();
+    over = run.over();
+    total = run.expectedTotal();
+    level = Tournament::blindLevel;
+    t = Tournament::activeTournamentNum();
+  }
+  const double seconds = wall.MonotonicSeconds() - start;
+  Prefs::Use(previous);
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
+
+  std::printf("tournament %d (%d players), seed %lld%s\n", t, Tournament::numOpponents[static_cast<size_t>(t < 0 ? 0 : t)] + 1,
+              static_cast<long long>(seed), resumed ? ", resumed" : "");
+  if (over) {
+    std::printf("place %d, prize %d chips\n", place, prize);
+  } else {
+    std::printf("not finished\n");
+  }
+  std::printf("hands %ld, table changes %ld, blind level %d\n", hands, changes, level);
+  std::printf("invariants checked %ld times: the field's total stays %lld chips, no stack is negative: %s\n", checks,
+              static_cast<long long>(total), fault.empty() ? "held" : "BROKEN");
+  std::printf("time %.3f s\n", seconds);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "pokertool mtt: invariant broken: %s\n", fault.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+const Registrar registrar(
+    {"mtt", "--tournament 0-4 [--seed S] [--seconds-per-hand N] [--data-dir DIR [--status]]",
+     "play a whole tournament headless with a computer player in the hero's seat and report her place, the prize, "
+     "the hands and the invariants checked (the field's total never changes, no stack is negative); with "
+     "--data-dir the tournament is kept in that folder and a stopped run resumes from it; --status prints what the folder holds",
+     &runMtt});
+
+}  // namespace
+}  // namespace lumi::tool
