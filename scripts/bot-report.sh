@@ -11,7 +11,7 @@ jobs=${JOBS:-6}
 (( jobs > 6 )) && jobs=6
 tool="$build/tools/pokertool/pokertool"
 lines=()
-for bots in classic expert; do
+for bots in ${LEVELS:-classic expert}; do
   for opp in 1 5; do
     for s in call raise-pot raise-min random tight pot-odds overbet shove; do
       lines+=("--strategy $s --bots $bots --opponents $opp")

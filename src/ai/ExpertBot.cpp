@@ -202,7 +202,7 @@ SeatMove ExpertBot::preflop(Game& game, int seat) {
     } else if (owed == 0) {
       frac = 0.13;
     } else {
-      static constexpr double BY_AFTER[6] = {0.40, 0.40, 0.42, 0.27, 0.20, 0.16};
+      static constexpr double BY_AFTER[6] = {0.34, 0.34, 0.37, 0.25, 0.19, 0.15};
       frac = BY_AFTER[std::clamp(after, 0, 5)];
       if (limpers_ > 0) frac *= 0.65;
     }
@@ -215,7 +215,7 @@ SeatMove ExpertBot::preflop(Game& game, int seat) {
     // Completing from the small blind, and over-limping behind limpers, with
     // hands that play well in a cheap pot.
     const bool smallBlind = owed * 2 <= bb;
-    const double pLimp = smallBlind ? 0.6 * below(t, frac + 0.25, 0.04) : limpers_ > 0 ? 0.5 * below(t, frac + 0.2, 0.04) : 0;
+    const double pLimp = smallBlind ? 0.2 * below(t, frac + 0.2, 0.04) : limpers_ > 0 ? 0.5 * below(t, frac + 0.2, 0.04) : 0;
     if (u2 < pLimp) return SeatMove::call();
     return SeatMove::fold();
   }
@@ -251,8 +251,9 @@ SeatMove ExpertBot::preflop(Game& game, int seat) {
   double implied = 0;
   const int r1 = rankOf(game.holeCards[s][0]), r2 = rankOf(game.holeCards[s][1]);
   const bool suited = (game.holeCards[s][0] & 15) == (game.holeCards[s][1] & 15);
-  if (!committed && behind > 8 * owed) implied = r1 == r2 ? 0.06 : suited && std::abs(r1 - r2) <= 2 ? 0.03 : 0;
-  const double margin = equity * realize + implied - price;
+  if (!committed && behind > 8 * owed) implied = r1 == r2 ? 0.045 : suited && std::abs(r1 - r2) <= 2 ? 0.03 : 0;
+  // Away from heads-up the other seats behind make a call dearer than its price.
+  const double margin = equity * realize + implied - price - (game.numInHand() > 2 ? 0.06 : 0.0);
   const double pCall = below(-margin, 0, committed ? 0.012 : 0.025);
 
   double pRaise = 0;
