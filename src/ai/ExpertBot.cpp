@@ -365,7 +365,9 @@ SeatMove ExpertBot::postflop(Game& game, int seat) {
     foldRate += stats_[static_cast<size_t>(other)].foldToBet[static_cast<size_t>(stage)].value(PRIOR_FOLD);
   }
   foldRate = k > 0 ? foldRate / k : 0;
-  const int trials = std::clamp(280 / std::max(k, 1), 90, 280);
+  // Enough for a mixed choice, few enough for a decision well inside 100 us
+  // even with cold caches.
+  const int trials = std::clamp(200 / std::max(k, 1), 80, 200);
   const double equity = postflopEquity(game, seat, trials);
   lastEquity_ = equity;
   const double u = Bits::random(), u2 = Bits::random(), u3 = Bits::random();
