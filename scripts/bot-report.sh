@@ -13,7 +13,7 @@ tool="$build/tools/pokertool/pokertool"
 lines=()
 for bots in ${LEVELS:-classic expert}; do
   for opp in 1 5; do
-    for s in call raise-pot raise-min random tight pot-odds overbet shove; do
+    for s in call raise-pot raise-min random tight pot-odds overbet shove shove-preflop; do
       lines+=("--strategy $s --bots $bots --opponents $opp")
     done
     lines+=("--strategy self --bots $bots --opponents $opp")

@@ -18,6 +18,7 @@ constexpr Named NAMES[] = {
     {SimplePlayer::Kind::RaiseMin, "raise-min"}, {SimplePlayer::Kind::Random, "random"},
     {SimplePlayer::Kind::Tight, "tight"},       {SimplePlayer::Kind::PotOdds, "pot-odds"},
     {SimplePlayer::Kind::Overbet, "overbet"},   {SimplePlayer::Kind::Shove, "shove"},
+    {SimplePlayer::Kind::ShovePreflop, "shove-preflop"},
 };
 
 // The chance against one random hand: the table before the flop, the
@@ -112,6 +113,12 @@ SeatMove SimplePlayer::decide(Kind kind, Game& game, int seat) {
       }
       return e > 0.75 ? SeatMove::call() : SeatMove::fold();
     }
+    case Kind::ShovePreflop:
+      if (!preflop) {
+        if (owed == 0) return SeatMove::call();
+        return chance(game, seat) > 0.5 ? SeatMove::call() : SeatMove::fold();
+      }
+      [[fallthrough]];
     case Kind::Shove: {
       const bool facingRaise = preflop ? game.callLevel > bb : owed > 0;
       if (!facingRaise) return SeatMove::call();

@@ -19,7 +19,8 @@ class SimplePlayer {
     Tight,       // raises good hands, calls fair ones, folds the rest, by its chance against random hands
     PotOdds,     // calls whenever its chance beats the price, never raises
     Overbet,     // steals every unraised pot to 3 big blinds, bets 1.05 pots on the flop, then goes on only above 0.75
-    Shove,       // over every raise goes all in for exactly the other player's stack; otherwise calls
+    Shove,       // over every bet or raise goes all in for exactly the other player's stack; otherwise calls
+    ShovePreflop,  // the same over every raise before the flop; after it calls a bet only with a better than even chance
   };
   static const std::vector<Kind>& all();
   static std::string name(Kind kind);

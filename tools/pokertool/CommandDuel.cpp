@@ -190,7 +190,7 @@ int runDuel(const std::vector<std::string>& args) {
 const Registrar registrar(
     {"duel", "[--strategy NAME] [--bots classic|expert] [--opponents 1|5] [--hands N] [--seeds K] [--seed S] [--batch B]",
      "one line of the opponents' report: the strategy NAME (call, raise-pot, raise-min, random, tight, pot-odds, "
-     "overbet, shove; classic or expert for the other level; self for none) in the hero's seat against a level of "
+     "overbet, shove, shove-preflop; classic or expert for the other level; self for none) in the hero's seat against a level of "
      "the computer opponents over N hands split across K seeds, its big blinds per 100 hands with a 95% interval "
      "by batch means, and the opponents' style (VPIP, PFR, 3-bets, folds to an open raise, flops seen, river bluffs)",
      &runDuel});
