@@ -195,3 +195,55 @@ TEST(ExpertTable, ReadsFollowTheSeats) {
 
 }  // namespace
 }  // namespace lumi::test
+
+namespace lumi::test {
+namespace {
+
+// Facing a flop bet, how often the expert goes on follows the size of the
+// bet smoothly: just under and just over the pot are answered alike, while
+// a small bet is called far more often than one of twice the pot.
+TEST(ExpertTable, ContinuingFollowsTheBetSizeWithoutACliff) {
+  loadShippedData();
+  SelfPlay::Options o;
+  o.seed = 3;
+  o.opponents = 1;
+  SelfPlay play(o);
+  Game& game = play.game();
+  ASSERT_TRUE(play.playHand());
+  game.folded = {false, true, true, false, true, true};
+  game.determineActionsStage = Game::FLOP;
+  game.setStack(0, 5000);
+  game.setStack(3, 5000);
+  // Bottom pair on a dry board, against a bet: a hand whose answer depends
+  // on the price.
+  game.holeCards[3] = {card('4', 'h'), card('8', 'c')};
+  game.holeCards[0] = {card('2', 'c'), card('3', 'd')};
+  game.publicCards = {card('K', 's'), card('9', 'd'), card('4', 'c'), 0, 0};
+  auto continuing = [&](double potsBet) {
+    const int pot = 400;
+    const int bet = static_cast<int>(potsBet * pot);
+    int goesOn = 0;
+    for (int i = 0; i < 400; ++i) {
+      // A bot that has seen this bet only: its read of the bettor stays
+      // the typical player's.
+      ExpertBot bot;
+      bot.handStarting(game);
+      game.callLevel = 0;
+      game.investmentInStage = {};
+      bot.seatActing(game, 0, 2, bet);
+      game.callLevel = bet;
+      game.investmentInStage = {bet, 0, 0, 0, 0, 0};
+      game.currentPot = pot + bet;
+      goesOn += bot.decide(game, 3).kind != SeatMove::Fold;
+    }
+    return goesOn / 400.0;
+  };
+  const double small = continuing(0.33), under = continuing(0.95), over = continuing(1.05), huge = continuing(2.1);
+  EXPECT_NEAR(under, over, 0.1);
+  EXPECT_GT(small, huge + 0.3);
+  EXPECT_GE(small, under - 0.05);
+  EXPECT_GE(over, huge - 0.05);
+}
+
+}  // namespace
+}  // namespace lumi::test
