@@ -206,6 +206,18 @@ SeatMove ExpertBot::preflop(Game& game, int seat) {
       frac = BY_AFTER[std::clamp(after, 0, 5)];
       if (limpers_ > 0) frac *= 0.65;
     }
+    if (owed > 0) {
+      // Steal wider from seats that give up against a raise, less wide from
+      // those that fight back.
+      double folds = 0;
+      int others = 0;
+      for (int other = 0; other < Game::SEATS; ++other) {
+        if (other == seat || !game.live(other)) continue;
+        folds += 1 - stats_[static_cast<size_t>(other)].continueRaise.value(PRIOR_CONTINUE);
+        ++others;
+      }
+      if (others > 0) frac = std::min(0.95, frac * (1 + std::clamp((folds / others - 0.68) * 1.5, -0.25, 0.6)));
+    }
     const double pRaise = below(t, frac, 0.025);
     if (u < pRaise) {
       const double size = (owed == 0 ? 3.5 : u2 < 0.5 ? 2.5 : 3.0) + limpers_;
