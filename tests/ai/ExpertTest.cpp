@@ -189,7 +189,12 @@ TEST(ExpertTable, ReadsFollowTheSeats) {
     EXPECT_GT(st.open.chances, 50);
     EXPECT_GE(st.open.value(0.22), c.openAtLeast);
     EXPECT_LE(st.open.value(0.22), c.openAtMost);
-    EXPECT_LE(st.foldToBet[1].value(0.45), c.foldAtMost);
+    // Folds seen facing a flop bet, as they happened.
+    const auto& folds = st.foldToBet[1];
+    if (c.foldAtMost < 1) {
+      EXPECT_GT(folds.chances, 10);
+      EXPECT_LE(folds.hits / folds.chances, c.foldAtMost);
+    }
   }
 }
 
