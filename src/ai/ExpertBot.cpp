@@ -311,14 +311,17 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
   }
   if (k == 0) return 1.0;
   // The game's source seeds a small local generator: one draw a decision.
-  Bits local;
-  local.setSeed(static_cast<int64_t>(Bits::random() * 9.0e15) + 1);
+  uint64_t state = static_cast<uint64_t>(Bits::random() * 9.0e15) * 2 + 1;
+  auto uniform = [&state] {
+    state = Bits::step(state);
+    return static_cast<double>(state >> 11) * 0x1.0p-53;
+  };
   double weightSum = 0, winSum = 0;
   int cards[7];
   for (int trial = 0; trial < trials; ++trial) {
     int n = deckSize;
     auto draw = [&] {
-      const int j = static_cast<int>(local.random0() * n);
+      const int j = static_cast<int>(uniform() * n);
       const int c = deck[static_cast<size_t>(j)];
       std::swap(deck[static_cast<size_t>(j)], deck[static_cast<size_t>(n - 1)]);
       --n;
