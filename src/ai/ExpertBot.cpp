@@ -265,7 +265,7 @@ SeatMove ExpertBot::preflop(Game& game, int seat) {
   const bool suited = (game.holeCards[s][0] & 15) == (game.holeCards[s][1] & 15);
   if (!committed && behind > 8 * owed) implied = r1 == r2 ? 0.045 : suited && std::abs(r1 - r2) <= 2 ? 0.03 : 0;
   // Away from heads-up the other seats behind make a call dearer than its price.
-  const double margin = equity * realize + implied - price - (game.numInHand() > 2 ? 0.06 : 0.0);
+  const double margin = equity * realize + implied - price - (game.numInHand() > 2 ? 0.07 : 0.0);
   const double pCall = below(-margin, 0, committed ? 0.012 : 0.025);
 
   double pRaise = 0;

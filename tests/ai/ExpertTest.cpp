@@ -252,3 +252,36 @@ TEST(ExpertTable, ContinuingFollowsTheBetSizeWithoutACliff) {
 
 }  // namespace
 }  // namespace lumi::test
+
+namespace lumi::test {
+namespace {
+
+// The shove pattern puts in exactly what the other player has: facing a
+// raise it raises to the other's whole stack, and it does not shove when
+// nothing but the blind is asked of it.
+TEST(SimpleStrategies, ShoveCoversExactlyTheOtherStack) {
+  loadShippedData();
+  SelfPlay::Options o;
+  o.seed = 8;
+  o.opponents = 1;
+  SelfPlay play(o);
+  Game& game = play.game();
+  ASSERT_TRUE(play.playHand());
+  game.folded = {false, true, true, false, true, true};
+  game.determineActionsStage = Game::PRE_FLOP;
+  const int bb = game.currentBigBlind();
+  game.setStack(0, 1500);
+  game.setStack(3, 700);
+  game.investmentInStage = {bb, 0, 0, 3 * bb, 0, 0};
+  game.callLevel = 3 * bb;
+  game.lastRaiseAmount = 2 * bb;
+  const SeatMove m = SimplePlayer::decide(SimplePlayer::Kind::Shove, game, 0);
+  ASSERT_EQ(m.kind, SeatMove::Raise);
+  EXPECT_EQ(game.callLevel + m.raiseBy, 700 + 3 * bb);
+  game.investmentInStage = {bb, 0, 0, bb, 0, 0};
+  game.callLevel = bb;
+  EXPECT_EQ(SimplePlayer::decide(SimplePlayer::Kind::Shove, game, 0).kind, SeatMove::Call);
+}
+
+}  // namespace
+}  // namespace lumi::test
