@@ -5,7 +5,6 @@
 
 #include "ai/BotTurn.h"
 #include "ai/ExpertData.h"
-#include "ai/Statistics.h"
 #include "engine/Bits.h"
 #include "engine/Deck.h"
 #include "engine/HandRanking.h"

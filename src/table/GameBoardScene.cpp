@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "ai/AIData.h"
-#include "ai/BotTurn.h"
 #include "ai/ExpertBot.h"
 #include "ai/Opponents.h"
 #include "engine/AppConfig.h"
