@@ -9,6 +9,8 @@
 
 #include "ai/AIData.h"
 #include "ai/BotTurn.h"
+#include "ai/ExpertBot.h"
+#include "ai/ExpertData.h"
 #include "ai/SelfPlay.h"
 #include "ai/Statistics.h"
 #include "engine/Bits.h"
@@ -76,6 +78,79 @@ void BM_PostflopDecisionColdCache(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_PostflopDecisionColdCache)->Unit(benchmark::kMicrosecond);
+
+// ExpertBot::decide facing a bet from a seat it has read, new cards every
+// time (nothing is memoised), against 1 or 3 opponents, on the flop or on
+// the river after that seat bet every street (the most weighing). With
+// the second argument 1 the processor's caches are flushed (a 64 MB sweep,
+// outside the timing) before every decision: a cold start as after other
+// work.
+void BM_ExpertDecision(benchmark::State& state) {
+  if (!ExpertData::ensureLoaded()) {
+    state.SkipWithError(ExpertData::status().c_str());
+    return;
+  }
+  const int opponents = static_cast<int>(state.range(0));
+  const bool flush = state.range(1) != 0;
+  const int street = static_cast<int>(state.range(2));
+  SelfPlay::Options options;
+  options.seed = 5;
+  SelfPlay play(options);
+  Game& game = play.game();
+  play.playHand();
+  ExpertBot bot;
+  bot.handStarting(game);
+  game.folded = {true, true, true, true, true, true};
+  game.folded[3] = false;
+  for (int k = 0; k < opponents; ++k) game.folded[static_cast<size_t>(k == 0 ? 1 : 3 + k)] = false;
+  for (int stage = Game::FLOP; stage <= street; ++stage) {
+    game.determineActionsStage = stage;
+    game.callLevel = 0;
+    game.investmentInStage = {};
+    bot.seatActing(game, 1, 2, 200);
+  }
+  game.currentPot = 600;
+  game.callLevel = 200;
+  game.investmentInStage = {0, 200, 0, 0, 0, 0};
+  const auto d = deals(1 << 16);
+  const auto more = deals(1 << 16);
+  std::vector<char> sweep(flush ? 64u << 20 : 0);
+  size_t i = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    if (flush) {
+      state.PauseTiming();
+      for (size_t b = 0; b < sweep.size(); b += 64) sweep[b] = static_cast<char>(sweep[b] + 1);
+      benchmark::ClobberMemory();
+      state.ResumeTiming();
+    }
+    const auto& x = d[i++ & 0xFFFF];
+    game.holeCards[3] = {x[0], x[1]};
+    const auto& y = more[(i * 7) & 0xFFFF];
+    game.publicCards = {x[2], x[3], x[4], 0, 0};
+    if (street == Game::RIVER) {
+      // Two more cards that clash with none of the five.
+      int added = 0;
+      for (int c : {y[0], y[1], y[2], y[3], y[4]}) {
+        if (added == 2) break;
+        if (c != x[0] && c != x[1] && c != x[2] && c != x[3] && c != x[4]) game.publicCards[static_cast<size_t>(3 + added++)] = c;
+      }
+      if (added < 2) continue;
+    }
+    const SeatMove m = bot.decide(game, 3);
+    sum += m.raiseBy + bot.lastEquity();
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_ExpertDecision)
+    ->ArgNames({"opponents", "flush", "street"})
+    ->Args({1, 0, 1})
+    ->Args({3, 0, 1})
+    ->Args({1, 0, 3})
+    ->Args({1, 1, 1})
+    ->Args({3, 1, 1})
+    ->Args({1, 1, 3})
+    ->Unit(benchmark::kMicrosecond);
 
 // Ranges, charts, states and the hole-card odds, as start-up loads them.
 void BM_LoadAllAIData(benchmark::State& state) {

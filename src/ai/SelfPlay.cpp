@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ai/AIData.h"
+#include "ai/ExpertBot.h"
+#include "ai/ExpertData.h"
 #include "ai/Statistics.h"
 #include "engine/Bits.h"
 #include "engine/Game.h"
@@ -44,7 +46,13 @@ int rawRaise(int stack) {
 class SelfPlay::Seats : public OpponentBot {
  public:
   explicit Seats(SelfPlay& owner) : owner_(&owner) {}
-  void handStarting(Game& game) override { bots_.handStarting(game); }
+  void handStarting(Game& game) override {
+    bots_.handStarting(game);
+    expert_.handStarting(game);
+  }
+  void seatActing(const Game& game, int seat, int kind, int raiseBy) override {
+    expert_.seatActing(game, seat, kind, raiseBy);
+  }
   void takeTurn(Game& game, int seat) override {
     TableAudit& audit = *owner_->audit_;
     audit.actionStarting(seat);
@@ -52,6 +60,10 @@ class SelfPlay::Seats : public OpponentBot {
     const Player player = owner_->options_.players[static_cast<size_t>(seat)];
     if (player == Player::Bot) {
       bots_.takeTurn(game, seat);
+    } else if (player == Player::Expert) {
+      expert_.takeTurn(game, seat);
+    } else if (player == Player::Simple) {
+      SimplePlayer::decide(owner_->options_.simple[static_cast<size_t>(seat)], game, seat).play(game, seat);
     } else if (const int raw = player == Player::Random ? rawRaise(game.stack(seat)) : 0; raw > 0) {
       game.userTakeAction(seat, false, true, false, raw);
     } else {
@@ -64,13 +76,22 @@ class SelfPlay::Seats : public OpponentBot {
     }
   }
 
+  ExpertBot& expert() { return expert_; }
+
  private:
   SelfPlay* owner_;
   BotTurn bots_;
+  ExpertBot expert_;
 };
+
+const ExpertBot& SelfPlay::expert() const { return seats_->expert(); }
 
 SelfPlay::SelfPlay(const Options& options) : options_(options) {
   if (options.loadData) AIData::ensureLoaded();
+  for (auto& p : options_.players) {
+    // Without its data the expert level is not played: the classic bots sit instead.
+    if (p == Player::Expert && !ExpertData::ensureLoaded()) p = Player::Bot;
+  }
   // Cached odds would skip the draws a fresh run makes: a seed must replay.
   if (Statistics::oddsCache) Statistics::oddsCache->Clear();
   clock_ = std::make_unique<ScopedClock>(std::make_shared<FakeClock>());
@@ -138,6 +159,15 @@ void SelfPlay::heroTurn() {
       folds = choice == Game::FOLD;
       raises = choice >= Game::RAISE_3BB;
       allIn = choice == Game::ALL_IN;
+      break;
+    }
+    case Player::Expert:
+    case Player::Simple: {
+      const SeatMove m = options_.players[0] == Player::Expert
+                             ? seats_->expert().decide(g, 0)
+                             : SimplePlayer::decide(options_.simple[0], g, 0);
+      folds = m.kind == SeatMove::Fold;
+      if (m.kind == SeatMove::Raise && m.raiseBy > 0) raw = m.raiseBy;
       break;
     }
     case Player::Bot: {

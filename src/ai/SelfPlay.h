@@ -11,11 +11,13 @@
 #include <string>
 
 #include "ai/BotTurn.h"
+#include "ai/SimplePlayers.h"
 #include "engine/TableAudit.h"
 
 namespace lumi {
 
 class Clock;
+class ExpertBot;
 class HeadlessTable;
 class Prefs;
 class ScopedClock;
@@ -28,12 +30,15 @@ class SelfPlay {
     Raiser,  // raises the pot whenever it may, else calls; never folds
     Random,  // a random mix of folds, calls, raises of every size and all-ins, and
              // now and then a raise of any size at all, legal or not
+    Expert,  // the expert level (ExpertBot), all such seats sharing one
+    Simple,  // the seat's SimplePlayer strategy (Options::simple)
   };
   struct Options {
     int64_t seed = 1;
     int table = 2;
     int opponents = 5;  // 1, 3 or 5
     std::array<Player, 6> players{Player::Bot, Player::Bot, Player::Bot, Player::Bot, Player::Bot, Player::Bot};
+    std::array<SimplePlayer::Kind, 6> simple{};
     // Off when the caller has loaded the data it needs itself.
     bool loadData = true;
   };
@@ -62,6 +67,8 @@ class SelfPlay {
   const std::array<int, 6>& startingStacks() const { return startingStacks_; }
   // The referee of the table: its counts and faults.
   const TableAudit& audit() const { return *audit_; }
+  // The expert seats' shared bot (its reads and last equity).
+  const ExpertBot& expert() const;
 
  private:
   class Seats;

@@ -116,6 +116,7 @@ void Game::request(int seat, Ask ask, int raiseBy) {
   lastRequest_.ask = ask;
   lastRequest_.raiseBy = raiseBy;
   ++lastRequest_.serial;
+  if (bot_) bot_->seatActing(*this, seat, static_cast<int>(ask), raiseBy);
 }
 
 void Game::queueNextTurn() {

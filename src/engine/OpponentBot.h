@@ -16,6 +16,11 @@ class OpponentBot {
   // the remembered ranges go back to none).
   virtual void handStarting(Game& /*game*/) {}
   virtual void takeTurn(Game& game, int seat) = 0;
+  // Every seat's action (the hero's too) as it is asked for, before the
+  // table applies it: kind 0 fold, 1 call or check, 2 raise, 3 all in, with
+  // the increment over the call level asked for. A bot that reads its
+  // opponents learns from it.
+  virtual void seatActing(const Game& /*game*/, int /*seat*/, int /*kind*/, int /*raiseBy*/) {}
 };
 
 class FixedVectorBot : public OpponentBot {

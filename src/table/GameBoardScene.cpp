@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ai/AIData.h"
-#include "ai/BotTurn.h"
+#include "ai/ExpertBot.h"
 #include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
@@ -434,7 +434,9 @@ std::function<bool(TableSetup)>& GameBoardScene::tournamentOpener() {
 TableSetup GameBoardScene::DesktopSetup() {
   seedDemo();
   TableSetup setup;
-  setup.makeBot = [] { return std::make_unique<BotTurn>(); };
+  // The level the options ask for ("prefs_bot_level"); the classic bots when
+  // the expert level cannot be played.
+  setup.makeBot = [] { return ExpertBot::makeForPreferences(); };
   setup.roster = Opponents::Roster();
   setup.host = &DesktopTableHost::Instance();
   setup.onClose = [] { DesktopTableHost::Instance().TableClosed(); };

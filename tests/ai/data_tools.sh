@@ -22,12 +22,21 @@ for seat in BTN SB LJ HJ CO; do
 done
 
 expect 0 "all data files are sound" "verify the shipped data" "$tool" data verify --resources "$resources"
+grep -q "expert_equity: *169 classes x 50 shares; aces against all hands 0.85" "$out" || { echo "FAIL: the expert table is not reported"; cat "$out"; fail=1; }
+
+# The expert table is remade byte for byte from the odds it reads, whatever the number of jobs.
+mkdir -p "$tmp/expert"
+cp "$resources"/hole_card_odds_*.bytes "$tmp/expert/"
+"$datagen" --quiet --jobs 2 --out "$tmp/expert" expert || { echo "FAIL: datagen expert"; fail=1; }
+cmp -s "$tmp/expert/expert_equity.bytes" "$resources/expert_equity.bytes" || { echo "FAIL: expert_equity differs from the generator's"; fail=1; }
 
 cp -r "$resources" "$tmp/bad"
 head -c 1000000 "$resources/states_22m.bytes" >"$tmp/bad/states_22m.bytes"
 printf '1.0\tabc\n' >"$tmp/bad/charts/CO.txt"
+head -c 3000 "$resources/expert_equity.bytes" >"$tmp/bad/expert_equity.bytes"
 expect 1 "states_22m: *ERROR the file is short" "a short states file" "$tool" data verify --resources "$tmp/bad"
 grep -q "charts/CO: *ERROR 1 cells are not numbers" "$out" || { echo "FAIL: the bad chart cell is not reported"; cat "$out"; fail=1; }
+grep -q "expert_equity: *ERROR it holds 3000 bytes" "$out" || { echo "FAIL: the short expert table is not reported"; cat "$out"; fail=1; }
 rm "$tmp/bad/ranges_22m.bytes"
 expect 1 "the hand ranges \"ranges_22m\" are missing" "missing ranges" "$tool" data verify --resources "$tmp/bad"
 

@@ -26,6 +26,7 @@ int makeOdds(const Options& o);
 int checkOddsExact(const Options& o);
 int makeStates(const Options& o);
 int makeRanges(const Options& o);
+int makeExpert(const Options& o);
 
 // Chart text for the named seat ("BTN", "SB", "LJ", "HJ", "CO").
 std::string chartText(const std::string& seat);

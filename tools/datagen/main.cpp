@@ -1,7 +1,8 @@
 // datagen: makes the computer opponents' shipped data from fixed seeds.
 //   datagen [--out DIR] [--jobs N] [--seed S] [--scale F] [--quiet] WHAT...
-// WHAT is charts, odds, states, ranges or all (in that order: the states
-// read the odds, the ranges' self-play reads charts and odds), or
+// WHAT is charts, odds, states, ranges, expert or all (in that order: the
+// states and the expert table read the odds, the ranges' self-play reads
+// charts and odds), or
 // check-odds (compares hole_card_odds_1 with exact enumeration).
 #include <chrono>
 #include <cstdio>
@@ -16,7 +17,7 @@ namespace {
 
 int usage(const char* why) {
   std::fprintf(stderr, "datagen: %s\nusage: datagen [--out DIR] [--jobs N] [--seed S] [--scale F] [--quiet] "
-                       "charts|odds|states|ranges|all|check-odds...\n", why);
+                       "charts|odds|states|ranges|expert|all|check-odds...\n", why);
   return 2;
 }
 
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "all") {
-      what.insert(what.end(), {"charts", "odds", "states", "ranges"});
-    } else if (a == "charts" || a == "odds" || a == "states" || a == "ranges" || a == "check-odds") {
+      what.insert(what.end(), {"charts", "odds", "states", "ranges", "expert"});
+    } else if (a == "charts" || a == "odds" || a == "states" || a == "ranges" || a == "expert" || a == "check-odds") {
       what.push_back(a);
     } else {
       return usage(("unknown argument " + a).c_str());
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
                      : w == "odds"   ? makeOdds(o)
                      : w == "states" ? makeStates(o)
                      : w == "ranges" ? makeRanges(o)
+                     : w == "expert" ? makeExpert(o)
                                      : checkOddsExact(o);
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       progress(o, w + " took " + std::to_string(s).substr(0, std::to_string(s).find('.') + 2) + " s on " +

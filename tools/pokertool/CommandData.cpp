@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "ai/Charts.h"
+#include "ai/ExpertData.h"
 #include "ai/Opponents.h"
 #include "ai/Range.h"
 #include "ai/State.h"
@@ -242,6 +243,25 @@ void verifyRoster() {
   if (atOther >= roster.total()) fail(name, "character 100 (drawn for other tables) does not exist");
 }
 
+// Not needed to start: without it the classic opponents play.
+void verifyExpert() {
+  const std::string name = ExpertData::RESOURCE;
+  const auto bytes = Util::LoadResourceBytes(name);
+  if (!bytes) {
+    fail(name, "the file is missing (the expert level falls back to the classic one)");
+    return;
+  }
+  ExpertData::Table table;
+  const std::string why = ExpertData::decode(std::string(bytes->begin(), bytes->end()), table);
+  if (!why.empty()) {
+    fail(name, why + " (the expert level falls back to the classic one)");
+    return;
+  }
+  const auto aces = static_cast<size_t>(ExpertData::classOf(0xF0, 0xF1));
+  report(name, std::to_string(ExpertData::CLASSES) + " classes x " + std::to_string(ExpertData::STEPS) +
+                   " shares; aces against all hands " + fixed(table.equity[aces][ExpertData::STEPS - 1], 3));
+}
+
 int runData(const std::vector<std::string>& args) {
   size_t i = 0;
   if (args.empty() || args[0] != "verify") return usageError("data", "the only subcommand is verify");
@@ -259,6 +279,7 @@ int runData(const std::vector<std::string>& args) {
   verifyStates();
   verifyOdds();
   verifyRoster();
+  verifyExpert();
   std::printf("%s\n", errors == 0 ? "all data files are sound" : (std::to_string(errors) + " problems found").c_str());
   return errors == 0 ? 0 : 1;
 }

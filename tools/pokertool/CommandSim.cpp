@@ -28,6 +28,7 @@ struct Options {
   int table = 2;
   bool random = false;
   bool charts = false;
+  bool expert = false;
   std::vector<int> callers, raisers;
 };
 
@@ -60,6 +61,11 @@ int parse(const std::vector<std::string>& args, Options& o) {
       o.raisers.push_back(static_cast<int>(v));
     } else if (a == "--random") {
       o.random = true;
+    } else if (a == "--bots") {
+      if (i + 1 >= args.size() || (args[i + 1] != "classic" && args[i + 1] != "expert")) {
+        return usageError("sim", "--bots wants classic or expert");
+      }
+      o.expert = args[++i] == "expert";
     } else if (a == "--charts") {
       o.charts = true;
     } else {
@@ -78,6 +84,8 @@ const char* playerName(SelfPlay::Player p) {
       return "caller";
     case SelfPlay::Player::Raiser:
       return "raiser";
+    case SelfPlay::Player::Expert:
+      return "expert";
     default:
       return "random";
   }
@@ -95,7 +103,9 @@ int runSim(const std::vector<std::string>& args) {
   options.seed = o.seed;
   options.table = o.table;
   options.opponents = o.opponents;
-  for (auto& p : options.players) p = o.random ? SelfPlay::Player::Random : SelfPlay::Player::Bot;
+  for (auto& p : options.players) {
+    p = o.random ? SelfPlay::Player::Random : o.expert ? SelfPlay::Player::Expert : SelfPlay::Player::Bot;
+  }
   for (int seat : o.callers) options.players[static_cast<size_t>(seat)] = SelfPlay::Player::Caller;
   for (int seat : o.raisers) options.players[static_cast<size_t>(seat)] = SelfPlay::Player::Raiser;
 
@@ -163,8 +173,9 @@ int runSim(const std::vector<std::string>& args) {
 
 const Registrar registrar(
     {"sim", "--hands N [--seed S] [--opponents 1|3|5] [--table 0-7] [--caller SEAT]... [--raiser SEAT]... [--charts] "
-     "[--random]",
-     "play N hands at a headless table with a computer player in every seat (the hero's too): the game's bots, "
+     "[--random] [--bots classic|expert]",
+     "play N hands at a headless table with a computer player in every seat (the hero's too): the game's bots "
+     "(the classic level, or with --bots expert the expert level), "
      "always-call players at the --caller seats, always-raise players at the --raiser seats, or with --random "
      "random players; busted seats buy back in (from the deepest stack when it can spare them), a referee "
      "with its own account of the rules judges every action, street and payout (any fault exits 1), and each "

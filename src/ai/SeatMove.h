@@ -1,0 +1,42 @@
+#pragma once
+// One decided action of a computer player that sizes its own bets: fold,
+// call (check when nothing is owed), or raise by an increment over the call
+// level. play() carries it out at an opponent seat through the engine's
+// resolution, which keeps it legal (a short raise grows to the minimum, a
+// raise past the stack goes all in).
+#include <algorithm>
+
+#include "engine/Game.h"
+
+namespace lumi {
+
+struct SeatMove {
+  enum Kind { Fold, Call, Raise };
+  Kind kind = Call;
+  int raiseBy = 0;
+
+  static SeatMove fold() { return {Fold, 0}; }
+  static SeatMove call() { return {Call, 0}; }
+  // An increment of about amount, legal for the seat, in whole chip units;
+  // a call when the betting is closed to it.
+  static SeatMove raise(const Game& game, int seat, double amount) {
+    const Game::RaiseOptions o = game.raiseOptions(seat);
+    if (!o.open || o.maxRaise <= 0) return call();
+    const int unit = std::max(o.unit, 1);
+    int by = unit * static_cast<int>((amount + unit - 1) / unit);
+    by = std::clamp(by, o.minRaise, o.maxRaise);
+    // Leaving a sliver behind is never the plan: that is all in.
+    if (by >= o.maxRaise * 0.85) by = o.maxRaise;
+    return {Raise, by};
+  }
+  static SeatMove allIn(const Game& game, int seat) {
+    const Game::RaiseOptions o = game.raiseOptions(seat);
+    return o.open ? SeatMove{Raise, o.maxRaise} : call();
+  }
+
+  void play(Game& game, int seat) const {
+    game.userTakeAction(seat, kind == Fold, kind == Call, false, kind == Raise ? raiseBy : 0);
+  }
+};
+
+}  // namespace lumi

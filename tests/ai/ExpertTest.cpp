@@ -1,0 +1,287 @@
+// The expert level: its table file and what happens when it is damaged, the
+// preference that picks the level, whole seeded hands against every simple
+// strategy, and the reads it takes of the other seats.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AiFixture.h"
+#include "ai/BotTurn.h"
+#include "ai/ExpertBot.h"
+#include "ai/ExpertData.h"
+#include "ai/SelfPlay.h"
+#include "ai/SimplePlayers.h"
+#include "engine/HandRanking.h"
+#include "platform/Prefs.h"
+#include "platform/Util.h"
+#include "util/Log.h"
+
+namespace lumi::test {
+namespace {
+
+int card(char rank, char suit) {
+  const std::string ranks = "23456789TJQKA", suits = "cdhs";
+  return (static_cast<int>(ranks.find(rank)) + 3) * 16 + static_cast<int>(suits.find(suit));
+}
+
+std::string shippedBytes() {
+  const auto b = Util::LoadResourceBytes(ExpertData::RESOURCE);
+  return b ? std::string(b->begin(), b->end()) : std::string();
+}
+
+class ExpertTest : public AiTest {};
+
+TEST_F(ExpertTest, ShippedTableReadsBackAndOrdersTheHands) {
+  const std::string bytes = shippedBytes();
+  ASSERT_FALSE(bytes.empty());
+  ExpertData::Table t;
+  ASSERT_EQ(ExpertData::decode(bytes, t), "");
+  EXPECT_EQ(ExpertData::encode(t), bytes);
+  const int aces = ExpertData::classOf(card('A', 'h'), card('A', 's'));
+  const int akSuited = ExpertData::classOf(card('A', 'h'), card('K', 'h'));
+  const int akOff = ExpertData::classOf(card('K', 'd'), card('A', 'h'));
+  const int sevenTwo = ExpertData::classOf(card('7', 'c'), card('2', 'd'));
+  EXPECT_EQ(aces, 12 * 13 + 12);
+  EXPECT_EQ(akSuited, 12 * 13 + 11);
+  EXPECT_EQ(akOff, 11 * 13 + 12);
+  ASSERT_TRUE(ExpertData::ensureLoaded());
+  EXPECT_LT(ExpertData::topShare(aces), ExpertData::topShare(akSuited));
+  EXPECT_LT(ExpertData::topShare(akSuited), ExpertData::topShare(akOff));
+  EXPECT_LT(ExpertData::topShare(akOff), ExpertData::topShare(sevenTwo));
+  // Against a narrower range every hand but the best does worse.
+  EXPECT_GT(ExpertData::equityAgainstTop(akOff, 1.0), ExpertData::equityAgainstTop(akOff, 0.05) + 0.1);
+  EXPECT_NEAR(ExpertData::equityAgainstTop(aces, 1.0), 0.85, 0.01);
+  EXPECT_NEAR(ExpertData::equityAgainstTop(sevenTwo, 1.0), 0.35, 0.02);
+}
+
+TEST_F(ExpertTest, DamagedOrMissingTableFallsBackToTheClassicLevel) {
+  const std::string good = shippedBytes();
+  ASSERT_FALSE(good.empty());
+  std::string flipped = good;
+  flipped[100] = static_cast<char>(flipped[100] ^ 1);
+  std::string wrongMagic = good;
+  wrongMagic[0] = 'X';
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: no file at all
+    const char* reason;
+  };
+  const std::vector<Case> cases = {{"missing", "", "the file is missing"},
+                                   {"short", good.substr(0, good.size() / 2), "bytes instead of"},
+                                   {"flipped byte", flipped, "checksum"},
+                                   {"another file", wrongMagic, "not an expert table"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines;
+    auto previous = logging::setSink([&](logging::Level, std::string_view text) { lines.emplace_back(text); });
+    {
+      ScratchResources scratch;
+      if (!c.bytes.empty()) scratch.write(std::string(ExpertData::RESOURCE) + ".bytes", c.bytes);
+      ExpertData::reset();
+      Prefs::Current().SetInt(ExpertBot::LEVEL_PREF, ExpertBot::LEVEL_EXPERT);
+      EXPECT_EQ(ExpertBot::preferredLevel(), ExpertBot::LEVEL_EXPERT);
+      auto bot = ExpertBot::makeForPreferences();
+      EXPECT_NE(dynamic_cast<BotTurn*>(bot.get()), nullptr);
+      EXPECT_FALSE(ExpertData::available());
+      EXPECT_NE(ExpertData::status().find(c.reason), std::string::npos) << ExpertData::status();
+      // Asked again, it does not log again.
+      ExpertBot::makeForPreferences();
+    }
+    logging::setSink(previous);
+    int mentions = 0;
+    for (const auto& l : lines) mentions += l.find(ExpertData::RESOURCE) != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+    ExpertData::reset();
+  }
+  EXPECT_TRUE(ExpertData::available());
+  EXPECT_EQ(ExpertData::status(), "");
+}
+
+TEST_F(ExpertTest, PreferencePicksTheLevel) {
+  struct Case {
+    int pref;
+    bool expert;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}, Case{2, false}, Case{-1, false}}) {
+    Prefs::Current().SetInt(ExpertBot::LEVEL_PREF, c.pref);
+    auto bot = ExpertBot::makeForPreferences();
+    EXPECT_EQ(dynamic_cast<ExpertBot*>(bot.get()) != nullptr, c.expert) << c.pref;
+  }
+}
+
+TEST_F(ExpertTest, MadeHandsRankInTheirOrder) {
+  const int board[5] = {card('K', 'h'), card('8', 'd'), card('3', 'c'), card('2', 's'), card('J', 'd')};
+  auto place = [&](char r1, char s1, char r2, char s2) {
+    return ExpertBot::madeHandPlace(card(r1, s1), card(r2, s2), board, 3);
+  };
+  const double set = place('8', 'h', '8', 'c');
+  const double twoPair = place('K', 'd', '8', 'c');
+  const double overPair = place('A', 'h', 'A', 'c');
+  const double topPair = place('K', 's', 'Q', 'c');
+  const double underPair = place('5', 'h', '5', 'c');
+  const double flushDraw = place('A', 'd', '5', 'd');
+  const double nothing = place('7', 'h', '6', 'c');
+  EXPECT_GT(set, twoPair);
+  EXPECT_GT(twoPair, overPair);
+  EXPECT_GT(overPair, topPair);
+  EXPECT_GT(topPair, underPair);
+  EXPECT_GT(underPair, nothing);
+  EXPECT_GT(flushDraw, nothing);
+}
+
+// Every simple strategy, heads-up and six-handed, against the expert seats:
+// no fault of the referee, chips kept, and a seeded run repeats.
+TEST(ExpertTable, SeededHandsAgainstEverySimpleStrategy) {
+  loadShippedData();
+  for (const SimplePlayer::Kind kind : SimplePlayer::all()) {
+    for (int opponents : {1, 5}) {
+      SCOPED_TRACE(SimplePlayer::name(kind) + " against " + std::to_string(opponents));
+      std::array<int64_t, 6> first{};
+      for (int run = 0; run < 2; ++run) {
+        SelfPlay::Options o;
+        o.seed = 17;
+        o.opponents = opponents;
+        o.players.fill(SelfPlay::Player::Expert);
+        o.players[0] = SelfPlay::Player::Simple;
+        o.simple[0] = kind;
+        // A bot seat plays a strategy too, through the engine's side.
+        if (opponents == 5) {
+          o.players[2] = SelfPlay::Player::Simple;
+          o.simple[2] = kind;
+        }
+        SelfPlay play(o);
+        for (int h = 0; h < 120; ++h) ASSERT_TRUE(play.playHand()) << play.why();
+        EXPECT_EQ(play.audit().faultCount(), 0);
+        const auto net = play.net();
+        int64_t sum = 0;
+        for (auto v : net) sum += v;
+        EXPECT_EQ(sum, 0);
+        if (run == 0) first = net;
+        EXPECT_EQ(net, first) << "a seeded run repeats";
+      }
+    }
+  }
+}
+
+// The reads follow what a seat does: a seat that raises every hand is read
+// as raising nearly anything, one that only ever calls as never raising.
+TEST(ExpertTable, ReadsFollowTheSeats) {
+  loadShippedData();
+  struct Case {
+    SimplePlayer::Kind kind;
+    double openAtLeast, openAtMost, foldAtMost;
+  };
+  const Case cases[] = {{SimplePlayer::Kind::RaisePot, 0.85, 1.0, 0.1},
+                        {SimplePlayer::Kind::AlwaysCall, 0.0, 0.1, 0.1},
+                        {SimplePlayer::Kind::Tight, 0.05, 0.45, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SimplePlayer::name(c.kind));
+    SelfPlay::Options o;
+    o.seed = 5;
+    o.opponents = 1;
+    o.players.fill(SelfPlay::Player::Expert);
+    o.players[0] = SelfPlay::Player::Simple;
+    o.simple[0] = c.kind;
+    SelfPlay play(o);
+    for (int h = 0; h < 300; ++h) ASSERT_TRUE(play.playHand()) << play.why();
+    const auto& st = play.expert().stats(0);
+    EXPECT_GT(st.open.chances, 50);
+    EXPECT_GE(st.open.value(0.22), c.openAtLeast);
+    EXPECT_LE(st.open.value(0.22), c.openAtMost);
+    // Folds seen facing a flop bet, as they happened.
+    const auto& folds = st.foldToBet[1];
+    if (c.foldAtMost < 1) {
+      EXPECT_GT(folds.chances, 10);
+      EXPECT_LE(folds.hits / folds.chances, c.foldAtMost);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumi::test
+
+namespace lumi::test {
+namespace {
+
+// Facing a flop bet, how often the expert goes on follows the size of the
+// bet smoothly: just under and just over the pot are answered alike, while
+// a small bet is called far more often than one of twice the pot.
+TEST(ExpertTable, ContinuingFollowsTheBetSizeWithoutACliff) {
+  loadShippedData();
+  SelfPlay::Options o;
+  o.seed = 3;
+  o.opponents = 1;
+  SelfPlay play(o);
+  Game& game = play.game();
+  ASSERT_TRUE(play.playHand());
+  game.folded = {false, true, true, false, true, true};
+  game.determineActionsStage = Game::FLOP;
+  game.setStack(0, 5000);
+  game.setStack(3, 5000);
+  // Bottom pair on a dry board, against a bet: a hand whose answer depends
+  // on the price.
+  game.holeCards[3] = {card('4', 'h'), card('8', 'c')};
+  game.holeCards[0] = {card('2', 'c'), card('3', 'd')};
+  game.publicCards = {card('K', 's'), card('9', 'd'), card('4', 'c'), 0, 0};
+  auto continuing = [&](double potsBet) {
+    const int pot = 400;
+    const int bet = static_cast<int>(potsBet * pot);
+    int goesOn = 0;
+    for (int i = 0; i < 400; ++i) {
+      // A bot that has seen this bet only: its read of the bettor stays
+      // the typical player's.
+      ExpertBot bot;
+      bot.handStarting(game);
+      game.callLevel = 0;
+      game.investmentInStage = {};
+      bot.seatActing(game, 0, 2, bet);
+      game.callLevel = bet;
+      game.investmentInStage = {bet, 0, 0, 0, 0, 0};
+      game.currentPot = pot + bet;
+      goesOn += bot.decide(game, 3).kind != SeatMove::Fold;
+    }
+    return goesOn / 400.0;
+  };
+  const double small = continuing(0.33), under = continuing(0.95), over = continuing(1.05), huge = continuing(2.1);
+  EXPECT_NEAR(under, over, 0.1);
+  EXPECT_GT(small, huge + 0.3);
+  EXPECT_GE(small, under - 0.05);
+  EXPECT_GE(over, huge - 0.05);
+}
+
+}  // namespace
+}  // namespace lumi::test
+
+namespace lumi::test {
+namespace {
+
+// The shove pattern puts in exactly what the other player has: facing a
+// raise it raises to the other's whole stack, and it does not shove when
+// nothing but the blind is asked of it.
+TEST(SimpleStrategies, ShoveCoversExactlyTheOtherStack) {
+  loadShippedData();
+  SelfPlay::Options o;
+  o.seed = 8;
+  o.opponents = 1;
+  SelfPlay play(o);
+  Game& game = play.game();
+  ASSERT_TRUE(play.playHand());
+  game.folded = {false, true, true, false, true, true};
+  game.determineActionsStage = Game::PRE_FLOP;
+  const int bb = game.currentBigBlind();
+  game.setStack(0, 1500);
+  game.setStack(3, 700);
+  game.investmentInStage = {bb, 0, 0, 3 * bb, 0, 0};
+  game.callLevel = 3 * bb;
+  game.lastRaiseAmount = 2 * bb;
+  const SeatMove m = SimplePlayer::decide(SimplePlayer::Kind::Shove, game, 0);
+  ASSERT_EQ(m.kind, SeatMove::Raise);
+  EXPECT_EQ(game.callLevel + m.raiseBy, 700 + 3 * bb);
+  game.investmentInStage = {bb, 0, 0, bb, 0, 0};
+  game.callLevel = bb;
+  EXPECT_EQ(SimplePlayer::decide(SimplePlayer::Kind::Shove, game, 0).kind, SeatMove::Call);
+}
+
+}  // namespace
+}  // namespace lumi::test
