@@ -175,18 +175,17 @@ Statistics::Odds Statistics::determineOdds0(int n, const std::array<int, 2>& hol
     for (int e = 0; e < numEmpty; ++e) boardKey += unknown[next++];
     const int heroRank = HandRanking::evaluate7(boardKey + heroCards);
     const int heroCategory = HandRanking::getRankValue(heroRank);
-    bool won = true;
+    // Without branches: who wins a showdown is a coin the predictor cannot call.
+    int beatenAll = 1;
     for (int o = 0; o < numOpponents; ++o) {
       const int rank = HandRanking::evaluate7(boardKey + (unknown[next] + unknown[next + 1]));
       next += 2;
-      if (rank < heroRank) {
-        ++beaten;
-        marginSum += heroCategory - HandRanking::getRankValue(rank);
-      } else {
-        won = false;
-      }
+      const int beats = rank < heroRank;
+      beaten += beats;
+      marginSum += beats * (heroCategory - HandRanking::getRankValue(rank));
+      beatenAll &= beats;
     }
-    wins += won;
+    wins += beatenAll;
   }
   Odds odds;
   odds.win = n > 0 ? static_cast<double>(wins) / n : 0.0;
