@@ -55,6 +55,24 @@ void BM_Evaluate7Random(benchmark::State& state) {
 }
 BENCHMARK(BM_Evaluate7Random);
 
+// The hands' keys built beforehand: the evaluation alone, as a caller that
+// grows its hands card by card (the odds loop, enumeration) sees it.
+void BM_Evaluate7PrebuiltKeys(benchmark::State& state) {
+  const auto& h = hands();
+  std::vector<HandKey> keys;
+  keys.reserve(h.size());
+  for (const auto& hand : h) keys.push_back(HandRanking::handKey(hand.data(), 7));
+  size_t i = 0;
+  int64_t sum = 0;
+  for (auto _ : state) {
+    sum += HandRanking::evaluate7(keys[i]);
+    i = (i + 1) & (keys.size() - 1);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Evaluate7PrebuiltKeys);
+
 // The reference: the 21 five-card subsets.
 void BM_BestBySubsetsRandom(benchmark::State& state) {
   const auto& h = hands();

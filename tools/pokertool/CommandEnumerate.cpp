@@ -54,26 +54,63 @@ void enumerateFrom(int a, int size, bool check, Tally& t) {
     }
     return;
   }
-  for (int b = a + 1; b < 52; ++b) {
-    c[1] = d[static_cast<size_t>(b)];
-    for (int e = b + 1; e < 52; ++e) {
-      c[2] = d[static_cast<size_t>(e)];
-      for (int f = e + 1; f < 52; ++f) {
-        c[3] = d[static_cast<size_t>(f)];
-        for (int g = f + 1; g < 52; ++g) {
-          c[4] = d[static_cast<size_t>(g)];
-          for (int h = g + 1; h < 52; ++h) {
-            c[5] = d[static_cast<size_t>(h)];
-            for (int k = h + 1; k < 52; ++k) {
-              c[6] = d[static_cast<size_t>(k)];
-              const int v = HandRanking::evaluate7(c);
-              if (check && v != HandRanking::bestHandRankBySubsets(c) && t.mismatches++ == 0)
-                std::copy(c, c + 7, t.firstMismatch);
-              t.add(v);
+  if (check) {
+    for (int b = a + 1; b < 52; ++b) {
+      c[1] = d[static_cast<size_t>(b)];
+      for (int e = b + 1; e < 52; ++e) {
+        c[2] = d[static_cast<size_t>(e)];
+        for (int f = e + 1; f < 52; ++f) {
+          c[3] = d[static_cast<size_t>(f)];
+          for (int g = f + 1; g < 52; ++g) {
+            c[4] = d[static_cast<size_t>(g)];
+            for (int h = g + 1; h < 52; ++h) {
+              c[5] = d[static_cast<size_t>(h)];
+              for (int k = h + 1; k < 52; ++k) {
+                c[6] = d[static_cast<size_t>(k)];
+                const int v = HandRanking::evaluate7(c);
+                if (v != HandRanking::bestHandRankBySubsets(c) && t.mismatches++ == 0) std::copy(c, c + 7, t.firstMismatch);
+                t.add(v);
+              }
             }
           }
         }
       }
+    }
+    return;
+  }
+  // The hand grows a card a level, as the partial-hand keys allow: the
+  // innermost loop adds only its own card.
+  HandKey key[52];
+  for (int i = 0; i < 52; ++i) key[i] = HandRanking::cardKey(d[static_cast<size_t>(i)]);
+  // Per-category counts in four copies, so that hands in a row of one
+  // category do not wait on each other's increments.
+  uint64_t perCategory[4][16] = {};
+  uint8_t* seen = t.seen.data();
+  const HandKey h1 = HandRanking::EMPTY_HAND + key[a];
+  for (int b = a + 1; b < 52; ++b) {
+    const HandKey h2 = h1 + key[b];
+    for (int e = b + 1; e < 52; ++e) {
+      const HandKey h3 = h2 + key[e];
+      for (int f = e + 1; f < 52; ++f) {
+        const HandKey h4 = h3 + key[f];
+        for (int g = f + 1; g < 52; ++g) {
+          const HandKey h5 = h4 + key[g];
+          for (int h = g + 1; h < 52; ++h) {
+            const HandKey h6 = h5 + key[h];
+            for (int k = h + 1; k < 52; ++k) {
+              const int v = HandRanking::evaluate7(h6 + key[k]);
+              ++perCategory[k & 3][v >> 20];
+              seen[v & 0xFFFFFF] = 1;
+            }
+          }
+        }
+      }
+    }
+  }
+  for (const auto& copy : perCategory) {
+    for (size_t category = 0; category < 10; ++category) {
+      t.perCategory[category] += copy[category];
+      t.hands += copy[category];
     }
   }
 }
