@@ -20,28 +20,20 @@ using HandKey = uint64_t __attribute__((vector_size(16)));
 
 namespace hand_tables {
 
-// Perfect hash of a rank key: the top BUCKET_BITS of key * multiplier pick a
-// displacement, the next SLOT_BITS a slot; slot + displacement is the entry.
-template <int BUCKET_BITS, int SLOT_BITS>
-struct RankTable {
-  static constexpr uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
-  uint64_t multiplier;
-  uint16_t displacement[size_t{1} << BUCKET_BITS];
-  int32_t values[size_t{1} << SLOT_BITS];
-
-  int32_t lookup(uint32_t key) const {
-    const uint64_t h = static_cast<uint64_t>(key) * multiplier;
-    const auto bucket = static_cast<uint32_t>(h >> (64 - BUCKET_BITS));
-    const auto slot = static_cast<uint32_t>(h >> (64 - BUCKET_BITS - SLOT_BITS));
-    return values[(slot + displacement[bucket]) & SLOT_MASK];
-  }
-};
+// Rank keys are below 2^25 and distinct for every way of holding up to seven
+// cards; a row-displacement table places each row of 2^ROW_BITS keys so that
+// no two keys share an entry.
+constexpr int ROW_BITS = 11;
 
 // Made at build time (hand_tables_gen): ready before the first hand.
 extern const HandKey cards[256];  // by card code; zero for codes that are no card
 extern const int32_t flush[8192];
-extern const RankTable<13, 16> seven;  // 49205 rank patterns of seven cards
-extern const RankTable<12, 15> fewer;  // 6175 of five cards and 18395 of six
+extern const int32_t sevenOffsets[], sevenValues[];  // the 49205 rank patterns of seven cards
+extern const int32_t fewerOffsets[], fewerValues[];  // 6175 of five cards and 18395 of six
+
+inline int32_t lookup(const int32_t* offsets, const int32_t* values, uint32_t key) {
+  return values[key + static_cast<uint32_t>(offsets[key >> ROW_BITS])];
+}
 
 }  // namespace hand_tables
 
@@ -126,13 +118,13 @@ class HandRanking {
     const auto suitBits = static_cast<uint32_t>(hand[0] >> 32) & 0x8888u;
     if (suitBits != 0) [[unlikely]]
       return flushOf(hand, suitBits);
-    return hand_tables::seven.lookup(static_cast<uint32_t>(hand[0]));
+    return hand_tables::lookup(hand_tables::sevenOffsets, hand_tables::sevenValues, static_cast<uint32_t>(hand[0]));
   }
   // Five or six cards.
   static int evaluateFewer(HandKey hand) {
     const auto suitBits = static_cast<uint32_t>(hand[0] >> 32) & 0x8888u;
     if (suitBits != 0) return flushOf(hand, suitBits);
-    return hand_tables::fewer.lookup(static_cast<uint32_t>(hand[0]));
+    return hand_tables::lookup(hand_tables::fewerOffsets, hand_tables::fewerValues, static_cast<uint32_t>(hand[0]));
   }
 
   static int getRankValue(int value) { return (value >> 20) & 15; }

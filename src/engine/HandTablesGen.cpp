@@ -2,18 +2,21 @@
 // starts with them ready in read-only data instead of building them on first
 // use.
 //
-// Each card adds a 128-bit key (two 64-bit lanes). Lane 0: its rank's weight
-// 5^(rank-2) in the low 32 bits (a card count per rank in base 5, unique for
-// any hand of up to seven cards) and one to its suit's 4-bit counter in the
-// high bits; the counters start at 3, so bit 3 of a counter is set exactly
-// when that suit has five or more cards. Lane 1: the card's rank bit in its
-// suit's 16-bit field, so the sum of the lanes holds each suit's rank mask.
+// Each card adds a 128-bit key (two 64-bit lanes). Lane 0: its rank's
+// weight in the low 32 bits and one to its suit's 4-bit counter in the high
+// bits; the counters start at 3, so bit 3 of a counter is set exactly when
+// that suit has five or more cards. Lane 1: the card's rank bit in its suit's
+// 16-bit field, so the sum of the lanes holds each suit's rank mask.
+//
+// The rank weights are the smallest, rank by rank, for which every way of
+// holding up to seven cards (at most four of a rank) sums to its own key; the
+// keys stay below 2^25, so a row-displacement table finds each one with a
+// shift and two loads: value = values[key + offsets[key >> ROW_BITS]].
 //
 // With a flush among five to seven cards no full house or four of a kind is
 // possible, so the flush suit's mask alone decides the value (8192 entries).
-// Otherwise the value depends only on the rank counts, looked up through a
-// minimal-probe perfect hash of the base-5 key. The tests and "pokertool
-// enumerate 7 --check" hold every entry to the five-card rules.
+// Otherwise the value depends only on the rank counts. The tests and
+// "pokertool enumerate 7 --check" hold every entry to the five-card rules.
 //
 // Usage: hand_tables_gen OUTPUT.cpp
 #include <algorithm>
@@ -21,8 +24,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,82 +33,60 @@ constexpr int HIGH_CARD = 1 << 20, PAIR = 2 << 20, TWO_PAIR = 3 << 20, THREE_OF_
               STRAIGHT = 5 << 20, FLUSH = 6 << 20, FULL_HOUSE = 7 << 20, FOUR_OF_A_KIND = 8 << 20,
               STRAIGHT_FLUSH = 9 << 20;
 
-// Hash-and-displace: the top bucketBits of key * multiplier pick a
-// displacement, the next slotBits a slot; slot + displacement is the entry.
-struct RankTable {
-  int bucketBits, slotBits;
-  uint64_t multiplier = 0;
-  std::vector<uint16_t> displacement;
+// Smallest weights, found rank by rank, for which all rank counts of up to
+// seven cards have distinct sums; checked again below.
+constexpr uint32_t RANK_WEIGHTS[13] = {1,      5,       24,     112,     521,     2247,   9244,
+                                       30823, 103066, 250154, 667453, 1526359, 3453520};
+constexpr int ROW_BITS = 11;
+
+uint32_t rankWeight(int rank) { return RANK_WEIGHTS[rank - 2]; }
+
+// Rows of 2^ROW_BITS keys, the fullest first, each placed at the first
+// offset where its keys land on free entries.
+struct RowTable {
+  std::vector<int32_t> offsets;
   std::vector<int32_t> values;
 
-  RankTable(int buckets, int slots)
-      : bucketBits(buckets), slotBits(slots), displacement(size_t{1} << buckets), values(size_t{1} << slots) {}
-
-  uint32_t slotMask() const { return (1u << slotBits) - 1; }
-  uint32_t bucketOf(uint64_t h) const { return static_cast<uint32_t>(h >> (64 - bucketBits)); }
-  uint32_t slotOf(uint64_t h) const { return static_cast<uint32_t>(h >> (64 - bucketBits - slotBits)) & slotMask(); }
-
-  // The fullest buckets are placed first, each at the smallest displacement
-  // whose slots are all free.
-  bool build(const std::vector<std::pair<uint32_t, int32_t>>& entries, uint64_t mult) {
-    multiplier = mult;
-    std::fill(displacement.begin(), displacement.end(), 0);
-    std::fill(values.begin(), values.end(), 0);
-    std::vector<std::vector<uint32_t>> buckets(displacement.size());
-    for (uint32_t i = 0; i < entries.size(); ++i) buckets[bucketOf(entries[i].first * mult)].push_back(i);
-    std::vector<uint32_t> order(buckets.size());
-    for (uint32_t b = 0; b < order.size(); ++b) order[b] = b;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return buckets[a].size() > buckets[b].size(); });
-    std::vector<uint8_t> used(values.size(), 0);
-    std::vector<uint32_t> slots, sorted;
-    for (uint32_t b : order) {
-      const auto& members = buckets[b];
-      if (members.empty()) break;
-      slots.clear();
-      for (uint32_t i : members) slots.push_back(slotOf(entries[i].first * mult));
-      sorted = slots;
-      std::sort(sorted.begin(), sorted.end());
-      if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
-      bool placed = false;
-      for (uint32_t d = 0; d <= slotMask() && d <= 0xFFFF && !placed; ++d) {
+  void build(const std::vector<std::pair<uint32_t, int32_t>>& entries) {
+    uint32_t maxKey = 0;
+    for (const auto& e : entries) maxKey = std::max(maxKey, e.first);
+    const size_t rows = (maxKey >> ROW_BITS) + 1;
+    std::vector<std::vector<std::pair<uint32_t, int32_t>>> byRow(rows);
+    for (const auto& e : entries) byRow[e.first >> ROW_BITS].push_back({e.first & ((1u << ROW_BITS) - 1), e.second});
+    std::vector<size_t> order(rows);
+    for (size_t r = 0; r < rows; ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return byRow[a].size() > byRow[b].size(); });
+    offsets.assign(rows, 0);
+    std::vector<uint8_t> used;
+    size_t firstFree = 0;
+    for (size_t r : order) {
+      const auto& row = byRow[r];
+      if (row.empty()) break;
+      while (firstFree < used.size() && used[firstFree]) ++firstFree;
+      // The row's lowest column must land on a free entry at least.
+      for (size_t start = firstFree > row[0].first ? firstFree - row[0].first : 0;; ++start) {
         bool free = true;
-        for (uint32_t slot : slots) {
-          if (used[(slot + d) & slotMask()]) {
+        for (const auto& [column, value] : row) {
+          if (start + column < used.size() && used[start + column]) {
             free = false;
             break;
           }
         }
         if (!free) continue;
-        for (size_t k = 0; k < slots.size(); ++k) {
-          const uint32_t at = (slots[k] + d) & slotMask();
-          used[at] = 1;
-          values[at] = entries[members[k]].second;
+        for (const auto& [column, value] : row) {
+          if (start + column >= used.size()) {
+            used.resize(start + column + 1, 0);
+            values.resize(start + column + 1, 0);
+          }
+          used[start + column] = 1;
+          values[start + column] = value;
         }
-        displacement[b] = static_cast<uint16_t>(d);
-        placed = true;
+        offsets[r] = static_cast<int32_t>(static_cast<int64_t>(start) - static_cast<int64_t>(r << ROW_BITS));
+        break;
       }
-      if (!placed) return false;
     }
-    return true;
-  }
-
-  void buildOrThrow(const std::vector<std::pair<uint32_t, int32_t>>& entries) {
-    // A fixed sequence of odd multipliers keeps the tables the same on every build.
-    uint64_t mult = 0x9E3779B97F4A7C15ULL;
-    for (int attempt = 0; attempt < 64; ++attempt) {
-      if (build(entries, mult | 1)) return;
-      mult = mult * 6364136223846793005ULL + 1442695040888963407ULL;
-    }
-    throw std::logic_error("no perfect hash found");
   }
 };
-
-uint32_t rankWeight(int rank) {
-  uint32_t w = 1;
-  for (int r = 2; r < rank; ++r) w *= 5;
-  return w;
-}
 
 // The highest straight in a 13-bit rank mask (bit r - 2 for rank r), or 0.
 int straightHigh(uint32_t mask) {
@@ -178,15 +157,6 @@ void writeArray(FILE* out, const char* decl, const std::vector<T>& values) {
   std::fprintf(out, "\n};\n");
 }
 
-void writeRankTable(FILE* out, const char* name, const RankTable& t) {
-  std::fprintf(out, "alignas(64) const RankTable<%d, %d> %s = {%lluULL, {", t.bucketBits, t.slotBits, name,
-               static_cast<unsigned long long>(t.multiplier));
-  for (size_t i = 0; i < t.displacement.size(); ++i) std::fprintf(out, "%s%u,", i % 16 == 0 ? "\n" : "", t.displacement[i]);
-  std::fprintf(out, "}, {");
-  for (size_t i = 0; i < t.values.size(); ++i) std::fprintf(out, "%s%d,", i % 16 == 0 ? "\n" : "", t.values[i]);
-  std::fprintf(out, "}};\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,15 +192,18 @@ int main(int argc, char** argv) {
     counts[rankIndex] = 0;
   };
   visit(visit, 0, 7, 0);
-  auto seven = std::make_unique<RankTable>(13, 16);  // 49205 patterns of seven cards
-  auto fewer = std::make_unique<RankTable>(12, 15);  // 6175 of five cards and 18395 of six
-  try {
-    seven->buildOrThrow(sevenEntries);
-    fewer->buildOrThrow(fewerEntries);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "hand_tables_gen: %s\n", e.what());
+  std::vector<uint32_t> keys;
+  for (const auto* entries : {&sevenEntries, &fewerEntries}) {
+    for (const auto& e : *entries) keys.push_back(e.first);
+  }
+  std::sort(keys.begin(), keys.end());
+  if (std::adjacent_find(keys.begin(), keys.end()) != keys.end() || keys.back() >= (1u << 25)) {
+    std::fprintf(stderr, "hand_tables_gen: the rank weights do not give every pattern a key of its own\n");
     return 1;
   }
+  RowTable seven, fewer;  // 49205 patterns of seven cards; 6175 of five and 18395 of six
+  seven.build(sevenEntries);
+  fewer.build(fewerEntries);
 
   const std::string path = argv[1];
   const std::string partial = path + ".part";
@@ -255,8 +228,12 @@ int main(int argc, char** argv) {
   std::fprintf(out, "\n};\n\n");
   writeArray(out, "alignas(64) const int32_t flush[8192]", flush);
   std::fprintf(out, "\n");
-  writeRankTable(out, "seven", *seven);
-  writeRankTable(out, "fewer", *fewer);
+  writeArray(out, "alignas(64) const int32_t sevenOffsets[]", seven.offsets);
+  writeArray(out, "alignas(64) const int32_t sevenValues[]", seven.values);
+  writeArray(out, "alignas(64) const int32_t fewerOffsets[]", fewer.offsets);
+  writeArray(out, "alignas(64) const int32_t fewerValues[]", fewer.values);
+  std::fprintf(stderr, "hand_tables_gen: seven cards %zu rows, %zu entries; five or six %zu rows, %zu entries\n",
+               seven.offsets.size(), seven.values.size(), fewer.offsets.size(), fewer.values.size());
   std::fprintf(out, "\n}  // namespace lumi::hand_tables\n");
   if (std::fclose(out) != 0 || std::rename(partial.c_str(), path.c_str()) != 0) {
     std::perror(path.c_str());

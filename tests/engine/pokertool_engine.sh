@@ -34,6 +34,12 @@ grep -q "line 2" "$out" || { echo "FAIL: the bad line is not named"; cat "$out";
 expect_exit 0 "enumerate 5" "$tool" enumerate 5
 grep -q "^Straight Flush *40$" "$out" && grep -q "^High Card *1302540$" "$out" && grep -q "distinct values 7462" "$out" ||
   { echo "FAIL: enumerate 5 counts"; cat "$out"; fail=1; }
+# Seven cards: the hands grow a card a level and the categories are counted
+# in packed fields; the known totals of all 133,784,560 hands.
+expect_exit 0 "enumerate 7" "$tool" enumerate 7 --threads 2
+grep -q "^Straight Flush *41584$" "$out" && grep -q "^Flush *4047644$" "$out" && grep -q "^Pair *58627800$" "$out" &&
+  grep -q "^High Card *23294460$" "$out" && grep -q "hands 133784560, distinct values 4824" "$out" ||
+  { echo "FAIL: enumerate 7 counts"; cat "$out"; fail=1; }
 expect_exit 2 "enumerate 6" "$tool" enumerate 6
 
 expect_exit 0 "sim" "$tool" sim --hands 300 --seed 3 --opponents 3
