@@ -376,3 +376,36 @@ TEST(Resample, UprightCopiesAverageTheirBlocks) {
 
 }  // namespace
 }  // namespace lumi
+
+namespace lumi {
+namespace {
+
+// A large copy waits for its size to hold a frame, and a frame stops making
+// copies past its budget; the frame that loads a scene makes them all.
+TEST(PreparedPictures, TheSceneLoadFrameMakesEveryCopyAtOnce) {
+  constexpr int S = 2000;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, S, S, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(src, nullptr);
+  SDL_FillRect(src, nullptr, 0xFF8040C0u);
+  app::TextureCache::Entry picture;
+  picture.source = src;
+  picture.width = picture.height = S;
+  picture.id = 7;
+  const SDL_Color white{255, 255, 255, 255};
+  {
+    app::PreparedPictures prepared;
+    EXPECT_EQ(prepared.Get(picture, 1500, 1500, 0, false, white), nullptr);  // a size not seen the frame before
+    prepared.EndFrame();
+    EXPECT_NE(prepared.Get(picture, 1500, 1500, 0, false, white), nullptr);  // held a frame: made
+    EXPECT_EQ(prepared.Get(picture, 60, 60, 0, false, white), nullptr);      // past this frame's budget
+  }
+  app::PreparedPictures prepared;
+  prepared.SetUnlimited(true);
+  for (int size : {1500, 60, 500}) EXPECT_NE(prepared.Get(picture, size, size, 0, false, white), nullptr) << size;
+  prepared.SetUnlimited(false);
+  EXPECT_EQ(prepared.size(), 3u);
+  SDL_FreeSurface(src);
+}
+
+}  // namespace
+}  // namespace lumi
