@@ -55,6 +55,57 @@ void BM_Evaluate7Random(benchmark::State& state) {
 }
 BENCHMARK(BM_Evaluate7Random);
 
+// The hands' keys built beforehand: the evaluation alone, as a caller that
+// grows its hands card by card (the odds loop, enumeration) sees it.
+void BM_Evaluate7PrebuiltKeys(benchmark::State& state) {
+  const auto& h = hands();
+  std::vector<HandKey> keys;
+  keys.reserve(h.size());
+  for (const auto& hand : h) keys.push_back(HandRanking::handKey(hand.data(), 7));
+  size_t i = 0;
+  int64_t sum = 0;
+  for (auto _ : state) {
+    sum += HandRanking::evaluate7(keys[i]);
+    i = (i + 1) & (keys.size() - 1);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Evaluate7PrebuiltKeys);
+
+// Every seven-card hand, each grown from the six-card hand before it by one
+// card's key: the evaluator as an enumeration sees it (the values summed,
+// nothing tallied).
+void BM_EnumerateSevenIncremental(benchmark::State& state) {
+  HandKey key[52];
+  for (size_t i = 0; i < 52; ++i) key[i] = HandRanking::cardKey(Deck::deck0[i]);
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (int a = 0; a < 52; ++a) {
+      const HandKey h1 = HandRanking::EMPTY_HAND + key[a];
+      for (int b = a + 1; b < 52; ++b) {
+        const HandKey h2 = h1 + key[b];
+        for (int c = b + 1; c < 52; ++c) {
+          const HandKey h3 = h2 + key[c];
+          for (int d = c + 1; d < 52; ++d) {
+            const HandKey h4 = h3 + key[d];
+            for (int e = d + 1; e < 52; ++e) {
+              const HandKey h5 = h4 + key[e];
+              for (int f = e + 1; f < 52; ++f) {
+                const HandKey h6 = h5 + key[f];
+                for (int g = f + 1; g < 52; ++g) sum += static_cast<uint32_t>(HandRanking::evaluate7(h6 + key[g]));
+              }
+            }
+          }
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 133784560);
+}
+BENCHMARK(BM_EnumerateSevenIncremental)->Unit(benchmark::kMillisecond);
+
 // The reference: the 21 five-card subsets.
 void BM_BestBySubsetsRandom(benchmark::State& state) {
   const auto& h = hands();

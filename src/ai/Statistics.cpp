@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ai/DealSource.h"
 #include "ai/Range.h"
 #include "engine/Bits.h"
 #include "engine/Deck.h"
@@ -133,59 +134,62 @@ Statistics::Odds Statistics::determineOdds0(int n, const std::array<int, 2>& hol
 
 Statistics::Odds Statistics::determineOdds0(int n, const std::array<int, 2>& hole, const std::array<int, 5>& board,
                                             int numOpponents, Bits& source) {
-  // The unknown cards, in deck order. Each trial shuffles only as many of
-  // them to the front as it deals: the same deal as shuffling all 52 and
-  // taking the known cards out, for a handful of draws instead of 52.
-  int unknown[Deck::NUM_CARDS];
-  int count = 0;
-  for (int card : Deck::deck0) {
-    if (card == hole[0] || card == hole[1]) continue;
-    bool known = false;
-    for (int b : board) known = known || b == card;
-    if (!known) unknown[count++] = card;
-  }
-  int emptySlots[5];
+  if (n < 0) throw std::invalid_argument("a simulation needs zero or more trials, not " + std::to_string(n));
+  // Every card is dealt uniformly from those neither known nor dealt yet in
+  // the trial: the same deal as shuffling a full deck and taking the known
+  // cards out, without touching a deck.
+  uint64_t known = 0;
+  int numKnown = 0;
+  HandKey boardKnown = HandRanking::EMPTY_HAND;
+  for (int card : hole) known |= uint64_t{1} << deckPosition(card);
   int numEmpty = 0;
-  for (int i = 0; i < 5; ++i) {
-    if (board[static_cast<size_t>(i)] == 0) emptySlots[numEmpty++] = i;
+  for (int b : board) {
+    if (b == 0) {
+      ++numEmpty;
+    } else {
+      known |= uint64_t{1} << deckPosition(b);
+      boardKnown += HandRanking::cardKey(b);
+    }
   }
+  numKnown = __builtin_popcountll(known);
+  if (numOpponents < 0 || numEmpty + 2 * numOpponents > Deck::NUM_CARDS - numKnown) {
+    throw std::invalid_argument("not enough cards for that many opponents");
+  }
+  // The unknown cards' keys; each trial shuffles only as many of them to the
+  // front as it deals (a partial Fisher-Yates shuffle, which leaves the array
+  // a permutation of the same cards for the next trial).
+  HandKey unknown[Deck::NUM_CARDS];
+  int count = 0;
+  for (int p = 0; p < Deck::NUM_CARDS; ++p) {
+    if ((known >> p & 1) == 0) unknown[count++] = HandRanking::cardKey(Deck::deck0[static_cast<size_t>(p)]);
+  }
+  const HandKey heroCards = HandRanking::cardKey(hole[0]) + HandRanking::cardKey(hole[1]);
   const int needed = numEmpty + 2 * numOpponents;
-  if (numOpponents < 0 || needed > count) throw std::invalid_argument("not enough cards for that many opponents");
 
-  // hero: hole 0, hole 1, board 0..4; opponent: its two cards, board 0..4.
-  int hero[7] = {hole[0], hole[1], board[0], board[1], board[2], board[3], board[4]};
-  int villain[7] = {0, 0, board[0], board[1], board[2], board[3], board[4]};
-  int wins = 0, beaten = 0;
-  int64_t marginSum = 0;
+  DealSource deal(source);
+  int64_t wins = 0, beaten = 0, marginSum = 0;
   for (int trial = 0; trial < n; ++trial) {
-    for (int i = 0; i < needed; ++i) {
-      int j = i + static_cast<int>(source.random0() * (count - i));
-      if (j >= count) j = count - 1;
-      const int t = unknown[i];
-      unknown[i] = unknown[j];
-      unknown[j] = t;
-    }
+    deal.dealFront(unknown, count, needed);
+    HandKey boardKey = boardKnown;
     int next = 0;
-    for (int e = 0; e < numEmpty; ++e) hero[2 + emptySlots[e]] = villain[2 + emptySlots[e]] = unknown[next++];
-    const int heroRank = HandRanking::evaluate7(hero);
+    for (int e = 0; e < numEmpty; ++e) boardKey += unknown[next++];
+    const int heroRank = HandRanking::evaluate7(boardKey + heroCards);
     const int heroCategory = HandRanking::getRankValue(heroRank);
-    bool won = true;
+    // Without branches: who wins a showdown is a coin the predictor cannot call.
+    int beatenAll = 1;
     for (int o = 0; o < numOpponents; ++o) {
-      villain[0] = unknown[next++];
-      villain[1] = unknown[next++];
-      const int rank = HandRanking::evaluate7(villain);
-      if (rank < heroRank) {
-        ++beaten;
-        marginSum += heroCategory - HandRanking::getRankValue(rank);
-      } else {
-        won = false;
-      }
+      const int rank = HandRanking::evaluate7(boardKey + (unknown[next] + unknown[next + 1]));
+      next += 2;
+      const int beats = rank < heroRank;
+      beaten += beats;
+      marginSum += beats * (heroCategory - HandRanking::getRankValue(rank));
+      beatenAll &= beats;
     }
-    if (won) ++wins;
+    wins += beatenAll;
   }
   Odds odds;
   odds.win = n > 0 ? static_cast<double>(wins) / n : 0.0;
-  odds.second = beaten > 0 ? static_cast<double>(marginSum) / beaten : 0.0;
+  odds.second = beaten > 0 ? static_cast<double>(marginSum) / static_cast<double>(beaten) : 0.0;
   return odds;
 }
 

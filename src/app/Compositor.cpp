@@ -74,6 +74,125 @@ uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a, const SDL_Color
   return pack(p, tint);
 }
 
+namespace {
+
+// The bilinear taps of one axis of an upright copy, merged per source pixel:
+// for output position o, the source pixels and weights that make it up.
+struct AxisTaps {
+  std::vector<int> start;  // per output position, into index and weight
+  std::vector<int> index;
+  std::vector<float> weight;
+};
+
+AxisTaps axisTaps(int outSize, int srcSize, int taps, bool mirror) {
+  AxisTaps t;
+  t.start.reserve(static_cast<size_t>(outSize) + 1);
+  const float size = static_cast<float>(outSize), src = static_cast<float>(srcSize);
+  for (int o = 0; o < outSize; ++o) {
+    t.start.push_back(static_cast<int>(t.index.size()));
+    for (int i = 0; i < taps; ++i) {
+      const float d = static_cast<float>(o) + (static_cast<float>(i) + 0.5f) / static_cast<float>(taps) - size / 2;
+      float u = d / size + 0.5f;
+      if (mirror) u = 1 - u;
+      const float su = std::clamp(u * src, 0.5f, src - 0.5f) - 0.5f;
+      const int x0 = static_cast<int>(std::floor(su));
+      const float fx = su - static_cast<float>(x0);
+      for (int k = 0; k < 2; ++k) {
+        const int x = x0 + k;
+        const float wgt = k != 0 ? fx : 1 - fx;
+        if (x < 0 || x >= srcSize || wgt == 0) continue;
+        bool merged = false;
+        for (size_t e = static_cast<size_t>(t.start.back()); e < t.index.size(); ++e) {
+          if (t.index[e] == x) {
+            t.weight[e] += wgt;
+            merged = true;
+            break;
+          }
+        }
+        if (!merged) {
+          t.index.push_back(x);
+          t.weight.push_back(wgt);
+        }
+      }
+    }
+  }
+  t.start.push_back(static_cast<int>(t.index.size()));
+  return t;
+}
+
+// An upright copy: the same filter as the general path, applied one axis at
+// a time (a row of the picture across, then the rows down), which needs a
+// few operations per pixel instead of the general path's per-tap geometry.
+Image resampleUpright(const SDL_Surface* src, int w, int h, bool mirror, int tapsX, int tapsY, const SDL_Color& tint) {
+  Image out;
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  const AxisTaps xs = axisTaps(w, src->w, tapsX, mirror);
+  const AxisTaps ys = axisTaps(h, src->h, tapsY, false);
+  // The premultiplied picture filtered across, for every source row used.
+  std::vector<int> rowAt(static_cast<size_t>(src->h), -1);
+  int rows = 0;
+  for (int y : ys.index) {
+    if (rowAt[static_cast<size_t>(y)] < 0) rowAt[static_cast<size_t>(y)] = rows++;
+  }
+  std::vector<Premultiplied> across(static_cast<size_t>(rows) * static_cast<size_t>(w));
+  const auto* bytes = static_cast<const uint8_t*>(src->pixels);
+  std::vector<Premultiplied> line(static_cast<size_t>(src->w));
+  for (int y = 0; y < src->h; ++y) {
+    const int at = rowAt[static_cast<size_t>(y)];
+    if (at < 0) continue;
+    const uint8_t* row = bytes + y * src->pitch;
+    for (int x = 0; x < src->w; ++x) {
+      const uint8_t* p = row + x * 4;
+      const float a = static_cast<float>(p[3]) / 255.0f;
+      line[static_cast<size_t>(x)] = {static_cast<float>(p[0]) * a, static_cast<float>(p[1]) * a,
+                                      static_cast<float>(p[2]) * a, a * 255.0f};
+    }
+    Premultiplied* dst = &across[static_cast<size_t>(at) * static_cast<size_t>(w)];
+    for (int px = 0; px < w; ++px) {
+      Premultiplied acc;
+      for (int e = xs.start[static_cast<size_t>(px)]; e < xs.start[static_cast<size_t>(px) + 1]; ++e) {
+        const Premultiplied& q = line[static_cast<size_t>(xs.index[static_cast<size_t>(e)])];
+        const float k = xs.weight[static_cast<size_t>(e)];
+        acc.r += q.r * k;
+        acc.g += q.g * k;
+        acc.b += q.b * k;
+        acc.a += q.a * k;
+      }
+      dst[px] = acc;
+    }
+  }
+  const float n = static_cast<float>(tapsX * tapsY);
+  bool opaque = true;
+  std::vector<Premultiplied> sum(static_cast<size_t>(w));
+  for (int py = 0; py < h; ++py) {
+    std::fill(sum.begin(), sum.end(), Premultiplied{});
+    for (int e = ys.start[static_cast<size_t>(py)]; e < ys.start[static_cast<size_t>(py) + 1]; ++e) {
+      const Premultiplied* r = &across[static_cast<size_t>(rowAt[static_cast<size_t>(ys.index[static_cast<size_t>(e)])]) *
+                                       static_cast<size_t>(w)];
+      const float k = ys.weight[static_cast<size_t>(e)];
+      for (int px = 0; px < w; ++px) {
+        sum[static_cast<size_t>(px)].r += r[px].r * k;
+        sum[static_cast<size_t>(px)].g += r[px].g * k;
+        sum[static_cast<size_t>(px)].b += r[px].b * k;
+        sum[static_cast<size_t>(px)].a += r[px].a * k;
+      }
+    }
+    uint32_t* dst = &out.pixels[static_cast<size_t>(py) * static_cast<size_t>(w)];
+    for (int px = 0; px < w; ++px) {
+      const Premultiplied& acc = sum[static_cast<size_t>(px)];
+      const uint32_t packed = pack({acc.r / n, acc.g / n, acc.b / n, acc.a / n}, tint);
+      if ((packed >> 24) != 255) opaque = false;
+      dst[px] = packed;
+    }
+  }
+  out.opaque = opaque;
+  return out;
+}
+
+}  // namespace
+
 Image Resample(const SDL_Surface* src, int w, int h, float angle, bool mirror, const SDL_Color& tint) {
   Image out;
   const float c = std::cos(angle), s = std::sin(angle);
@@ -89,6 +208,7 @@ Image Resample(const SDL_Surface* src, int w, int h, float angle, bool mirror, c
   // (a card seen edge on shrinks in height only). Turned copies use the larger.
   int tapsX = std::clamp(static_cast<int>(std::ceil(kx)), 1, 6), tapsY = std::clamp(static_cast<int>(std::ceil(ky)), 1, 6);
   if (turned) tapsX = tapsY = std::max(tapsX, tapsY);
+  if (!turned) return resampleUpright(src, w, h, mirror, tapsX, tapsY, tint);
   out.width = bw;
   out.height = bh;
   out.pixels.assign(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);

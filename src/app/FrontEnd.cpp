@@ -76,14 +76,15 @@ bool applySettingsAndPrefs(const Options& o, std::string* error) {
 
 struct Timing {
   std::vector<double> update, draw, present;
+  std::vector<bool> loadedScene;  // a scene was loaded in that frame
   static void report(const char* what, std::vector<double> v) {
     if (v.empty()) return;
     std::sort(v.begin(), v.end());
     double sum = 0;
     for (double x : v) sum += x;
     const auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
-    std::printf("  %-16s mean %6.3f ms  p50 %6.3f  p95 %6.3f  max %6.3f\n", what, sum / static_cast<double>(v.size()) * 1e3,
-                at(0.5) * 1e3, at(0.95) * 1e3, v.back() * 1e3);
+    std::printf("  %-16s mean %6.3f ms  p50 %6.3f  p95 %6.3f  p99 %6.3f  max %6.3f\n", what,
+                sum / static_cast<double>(v.size()) * 1e3, at(0.5) * 1e3, at(0.95) * 1e3, at(0.99) * 1e3, v.back() * 1e3);
   }
 };
 
@@ -104,6 +105,9 @@ class FrontEnd {
     }
     Scenes::LoadNow(scene);
     ScreenView(width_, height_).FitCanvases();
+    // Part of loading: the pictures of the scene's first look are prepared
+    // before its first frame.
+    renderer2d_->Prepare(ScreenView(width_, height_));
     const int frames = options_.benchmark > 0 ? options_.benchmark : options_.frames;
     const int rc = loop(frames);
     if (options_.benchmark > 0) printBenchmark();
@@ -193,6 +197,7 @@ class FrontEnd {
     nextFrame_ = last;
     for (int n = 0; !quit_ && (frames == 0 || n < frames); ++n) {
       const double frameStart = clock.MonotonicSeconds();
+      const std::string sceneBefore = options_.benchmark > 0 ? Scenes::CurrentName() : std::string();
       const double dt = headless_ ? FRAME_SECONDS : std::clamp(frameStart - last, 0.0, LONGEST_FRAME);
       last = frameStart;
       FrameLoop::Main().RunFrame(static_cast<float>(dt));
@@ -209,6 +214,7 @@ class FrontEnd {
         timing_.update.push_back(updated - frameStart);
         timing_.draw.push_back(drawn - updated);
         timing_.present.push_back(presented - drawn);
+        timing_.loadedScene.push_back(Scenes::CurrentName() != sceneBefore);
       }
       // 60 frames a second: vsync paces a 60 Hz display; faster displays and
       // drivers that claim vsync without waiting are held back here.
@@ -243,10 +249,22 @@ class FrontEnd {
     Timing::report("draw", timing_.draw);
     Timing::report("update+draw", total);
     Timing::report("present", timing_.present);
-    // The first seconds load the pictures and prepare their on-screen copies.
-    if (total.size() > 360) {
-      Timing::report("first 3 seconds", std::vector<double>(total.begin(), total.begin() + 180));
-      Timing::report("after that", std::vector<double>(total.begin() + 180, total.end()));
+    // The frames that load a scene (decoding its pictures and preparing
+    // their first copies), then the first seconds after the last of them,
+    // while the table brings in the pictures of its first hand.
+    std::vector<double> loads;
+    size_t afterLoad = 0;
+    for (size_t i = 0; i < total.size(); ++i) {
+      if (timing_.loadedScene[i]) {
+        loads.push_back(total[i]);
+        afterLoad = i + 1;
+      }
+    }
+    Timing::report("scene loads", loads);
+    if (total.size() > afterLoad + 360) {
+      Timing::report("first 3 seconds", std::vector<double>(total.begin() + static_cast<long>(afterLoad),
+                                                             total.begin() + static_cast<long>(afterLoad) + 180));
+      Timing::report("after that", std::vector<double>(total.begin() + static_cast<long>(afterLoad) + 180, total.end()));
     }
   }
 

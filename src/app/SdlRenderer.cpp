@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Resources.h"
+#include "platform/Scenes.h"
 #include "util/Log.h"
 
 namespace lumi::app {
@@ -124,6 +125,12 @@ const TextureCache::Entry& TextureCache::Get(const std::string& picture) {
     e.width = e.source->w;
     e.height = e.source->h;
   }
+  // With a graphics card the texture is all that is drawn: the decoded copy
+  // would only hold memory.
+  if (!e.placeholder && e.texture != nullptr && e.source != nullptr) {
+    SDL_FreeSurface(e.source);
+    e.source = nullptr;
+  }
   return entries_.emplace(picture, std::move(e)).first->second;
 }
 
@@ -146,7 +153,7 @@ const Image* PreparedPictures::Get(const TextureCache::Entry& picture, int w, in
     it->second.lastUsed = frame_;
     return &it->second.image;
   }
-  if (w * h > SMALL_PIXELS) {
+  if (w * h > SMALL_PIXELS && !unlimited_) {
     auto [asked, fresh] = asked_.try_emplace(k, frame_);
     const bool heldSize = !fresh && asked->second < frame_;
     asked->second = std::max(asked->second, frame_);
@@ -187,7 +194,7 @@ const Image* PreparedPictures::build(const Key& k, const TextureCache::Entry& pi
   const int64_t samples = angleSteps != 0 ? static_cast<int64_t>(w + 2) * (h + 2) * std::max(tapsX, tapsY) * std::max(tapsX, tapsY) * 2
                                           : static_cast<int64_t>(w) * h * tapsX * tapsY;
   // The first copy of a frame always goes ahead, however large.
-  if (samplesThisFrame_ > 0 && samplesThisFrame_ + samples > SAMPLES_PER_FRAME) return nullptr;
+  if (!unlimited_ && samplesThisFrame_ > 0 && samplesThisFrame_ + samples > SAMPLES_PER_FRAME) return nullptr;
   samplesThisFrame_ += samples;
   const uint32_t qa = k.tint >> 15, qr = (k.tint >> 10) & 31, qg = (k.tint >> 5) & 31, qb = k.tint & 31;
   const SDL_Color exact{static_cast<Uint8>(qr * 255 / 31), static_cast<Uint8>(qg * 255 / 31), static_cast<Uint8>(qb * 255 / 31),
@@ -401,7 +408,17 @@ void SdlRenderer::applyClip(const ClipRect& clip) {
   }
 }
 
+void SdlRenderer::Prepare(const ScreenView& view) {
+  lastScene_ = Scenes::CurrentName();
+  prepared_.SetUnlimited(true);
+  Draw(view);
+  prepared_.SetUnlimited(false);
+}
+
 SdlRenderer::Stats SdlRenderer::Draw(const ScreenView& view) {
+  if (Scenes::CurrentName() != lastScene_) {
+    Prepare(view);
+  }
   Stats stats;
   clip_ = ClipRect{};
   const Color bg = view.camera() != nullptr ? view.camera()->background : Color{0.05f, 0.08f, 0.07f, 1};

@@ -26,7 +26,7 @@ class TextureCache {
   ~TextureCache();
   struct Entry {
     SDL_Texture* texture = nullptr;  // with a graphics card only
-    SDL_Surface* source = nullptr;   // RGBA32, straight alpha
+    SDL_Surface* source = nullptr;   // RGBA32, straight alpha; only without a graphics card
     int width = 0, height = 0;
     bool placeholder = false;
     int id = 0;
@@ -74,6 +74,9 @@ class PreparedPictures {
   // drawing scaled while the exact one is not there; null over budget.
   const Image* GetNear(const TextureCache::Entry& picture, int w, int h, bool mirror, SDL_Color tint);
   void EndFrame();
+  // While set, every copy asked for is made at once, whatever its size or the
+  // frame's budget: for the frame that loads a scene.
+  void SetUnlimited(bool unlimited) { unlimited_ = unlimited; }
   size_t size() const { return entries_.size(); }
   size_t bytes() const { return bytes_; }
 
@@ -98,6 +101,7 @@ class PreparedPictures {
   size_t bytes_ = 0;
   int64_t frame_ = 0;
   int64_t samplesThisFrame_ = 0;
+  bool unlimited_ = false;
 };
 
 class SdlRenderer {
@@ -110,8 +114,12 @@ class SdlRenderer {
   struct Stats {
     int sprites = 0, labels = 0, glyphs = 0;
   };
-  // Draws the whole frame (not yet presented).
+  // Draws the whole frame (not yet presented). The first frame of a scene
+  // prepares every picture it shows, so the frames after it need not.
   Stats Draw(const ScreenView& view);
+  // Prepares the pictures of the scene as the view shows it, as part of
+  // loading it: draws a frame that is not shown.
+  void Prepare(const ScreenView& view);
   bool software() const { return software_; }
   TextureCache& textures() { return textures_; }
 
@@ -134,6 +142,7 @@ class SdlRenderer {
   ClipRect clip_;
   // Plain rectangles are this white picture tinted.
   TextureCache::Entry blank_;
+  std::string lastScene_;
 };
 
 }  // namespace lumi::app

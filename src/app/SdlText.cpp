@@ -1,20 +1,17 @@
 #include "app/SdlText.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "util/StringUtils.h"
 
 namespace lumi::app {
 namespace {
-
-std::vector<uint8_t> readFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 uint64_t key(uint32_t cp, int size, bool bold) {
   return (static_cast<uint64_t>(cp) << 24) | (static_cast<uint64_t>(size & 0x7FFFFF) << 1) | (bold ? 1 : 0);
@@ -28,19 +25,37 @@ std::string utf8(uint32_t cp) {
 
 }  // namespace
 
+MappedFile::MappedFile(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at != MAP_FAILED) {
+      data_ = static_cast<const uint8_t*>(at);
+      size_ = static_cast<size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
+}
+
+MappedFile::~MappedFile() {
+  if (data_ != nullptr) munmap(const_cast<uint8_t*>(data_), size_);
+}
+
 bool FontLibrary::Load(std::string* error) {
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     *error = TTF_GetError();
     return false;
   }
-  regular_ = readFile(REGULAR);
-  bold_ = readFile(BOLD);
-  if (regular_.empty() || bold_.empty()) {
+  regular_ = std::make_unique<MappedFile>(REGULAR);
+  bold_ = std::make_unique<MappedFile>(BOLD);
+  if (regular_->empty() || bold_->empty()) {
     *error = std::string("the DejaVu fonts are missing (") + REGULAR + ")";
     return false;
   }
-  emojiBytes_ = readFile(EMOJI);
-  if (!emojiBytes_.empty()) emoji_ = open(emojiBytes_, EMOJI_SIZE);
+  emojiFile_ = std::make_unique<MappedFile>(EMOJI);
+  if (!emojiFile_->empty()) emoji_ = open(*emojiFile_, EMOJI_SIZE);
   return Face(REFERENCE_SIZE, false) != nullptr;
 }
 
@@ -51,8 +66,8 @@ FontLibrary::~FontLibrary() {
   if (emoji_ != nullptr) TTF_CloseFont(emoji_);
 }
 
-TTF_Font* FontLibrary::open(const std::vector<uint8_t>& bytes, int size) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+TTF_Font* FontLibrary::open(const MappedFile& file, int size) {
+  SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   TTF_Font* f = TTF_OpenFontRW(rw, 1, size);
   if (f != nullptr) {
     // Layout places every character itself, so kerning stays off on both sides.
@@ -67,7 +82,7 @@ TTF_Font* FontLibrary::Face(int pixelSize, bool bold) {
   pixelSize = std::clamp(pixelSize, 1, 512);
   auto it = faces_.find({pixelSize, bold});
   if (it != faces_.end()) return it->second;
-  TTF_Font* f = open(bold ? bold_ : regular_, pixelSize);
+  TTF_Font* f = open(bold ? *bold_ : *regular_, pixelSize);
   faces_[{pixelSize, bold}] = f;
   return f;
 }

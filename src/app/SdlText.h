@@ -19,6 +19,25 @@
 
 namespace lumi::app {
 
+// A file mapped read-only: the font engine's reads bring in only the pages
+// they touch, and the system may drop them again, where a copy in memory
+// would hold the whole file (eleven megabytes for the emoji font).
+class MappedFile {
+ public:
+  MappedFile() = default;
+  explicit MappedFile(const char* path);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 class FontLibrary {
  public:
   static constexpr const char* REGULAR = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -39,8 +58,8 @@ class FontLibrary {
   bool HasGlyph(uint32_t codePoint, bool bold);
 
  private:
-  TTF_Font* open(const std::vector<uint8_t>& bytes, int size);
-  std::vector<uint8_t> regular_, bold_, emojiBytes_;
+  TTF_Font* open(const MappedFile& file, int size);
+  std::unique_ptr<MappedFile> regular_, bold_, emojiFile_;
   std::map<std::pair<int, bool>, TTF_Font*> faces_;
   TTF_Font* emoji_ = nullptr;
   std::mutex mutex_;

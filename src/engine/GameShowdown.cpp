@@ -53,9 +53,11 @@ struct Outcome {
 Outcome judge(const Layer& layer, const Game& game) {
   Outcome o;
   std::vector<int> values;
+  // The board once, each contender's two cards on top of it.
+  const HandKey board = HandRanking::boardKey(game.publicCards.data());
   for (int seat : layer.contenders) {
     const auto& hole = game.holeCards[static_cast<size_t>(seat)];
-    values.push_back(HandRanking::findBestHandRank(hole.data(), game.publicCards.data()));
+    values.push_back(HandRanking::evaluate7(board + HandRanking::cardKey(hole[0]) + HandRanking::cardKey(hole[1])));
   }
   for (int v : values) o.best = std::max(o.best, v);
   for (size_t i = 0; i < values.size(); ++i) {

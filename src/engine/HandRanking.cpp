@@ -14,9 +14,6 @@ int rankOf(int code) { return Deck::returnCardRank(code); }
 
 void HandRanking::init() {
   bestCache = std::make_unique<BestCache>(BEST_CACHE_CAPACITY);
-  // Build the evaluator's tables now rather than inside the first hand.
-  const int probe[7] = {48, 65, 82, 99, 116, 133, 150};
-  (void)evaluate7(probe);
 }
 
 std::array<int, 5> HandRanking::sort5Hand(const int* cards) {

@@ -13,6 +13,30 @@
 
 namespace lumi {
 
+// A hand as the sum of its cards' keys (see HandTablesGen.cpp): lane 0 the
+// rank counts in base 5 and the suit counters, lane 1 each suit's rank mask.
+// Distinct cards never share a mask bit, so adding is the same as OR-ing.
+using HandKey = uint64_t __attribute__((vector_size(16)));
+
+namespace hand_tables {
+
+// Rank keys are below 2^25 and distinct for every way of holding up to seven
+// cards; a row-displacement table places each row of 2^ROW_BITS keys so that
+// no two keys share an entry.
+constexpr int ROW_BITS = 11;
+
+// Made at build time (hand_tables_gen): ready before the first hand.
+extern const HandKey cards[256];  // by card code; zero for codes that are no card
+extern const int32_t flush[8192];
+extern const int32_t sevenOffsets[], sevenValues[];  // the 49205 rank patterns of seven cards
+extern const int32_t fewerOffsets[], fewerValues[];  // 6175 of five cards and 18395 of six
+
+inline int32_t lookup(const int32_t* offsets, const int32_t* values, uint32_t key) {
+  return values[key + static_cast<uint32_t>(offsets[key >> ROW_BITS])];
+}
+
+}  // namespace hand_tables
+
 class HandRanking {
  public:
   static constexpr int HIGH_CARD = 1 << 20;
@@ -53,16 +77,55 @@ class HandRanking {
   static std::array<std::array<int, 5>, 21> createPermutations(const int* sevenCards);
   static std::array<std::array<int, 5>, 21> createPermutations(const int* hole, const int* board);
 
-  // Best of the 21 subsets, by evaluate7. All seven must be real cards.
-  static int findBestHandRank(const int* hole, const int* board);
+  // Best of the 21 subsets, by the tables. All seven must be real cards.
+  // bestCache is not consulted: a look-up costs more than the evaluation,
+  // even when it hits (bench_engine, BM_Showdown*).
+  static int findBestHandRank(const int* hole, const int* board) {
+    return evaluate7(boardKey(board) + cardKey(hole[0]) + cardKey(hole[1]));
+  }
+  // The five board cards with EMPTY_HAND, for evaluate7(board + hole cards).
+  static HandKey boardKey(const int* board) {
+    const auto& k = hand_tables::cards;
+    return (EMPTY_HAND + k[board[0] & 0xFF]) + (k[board[1] & 0xFF] + k[board[2] & 0xFF]) +
+           (k[board[3] & 0xFF] + k[board[4] & 0xFF]);
+  }
   // The subset loop itself, uncached: the reference the fast path is held to.
   static int bestHandRankBySubsets(const int* sevenCards);
 
   // Table-driven values, equal to the best five-card subset; no allocation.
   // Cards must be distinct real cards.
-  static int evaluate7(const int* cards);
+  static int evaluate7(const int* c) {
+    const auto& k = hand_tables::cards;
+    // Summed as a tree: the adds need not wait on each other.
+    const HandKey hand = ((EMPTY_HAND + k[c[0] & 0xFF]) + (k[c[1] & 0xFF] + k[c[2] & 0xFF])) +
+                         ((k[c[3] & 0xFF] + k[c[4] & 0xFF]) + (k[c[5] & 0xFF] + k[c[6] & 0xFF]));
+    return evaluate7(hand);
+  }
   // Five, six or seven cards.
   static int evaluate(const int* cards, int count);
+
+  // Hands built a card at a time: a shared board is added once, and each
+  // player's hole cards on top of it. EMPTY_HAND starts every hand once.
+  static constexpr HandKey EMPTY_HAND = {0x3333ULL << 32, 0};
+  static HandKey cardKey(int card) { return hand_tables::cards[card & 0xFF]; }
+  static HandKey handKey(const int* cards, int count) {
+    HandKey hand = EMPTY_HAND;
+    for (int i = 0; i < count; ++i) hand += cardKey(cards[i]);
+    return hand;
+  }
+  // The value of a hand of exactly seven cards.
+  static int evaluate7(HandKey hand) {
+    const auto suitBits = static_cast<uint32_t>(hand[0] >> 32) & 0x8888u;
+    if (suitBits != 0) [[unlikely]]
+      return flushOf(hand, suitBits);
+    return hand_tables::lookup(hand_tables::sevenOffsets, hand_tables::sevenValues, static_cast<uint32_t>(hand[0]));
+  }
+  // Five or six cards.
+  static int evaluateFewer(HandKey hand) {
+    const auto suitBits = static_cast<uint32_t>(hand[0] >> 32) & 0x8888u;
+    if (suitBits != 0) return flushOf(hand, suitBits);
+    return hand_tables::lookup(hand_tables::fewerOffsets, hand_tables::fewerValues, static_cast<uint32_t>(hand[0]));
+  }
 
   static int getRankValue(int value) { return (value >> 20) & 15; }
   // "" for a value with no category.
@@ -73,6 +136,13 @@ class HandRanking {
 
   // The category names used by reports ("Straight Flush", ... "High Card").
   static const char* categoryName(int category);
+
+ private:
+  // Five or more cards of one suit: that suit's ranks decide.
+  static int flushOf(HandKey hand, uint32_t suitBits) {
+    const int suit = __builtin_ctz(suitBits) >> 2;
+    return hand_tables::flush[(hand[1] >> (16 * suit)) & 0x1FFF];
+  }
 };
 
 }  // namespace lumi

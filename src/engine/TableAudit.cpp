@@ -455,9 +455,11 @@ void TableAudit::handEnded() {
   } else if (!contenders.empty()) {
     ++counts_.showdowns;
     std::array<int, SEATS> value{};
+    const HandKey board = HandRanking::boardKey(board_.data());
     for (int seat : contenders) {
       const Seat& s = seats_[static_cast<size_t>(seat)];
-      value[static_cast<size_t>(seat)] = HandRanking::findBestHandRank(s.hole.data(), board_.data());
+      value[static_cast<size_t>(seat)] =
+          HandRanking::evaluate7(board + HandRanking::cardKey(s.hole[0]) + HandRanking::cardKey(s.hole[1]));
     }
     // One pot for each level a contender is all in at; chips above the top
     // level (folded seats' dead money) go to the top pot.

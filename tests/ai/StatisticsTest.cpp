@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "AiFixture.h"
+#include "ai/DealSource.h"
 #include "ai/Range.h"
 #include "ai/Statistics.h"
 #include "engine/Deck.h"
@@ -113,6 +114,84 @@ TEST_F(Odds, SimulationMatchesExactCounts) {
   EXPECT_NEAR(odds.win, exact, 0.005) << "exact " << exact;
   // Against three opponents the chance falls.
   EXPECT_LT(Statistics::determineOdds0(20000, hole, {turn[0], turn[1], turn[2], turn[3], 0}, 3).win, odds.win);
+}
+
+// Two opponents on the river, by counting every pair of disjoint hands.
+double exactOnRiverAgainstTwo(const std::array<int, 2>& hole, const std::array<int, 5>& board) {
+  std::vector<int> rest;
+  for (int c : Deck::deck0) {
+    if (c != hole[0] && c != hole[1] && std::find(board.begin(), board.end(), c) == board.end()) rest.push_back(c);
+  }
+  const int hero = HandRanking::findBestHandRank(hole.data(), board.data());
+  std::vector<std::pair<std::array<int, 2>, bool>> hands;  // every hand, and whether the hero beats it
+  for (size_t a = 0; a < rest.size(); ++a) {
+    for (size_t b = a + 1; b < rest.size(); ++b) {
+      const std::array<int, 2> h{rest[a], rest[b]};
+      hands.push_back({h, HandRanking::findBestHandRank(h.data(), board.data()) < hero});
+    }
+  }
+  long wins = 0, deals = 0;
+  for (const auto& [x, xBeaten] : hands) {
+    for (const auto& [y, yBeaten] : hands) {
+      if (x[0] == y[0] || x[0] == y[1] || x[1] == y[0] || x[1] == y[1]) continue;
+      ++deals;
+      wins += xBeaten && yBeaten;
+    }
+  }
+  return static_cast<double>(wins) / static_cast<double>(deals);
+}
+
+TEST_F(Odds, SimulationMatchesExactCountsAgainstTwo) {
+  // The second opponent's cards must never repeat the first's.
+  const std::array<int, 2> hole{card("9h"), card("9d")};
+  const std::array<int, 5> board{card("Kc"), card("7s"), card("4d"), card("2h"), card("Jc")};
+  const double exact = exactOnRiverAgainstTwo(hole, board);
+  const auto odds = Statistics::determineOdds0(400000, hole, board, 2);
+  EXPECT_NEAR(odds.win, exact, 0.004) << "exact " << exact;
+}
+
+TEST(DealSource, DealsAreUniform) {
+  // 45 unknown cards; the first and the second card dealt, and the pair of
+  // them as a whole, against the 0.1% critical values of chi-square (44
+  // degrees of freedom: 78.75; 989 for the 990 pairs: 1133).
+  constexpr int COUNT = 45;
+  std::array<int, COUNT> items;
+  for (int i = 0; i < COUNT; ++i) items[static_cast<size_t>(i)] = i;
+  DealSource deal(12345);
+  std::array<long, COUNT> first{}, second{};
+  std::vector<long> pairs(COUNT * COUNT, 0);
+  const long perCard = 4000, deals = COUNT * perCard;
+  for (long i = 0; i < deals; ++i) {
+    deal.dealFront(items.data(), COUNT, 2);
+    ASSERT_NE(items[0], items[1]);
+    ++first[static_cast<size_t>(items[0])];
+    ++second[static_cast<size_t>(items[1])];
+    ++pairs[static_cast<size_t>(std::min(items[0], items[1]) * COUNT + std::max(items[0], items[1]))];
+  }
+  auto chiSquare = [](const auto& counts, double expected) {
+    double chi = 0;
+    for (long c : counts) chi += (static_cast<double>(c) - expected) * (static_cast<double>(c) - expected) / expected;
+    return chi;
+  };
+  EXPECT_LT(chiSquare(first, perCard), 78.75);
+  EXPECT_LT(chiSquare(second, perCard), 78.75);
+  std::vector<long> unordered;
+  for (int a = 0; a < COUNT; ++a) {
+    for (int b = a + 1; b < COUNT; ++b) unordered.push_back(pairs[static_cast<size_t>(a * COUNT + b)]);
+  }
+  EXPECT_LT(chiSquare(unordered, static_cast<double>(deals) / static_cast<double>(unordered.size())), 1133);
+  std::sort(items.begin(), items.end());
+  for (int i = 0; i < COUNT; ++i) EXPECT_EQ(items[static_cast<size_t>(i)], i);  // still the same cards
+
+  // below() is exact for any bound, the small ones included.
+  std::array<long, 3> small{};
+  for (int i = 0; i < 30000; ++i) ++small[deal.below(3)];
+  for (long c : small) EXPECT_NEAR(c, 10000, 450);
+  EXPECT_EQ(deal.below(1), 0u);
+}
+
+TEST_F(Odds, SimulationRefusesANegativeCount) {
+  EXPECT_THROW(Statistics::determineOdds0(-1, {card("As"), card("Kd")}, {}, 1), std::invalid_argument);
 }
 
 TEST_F(Odds, RangesStandForTheOpponentsHands) {

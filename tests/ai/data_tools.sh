@@ -46,6 +46,7 @@ expect 2 "HOLE 'Ah1d'" "a bad hole card" "$tool" odds Ah1d
 expect 2 "BOARD 'QhJh'" "a board of two cards" "$tool" odds AhKh QhJh
 expect 2 "repeats the card Ah" "a repeated card" "$tool" odds AhKh QhAh2c
 expect 2 "--opponents" "too many opponents" "$tool" odds AhKh --opponents 10
+expect 2 "what the counters hold" "more trials than the counters hold" "$tool" odds AhKh --trials 2147483648
 
 expect 0 "hands played 200" "sim with a caller" "$tool" sim --hands 200 --seed 2 --caller 3 --charts
 grep -q "^   3  caller" "$out" || { echo "FAIL: the caller's seat is not reported"; cat "$out"; fail=1; }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -306,6 +308,104 @@ TEST_P(RendererTest, TheAdAndTheStoreConfirmationCoverTheGameLegibly) {
 INSTANTIATE_TEST_SUITE_P(BothWays, RendererTest,
                          ::testing::Values(SdlRenderer::Drawing::SdlRenderer, SdlRenderer::Drawing::Composed),
                          [](const auto& p) { return p.param == SdlRenderer::Drawing::Composed ? "Composed" : "Sdl"; });
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+// An upright copy filters each axis with the taps of the general path: at
+// exactly half size every output pixel is the premultiplied mean of its 2x2
+// block, mirrored copies read the blocks right to left, and the tint scales
+// the result.
+TEST(Resample, UprightCopiesAverageTheirBlocks) {
+  constexpr int S = 4;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, S, S, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(src, nullptr);
+  auto at = [&](int x, int y) { return static_cast<uint8_t*>(src->pixels) + y * src->pitch + x * 4; };
+  for (int y = 0; y < S; ++y) {
+    for (int x = 0; x < S; ++x) {
+      uint8_t* p = at(x, y);
+      p[0] = static_cast<uint8_t>(40 * x + 10);  // red across
+      p[1] = static_cast<uint8_t>(50 * y + 20);  // green down
+      p[2] = 200;
+      p[3] = (x + y) % 2 == 0 ? 255 : 51;  // a checkerboard of opacity
+    }
+  }
+  // The expected pixel, ARGB premultiplied, from the block at (bx, by).
+  auto expected = [&](int bx, int by, const SDL_Color& tint) {
+    double r = 0, g = 0, b = 0, a = 0;
+    for (int y = 2 * by; y < 2 * by + 2; ++y) {
+      for (int x = 2 * bx; x < 2 * bx + 2; ++x) {
+        const uint8_t* p = at(x, y);
+        const double k = p[3] / 255.0;
+        r += p[0] * k, g += p[1] * k, b += p[2] * k, a += p[3];
+      }
+    }
+    const double ka = tint.a / 255.0;
+    auto c = [&](double v, uint8_t t) { return static_cast<uint32_t>(std::lround(v / 4 * ka * t / 255.0)); };
+    const auto alpha = static_cast<uint32_t>(std::lround(a / 4 * ka));
+    return alpha << 24 | c(r, tint.r) << 16 | c(g, tint.g) << 8 | c(b, tint.b);
+  };
+  auto near = [](uint32_t got, uint32_t want) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > 1) return false;
+    }
+    return true;
+  };
+  const SDL_Color white{255, 255, 255, 255}, tint{255, 128, 255, 128};
+  for (const bool mirror : {false, true}) {
+    for (const SDL_Color& t : {white, tint}) {
+      const app::Image out = app::Resample(src, 2, 2, 0, mirror, t);
+      ASSERT_EQ(out.width, 2);
+      ASSERT_EQ(out.height, 2);
+      EXPECT_FALSE(out.opaque);
+      for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+          const uint32_t got = out.pixels[static_cast<size_t>(y * 2 + x)];
+          const uint32_t want = expected(mirror ? 1 - x : x, y, t);
+          EXPECT_TRUE(near(got, want)) << std::hex << "pixel " << x << "," << y << (mirror ? " mirrored" : "") << ": got "
+                                       << got << ", want " << want;
+        }
+      }
+    }
+  }
+  SDL_FreeSurface(src);
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+// A large copy waits for its size to hold a frame, and a frame stops making
+// copies past its budget; the frame that loads a scene makes them all.
+TEST(PreparedPictures, TheSceneLoadFrameMakesEveryCopyAtOnce) {
+  constexpr int S = 2000;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, S, S, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(src, nullptr);
+  SDL_FillRect(src, nullptr, 0xFF8040C0u);
+  app::TextureCache::Entry picture;
+  picture.source = src;
+  picture.width = picture.height = S;
+  picture.id = 7;
+  const SDL_Color white{255, 255, 255, 255};
+  {
+    app::PreparedPictures prepared;
+    EXPECT_EQ(prepared.Get(picture, 1500, 1500, 0, false, white), nullptr);  // a size not seen the frame before
+    prepared.EndFrame();
+    EXPECT_NE(prepared.Get(picture, 1500, 1500, 0, false, white), nullptr);  // held a frame: made
+    EXPECT_EQ(prepared.Get(picture, 60, 60, 0, false, white), nullptr);      // past this frame's budget
+  }
+  app::PreparedPictures prepared;
+  prepared.SetUnlimited(true);
+  for (int size : {1500, 60, 500}) EXPECT_NE(prepared.Get(picture, size, size, 0, false, white), nullptr) << size;
+  prepared.SetUnlimited(false);
+  EXPECT_EQ(prepared.size(), 3u);
+  SDL_FreeSurface(src);
+}
 
 }  // namespace
 }  // namespace lumi

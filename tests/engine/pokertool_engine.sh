@@ -34,6 +34,12 @@ grep -q "line 2" "$out" || { echo "FAIL: the bad line is not named"; cat "$out";
 expect_exit 0 "enumerate 5" "$tool" enumerate 5
 grep -q "^Straight Flush *40$" "$out" && grep -q "^High Card *1302540$" "$out" && grep -q "distinct values 7462" "$out" ||
   { echo "FAIL: enumerate 5 counts"; cat "$out"; fail=1; }
+# Seven cards: the hands grow a card a level and the categories are counted
+# in packed fields; the known totals of all 133,784,560 hands.
+expect_exit 0 "enumerate 7" "$tool" enumerate 7 --threads 2
+grep -q "^Straight Flush *41584$" "$out" && grep -q "^Flush *4047644$" "$out" && grep -q "^Pair *58627800$" "$out" &&
+  grep -q "^High Card *23294460$" "$out" && grep -q "hands 133784560, distinct values 4824" "$out" ||
+  { echo "FAIL: enumerate 7 counts"; cat "$out"; fail=1; }
 expect_exit 2 "enumerate 6" "$tool" enumerate 6
 
 expect_exit 0 "sim" "$tool" sim --hands 300 --seed 3 --opponents 3
@@ -47,6 +53,18 @@ grep -Eq "illegal requests turned into the nearest legal action: [1-9][0-9]* bel
 "$tool" sim --hands 200 --seed 9 >"$out.a" 2>&1 && "$tool" sim --hands 200 --seed 9 >"$out.b" 2>&1
 diff <(grep -v hands/s "$out.a") <(grep -v hands/s "$out.b") >/dev/null || { echo "FAIL: a seeded sim is not repeatable"; fail=1; }
 rm -f "$out.a" "$out.b"
+# Past one table the hands are spread over tables with generators of their
+# own: the same report for a seed whether one worker plays them or three.
+"$tool" sim --hands 4500 --seed 9 --threads 1 >"$out.a" 2>&1 && "$tool" sim --hands 4500 --seed 9 --threads 3 >"$out.b" 2>&1
+grep -q "3 tables of up to 2000 hands, 3 threads" "$out.b" || { echo "FAIL: the tables are not reported"; cat "$out.b"; fail=1; }
+diff <(grep -v 'hands/s\|thread' "$out.a") <(grep -v 'hands/s\|thread' "$out.b") ||
+  { echo "FAIL: the thread count changes a seeded sim"; fail=1; }
+grep -q "^referee: 0 faults in 4500 hands" "$out.b" || { echo "FAIL: the tables' referee counts"; cat "$out.b"; fail=1; }
+rm -f "$out.a" "$out.b"
+for n in 0 -2; do
+  expect_exit 2 "sim with --threads $n" "$tool" sim --hands 5 --threads "$n"
+  grep -q "threads wants a count from 1" "$out" || { echo "FAIL: --threads $n is not explained"; cat "$out"; fail=1; }
+done
 expect_exit 2 "sim without hands" "$tool" sim --seed 1
 expect_exit 2 "sim with 2 opponents" "$tool" sim --hands 5 --opponents 2
 exit $fail

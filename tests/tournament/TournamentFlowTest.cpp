@@ -256,7 +256,9 @@ TEST_F(TournamentTest, StacksSavedDuringAHandKeepTheFieldsTotal) {
 
 TEST_F(TournamentTest, WholeTournamentsKeepTheirChipsMoveTheHeroAndPayByPlace) {
   long tableChanges = 0;
-  for (int seed = 1; seed <= 4; ++seed) {
+  // Four seeded tournaments, among them one the hero survives long enough
+  // to be moved (seed 10 with today's deal).
+  for (int seed = 7; seed <= 10; ++seed) {
     ProcessState::Reset();
     Prefs::Use(prefs = std::make_shared<Prefs>());
     Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);

@@ -54,27 +54,73 @@ void enumerateFrom(int a, int size, bool check, Tally& t) {
     }
     return;
   }
-  for (int b = a + 1; b < 52; ++b) {
-    c[1] = d[static_cast<size_t>(b)];
-    for (int e = b + 1; e < 52; ++e) {
-      c[2] = d[static_cast<size_t>(e)];
-      for (int f = e + 1; f < 52; ++f) {
-        c[3] = d[static_cast<size_t>(f)];
-        for (int g = f + 1; g < 52; ++g) {
-          c[4] = d[static_cast<size_t>(g)];
-          for (int h = g + 1; h < 52; ++h) {
-            c[5] = d[static_cast<size_t>(h)];
-            for (int k = h + 1; k < 52; ++k) {
-              c[6] = d[static_cast<size_t>(k)];
-              const int v = HandRanking::evaluate7(c);
-              if (check && v != HandRanking::bestHandRankBySubsets(c) && t.mismatches++ == 0)
-                std::copy(c, c + 7, t.firstMismatch);
-              t.add(v);
+  if (check) {
+    for (int b = a + 1; b < 52; ++b) {
+      c[1] = d[static_cast<size_t>(b)];
+      for (int e = b + 1; e < 52; ++e) {
+        c[2] = d[static_cast<size_t>(e)];
+        for (int f = e + 1; f < 52; ++f) {
+          c[3] = d[static_cast<size_t>(f)];
+          for (int g = f + 1; g < 52; ++g) {
+            c[4] = d[static_cast<size_t>(g)];
+            for (int h = g + 1; h < 52; ++h) {
+              c[5] = d[static_cast<size_t>(h)];
+              for (int k = h + 1; k < 52; ++k) {
+                c[6] = d[static_cast<size_t>(k)];
+                const int v = HandRanking::evaluate7(c);
+                if (v != HandRanking::bestHandRankBySubsets(c) && t.mismatches++ == 0) std::copy(c, c + 7, t.firstMismatch);
+                t.add(v);
+              }
             }
           }
         }
       }
     }
+    return;
+  }
+  // The hand grows a card a level, as the partial-hand keys allow: the
+  // innermost loop adds only its own card.
+  HandKey key[52];
+  for (int i = 0; i < 52; ++i) key[i] = HandRanking::cardKey(d[static_cast<size_t>(i)]);
+  // Per-category counts packed in 11-bit fields of one vector (categories 1
+  // to 5 in the first lane, 6 to 9 in the second), added in one step per hand
+  // with no wait on memory, and unpacked every few hundred hands.
+  HandKey increment[16] = {};
+  for (int category = 1; category <= 9; ++category) {
+    increment[category] = category <= 5 ? HandKey{uint64_t{1} << (11 * (category - 1)), 0}
+                                        : HandKey{0, uint64_t{1} << (11 * (category - 6))};
+  }
+  uint8_t* seen = t.seen.data();
+  std::array<uint64_t, 10> perCategory{};
+  const HandKey h1 = HandRanking::EMPTY_HAND + key[a];
+  for (int b = a + 1; b < 52; ++b) {
+    const HandKey h2 = h1 + key[b];
+    for (int e = b + 1; e < 52; ++e) {
+      const HandKey h3 = h2 + key[e];
+      for (int f = e + 1; f < 52; ++f) {
+        const HandKey h4 = h3 + key[f];
+        for (int g = f + 1; g < 52; ++g) {
+          const HandKey h5 = h4 + key[g];
+          HandKey packed = {0, 0};  // at most 1,035 hands below: fits 11 bits
+          for (int h = g + 1; h < 52; ++h) {
+            const HandKey h6 = h5 + key[h];
+            for (int k = h + 1; k < 52; ++k) {
+              const int v = HandRanking::evaluate7(h6 + key[k]);
+              packed += increment[static_cast<unsigned>(v) >> 20 & 15];
+              seen[v & 0xFFFFFF] = 1;
+            }
+          }
+          for (int field = 0; field < 5; ++field) {
+            perCategory[static_cast<size_t>(field + 1)] += packed[0] >> (11 * field) & 2047;
+            if (field < 4) perCategory[static_cast<size_t>(field + 6)] += packed[1] >> (11 * field) & 2047;
+          }
+        }
+      }
+    }
+  }
+  for (size_t category = 0; category < 10; ++category) {
+    t.perCategory[category] += perCategory[category];
+    t.hands += perCategory[category];
   }
 }
 

@@ -49,7 +49,10 @@ int runOdds(const std::vector<std::string>& args) {
     if (a == "--opponents") {
       if (!optionNumber(args, i, 1, 9, opponents)) return usageError("odds", "--opponents wants 1 to 9");
     } else if (a == "--trials") {
-      if (!optionNumber(args, i, 1, 100000000, trials)) return usageError("odds", "--trials wants 1 to 100000000");
+      // The simulation counts its trials in an int: more are refused, not wrapped.
+      if (!optionNumber(args, i, 1, INT32_MAX, trials)) {
+        return usageError("odds", "--trials wants 1 to " + std::to_string(INT32_MAX) + " (what the counters hold)");
+      }
     } else if (a == "--seed") {
       if (!optionNumber(args, i, INT64_MIN, INT64_MAX, seed)) return usageError("odds", "--seed wants a number");
       seeded = true;
@@ -82,9 +85,13 @@ int runOdds(const std::vector<std::string>& args) {
   for (int c : board) boardText += c != 0 ? Deck::fullCardName(c) : "";
   std::printf("%s%s, board %s, %ld opponent%s\n", Deck::fullCardName(hole[0]).c_str(), Deck::fullCardName(hole[1]).c_str(),
               boardText.empty() ? "--" : boardText.c_str(), opponents, opponents == 1 ? "" : "s");
+  SystemClock wall;
+  const double start = wall.MonotonicSeconds();
   const auto odds = Statistics::determineOdds0(static_cast<int>(trials), hole, board, static_cast<int>(opponents), source);
+  const double seconds = wall.MonotonicSeconds() - start;
   std::printf("simulated: win %.4f  second %.4f  (%ld trials, seed %lld, standard error %.4f)\n", odds.win, odds.second,
               trials, static_cast<long long>(seed), std::sqrt(odds.win * (1 - odds.win) / static_cast<double>(trials)));
+  std::printf("speed:     %.3f s, %.1f million trials/s\n", seconds, static_cast<double>(trials) / seconds / 1e6);
   if (boardText.empty() && opponents <= Statistics::MAX_TABLE_OPPONENTS) {
     try {
       Statistics::Init();
