@@ -8,6 +8,7 @@
 #include "ai/Statistics.h"
 #include "engine/Bits.h"
 #include "engine/Game.h"
+#include "engine/HandRecorder.h"
 #include "engine/HandRanking.h"
 #include "engine/HeadlessTable.h"
 #include "engine/PlayerStats.h"
@@ -114,7 +115,11 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   bought_ = {};
   for (size_t s = 0; s < 6; ++s) bought_[s] = startingStacks_[s];
   table_->seat(startingStacks_);
+  table_->game().setup().handHistoryFile = options.historyFile;
   table_->frames(1);
+  if (HandRecorder* history = table_->game().handHistory()) {
+    history->nextNumber = [n = options.historyFirstNumber]() mutable { return n++; };
+  }
 }
 
 SelfPlay::~SelfPlay() {

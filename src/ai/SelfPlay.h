@@ -41,6 +41,10 @@ class SelfPlay {
     std::array<SimplePlayer::Kind, 6> simple{};
     // Off when the caller has loaded the data it needs itself.
     bool loadData = true;
+    // A file the hands are written to as hand history, numbered from
+    // historyFirstNumber; empty for none.
+    std::string historyFile;
+    int64_t historyFirstNumber = 1;
   };
 
   // Hears every action of a Bot, Caller or Raiser seat with the situation it was

@@ -27,6 +27,9 @@
 
 namespace lumi {
 
+class HandObserver;
+class HandRecorder;
+
 class Game : public Component {
  public:
   // Streets.
@@ -88,6 +91,10 @@ class Game : public Component {
   void Update(float dt) override;
 
   TablePresentation& presentation() const { return *presentation_; }
+  // Hears every hand from the next one on; not owned, and must outlive the table.
+  void addObserver(HandObserver* observer) { observers_.push_back(observer); }
+  // The table's own hand history, when its setup asked for one.
+  HandRecorder* handHistory() const { return recorder_.get(); }
   OpponentBot& bot() const { return *bot_; }
   void setBot(std::unique_ptr<OpponentBot> bot);
   TournamentLink* tournament() const { return tournament_; }
@@ -346,6 +353,13 @@ class Game : public Component {
   std::unique_ptr<OpponentBot> bot_;
   TournamentLink* tournament_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::vector<HandObserver*> observers_;
+  void tellPotPaid(int chips, const std::vector<int>& winners, const std::array<int, SEATS>& paid) const;
+  std::unique_ptr<HandRecorder> recorder_;
+  template <typename F>
+  void tell(F&& f) const {
+    for (HandObserver* o : observers_) f(*o);
+  }
   bool heroToAct_ = false;
   bool heroActionPending_ = false;
   bool replayOfferShowing_ = false;

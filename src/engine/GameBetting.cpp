@@ -6,6 +6,7 @@
 
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
+#include "engine/HandObserver.h"
 #include "platform/Util.h"
 
 namespace lumi {
@@ -60,6 +61,7 @@ void Game::putIn(int seat, int amount, const std::string& message, bool liveBet)
   investmentInHand[s] += amount;
   if (seat != 0) nonHeroChipsOnTable += amount;
   currentPot += amount;
+  tell([&](HandObserver& o) { o.chipsPut(*this, seat, amount, message); });
 }
 
 void Game::PushChips(int playerIndex, int amount, const std::string& message) {
@@ -126,6 +128,7 @@ void Game::queueNextTurn() {
 
 void Game::fold(int seat) {
   folded[static_cast<size_t>(seat)] = true;
+  tell([&](HandObserver& o) { o.folded(*this, seat); });
   if (seat != 0) {
     presentation_->foldCards(seat);
     dummyAnimator->AddSound("fold_opponent");
@@ -136,6 +139,7 @@ void Game::fold(int seat) {
 }
 
 void Game::check(int seat) {
+  tell([&](HandObserver& o) { o.checked(*this, seat); });
   if (seat != 0) {
     dummyAnimator->AddSound("check_opponent");
     presentation_->showActionText(seat, "CHECK");
@@ -448,6 +452,7 @@ void Game::FoldHand() {
   presentation_->clearHeroChips();
   presentation_->foldCards(0);
   folded[0] = true;
+  tell([this](HandObserver& o) { o.folded(*this, 0); });
   presentation_->setControl(TableControl::CheckMark, ControlState::Hidden);
 }
 

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "engine/Game.h"
+#include "engine/HandObserver.h"
+#include "engine/HandRecorder.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
 #include "platform/Util.h"
@@ -146,6 +148,7 @@ void Game::NewHand0() {
     }
     presentation_->moveDealerButton(dealerIndex);
     heroChipsAtHandStart = stack(0);
+    tell([this](HandObserver& o) { o.handStarting(*this); });
     PlayHand();
     presentation_->setControl(TableControl::ReplayOffer, ControlState::Hidden);
     presentation_->setControl(TableControl::ReplayAdOffer, ControlState::Hidden);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Game.h"
+#include "engine/HandObserver.h"
 #include "engine/HandRanking.h"
 #include "util/Log.h"
 
@@ -109,6 +110,11 @@ void Game::uncontestedWin() {
   if (winner == 0) playerJustWon = true;
   const auto chips = presentation_->takeChipPictures(true);
   for (const auto& chip : chips) removedChips.insert(chip.id);
+  tellPotPaid(currentPot, {winner}, [&] {
+    std::array<int, SEATS> all{};
+    all[static_cast<size_t>(winner)] = currentPot;
+    return all;
+  }());
   WorkQueue& queue = payWinner(chips, winner, currentPot);
   presentation_->setBoardMessage((winner == 0 ? std::string("You take") : seatDisplayName(winner) + " takes") +
                                  " the " + std::to_string(currentPot) + " " + unitWord() + " pot");
@@ -154,13 +160,18 @@ void Game::DetermineWinner() {
   const Outcome outcome = judge(layer, *this);
   std::array<int, SEATS> paid{};
   payShares(paid, layer.pot, outcome.winners, dealerIndex);
+  tellPotPaid(layer.pot, outcome.winners, paid);
   int remaining = sumOf(investmentInHand);
   if (same) {
     // One payment for every layer, each layer still shared on its own, so
     // its odd chips go where they would have gone.
     while (remaining > 0) {
       const Layer next = takeLayer(investmentInHand, *this);
-      payShares(paid, next.pot, judge(next, *this).winners, dealerIndex);
+      const std::vector<int> winners = judge(next, *this).winners;
+      std::array<int, SEATS> layerPaid{};
+      payShares(layerPaid, next.pot, winners, dealerIndex);
+      for (int seat = 0; seat < SEATS; ++seat) paid[static_cast<size_t>(seat)] += layerPaid[static_cast<size_t>(seat)];
+      tellPotPaid(next.pot, winners, layerPaid);
       layer.pot += next.pot;
       remaining = sumOf(investmentInHand);
     }
@@ -249,6 +260,12 @@ int64_t Game::expectedTableTotal() const {
   return totalWhenStartingTable + chipsAdded_;
 }
 
+void Game::tellPotPaid(int chips, const std::vector<int>& winners, const std::array<int, SEATS>& paid) const {
+  std::vector<int> shares;
+  for (int seat : winners) shares.push_back(paid[static_cast<size_t>(seat)]);
+  tell([&](HandObserver& o) { o.potPaid(*this, chips, winners, shares); });
+}
+
 void Game::WinningCollectionDone() {
   int64_t total = 0;
   for (int seat = 0; seat < SEATS; ++seat) total += stack(seat);
@@ -262,6 +279,7 @@ void Game::WinningCollectionDone() {
     }
   }
   noteHeroChips();
+  tell([this](HandObserver& o) { o.handFinished(*this); });
   EnableTapToStart();
   if (tableNum == 0) RevealOpponentHands();
 }

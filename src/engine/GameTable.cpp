@@ -6,6 +6,7 @@
 
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
+#include "engine/HandRecorder.h"
 #include "engine/HandRanking.h"
 #include "engine/PlayerStats.h"
 #include "platform/Links.h"
@@ -213,6 +214,11 @@ void Game::Start() {
     prefs.Save();
   }
   singleton = this;
+  if (!setup_.handHistoryFolder.empty() || !setup_.handHistoryFile.empty()) {
+    recorder_ = std::make_unique<HandRecorder>(setup_.handHistoryFile.empty() ? HandRecorder::IntoFolder(setup_.handHistoryFolder)
+                                                                              : HandRecorder::IntoFile(setup_.handHistoryFile));
+    addObserver(recorder_.get());
+  }
   // The evaluator's tables are built here, not in the first showdown's frame.
   if (!HandRanking::bestCache) HandRanking::init();
   seatTable();

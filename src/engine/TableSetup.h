@@ -48,6 +48,10 @@ struct TableSetup {
   TableHost* host = nullptr;
   // What leaving does; empty closes the screen (pops the scene stack).
   std::function<void()> onClose;
+  // Where the hands played go as hand history: a folder of daily files, or
+  // one file; both empty keeps none.
+  std::string handHistoryFolder;
+  std::string handHistoryFile;
 
   // The stacks every seat starts with, the hero's first.
   std::array<int, SEATS> stacks() const {

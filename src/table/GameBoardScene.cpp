@@ -8,6 +8,7 @@
 #include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
+#include "platform/DataFolder.h"
 #include "platform/EntryScene.h"
 #include "platform/PointerInput.h"
 #include "platform/ProcessState.h"
@@ -440,6 +441,7 @@ TableSetup GameBoardScene::DesktopSetup() {
   setup.roster = Opponents::Roster();
   setup.host = &DesktopTableHost::Instance();
   setup.onClose = [] { DesktopTableHost::Instance().TableClosed(); };
+  setup.handHistoryFolder = (DataFolder::Path() / "hand_history").string();
   return setup;
 }
 

@@ -65,6 +65,22 @@ for n in 0 -2; do
   expect_exit 2 "sim with --threads $n" "$tool" sim --hands 5 --threads "$n"
   grep -q "threads wants a count from 1" "$out" || { echo "FAIL: --threads $n is not explained"; cat "$out"; fail=1; }
 done
+# Hand history: the hands of three tables played by three workers, joined in
+# order, check clean from their text alone; a hand edited by hand is named.
+history="$out.history"
+expect_exit 0 "sim with a history" "$tool" sim --hands 4500 --seed 5 --random --threads 3 --history "$history"
+[ "$(grep -c '^PokerStars Hand #' "$history")" = 4500 ] || { echo "FAIL: the history does not hold 4500 hands"; fail=1; }
+[ -z "$(ls "$history".part* 2>/dev/null)" ] || { echo "FAIL: the history's parts were left behind"; fail=1; }
+expect_exit 0 "history check" "$tool" history check "$history"
+grep -q "^4500 hands read and checked" "$out" || { echo "FAIL: history check report"; cat "$out"; fail=1; }
+# Give the first pot collected in hand 4000 one chip more.
+awk 'BEGIN{h=0} /^PokerStars Hand #4000:/{h=1} h==1 && / collected \$/ {sub(/collected \$[0-9]+/, "&1"); h=2} {print}' "$history" >"$history.edited"
+expect_exit 1 "history check of an edited hand" "$tool" history check "$history.edited"
+grep -q "before hand #4000, which disagrees" "$out" || { echo "FAIL: the edited hand is not named"; cat "$out"; fail=1; }
+printf 'date,amount\n2026-12-24,5\n' >"$history.csv"
+expect_exit 2 "history check of another format" "$tool" history check "$history.csv"
+grep -q "is not a hand history" "$out" || { echo "FAIL: another format is not explained"; cat "$out"; fail=1; }
+rm -f "$history" "$history.edited" "$history.csv"
 expect_exit 2 "sim without hands" "$tool" sim --seed 1
 expect_exit 2 "sim with 2 opponents" "$tool" sim --hands 5 --opponents 2
 exit $fail

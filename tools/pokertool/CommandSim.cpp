@@ -40,6 +40,7 @@ struct Options {
   bool expert = false;
   std::vector<int> callers, raisers;
   int threads = 1;
+  std::string history;
 };
 
 // The hands are dealt at tables of this many, each with its own generators
@@ -85,6 +86,9 @@ int parse(const std::vector<std::string>& args, Options& o) {
       o.expert = args[++i] == "expert";
     } else if (a == "--charts") {
       o.charts = true;
+    } else if (a == "--history") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError("sim", "--history wants a file");
+      o.history = args[++i];
     } else {
       return usageError("sim", "unexpected argument '" + a + "'");
     }
@@ -189,6 +193,10 @@ bool playTables(const SelfPlay::Options& base, long hands, int threads, std::vec
   auto optionsFor = [&](long t) {
     SelfPlay::Options o = base;
     o.seed = tableSeed(base.seed, t);
+    // Each table writes its own part of the history, numbered as if one
+    // table had played them all; the parts are joined in order at the end.
+    o.historyFirstNumber = t * TABLE_HANDS + 1;
+    if (!base.historyFile.empty() && tables > 1) o.historyFile = base.historyFile + ".part" + std::to_string(t);
     return o;
   };
   auto handsAt = [&](long t) { return std::min(TABLE_HANDS, hands - t * TABLE_HANDS); };
@@ -251,6 +259,28 @@ bool playTables(const SelfPlay::Options& base, long hands, int threads, std::vec
     close(w.fd);
     waitpid(w.pid, nullptr, 0);
   }
+  if (!base.historyFile.empty()) {
+    std::FILE* out = std::fopen(base.historyFile.c_str(), "a");
+    if (out == nullptr) {
+      error = "cannot write the history file " + base.historyFile;
+      ok = false;
+    }
+    for (long t = 0; t < tables; ++t) {
+      const std::string part = base.historyFile + ".part" + std::to_string(t);
+      if (out != nullptr) {
+        if (std::FILE* in = std::fopen(part.c_str(), "r")) {
+          char buffer[1 << 16];
+          for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) std::fwrite(buffer, 1, n, out);
+          std::fclose(in);
+        }
+      }
+      std::remove(part.c_str());
+    }
+    if (out != nullptr && std::fclose(out) != 0) {
+      error = "cannot write the history file " + base.historyFile;
+      ok = false;
+    }
+  }
   return ok;
 }
 
@@ -258,6 +288,12 @@ int runSim(const std::vector<std::string>& args) {
   Options o;
   if (const int rc = parse(args, o); rc != 0) return rc;
 
+  if (!o.history.empty()) {
+    // A new history for every run: hand numbers start again at 1.
+    std::FILE* f = std::fopen(o.history.c_str(), "w");
+    if (f == nullptr) return usageError("sim", "cannot write the history file " + o.history);
+    std::fclose(f);
+  }
   SystemClock wall;
   if (!o.seeded) o.seed = static_cast<int64_t>(wall.SeededUniform() * 9.0e15) + 1;
   const int previousCharts = AppConfig::newAIVariation2;
@@ -266,6 +302,7 @@ int runSim(const std::vector<std::string>& args) {
   options.seed = o.seed;
   options.table = o.table;
   options.opponents = o.opponents;
+  options.historyFile = o.history;
   for (auto& p : options.players) {
     p = o.random ? SelfPlay::Player::Random : o.expert ? SelfPlay::Player::Expert : SelfPlay::Player::Bot;
   }
@@ -342,7 +379,7 @@ int runSim(const std::vector<std::string>& args) {
 
 const Registrar registrar(
     {"sim", "--hands N [--seed S] [--opponents 1|3|5] [--table 0-7] [--caller SEAT]... [--raiser SEAT]... [--charts] "
-     "[--random] [--bots classic|expert] [--threads N]",
+     "[--random] [--bots classic|expert] [--threads N] [--history FILE]",
      "play N hands at a headless table with a computer player in every seat (the hero's too): the game's bots "
      "(the classic level, or with --bots expert the expert level), "
      "always-call players at the --caller seats, always-raise players at the --raiser seats, or with --random "

@@ -1,0 +1,297 @@
+#include "engine/HandRecorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/Deck.h"
+#include "engine/Game.h"
+#include "engine/HandRanking.h"
+#include "platform/Prefs.h"
+#include "util/Log.h"
+
+namespace lumi {
+namespace {
+
+std::string utc(int64_t seconds, const char* format) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[64];
+  std::strftime(text, sizeof text, format, &tm);
+  return text;
+}
+
+std::string card(int code) { return code == 0 ? std::string() : Deck::fullCardName(code); }
+
+}  // namespace
+
+HandRecorder HandRecorder::IntoFolder(const std::string& folder) {
+  HandRecorder r;
+  r.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  r.path = [folder, now = r.nowSeconds] { return (std::filesystem::path(folder) / DailyFileName(now())).string(); };
+  r.nextNumber = [] {
+    Prefs& prefs = Prefs::Current();
+    const int64_t n = static_cast<int64_t>(prefs.GetInt("hand_history_number", 0)) + 1;
+    prefs.SetInt("hand_history_number", static_cast<int>(n));
+    prefs.Save();
+    return n;
+  };
+  return r;
+}
+
+HandRecorder HandRecorder::IntoFile(const std::string& file) {
+  HandRecorder r;
+  r.path = [file] { return file; };
+  auto counter = std::make_shared<int64_t>(0);
+  r.nextNumber = [counter] { return ++*counter; };
+  r.sync = false;
+  r.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  return r;
+}
+
+std::string HandRecorder::DailyFileName(int64_t epochSeconds) { return "hands-" + utc(epochSeconds, "%Y-%m-%d") + ".txt"; }
+
+bool HandRecorder::Append(const std::string& file, const std::string& text, std::string* error, bool sync) {
+  const std::filesystem::path p(file);
+  std::error_code ec;
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error != nullptr) *error = "cannot open " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  // One write: appends of a whole hand never interleave with another's.
+  size_t done = 0;
+  bool ok = true;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      if (error != nullptr) *error = "cannot write " + file + ": " + std::strerror(errno);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ok && sync && ::fsync(fd) != 0 && error != nullptr) *error = "cannot sync " + file + ": " + std::strerror(errno);
+  ::close(fd);
+  return ok;
+}
+
+std::string HandRecorder::name(int seat) const { return names_[static_cast<size_t>(seat)]; }
+
+history::Street HandRecorder::street(const Game& game) const {
+  switch (game.determineActionsStage) {
+    case Game::FLOP: return history::Street::Flop;
+    case Game::TURN: return history::Street::Turn;
+    case Game::RIVER: return history::Street::River;
+    default: return history::Street::Preflop;
+  }
+}
+
+void HandRecorder::onStreet(history::Street s) {
+  if (s == street_) return;
+  street_ = s;
+  streetIn_ = {};
+  level_ = 0;
+}
+
+void HandRecorder::handStarting(const Game& game) {
+  active_ = true;
+  hand_ = history::Hand();
+  layers_.clear();
+  streetIn_ = {};
+  totalIn_ = {};
+  level_ = 0;
+  posts_ = 0;
+  street_ = history::Street::Preflop;
+  hand_.number = nextNumber ? nextNumber() : ++counter_;
+  hand_.table = Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum);
+  hand_.replay = game.replayingHand;
+  if (game.tournamentTable()) {
+    hand_.tournament = 0;
+    hand_.level = 1;
+  }
+  hand_.smallBlind = game.currentSmallBlind();
+  hand_.bigBlind = game.currentBigBlind();
+  hand_.ante = game.currentAntes();
+  hand_.centsPerChip = Game::tableNum == 0 ? 1 : 100;
+  hand_.time = utc(nowSeconds ? nowSeconds() : static_cast<int64_t>(std::time(nullptr)), "%Y/%m/%d %H:%M:%S");
+  hand_.button = game.dealerIndex + 1;
+  hand_.hero = "You";
+  for (int seat = 0; seat < Game::SEATS; ++seat) {
+    const auto s = static_cast<size_t>(seat);
+    std::string n = seat == 0 ? std::string("You") : game.presentation().seatName(seat);
+    if (n.empty()) n = "Seat " + std::to_string(seat + 1);
+    // A name that is already taken, or that reads as part of a line, is told apart by its seat.
+    for (int other = 0; other < seat; ++other) {
+      if (names_[static_cast<size_t>(other)] == n) n += " (seat " + std::to_string(seat + 1) + ")";
+    }
+    names_[s] = n;
+    if (game.stack(seat) > 0 && !game.playerGone[s]) hand_.seats.push_back({seat + 1, n, game.stack(seat)});
+  }
+}
+
+void HandRecorder::chipsPut(const Game& game, int seat, int amount, const std::string& kind) {
+  if (!active_) return;
+  using K = history::Action::Kind;
+  const auto s = static_cast<size_t>(seat);
+  const bool post = kind == "POST" || kind == "ANTES";
+  onStreet(post ? history::Street::Preflop : street(game));
+  history::Action a;
+  a.street = street_;
+  a.player = name(seat);
+  a.amount = amount;
+  a.allIn = game.stack(seat) == 0;
+  totalIn_[s] += amount;
+  if (kind == "ANTES") {
+    a.kind = K::Ante;
+  } else {
+    const int64_t before = streetIn_[s];
+    streetIn_[s] += amount;
+    if (kind == "POST") {
+      a.kind = posts_++ == 0 ? K::SmallBlind : K::BigBlind;
+      level_ = std::max(level_, streetIn_[s]);
+      // A short big blind still sets the price of a call.
+      if (a.kind == K::BigBlind) level_ = std::max<int64_t>(level_, game.currentBigBlind());
+    } else if (kind == "CALL") {
+      a.kind = K::Call;
+    } else if (kind == "BET" && level_ == 0) {
+      a.kind = K::Bet;
+      level_ = streetIn_[s];
+    } else {
+      a.kind = K::Raise;
+      a.to = before + amount;
+      a.amount = a.to - level_;
+      level_ = std::max(level_, a.to);
+    }
+  }
+  hand_.actions.push_back(a);
+}
+
+void HandRecorder::folded(const Game& game, int seat) {
+  if (!active_) return;
+  onStreet(street(game));
+  history::Action a;
+  a.street = street_;
+  a.player = name(seat);
+  a.kind = history::Action::Kind::Fold;
+  hand_.actions.push_back(a);
+}
+
+void HandRecorder::checked(const Game& game, int seat) {
+  if (!active_) return;
+  onStreet(street(game));
+  history::Action a;
+  a.street = street_;
+  a.player = name(seat);
+  a.kind = history::Action::Kind::Check;
+  hand_.actions.push_back(a);
+}
+
+void HandRecorder::potPaid(const Game& /*game*/, int chips, const std::vector<int>& winners, const std::vector<int>& shares) {
+  if (!active_) return;
+  Layer layer;
+  layer.chips = chips;
+  for (size_t i = 0; i < winners.size() && i < shares.size(); ++i) {
+    if (winners[i] >= 0 && winners[i] < Game::SEATS) layer.shares[static_cast<size_t>(winners[i])] += shares[i];
+  }
+  layers_.push_back(layer);
+}
+
+void HandRecorder::handFinished(const Game& game) {
+  if (!active_) return;
+  active_ = false;
+  using K = history::Action::Kind;
+  for (int c : game.publicCards) {
+    if (c != 0) hand_.board.push_back(card(c));
+  }
+  if (game.stacksBeforeLastHand[0] > 0 && game.holeCards[0][0] != 0) {
+    hand_.heroCards = {card(game.holeCards[0][0]), card(game.holeCards[0][1])};
+  }
+  // The part of the biggest bet that nobody matched goes back to its maker.
+  int top = -1;
+  int64_t most = 0, second = 0;
+  for (int seat = 0; seat < Game::SEATS; ++seat) {
+    const int64_t in = totalIn_[static_cast<size_t>(seat)];
+    if (in > most) {
+      second = most;
+      most = in;
+      top = seat;
+    } else if (in > second) {
+      second = in;
+    }
+  }
+  const int64_t uncalled = top >= 0 ? most - second : 0;
+  if (uncalled > 0) {
+    history::Action a;
+    a.street = street_;
+    a.player = name(top);
+    a.kind = K::Uncalled;
+    a.amount = uncalled;
+    hand_.actions.push_back(a);
+    // It comes off the last layers, which only its maker contested.
+    int64_t left = uncalled;
+    for (auto it = layers_.rbegin(); it != layers_.rend() && left > 0; ++it) {
+      const int64_t take = std::min(left, it->shares[static_cast<size_t>(top)]);
+      it->shares[static_cast<size_t>(top)] -= take;
+      it->chips -= take;
+      left -= take;
+    }
+  }
+  std::vector<Layer> pots;
+  for (const Layer& l : layers_) {
+    if (l.chips > 0) pots.push_back(l);
+  }
+  if (game.showdownSeen) {
+    for (int k = 1; k <= Game::SEATS; ++k) {
+      const int seat = (game.dealerIndex + k) % Game::SEATS;
+      const auto s = static_cast<size_t>(seat);
+      if (game.folded[s] || game.stacksBeforeLastHand[s] == 0 || game.playerGone[s]) continue;
+      history::Action a;
+      a.street = history::Street::Showdown;
+      a.player = name(seat);
+      a.kind = K::Show;
+      a.cards = {card(game.holeCards[s][0]), card(game.holeCards[s][1])};
+      a.text = HandRanking::getRankName(HandRanking::findBestHandRank(game.holeCards[s].data(), game.publicCards.data()));
+      hand_.actions.push_back(a);
+    }
+  }
+  int64_t total = 0;
+  for (size_t i = 0; i < pots.size(); ++i) {
+    total += pots[i].chips;
+    for (int seat = 0; seat < Game::SEATS; ++seat) {
+      const int64_t got = pots[i].shares[static_cast<size_t>(seat)];
+      if (got <= 0) continue;
+      history::Action a;
+      a.street = game.showdownSeen ? history::Street::Showdown : street_;
+      a.player = name(seat);
+      a.kind = K::Collect;
+      a.amount = got;
+      a.pot = pots.size() == 1 ? -1 : static_cast<int>(i);
+      hand_.actions.push_back(a);
+    }
+  }
+  hand_.totalPot = total;
+  if (pots.size() > 1) {
+    for (const Layer& l : pots) hand_.pots.push_back(l.chips);
+  }
+  last_ = hand_;
+  const std::string file = path ? path() : std::string();
+  if (file.empty()) return;
+  std::string error;
+  if (HandRecorder::Append(file, history::Write(hand_), &error, sync)) {
+    ++written_;
+    lastError.clear();
+  } else if (error != lastError) {
+    lastError = error;
+    logging::warning("the hand history was not written: " + error);
+  }
+}
+
+}  // namespace lumi
