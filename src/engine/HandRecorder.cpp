@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include "engine/Deck.h"
 #include "engine/Game.h"
 #include "engine/HandRanking.h"
+#include "engine/TableHooks.h"
 #include "platform/Prefs.h"
 #include "util/Log.h"
 
@@ -47,11 +51,33 @@ HandRecorder HandRecorder::IntoFolder(const std::string& folder) {
 HandRecorder HandRecorder::IntoFile(const std::string& file) {
   HandRecorder r;
   r.path = [file] { return file; };
-  auto counter = std::make_shared<int64_t>(0);
-  r.nextNumber = [counter] { return ++*counter; };
+  // Numbered on from the last hand already in the file, so the tables that
+  // follow one another into one file (a tournament's) never repeat a number.
+  auto counter = std::make_shared<int64_t>(-1);
+  r.nextNumber = [counter, file] {
+    if (*counter < 0) *counter = LastHandNumber(file);
+    return ++*counter;
+  };
   r.sync = false;
   r.nowSeconds = [] { return static_cast<int64_t>(std::time(nullptr)); };
   return r;
+}
+
+int64_t HandRecorder::LastHandNumber(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return 0;
+  // A hand is a few kilobytes: the last one starts within the file's tail.
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  const long from = std::max(0L, size - 65536L);
+  std::fseek(f, from, SEEK_SET);
+  std::string tail(static_cast<size_t>(size - from), '\0');
+  tail.resize(std::fread(tail.data(), 1, tail.size(), f));
+  std::fclose(f);
+  const std::string mark = "PokerStars Hand #";
+  const size_t at = tail.rfind(mark);
+  if (at == std::string::npos) return 0;
+  return std::strtoll(tail.c_str() + at + mark.size(), nullptr, 10);
 }
 
 std::string HandRecorder::DailyFileName(int64_t epochSeconds) { return "hands-" + utc(epochSeconds, "%Y-%m-%d") + ".txt"; }
@@ -112,10 +138,11 @@ void HandRecorder::handStarting(const Game& game) {
   street_ = history::Street::Preflop;
   hand_.number = nextNumber ? nextNumber() : ++counter_;
   hand_.table = Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum);
+  if (game.tournament() != nullptr) hand_.table = "Tournament " + std::to_string(game.tournament()->number());
   hand_.replay = game.replayingHand;
-  if (game.tournamentTable()) {
-    hand_.tournament = 0;
-    hand_.level = 1;
+  if (TournamentLink* t = game.tournament()) {
+    hand_.tournament = t->number();
+    hand_.level = t->level();
   }
   hand_.smallBlind = game.currentSmallBlind();
   hand_.bigBlind = game.currentBigBlind();

@@ -19,7 +19,7 @@ class HandRecorder : public HandObserver {
   // Into folder/hands-YYYY-MM-DD.txt (UTC), numbered on from the
   // preference "hand_history_number".
   static HandRecorder IntoFolder(const std::string& folder);
-  // Into one file, numbered from 1.
+  // Into one file, numbered on from its last hand.
   static HandRecorder IntoFile(const std::string& path);
 
   void handStarting(const Game& game) override;
@@ -45,6 +45,8 @@ class HandRecorder : public HandObserver {
   // Appends text in one write (synced when sync); false with the reason on failure.
   static bool Append(const std::string& path, const std::string& text, std::string* error, bool sync = true);
   static std::string DailyFileName(int64_t epochSeconds);
+  // The number of the last hand in a history file; 0 for none.
+  static int64_t LastHandNumber(const std::string& file);
 
  private:
   HandRecorder() = default;

@@ -41,6 +41,9 @@ class TournamentLink {
   virtual void adSeen() = 0;
   virtual void joinNewTable() = 0;
   virtual void tableClosed() = 0;
+  // Which tournament, and its blind level (1 the first), for the hand history.
+  virtual int number() const { return 0; }
+  virtual int level() const { return 1; }
 };
 
 // The lobby side of a table: the bankroll and cookies that pay for it, the

@@ -81,7 +81,9 @@ void HeadlessTournament::seatTable() {
   }
   table_.reset();
   Game::handOver = false;
-  table_ = std::make_unique<HeadlessTable>(Tournament::tableSetup(nullptr), std::make_unique<BotTurn>());
+  TableSetup setup = Tournament::tableSetup(nullptr);
+  setup.handHistoryFile = options_.historyFile;
+  table_ = std::make_unique<HeadlessTable>(std::move(setup), std::make_unique<BotTurn>());
   table_->frames(1);
   reseat_ = false;
 }

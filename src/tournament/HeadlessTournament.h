@@ -21,6 +21,8 @@ class HeadlessTournament {
     int64_t seed = 1;
     // Clock time a hand of the hero's table takes.
     int secondsPerHand = 30;
+    // The hero's hands go to this file as hand history; empty for none.
+    std::string historyFile;
   };
 
   // Starts the tournament, or resumes the running one when the preferences

@@ -31,4 +31,7 @@ void TournamentTable::adSeen() { Tournament::adSeen(); }
 void TournamentTable::joinNewTable() { Tournament::joinNewTable(); }
 void TournamentTable::tableClosed() { Tournament::tableClosed(); }
 
+int TournamentTable::number() const { return Tournament::activeTournamentNum(); }
+int TournamentTable::level() const { return Tournament::blindLevel; }
+
 }  // namespace lumi

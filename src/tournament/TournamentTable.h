@@ -26,6 +26,8 @@ class TournamentTable : public TournamentLink {
   void adSeen() override;
   void joinNewTable() override;
   void tableClosed() override;
+  int number() const override;
+  int level() const override;
 };
 
 }  // namespace lumi

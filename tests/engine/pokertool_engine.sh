@@ -80,6 +80,12 @@ grep -q "before hand #4000, which disagrees" "$out" || { echo "FAIL: the edited 
 printf 'date,amount\n2026-12-24,5\n' >"$history.csv"
 expect_exit 2 "history check of another format" "$tool" history check "$history.csv"
 grep -q "is not a hand history" "$out" || { echo "FAIL: another format is not explained"; cat "$out"; fail=1; }
+# A tournament's hands, antes and table changes included, in one history.
+expect_exit 0 "mtt with a history" "$tool" mtt --tournament 2 --seed 10 --history "$history"
+expect_exit 0 "history check of a tournament" "$tool" history check "$history"
+grep -q "^300 hands read and checked" "$out" || { echo "FAIL: the tournament's history"; cat "$out"; fail=1; }
+grep -q "posts the ante" "$history" || { echo "FAIL: no ante in the tournament's history"; fail=1; }
+[ -z "$(grep '^PokerStars Hand #' "$history" | cut -d: -f1 | sort | uniq -d)" ] || { echo "FAIL: a hand number repeats"; fail=1; }
 rm -f "$history" "$history.edited" "$history.csv"
 expect_exit 2 "sim without hands" "$tool" sim --seed 1
 expect_exit 2 "sim with 2 opponents" "$tool" sim --hands 5 --opponents 2

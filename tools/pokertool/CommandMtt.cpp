@@ -22,7 +22,7 @@ namespace {
 int runMtt(const std::vector<std::string>& args) {
   int64_t tournament = -1, seed = 0, secondsPerHand = 30;
   bool seeded = false, status = false;
-  std::string dataDir;
+  std::string dataDir, history;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--tournament") {
@@ -35,6 +35,9 @@ int runMtt(const std::vector<std::string>& args) {
         return usageError("mtt", "--seconds-per-hand wants 0 to 3600");
     } else if (a == "--status") {
       status = true;
+    } else if (a == "--history") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return usageError("mtt", "--history wants a file");
+      history = args[++i];
     } else if (a == "--data-dir") {
       if (i + 1 >= args.size()) return usageError("mtt", "--data-dir wants a folder");
       dataDir = args[++i];
@@ -86,6 +89,13 @@ int runMtt(const std::vector<std::string>& args) {
   options.tournament = static_cast<int>(tournament);
   options.seed = seed;
   options.secondsPerHand = static_cast<int>(secondsPerHand);
+  options.historyFile = history;
+  if (!history.empty() && dataDir.empty()) {
+    // A fresh tournament starts a fresh history; a resumed one goes on with its own.
+    std::FILE* f = std::fopen(history.c_str(), "w");
+    if (f == nullptr) return usageError("mtt", "cannot write the history file " + history);
+    std::fclose(f);
+  }
   std::string fault;
   long hands = 0, changes = 0, checks = 0;
   int place = 0, prize = 0, level = 0, t = 0;
@@ -134,7 +144,7 @@ int runMtt(const std::vector<std::string>& args) {
 }
 
 const Registrar registrar(
-    {"mtt", "--tournament 0-4 [--seed S] [--seconds-per-hand N] [--data-dir DIR [--status]]",
+    {"mtt", "--tournament 0-4 [--seed S] [--seconds-per-hand N] [--data-dir DIR [--status]] [--history FILE]",
      "play a whole tournament headless with a computer player in the hero's seat and report her place, the prize, "
      "the hands and the invariants checked (the field's total never changes, no stack is negative); with "
      "--data-dir the tournament is kept in that folder and a stopped run resumes from it; --status prints what the folder holds",
