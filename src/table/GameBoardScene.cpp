@@ -134,7 +134,7 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   // Taps on the felt, between hands.
   controls->tapArea = canvas->AddChild("TapArea");
   controls->tapArea->Add<RectTransform>()->Stretch();
-  Util::AddEventTriggerListener(controls->tapArea, PointerEventType::Click, [controls] { controls->TapTable(); });
+  controls->OnPress(controls->tapArea, [controls] { controls->TapTable(); });
   controls->tapArea->SetActive(false);
 
   const Vec2 topLeft{0, 1}, top{0.5f, 1}, bottomRight{1, 0}, centre{0.5f, 0.5f};
@@ -149,7 +149,7 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   SceneObject* fold = Button(canvas, "Fold", TablePictures::Button("button_fold"), bottomRight, {X, 64}, PILL, "FOLD");
   player->foldButton = fold;
   player->foldButtonText = ButtonLabel(fold);
-  Util::AddEventTriggerListener(fold, PointerEventType::Click, [player] { player->FoldHand(); });
+  controls->OnPress(fold, [player] { player->FoldHand(); });
   fold->SetActive(false);
 
   SceneObject* action =
@@ -167,7 +167,7 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   replayIcon->SetParent(replayLabel, true);
   controls->checkMark = Label(action, "CheckMark", {0, 0.5f}, {34, 2}, {44, 60}, "✔", 36, WHITE, true)->object();
   controls->checkMark->SetActive(false);
-  Util::AddEventTriggerListener(action, PointerEventType::Click, [controls] { controls->PressAction(); });
+  controls->OnPress(action, [controls] { controls->PressAction(); });
   action->SetActive(false);
 
   SceneObject* raiseObject =
@@ -203,15 +203,15 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
 
   controls->newHand =
       Button(canvas, "NewHand", TablePictures::Button("button_new_hand"), bottomRight, {X, 64}, PILL, "NEW HAND");
-  Util::AddEventTriggerListener(controls->newHand, PointerEventType::Click, [controls] { controls->PressNewHand(); });
+  controls->OnPress(controls->newHand, [controls] { controls->PressNewHand(); });
   controls->newHand->SetActive(false);
   controls->startReplay =
       Button(canvas, "StartReplay", TablePictures::Button("button_check_call"), bottomRight, {X, 64}, PILL, "START REPLAY", 26);
-  Util::AddEventTriggerListener(controls->startReplay, PointerEventType::Click, [controls] { controls->PressStartReplay(); });
+  controls->OnPress(controls->startReplay, [controls] { controls->PressStartReplay(); });
   controls->startReplay->SetActive(false);
   controls->fastForward =
       Button(canvas, "FastForward", TablePictures::Button("button_new_hand"), bottomRight, {X, 158}, PILL, "FAST FORWARD", 26);
-  Util::AddEventTriggerListener(controls->fastForward, PointerEventType::Click, [controls] { controls->PressFastForward(); });
+  controls->OnPress(controls->fastForward, [controls] { controls->PressFastForward(); });
   controls->fastForward->SetActive(false);
 
   controls->replayOffer = Element(canvas, "ReplayOffer", bottomRight, {X, 246}, {260, 70});

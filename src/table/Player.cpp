@@ -120,7 +120,9 @@ void Player::SetChips(const std::string& message, int amount, bool updateChips) 
     return;
   }
   Game::actionReady = false;
-  ShowActionMessage(ActionText(message, amount));
+  // A raise or bet reads as the total her bet becomes, as its label will.
+  const bool raising = message == "RAISE" || message == "BET";
+  ShowActionMessage(ActionText(message, raising && game != nullptr ? game->callLevel + amount : amount));
   int chipAmount = amount;
   if (message == "RAISE" || message == "BET" || message == "ALL IN") {
     chipAmount += game != nullptr ? std::max(0, game->callLevel - game->investmentInStage[0]) : 0;

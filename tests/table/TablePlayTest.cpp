@@ -122,6 +122,24 @@ TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
   EXPECT_FALSE(board->messageBackdrop->activeSelf());
 }
 
+// NEW HAND and FOLD take the same place: a second tap on NEW HAND that lands
+// as FOLD comes up must not fold the new hand. Once FOLD has been up for the
+// settling time, a tap folds.
+TEST_F(TablePlay, ATapOnAControlThatJustChangedIsIgnored) {
+  build(1);
+  game->dealerIndex = 2;  // she owes the big blind: her fold is live
+  ASSERT_TRUE(tap(controls->newHand));
+  ASSERT_TRUE(until([&] { return player->foldButton->ActiveInHierarchy(); }, 300));
+  EXPECT_EQ(player->foldButton->localPosition, controls->newHand->localPosition);
+  ASSERT_TRUE(tapNow(player->foldButton));
+  frames(int(TableControls::SETTLE_SECONDS * 60) - 4);
+  ASSERT_TRUE(tapNow(player->foldButton));
+  EXPECT_FALSE(game->folded[0]);
+  frames(6);
+  ASSERT_TRUE(tapNow(player->foldButton));
+  EXPECT_TRUE(game->folded[0]);
+}
+
 TEST_F(TablePlay, EverybodyFoldsToTheBigBlind) {
   build(1);
   game->dealerIndex = 3;  // the button moves to 4: blinds 5 and 0
