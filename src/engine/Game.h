@@ -269,6 +269,25 @@ class Game : public Component {
   bool WinnersDontChange() const;
   void WinningCollectionDone();
   std::string unitWord() const { return tableNum == 0 ? "cent" : "chip"; }
+  // An amount as the stacks show it: "$" and the short number at tables 1
+  // to 7, the short number and "¢" at table 0, the short number alone in
+  // tournaments.
+  static std::string MoneyText(int64_t amount);
+  // An amount in a table message: the money text where it carries its unit,
+  // else the short number and the unit word ("chips" when plural).
+  std::string amountText(int64_t amount, bool plural) const;
+  // The end of a showdown in a few lines: every pot with its winners and
+  // hand, and the part of a bet nobody called, as returned. Empty when one
+  // pot said it all.
+  std::string handSummary() const;
+  // One pot of the showdown as it was paid.
+  struct PotResult {
+    int pot = 0;
+    std::vector<int> winners;
+    int contenders = 0;
+    int best = 0;
+  };
+  const std::vector<PotResult>& potResults() const { return potResults_; }
   // What the six stacks must add up to after every hand.
   int64_t expectedTableTotal() const;
   // Hands whose chip count was off at the end.
@@ -342,6 +361,9 @@ class Game : public Component {
 
   TableSetup setup_;
   std::array<int, SEATS> stacks_{};
+  // The showdown's pots, and what each seat had put in before they were paid.
+  std::vector<PotResult> potResults_;
+  std::array<int, SEATS> showdownInvestments_{};
   TablePresentation* presentation_;
   std::unique_ptr<OpponentBot> bot_;
   TournamentLink* tournament_;

@@ -132,6 +132,7 @@ void Game::NewHand0() {
     raiseDisabled = true;
     presentation_->enableOpponents();
     presentation_->setBoardMessage("");
+    presentation_->setHandSummary("");
     deck->reset(replayingHand);
     callLevel = 0;
     currentPot = 0;

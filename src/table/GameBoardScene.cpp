@@ -107,11 +107,12 @@ Opponent* buildOpponent(SceneObject* board, int seat, CardAnimator* cards, Scene
 
   SceneObject* plate = o->AddChild("Plate");
   plate->localPosition = layout.nameAt + Vec3{0, -0.15f, 0.3f};
-  auto* plateSprite = plate->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{1.45f, 0.66f});
+  auto* plateSprite = plate->Add<Sprite>(TablePictures::Button("black_circle"), NAME_PLATE);
   plateSprite->color.a = 0.75f;
   plateSprite->raycastTarget = false;
-  opponent->nameText = widgets::WorldLabel(o, "Name", layout.nameAt, "", 0.24f, NAME_COLOUR, true, {1.6f, 0.34f});
-  opponent->stackText = widgets::WorldLabel(o, "Stack", layout.stackAt, "", 0.25f, STACK_COLOUR, true, {1.6f, 0.34f});
+  // Names and stacks stay inside their plate.
+  opponent->nameText = widgets::WorldLabel(o, "Name", layout.nameAt, "", 0.24f, NAME_COLOUR, true, NAME_BOX);
+  opponent->stackText = widgets::WorldLabel(o, "Stack", layout.stackAt, "", 0.25f, STACK_COLOUR, true, NAME_BOX);
 
   opponent->blackCircle = o->AddChild("Backdrop");
   opponent->blackCircle->localPosition = layout.actionAt + Vec3{0, 0, 0.05f};
@@ -287,8 +288,18 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
 
   board->potText = widgets::WorldLabel(boardObject, "Pot", POT_TEXT, "", 0.3f, WHITE, true, {2.4f, 0.42f});
   board->potText->object()->SetActive(false);
-  board->message = widgets::WorldLabel(boardObject, "Message", MESSAGE, "", 0.25f, {1, 1, 1, 0.95f}, true, {4.4f, 1.1f});
+  board->message = widgets::WorldLabel(boardObject, "Message", MESSAGE, "", 0.25f, {1, 1, 1, 0.95f}, true, MESSAGE_BOX);
   board->message->wrap = true;
+  board->summaryBackdrop = boardObject->AddChild("SummaryBackdrop");
+  board->summaryBackdrop->localPosition = SUMMARY + Vec3{0, 0, 0.05f};
+  auto* summaryBack = board->summaryBackdrop->Add<Sprite>("", SUMMARY_BOX + Vec2{0.2f, 0.16f});
+  summaryBack->drawBlank = true;
+  summaryBack->color = {0.02f, 0.03f, 0.03f, 0.82f};
+  summaryBack->raycastTarget = false;
+  board->summaryBackdrop->SetActive(false);
+  board->summary = widgets::WorldLabel(board->summaryBackdrop, "Summary", {0, 0, -0.05f}, "", 0.22f, {1, 1, 1, 0.95f},
+                                       true, SUMMARY_BOX);
+  board->summary->wrap = true;
   board->messageBackdrop = boardObject->AddChild("MessageBackdrop");
   board->messageBackdrop->localPosition = MESSAGE + Vec3{0, 0, 0.05f};
   auto* messageBack = board->messageBackdrop->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{4.5f, 0.86f});

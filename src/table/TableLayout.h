@@ -26,6 +26,13 @@ inline constexpr Vec3 CHIP_FACE_OFFSET{-0.025f, 0.035f, 0};
 inline constexpr Vec3 POT{0, 2.05f, -2};
 inline constexpr Vec3 POT_TEXT{0, 1.42f, -6};
 inline constexpr Vec3 MESSAGE{0, -1.8f, -9};
+// The message stays between the lower seats' name plates and below their
+// shown cards; longer texts shrink to fit.
+inline constexpr Vec2 MESSAGE_BOX{3.6f, 0.72f};
+// The showdown's summary, where the pot was, between the board's cards and
+// the upper seats' cards.
+inline constexpr Vec3 SUMMARY{0, 1.85f, -9};
+inline constexpr Vec2 SUMMARY_BOX{3.6f, 1.22f};
 // The hero's dealer place when she deals (the cards come from her side).
 inline constexpr Vec3 HERO_DEALER{0.3f, -3.4f, 0};
 
@@ -46,6 +53,9 @@ struct OpponentSeat {
 };
 
 inline constexpr float PORTRAIT = 1.2f;
+// An opponent's name plate, and the box its name and stack are kept in.
+inline constexpr Vec2 NAME_PLATE{1.45f, 0.66f};
+inline constexpr Vec2 NAME_BOX{1.3f, 0.32f};
 inline constexpr float HOLE_SCALE = 1.4f;
 inline constexpr float SHOWDOWN_SCALE = 2.05f;
 

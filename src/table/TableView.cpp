@@ -185,6 +185,10 @@ void TableView::setBoardMessage(const std::string& text) {
   if (board != nullptr) board->SetMessage(text);
 }
 
+void TableView::setHandSummary(const std::string& text) {
+  if (board != nullptr) board->SetSummary(text);
+}
+
 int TableView::pictureId(SceneObject* chip) {
   auto [it, added] = ids_.emplace(chip->id(), nextId_);
   if (added) {

@@ -71,6 +71,7 @@ class TableView : public Component, public TablePresentation {
   void hidePotText() override;
   void moveDealerButton(int seat) override;
   void setBoardMessage(const std::string& text) override;
+  void setHandSummary(const std::string& text) override;
   std::vector<ChipPicture> takeChipPictures(bool clearBets) override;
   WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount,
                                    int stackAfter) override;

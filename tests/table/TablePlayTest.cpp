@@ -98,7 +98,7 @@ TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
   checkDeck();
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());
-  EXPECT_EQ(board->message->text.rfind("You win 60 chips with\n", 0), 0u) << board->message->text << " hole " << Deck::fullCardName(game->holeCards[0][0]) << Deck::fullCardName(game->holeCards[0][1]) << " s1 " << Deck::fullCardName(game->holeCards[1][0]) << " board " << Deck::fullCardName(game->publicCards[0]) << " folded " << game->folded[0];
+  EXPECT_EQ(board->message->text.rfind("You win $60 with\n", 0), 0u) << board->message->text << " hole " << Deck::fullCardName(game->holeCards[0][0]) << Deck::fullCardName(game->holeCards[0][1]) << " s1 " << Deck::fullCardName(game->holeCards[1][0]) << " board " << Deck::fullCardName(game->publicCards[0]) << " folded " << game->folded[0];
   EXPECT_TRUE(board->messageBackdrop->activeSelf());
   EXPECT_EQ(player->chipsInStack, 550);
   EXPECT_EQ(player->stackText->text, "Stack: $550");
@@ -146,7 +146,8 @@ TEST_F(TablePlay, EverybodyFoldsToTheBigBlind) {
   for (int s : {1, 2, 3, 4, 5}) bot->plan(s, {Game::FOLD});
   startHand();
   ASSERT_TRUE(untilHandEnd());
-  EXPECT_EQ(board->message->text, "You take the 15 chip pot");
+  // Her big blind was called by nobody: half of it is only handed back.
+  EXPECT_EQ(board->message->text, "You take the $10 pot\nUncalled $5 returned to you");
   EXPECT_EQ(player->chipsInStack, 505);
   for (int s = 1; s <= 5; ++s) EXPECT_FALSE(seat(s)->cardsShown);
   expectSettled(3000);
