@@ -342,7 +342,7 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   player->cardAnimator2 = animatorOn(heroObject, "Cards");
   player->cardAnimator2->spriteBox = cards->spriteBox;
   player->controlsAnimator = animatorOn(heroObject, "Controls");
-  player->stackText = widgets::WorldLabel(heroObject, "Stack", HERO_STACK + Vec3{0, 0, -3}, "", 0.28f, WHITE, true, {2.6f, 0.4f});
+  player->stackText = widgets::WorldLabel(heroObject, "Stack", HERO_STACK_TEXT, "", 0.28f, WHITE, true, {2.2f, 0.36f});
   player->pushText = widgets::WorldLabel(heroObject, "Bet", HERO_BET_TEXT, "", 0.24f, WHITE, true, {1.4f, 0.34f});
   player->pushText->object()->SetActive(false);
   board->player = player;

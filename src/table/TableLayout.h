@@ -95,8 +95,17 @@ inline constexpr Vec3 HERO_CARD_0{-2.0f, -4.61f, 0};
 inline constexpr Vec3 HERO_CARD_1{-0.6f, -4.56f, -0.01f};
 inline constexpr float TABLET_HERO_CARD_LIFT = 0.1f;
 inline constexpr Vec3 HERO_STACK{-0.9f, -2.42f, -3};
-inline constexpr Vec3 HERO_BET{0.75f, -1.7f, 0};
-inline constexpr Vec3 HERO_BET_TEXT{0.75f, -2.23f, -6};
+// Her staged chips, relative to her stack: one row just above her stack
+// label, between the lower seats' name plates and below their bet labels,
+// clear of the controls on a tablet; the fifth denomination and beyond share
+// the last place.
+inline constexpr std::array<Vec3, 5> HERO_STAGED_COLUMNS{{
+    {0, 0.18f, 0}, {0.6f, 0.18f, 0}, {1.2f, 0.18f, 0}, {1.8f, 0.18f, 0}, {1.8f, 0.18f, 0}}};
+// Her stack label, below the staged chips and above her cards.
+inline constexpr Vec3 HERO_STACK_TEXT{-0.9f, -2.72f, -6};
+// Her bet lies in front of her, towards the pot, its label beside it.
+inline constexpr Vec3 HERO_BET{-0.45f, -1.08f, 0};
+inline constexpr Vec3 HERO_BET_TEXT{0.5f, -1.08f, -6};
 inline constexpr Vec3 HERO_DEALER_BUTTON{1.5f, -2.5f, -0.5f};
 
 // World units per canvas unit of the 720 by 1280 reference canvas.

@@ -97,7 +97,7 @@ TEST_F(Raise, StagedChipsStandInColumnsByDenomination) {
   player->SetChips("RAISE", 95, true);
   ASSERT_EQ(player->chipsToPush2.size(), 3u);
   const Vec3 stack = player->playerStack;
-  const Vec3 expected[] = {{-0.75f, 0.4f, 0}, {0, 0.4f, 0}, {0.75f, 0.4f, 0}};
+  const Vec3 expected[] = {{0, 0.18f, 0}, {0.6f, 0.18f, 0}, {1.2f, 0.18f, 0}};
   for (size_t i = 0; i < 3; ++i) {
     SceneObject* chip = player->chipsToPush2[i].get();
     EXPECT_NEAR(chip->localPosition.x, stack.x + expected[i].x, 1e-4f);
@@ -105,12 +105,12 @@ TEST_F(Raise, StagedChipsStandInColumnsByDenomination) {
   }
   EXPECT_EQ(ChipAnimator::ChipValue(player->chipsToPush2[0].get()), 10);
   EXPECT_EQ(player->actionText->text, "RAISE $135");
-  // Six denominations: the sixth column sits on the stack itself.
+  // Six denominations: the fifth and sixth share the fourth column's place.
   player->SetChips("RAISE", 1141 - 40, true);  // 1000 + 100 + 25 + 10 + 5 + 1
   ASSERT_EQ(player->chipsToPush2.size(), 6u);
-  EXPECT_NEAR(player->chipsToPush2[3]->localPosition.y, stack.y - 0.4f, 1e-4f);
-  EXPECT_NEAR(player->chipsToPush2[5]->localPosition.x, stack.x, 1e-4f);
-  EXPECT_NEAR(player->chipsToPush2[5]->localPosition.y, stack.y, 1e-4f);
+  EXPECT_NEAR(player->chipsToPush2[3]->localPosition.x, stack.x + 1.8f, 1e-4f);
+  EXPECT_NEAR(player->chipsToPush2[5]->localPosition.x, stack.x + 1.8f, 1e-4f);
+  EXPECT_NEAR(player->chipsToPush2[5]->localPosition.y, stack.y + 0.18f, 1e-4f);
   // Chips of one denomination stack 0.03 apart.
   player->SetChips("CALL", 3, true);
   ASSERT_EQ(player->chipsToPush2.size(), 3u);
