@@ -19,9 +19,19 @@
 namespace lumi {
 namespace {
 
-constexpr Color REPLAY_TINT{0.12156863f, 1, 0, 1};
-constexpr float REPLAY_STACK_ALPHA = 0.3137255f;
-constexpr float REPLAY_TEXT_ALPHA = 0.74509805f;
+// A replay's texts turn green: a light green, opaque, so that it reads at
+// least 4.5:1 against the felt and the plates; the hero's buttons darken
+// beneath it for the same contrast.
+constexpr Color REPLAY_TINT{0.62f, 1, 0.52f, 1};
+constexpr float REPLAY_STACK_ALPHA = 1;
+constexpr float REPLAY_TEXT_ALPHA = 1;
+constexpr float REPLAY_BUTTON_SHADE = 0.4f;
+
+void shade(SceneObject* button, float by) {
+  auto* sprite = button != nullptr ? button->Get<Sprite>() : nullptr;
+  if (sprite == nullptr) return;
+  sprite->color = {by, by, by, sprite->color.a};
+}
 
 void tint(TextLabel* label, Color colour, float alpha) {
   if (label == nullptr) return;
@@ -149,6 +159,10 @@ void TableView::setReplayTint(bool replaying) {
     tint(player->actionText, colour, player->actionTextAlpha);
     tint(player->foldButtonText, colour, replaying ? REPLAY_TEXT_ALPHA : 0.8f);
     tint(player->raiseButtonText, colour, replaying ? REPLAY_TEXT_ALPHA : 0.8f);
+    const float by = replaying ? REPLAY_BUTTON_SHADE : 1;
+    shade(player->foldButton, by);
+    shade(player->raiseButton, by);
+    if (controls != nullptr) shade(controls->actionButton, by);
   }
   for (Opponent* o : opponents) {
     if (o != nullptr) tint(o->stackText, colour, replaying ? REPLAY_STACK_ALPHA : Opponent::STACK_ALPHA);

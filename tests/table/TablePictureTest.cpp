@@ -213,5 +213,36 @@ TEST_F(TablePicture, TheHerosChipsStayInFrontOfHerOnEveryWindowShape) {
   }
 }
 
+// In a replay the hero's stack, her action, fold and raise labels and every
+// opponent's stack are tinted green; each reads at least 4.5:1 against the
+// felt, plate or button it is drawn on.
+TEST_F(TablePicture, TheReplaysTintReadsAgainstWhatItSitsOn) {
+  build(1);
+  game->dealerIndex = 2;  // she owes the big blind: every control of hers is up
+  startHand();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  ASSERT_TRUE(tap(controls->actionButton));  // REPLAY
+  frames(12);
+  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(tap(Iris::Get().closebox));
+  ASSERT_TRUE(until([&] { return controls->startReplay->activeSelf(); }, 600));
+  ASSERT_TRUE(tap(controls->startReplay));
+  ASSERT_TRUE(untilHeroOrEnd());
+  ASSERT_TRUE(until([&] { return player->raiseButton->activeSelf() && player->foldButton->activeSelf(); }, 120));
+  frames(60);  // the controls have faded in
+  ASSERT_TRUE(game->replayingHand);
+  std::vector<std::pair<std::string, TextLabel*>> tinted = {{"her stack", player->stackText},
+                                                            {"her action", player->actionText},
+                                                            {"fold", player->foldButtonText},
+                                                            {"raise", player->raiseButtonText}};
+  for (int s = 1; s <= 5; ++s) tinted.push_back({"seat " + std::to_string(s) + " stack", seat(s)->stackText});
+  for (const auto& [name, label] : tinted) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(label->color.g, 1);  // it is the tint
+    EXPECT_GE(textContrast(label), 4.5);
+  }
+}
+
 }  // namespace
 }  // namespace lumi

@@ -216,7 +216,7 @@ TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   ASSERT_TRUE(Iris::alertVisible);
   EXPECT_EQ(Iris::Get().title->text, "Replaying the Hand");
   ASSERT_TRUE(tap(Iris::Get().closebox));
-  EXPECT_EQ(player->stackText->color, (Color{0.12156863f, 1, 0, 0.3137255f}));
+  EXPECT_EQ(player->stackText->color, (Color{0.62f, 1, 0.52f, 1}));
   ASSERT_TRUE(until([&] { return controls->startReplay->activeSelf(); }, 600));
   for (int s = 0; s < 6; ++s) EXPECT_EQ(game->stacksBeforeLastHand[static_cast<size_t>(s)], before[static_cast<size_t>(s)]);
   EXPECT_EQ(game->holeCards[0][0], Deck::encodeCard("Ah"));
@@ -227,7 +227,9 @@ TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   hands = game->handsCompleted();
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());
-  // The next real hand restores the stacks and the colours.
+  // The replay is over: its tint goes at once; the next real hand restores the stacks.
+  EXPECT_EQ(player->stackText->color, (Color{1, 1, 1, 0.8f}));
+  EXPECT_EQ(seat(2)->stackText->color, (Color{1, 1, 1, Opponent::STACK_ALPHA}));
   ASSERT_TRUE(tap(controls->newHand));
   frames(12);
   EXPECT_EQ(player->stackText->color, (Color{1, 1, 1, 0.8f}));
