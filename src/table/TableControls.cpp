@@ -289,9 +289,10 @@ void TableControls::KeyNextHand() {
   }
 }
 
+// Esc is the leave control: what it would do, and only while it is there.
 void TableControls::KeyLeave() {
   if (Iris::alertVisible) return;
-  PressLeave();
+  if (leaveButton == nullptr || leaveButton->ActiveInHierarchy()) PressLeave();
 }
 
 }  // namespace lumi

@@ -259,6 +259,47 @@ TEST_F(TablePlay, LeavingWithChipsInPlayAsksFirst) {
   EXPECT_EQ(closed, 1);
 }
 
+// Esc does what the leave control does, at every table: mid-hand with her
+// chips in, grandma's table lets her go at once and the others ask first.
+TEST_F(TablePlay, EscAndTheLeaveControlAgree) {
+  for (const int table : {0, 1}) {
+    for (const bool key : {false, true}) {
+      SCOPED_TRACE(std::to_string(table) + (key ? " Esc" : " leave control"));
+      Scenes::Reset();
+      closed = 0;
+      build(table);
+      if (Iris::alertVisible) {
+        ASSERT_TRUE(tap(Iris::Get().closebox));  // grandma's introduction
+      }
+      game->dealerIndex = 2;  // she is under the gun after the blinds
+      startHand();
+      ASSERT_TRUE(untilHeroOrEnd());
+      ASSERT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy(); }, 120));
+      ASSERT_TRUE(tap(controls->actionButton));  // her call: chips in play
+      frames(30);
+      ASSERT_NE(game->stack(0), game->heroChipsAtHandStart);
+      if (key) {
+        EXPECT_TRUE(KeyInput::Press(Key::Escape));
+      } else {
+        ASSERT_TRUE(tap(controls->leaveButton));
+      }
+      frames(2);
+      if (table == 0) {
+        EXPECT_FALSE(Iris::alertVisible);
+        EXPECT_EQ(closed, 1);
+      } else {
+        ASSERT_TRUE(Iris::alertVisible);
+        EXPECT_EQ(Iris::ButtonLabels(), std::vector<std::string>{"Leave Anyways"});
+        EXPECT_EQ(closed, 0);
+        // A second Esc under the alert is the alert's close box: she stays.
+        EXPECT_TRUE(KeyInput::Press(Key::Escape));
+        EXPECT_FALSE(Iris::alertVisible);
+        EXPECT_EQ(closed, 0);
+      }
+    }
+  }
+}
+
 TEST_F(TablePlay, LosingEverythingLeavesOnATap) {
   build(1);
   game->dealerIndex = 3;
