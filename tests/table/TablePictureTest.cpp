@@ -16,6 +16,7 @@
 #include "platform/Device.h"
 #include "platform/DrawList.h"
 #include "platform/Prefs.h"
+#include "ui/Widgets.h"
 
 namespace lumi {
 namespace {
@@ -241,6 +242,55 @@ TEST_F(TablePicture, TheReplaysTintReadsAgainstWhatItSitsOn) {
     SCOPED_TRACE(name);
     EXPECT_EQ(label->color.g, 1);  // it is the tint
     EXPECT_GE(textContrast(label), 4.5);
+  }
+}
+
+// Names and stacks stay on their plates, the controls' labels in their
+// buttons, the alert's button in its pill and a long result in its pill
+// between the lower seats: shrunk where they would run over, drawn in full.
+TEST_F(TablePicture, TextsFitTheirPlatesAndButtons) {
+  build(7);
+  screen(450, 800);
+  const auto inside = [&](const SceneObject* text, const SceneObject* box) {
+    const Box t = boxOf(text), b = boxOf(box);
+    return !t.empty() && t.x0 >= b.x0 - 1 && t.x1 <= b.x1 + 1 && t.y0 >= b.y0 - 1 && t.y1 <= b.y1 + 1;
+  };
+  Opponent* o = seat(1);
+  SceneObject* plate = o->object()->Find("Plate");
+  for (const char* name : {"Biscuit", "Moonface", "Washington", "Count Vlad"}) {
+    SCOPED_TRACE(name);
+    o->nameText->text = name;
+    o->SetStack(19999999);
+    EXPECT_TRUE(o->nameText->ComputeLayout().fits);
+    EXPECT_TRUE(inside(o->nameText->object(), plate));
+    EXPECT_TRUE(inside(o->stackText->object(), plate));
+    EXPECT_GE(o->nameText->DrawnFontSize(), 0.6f * o->nameText->fontSize);  // still readable
+  }
+  controls->Set(TableControl::FastForward, ControlState::Shown);
+  TextLabel* fastForward = widgets::ButtonLabel(controls->fastForward);
+  EXPECT_EQ(fastForward->text, "FAST FORWARD");
+  EXPECT_TRUE(fastForward->ComputeLayout().fits);
+  EXPECT_TRUE(inside(fastForward->object(), controls->fastForward));
+
+  TableControls::ShowConfirmation(Game::LEAVE_WARNING, "Leave Anyways", [] {}, false);
+  frames(30);
+  ASSERT_TRUE(Iris::alertVisible);
+  TextLabel* leave = widgets::ButtonLabel(Iris::Get().buttons[0]);
+  EXPECT_EQ(leave->text, "Leave Anyways");
+  EXPECT_TRUE(leave->ComputeLayout().fits);
+  EXPECT_TRUE(inside(leave->object(), Iris::Get().buttons[0]));
+  Iris::PressCloseBox();
+  frames(30);
+
+  // Three winners of a split pot: the message stays in its pill, and the
+  // pill off the lower seats' plates.
+  board->SetMessage("You, Washington and Count Vlad win $3.3M each with\na Straight Flush, King high");
+  EXPECT_TRUE(board->message->ComputeLayout().fits);
+  const Box pill = boxOf(board->messageBackdrop);
+  EXPECT_TRUE(inside(board->message->object(), board->messageBackdrop));
+  for (int s : {1, 5}) {
+    const Box p = boxOf(seat(s)->object()->Find("Plate"));
+    EXPECT_FALSE(pill.within(p, 0)) << "the message covers seat " << s;
   }
 }
 
