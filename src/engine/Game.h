@@ -288,6 +288,12 @@ class Game : public Component {
     int best = 0;
   };
   const std::vector<PotResult>& potResults() const { return potResults_; }
+  // The name of what the hero holds with the board dealt so far ("Two Pair,
+  // Kings and Sevens", "Pair of Aces" before the flop); "" without cards.
+  std::string heroHandName() const;
+  // The card slots (board 0..4, the hero's 5 and 6, seat s's 2s + 5 and
+  // 2s + 6) of the five cards that make a seat's best hand at the showdown.
+  std::vector<int> bestFiveSlots(int seat) const;
   // What the six stacks must add up to after every hand.
   int64_t expectedTableTotal() const;
   // Hands whose chip count was off at the end.
@@ -356,6 +362,8 @@ class Game : public Component {
   void setLeave(const std::string& text);
   void seatTable();
   void offerStrategyVideo();
+  // The slots of the winners' best five cards, each slot once.
+  std::vector<int> winningSlots(const std::vector<int>& winners) const;
   // Credits a winner and has her chips fly to her; returns their queue.
   WorkQueue& payWinner(const std::vector<ChipPicture>& chips, int seat, int amount);
 

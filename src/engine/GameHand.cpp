@@ -133,6 +133,7 @@ void Game::NewHand0() {
     presentation_->enableOpponents();
     presentation_->setBoardMessage("");
     presentation_->setHandSummary("");
+    presentation_->markWinningCards({});
     deck->reset(replayingHand);
     callLevel = 0;
     currentPot = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/Game.h"
 #include "engine/AppConfig.h"
+#include "engine/Deck.h"
 #include "engine/HandRanking.h"
 #include "util/Log.h"
 #include "util/StringUtils.h"
@@ -179,6 +180,65 @@ std::string Game::handSummary() const {
   return out;
 }
 
+namespace {
+
+int slotOf(int seat, int k) { return seat == 0 ? 5 + k : 2 * seat + 5 + k; }
+
+// "a Flush, Ace high" as a heading: "Flush, Ace high".
+std::string headingOf(std::string name) {
+  for (const char* article : {"the ", "a ", "A "}) {
+    const std::string a = article;
+    if (name.rfind(a, 0) == 0) {
+      name = name.substr(a.size());
+      break;
+    }
+  }
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+}  // namespace
+
+std::string Game::heroHandName() const {
+  const auto& hole = holeCards[0];
+  if (hole[0] == 0 || hole[1] == 0) return {};
+  const int dealt = riverDealt ? 5 : turnDealt ? 4 : flopDealt ? 3 : 0;
+  for (int i = 0; i < dealt; ++i) {
+    if (publicCards[static_cast<size_t>(i)] == 0) return {};
+  }
+  if (dealt == 0) {
+    const int a = Deck::returnCardRank(hole[0]), b = Deck::returnCardRank(hole[1]);
+    if (a == b) return "Pair of " + Deck::pluralCardNameFromRank(a);
+    return "High Card, " + Deck::longNameFromRank(std::max(a, b));
+  }
+  std::array<int, 7> cards{hole[0], hole[1]};
+  for (int i = 0; i < dealt; ++i) cards[static_cast<size_t>(2 + i)] = publicCards[static_cast<size_t>(i)];
+  return headingOf(HandRanking::getRankName(HandRanking::evaluate(cards.data(), 2 + dealt)));
+}
+
+std::vector<int> Game::bestFiveSlots(int seat) const {
+  const auto& hole = holeCards[static_cast<size_t>(seat)];
+  if (hole[0] == 0 || hole[1] == 0) return {};
+  for (int card : publicCards) {
+    if (card == 0) return {};
+  }
+  const int best = HandRanking::findBestHandRank(hole.data(), publicCards.data());
+  for (const auto& five : HandRanking::createPermutations(hole.data(), publicCards.data())) {
+    if (HandRanking::determineHandRank(five.data()) != best) continue;
+    std::vector<int> slots;
+    for (int card : five) {
+      for (int k = 0; k < 2; ++k) {
+        if (hole[static_cast<size_t>(k)] == card) slots.push_back(slotOf(seat, k));
+      }
+      for (int i = 0; i < 5; ++i) {
+        if (publicCards[static_cast<size_t>(i)] == card) slots.push_back(i);
+      }
+    }
+    return slots;
+  }
+  return {};
+}
+
 void Game::uncontestedWin() {
   chipsCollectedForSoloWinner = true;
   presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
@@ -310,6 +370,7 @@ void Game::DetermineWinner() {
     if (seat == 0) playerJustWon = true;
   }
   presentation_->setBoardMessage(message);
+  presentation_->markWinningCards(winningSlots(outcome.winners));
   presentation_->moveDealerButton(-1);
   presentation_->hidePotText();
 
@@ -334,6 +395,16 @@ void Game::DetermineWinner() {
     last->AddDelay(0.1f);
     last->AddEndMethod(callback(&Game::WinningCollectionDone));
   }
+}
+
+std::vector<int> Game::winningSlots(const std::vector<int>& winners) const {
+  std::vector<int> slots;
+  for (int seat : winners) {
+    for (int slot : bestFiveSlots(seat)) {
+      if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
+    }
+  }
+  return slots;
 }
 
 WorkQueue& Game::payWinner(const std::vector<ChipPicture>& chips, int seat, int amount) {
@@ -372,6 +443,8 @@ void Game::WinningCollectionDone() {
     if (!summary.empty()) {
       presentation_->setBoardMessage("");
       presentation_->setHandSummary(summary);
+      // The main pot's hand is the one picked out at the end.
+      if (!potResults_.empty()) presentation_->markWinningCards(winningSlots(potResults_.front().winners));
     }
   }
   EnableTapToStart();

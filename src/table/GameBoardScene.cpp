@@ -95,6 +95,13 @@ Opponent* buildOpponent(SceneObject* board, int seat, CardAnimator* cards, Scene
   opponent->pushLoc = layout.betAt;
   opponent->animator = chipAnimatorOn(o, "Chips");
 
+  // Lit while the seat thinks.
+  opponent->turnRing = o->AddChild("TurnRing");
+  auto* turnSprite = opponent->turnRing->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{PORTRAIT * 1.3f, PORTRAIT * 1.3f});
+  turnSprite->color = {1, 0.82f, 0.3f, 0.95f};
+  turnSprite->raycastTarget = false;
+  opponent->turnRing->localPosition = {0.02f, -0.04f, 0.2f};
+  opponent->turnRing->SetActive(false);
   SceneObject* ring = o->AddChild("Ring");
   auto* ringSprite = ring->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{PORTRAIT * 1.12f, PORTRAIT * 1.12f});
   ringSprite->color = {0, 0, 0, 0.35f};
@@ -345,6 +352,13 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   player->stackText = widgets::WorldLabel(heroObject, "Stack", HERO_STACK_TEXT, "", 0.28f, WHITE, true, {2.2f, 0.36f});
   player->pushText = widgets::WorldLabel(heroObject, "Bet", HERO_BET_TEXT, "", 0.24f, WHITE, true, {1.4f, 0.34f});
   player->pushText->object()->SetActive(false);
+  SceneObject* handName = heroObject->AddChild("HandName");
+  handName->localPosition = HERO_HAND_NAME;
+  auto* handNameBack = handName->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{3.2f, 0.42f});
+  handNameBack->color.a = 0.78f;
+  handNameBack->raycastTarget = false;
+  player->handNameText = widgets::WorldLabel(handName, "Text", {0, 0, -0.05f}, "", 0.22f, GOLD, true, {2.9f, 0.32f});
+  handName->SetActive(false);
   board->player = player;
   view->board = board;
   view->player = player;

@@ -106,6 +106,8 @@ inline constexpr Vec3 HERO_STACK_TEXT{-0.9f, -2.72f, -6};
 // Her bet lies in front of her, towards the pot, its label beside it.
 inline constexpr Vec3 HERO_BET{-0.45f, -1.08f, 0};
 inline constexpr Vec3 HERO_BET_TEXT{0.5f, -1.08f, -6};
+// The name of her hand, along the foot of her cards.
+inline constexpr Vec3 HERO_HAND_NAME{-1.3f, -6.0f, -7};
 inline constexpr Vec3 HERO_DEALER_BUTTON{1.5f, -2.5f, -0.5f};
 
 // World units per canvas unit of the 720 by 1280 reference canvas.

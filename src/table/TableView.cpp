@@ -199,6 +199,42 @@ void TableView::setBoardMessage(const std::string& text) {
   if (board != nullptr) board->SetMessage(text);
 }
 
+void TableView::Update(float /*dt*/) {
+  const Game* g = Game::singleton;
+  if (g == nullptr || board == nullptr) return;
+  const bool running = g->handPlayed && !Game::handOver && !g->newHandBeingStarted && !g->showdownSeen &&
+                       !g->chipsCollectedForSoloWinner;
+  // The seat about to act is lit while it thinks; nobody waiting for the
+  // replay to start is.
+  const bool replayWaiting = controls != nullptr && controls->startReplay != nullptr && controls->startReplay->activeSelf();
+  for (int seat = 1; seat <= 5; ++seat) {
+    Opponent* o = opponent(seat);
+    if (o == nullptr || o->turnRing == nullptr) continue;
+    const bool acting = running && !replayWaiting && g->determineActionsN == seat && g->live(seat) && g->stack(seat) > 0;
+    if (o->turnRing->activeSelf() != acting) o->turnRing->SetActive(acting);
+  }
+  // Before the flop nothing lies in the pot yet; the label shows the blinds
+  // and bets all the same.
+  if (running && !g->flopDealt && board->currentPot == 0 && g->currentPot > 0 && board->potText != nullptr) {
+    board->potText->text = GameBoard::MoneyText(g->currentPot);
+    if (!board->potText->object()->activeSelf()) {
+      board->potText->object()->SetActive(true);
+      Util::SetAlpha(board->potText, GameBoard::POT_ALPHA);
+    }
+  }
+  if (player != nullptr && player->handNameText != nullptr) {
+    const bool wanted = Prefs::Current().GetInt(Player::HAND_NAME_PREF, 0) == 1;
+    const std::string name = wanted && g->handPlayed && !g->folded[0] ? g->heroHandName() : std::string();
+    player->handNameText->text = name;
+    SceneObject* back = player->handNameText->object()->parent();
+    if (back != nullptr && back->activeSelf() != !name.empty()) back->SetActive(!name.empty());
+  }
+}
+
+void TableView::markWinningCards(const std::vector<int>& slots) {
+  if (cards != nullptr) cards->MarkCards(slots);
+}
+
 void TableView::setHandSummary(const std::string& text) {
   if (board != nullptr) board->SetSummary(text);
 }

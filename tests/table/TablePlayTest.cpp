@@ -140,6 +140,73 @@ TEST_F(TablePlay, ATapOnAControlThatJustChangedIsIgnored) {
   EXPECT_TRUE(game->folded[0]);
 }
 
+// What a player looks for: whose turn it is while a computer seat thinks,
+// the pot before the flop, and at the showdown the five winning cards.
+TEST_F(TablePlay, TheTurnThePotAndTheWinningCardsAreShown) {
+  build(1);
+  game->dealerIndex = 3;
+  checkDeck();  // her aces against seat 1's kings on 2c 7d 9h Js 3s
+  const auto lit = [&] {
+    std::vector<int> seats;
+    for (int s = 1; s <= 5; ++s) {
+      if (seat(s)->turnRing->activeSelf()) seats.push_back(s);
+    }
+    return seats;
+  };
+  // A seat thinking is lit, alone; on her turn nobody is.
+  ASSERT_TRUE(until([&] { return !lit().empty(); }, 300));
+  EXPECT_EQ(lit(), std::vector<int>{game->determineActionsN});
+  ASSERT_TRUE(untilHeroOrEnd());
+  frames(2);
+  EXPECT_TRUE(lit().empty());
+  // Before the flop the blinds and calls are the pot.
+  EXPECT_TRUE(board->potText->object()->activeSelf());
+  EXPECT_EQ(board->potText->text, GameBoard::MoneyText(game->currentPot));
+  EXPECT_FALSE(game->flopDealt);
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  EXPECT_TRUE(lit().empty());
+  std::vector<int> framed;
+  for (int slot = 0; slot < CardAnimator::SLOTS; ++slot) {
+    SceneObject* card = view->cards->dealtCards2[static_cast<size_t>(slot)].get();
+    if (card != nullptr && card->Find(CardAnimator::OUTLINE) != nullptr) framed.push_back(slot);
+  }
+  // Aces with the jack, nine and seven of the board.
+  EXPECT_EQ(framed, (std::vector<int>{1, 2, 3, 5, 6}));
+  startHand();
+  frames(2);
+  for (int slot = 0; slot < CardAnimator::SLOTS; ++slot) {
+    SceneObject* card = view->cards->dealtCards2[static_cast<size_t>(slot)].get();
+    EXPECT_TRUE(card == nullptr || card->Find(CardAnimator::OUTLINE) == nullptr);
+  }
+}
+
+// With the preference set, her hand's name stands under her cards and
+// follows the board; without it, nothing does.
+TEST_F(TablePlay, TheHandNameFollowsTheBoardWhenAskedFor) {
+  for (const int pref : {1, 0}) {
+    SCOPED_TRACE(pref);
+    Scenes::Reset();
+    prefs->SetInt(Player::HAND_NAME_PREF, pref);
+    build(1);
+    game->dealerIndex = 3;
+    startHand({"Kh", "7s", "4c", "8d", "5h", "Tc", "6s", "Qd", "Qc", "6h", "2s", "3d", "Kd", "7c", "2h", "9s", "Ac"});
+    ASSERT_TRUE(untilHeroOrEnd());
+    frames(2);
+    SceneObject* shown = player->handNameText->object()->parent();
+    if (pref == 0) {
+      EXPECT_FALSE(shown->activeSelf());
+      continue;
+    }
+    EXPECT_TRUE(shown->activeSelf());
+    EXPECT_EQ(player->handNameText->text, "High Card, King");
+    ASSERT_TRUE(tap(controls->actionButton));
+    ASSERT_TRUE(until([&] { return game->flopDealt && game->waitingForHero(); }, 3000));
+    frames(2);
+    EXPECT_EQ(player->handNameText->text, "Two Pair, Kings and Sevens");
+  }
+}
+
 TEST_F(TablePlay, EverybodyFoldsToTheBigBlind) {
   build(1);
   game->dealerIndex = 3;  // the button moves to 4: blinds 5 and 0
