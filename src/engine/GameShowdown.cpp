@@ -128,6 +128,21 @@ std::pair<int, int> uncalledBet(const std::array<int, Game::SEATS>& investments)
   return over > 0 ? std::make_pair(top, over) : std::make_pair(-1, 0);
 }
 
+int slotOf(int seat, int k) { return seat == 0 ? 5 + k : 2 * seat + 5 + k; }
+
+// "a Flush, Ace high" as a heading: "Flush, Ace high".
+std::string headingOf(std::string name) {
+  for (const char* article : {"the ", "a ", "A "}) {
+    const std::string a = article;
+    if (name.rfind(a, 0) == 0) {
+      name = name.substr(a.size());
+      break;
+    }
+  }
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
 std::string joinNames(const std::vector<std::string>& names) {
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -163,9 +178,9 @@ std::string Game::handSummary() const {
     if (p.contenders <= 1) {
       line += names.front() + ", uncontested";
     } else if (names.size() > 1) {
-      line += "split by " + joinNames(names) + ", " + HandRanking::getRankName(p.best);
+      line += "split by " + joinNames(names) + ", " + headingOf(HandRanking::getRankName(p.best));
     } else {
-      line += names.front() + ", " + HandRanking::getRankName(p.best);
+      line += names.front() + ", " + headingOf(HandRanking::getRankName(p.best));
     }
     lines.push_back(line);
   }
@@ -180,24 +195,6 @@ std::string Game::handSummary() const {
   return out;
 }
 
-namespace {
-
-int slotOf(int seat, int k) { return seat == 0 ? 5 + k : 2 * seat + 5 + k; }
-
-// "a Flush, Ace high" as a heading: "Flush, Ace high".
-std::string headingOf(std::string name) {
-  for (const char* article : {"the ", "a ", "A "}) {
-    const std::string a = article;
-    if (name.rfind(a, 0) == 0) {
-      name = name.substr(a.size());
-      break;
-    }
-  }
-  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
-  return name;
-}
-
-}  // namespace
 
 std::string Game::heroHandName() const {
   const auto& hole = holeCards[0];
@@ -441,6 +438,9 @@ void Game::WinningCollectionDone() {
     // What stays on the board is the whole showdown, not its last pot.
     const std::string summary = handSummary();
     if (!summary.empty()) {
+      std::string line = summary;
+      std::replace(line.begin(), line.end(), '\n', '|');
+      logging::debug("showdown: " + line);
       presentation_->setBoardMessage("");
       presentation_->setHandSummary(summary);
       // The main pot's hand is the one picked out at the end.

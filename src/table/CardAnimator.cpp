@@ -185,7 +185,7 @@ void CardAnimator::MarkCards(const std::vector<int>& slots) {
     outline = card->AddChild(OUTLINE);
     // Just behind the face and a little larger: a gold frame around it.
     outline->localPosition = {0, 0, 0.002f};
-    auto* frame = outline->Add<Sprite>("", (face != nullptr ? face->size : Vec2{1, 1}) * 1.12f);
+    auto* frame = outline->Add<Sprite>("", (face != nullptr ? face->size : Vec2{1, 1}) * 1.07f);
     frame->drawBlank = true;
     frame->color = OUTLINE_COLOUR;
     frame->raycastTarget = false;

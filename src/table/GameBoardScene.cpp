@@ -306,7 +306,8 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   board->summaryBackdrop->SetActive(false);
   board->summary = widgets::WorldLabel(board->summaryBackdrop, "Summary", {0, 0, -0.05f}, "", 0.22f, {1, 1, 1, 0.95f},
                                        true, SUMMARY_BOX);
-  board->summary->wrap = true;
+  // A line a pot: shrunk to fit rather than broken.
+  board->summary->wrap = false;
   board->messageBackdrop = boardObject->AddChild("MessageBackdrop");
   board->messageBackdrop->localPosition = MESSAGE + Vec3{0, 0, 0.05f};
   auto* messageBack = board->messageBackdrop->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{4.5f, 0.86f});
@@ -541,6 +542,7 @@ const bool registered = (GameBoardScene::Register(), true);
 void GameBoardScene::Register() {
   Settings::SetDefault(TABLE_SETTING, "1");
   Settings::SetDefault(AUTOPLAY_SETTING, "0");
+  Settings::SetDefault(TableAutoPlay::DEMO_SETTING, "");
   Settings::SetDefault("links.strategy_video", "https://www.youtube.com/results?search_query=poker+ai+real+money+table");
   Scenes::Register(SCENE, [] { Build(Game::openingSetup()); });
   Scenes::Register(DESKTOP_SCENE, &GameBoardScene::BuildDesktop);
