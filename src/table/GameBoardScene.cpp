@@ -97,10 +97,10 @@ Opponent* buildOpponent(SceneObject* board, int seat, CardAnimator* cards, Scene
 
   // Lit while the seat thinks.
   opponent->turnRing = o->AddChild("TurnRing");
-  auto* turnSprite = opponent->turnRing->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{PORTRAIT * 1.3f, PORTRAIT * 1.3f});
-  turnSprite->color = {1, 0.82f, 0.3f, 0.95f};
+  auto* turnSprite = opponent->turnRing->Add<Sprite>(TablePictures::Button("turn_ring"), Vec2{PORTRAIT * 1.28f, PORTRAIT * 1.28f});
+  turnSprite->color = {1, 0.82f, 0.3f, 1};
   turnSprite->raycastTarget = false;
-  opponent->turnRing->localPosition = {0.02f, -0.04f, 0.2f};
+  opponent->turnRing->localPosition = {0.02f, -0.04f, -0.05f};
   opponent->turnRing->SetActive(false);
   SceneObject* ring = o->AddChild("Ring");
   auto* ringSprite = ring->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{PORTRAIT * 1.12f, PORTRAIT * 1.12f});
