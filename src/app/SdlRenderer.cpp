@@ -353,13 +353,13 @@ int SdlRenderer::drawLabel(const DrawItem& item) {
   const Vec3 up = item.toScreen.transformPoint({0, 1, 0});
   const Vec3 right = item.toScreen.transformPoint({1, 0, 0});
   const float scale = std::hypot(up.x - o.x, up.y - o.y);
-  const int pixelSize = static_cast<int>(std::lround(label.fontSize * scale));
+  const TextLabel::Layout layout = label.ComputeLayout();
+  const int pixelSize = static_cast<int>(std::lround(layout.fontSize * scale));
   if (pixelSize < 3) return 0;
   // Upright and unstretched text copies its glyphs pixel for pixel.
   const bool upright = near(up.x, o.x) && near(right.y, o.y) && right.x > o.x && up.y < o.y &&
                        std::fabs((right.x - o.x) - scale) < 0.01f * scale;
-  const float unitsPerPixel = label.fontSize / static_cast<float>(pixelSize);
-  const TextLabel::Layout layout = label.ComputeLayout();
+  const float unitsPerPixel = layout.fontSize / static_cast<float>(pixelSize);
   const Vec2 centre = item.RectCenter();
   const SDL_Color colour = toColour(label.color, item.opacity);
   const SDL_Color white{255, 255, 255, colour.a};

@@ -276,6 +276,31 @@ class Game : public Component {
   bool WinnersDontChange() const;
   void WinningCollectionDone();
   std::string unitWord() const { return tableNum == 0 ? "cent" : "chip"; }
+  // An amount as the stacks show it: "$" and the short number at tables 1
+  // to 7, the short number and "¢" at table 0, the short number alone in
+  // tournaments.
+  static std::string MoneyText(int64_t amount);
+  // An amount in a table message: the money text where it carries its unit,
+  // else the short number and the unit word ("chips" when plural).
+  std::string amountText(int64_t amount, bool plural) const;
+  // The end of a showdown in a few lines: every pot with its winners and
+  // hand, and the part of a bet nobody called, as returned. Empty when one
+  // pot said it all.
+  std::string handSummary() const;
+  // One pot of the showdown as it was paid.
+  struct PotResult {
+    int pot = 0;
+    std::vector<int> winners;
+    int contenders = 0;
+    int best = 0;
+  };
+  const std::vector<PotResult>& potResults() const { return potResults_; }
+  // The name of what the hero holds with the board dealt so far ("Two Pair,
+  // Kings and Sevens", "Pair of Aces" before the flop); "" without cards.
+  std::string heroHandName() const;
+  // The card slots (board 0..4, the hero's 5 and 6, seat s's 2s + 5 and
+  // 2s + 6) of the five cards that make a seat's best hand at the showdown.
+  std::vector<int> bestFiveSlots(int seat) const;
   // What the six stacks must add up to after every hand.
   int64_t expectedTableTotal() const;
   // Hands whose chip count was off at the end.
@@ -344,11 +369,16 @@ class Game : public Component {
   void setLeave(const std::string& text);
   void seatTable();
   void offerStrategyVideo();
+  // The slots of the winners' best five cards, each slot once.
+  std::vector<int> winningSlots(const std::vector<int>& winners) const;
   // Credits a winner and has her chips fly to her; returns their queue.
   WorkQueue& payWinner(const std::vector<ChipPicture>& chips, int seat, int amount);
 
   TableSetup setup_;
   std::array<int, SEATS> stacks_{};
+  // The showdown's pots, and what each seat had put in before they were paid.
+  std::vector<PotResult> potResults_;
+  std::array<int, SEATS> showdownInvestments_{};
   TablePresentation* presentation_;
   std::unique_ptr<OpponentBot> bot_;
   TournamentLink* tournament_;

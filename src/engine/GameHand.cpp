@@ -134,6 +134,8 @@ void Game::NewHand0() {
     raiseDisabled = true;
     presentation_->enableOpponents();
     presentation_->setBoardMessage("");
+    presentation_->setHandSummary("");
+    presentation_->markWinningCards({});
     deck->reset(replayingHand);
     callLevel = 0;
     currentPot = 0;

@@ -279,6 +279,9 @@ void Game::setLeave(const std::string& text) {
 void Game::EnableTapToStart() {
   recordHand();
   ++handsCompleted_;
+  // The replay is over: its tint goes with it (the real stacks come back
+  // with the next hand).
+  if (replayingHand) presentation_->setReplayTint(false);
   const bool replaysOffered = AppConfig::allowReplays && tableNum >= 1;
   if (!playerJustWon && stack(0) == 0) {
     if (replayingHand) {

@@ -184,6 +184,11 @@ void HeadlessPresentation::setBoardMessage(const std::string& text) {
   if (!text.empty()) note([&] { return std::string("message " + text); });
 }
 
+void HeadlessPresentation::setHandSummary(const std::string& text) {
+  handSummary = text;
+  if (!text.empty()) note([&] { return std::string("summary " + text); });
+}
+
 std::vector<ChipPicture> HeadlessPresentation::takeChipPictures(bool clearBets) {
   if (clearBets) bets = {};
   return {};

@@ -98,6 +98,7 @@ class HeadlessPresentation : public Component, public TablePresentation {
   void hidePotText() override;
   void moveDealerButton(int seat) override;
   void setBoardMessage(const std::string& text) override;
+  void setHandSummary(const std::string& text) override;
   std::vector<ChipPicture> takeChipPictures(bool clearBets) override;
   WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount,
                                    int stackAfter) override;
@@ -131,6 +132,7 @@ class HeadlessPresentation : public Component, public TablePresentation {
   bool potTextShown = false;
   int dealerButton = -1;
   std::string boardMessage;
+  std::string handSummary;
   std::string leaveText;
   float tapHintOpacity = 0;
   bool animations = true, sounds = true;

@@ -96,6 +96,11 @@ class TablePresentation {
   // -1 hides the button.
   virtual void moveDealerButton(int seat) = 0;
   virtual void setBoardMessage(const std::string& text) = 0;
+  // The end of a showdown of several pots, left on the board until the next
+  // hand ("" clears it).
+  virtual void setHandSummary(const std::string& text) = 0;
+  // Picks out the cards (by slot) that make the winning hand; empty clears.
+  virtual void markWinningCards(const std::vector<int>& slots) { (void)slots; }
   // Chip pictures in front of the seats and in the pot; with clearBets the
   // seats' bet labels go back to zero.
   virtual std::vector<ChipPicture> takeChipPictures(bool clearBets) = 0;

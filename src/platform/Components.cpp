@@ -1,5 +1,6 @@
 #include "platform/Components.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace lumi {
@@ -75,14 +76,31 @@ Vec2 TextLabel::BoxSize() const {
   return box;
 }
 
-TextLabel::Layout TextLabel::ComputeLayout() const {
+float TextLabel::DrawnFontSize() const {
+  if (!shrinkToFit || text.empty()) return fontSize;
+  const TextMeasurer* m = &TextMeasurer::Current();
+  const Vec2 size = BoxSize();
+  if (fit_.text == text && fit_.fontSize == fontSize && fit_.width == size.x && fit_.height == size.y &&
+      fit_.bold == bold && fit_.wrap == wrap && fit_.measurer == m) {
+    return fit_.fitted;
+  }
+  // The largest size that fits, in steps of 4%, no smaller than the floor.
+  float fitted = fontSize;
+  while (fitted > fontSize * MIN_FIT_SCALE && !layoutAt(fitted).fits) fitted *= 0.96f;
+  fitted = std::max(fitted, fontSize * MIN_FIT_SCALE);
+  fit_ = FitCache{text, fontSize, size.x, size.y, bold, wrap, m, fitted};
+  return fitted;
+}
+
+TextLabel::Layout TextLabel::ComputeLayout() const { return layoutAt(DrawnFontSize()); }
+
+TextLabel::Layout TextLabel::layoutAt(float pointSize) const {
   const TextMeasurer& m = TextMeasurer::Current();
   const Vec2 size = BoxSize();
-  const float lineHeight = m.LineHeight(fontSize);
-  const float ascent = m.Ascent(fontSize);
+  const float lineHeight = m.LineHeight(pointSize);
+  const float ascent = m.Ascent(pointSize);
   const std::vector<uint32_t> cps = codePoints(text);
 
-  Layout layout;
   // Break into lines: hard breaks at '\n' (which stays with its line), soft
   // breaks after the last space that fits when wrapping.
   std::vector<std::pair<size_t, size_t>> ranges;  // [first, end) into cps
@@ -97,13 +115,13 @@ TextLabel::Layout TextLabel::ComputeLayout() const {
       lastSpace = SIZE_MAX;
       continue;
     }
-    const float adv = m.Advance(cps[i], fontSize, bold);
+    const float adv = m.Advance(cps[i], pointSize, bold);
     if (wrap && size.x > 0 && width + adv > size.x && i > lineStart) {
       const size_t breakAt = lastSpace != SIZE_MAX ? lastSpace + 1 : i;
       ranges.emplace_back(lineStart, breakAt);
       lineStart = breakAt;
       width = 0;
-      for (size_t k = lineStart; k < i; ++k) width += m.Advance(cps[k], fontSize, bold);
+      for (size_t k = lineStart; k < i; ++k) width += m.Advance(cps[k], pointSize, bold);
       lastSpace = SIZE_MAX;
     }
     if (cps[i] == ' ') lastSpace = i;
@@ -112,13 +130,19 @@ TextLabel::Layout TextLabel::ComputeLayout() const {
   ranges.emplace_back(lineStart, cps.size());
 
   const float total = lineHeight * static_cast<float>(ranges.size());
+  Layout layout;
+  layout.fontSize = pointSize;
+  // A little slack: a text measured to the box's exact width fits.
+  const float slack = 1e-3f * std::max(1.0f, size.x);
+  layout.fits = size.y <= 0 || total <= size.y + slack;
   float top = valign == TextVAlign::Top ? size.y / 2 : valign == TextVAlign::Bottom ? -size.y / 2 + total : total / 2;
   for (size_t l = 0; l < ranges.size(); ++l) {
     const auto [first, end] = ranges[l];
     float lineWidth = 0;
     for (size_t k = first; k < end; ++k) {
-      if (cps[k] != '\n') lineWidth += m.Advance(cps[k], fontSize, bold);
+      if (cps[k] != '\n') lineWidth += m.Advance(cps[k], pointSize, bold);
     }
+    if (size.x > 0 && lineWidth > size.x + slack) layout.fits = false;
     float x = align == TextAlign::Left ? -size.x / 2 : align == TextAlign::Right ? size.x / 2 - lineWidth : -lineWidth / 2;
     LineInfo line;
     line.baseline = top - lineHeight * static_cast<float>(l) - ascent;
@@ -130,7 +154,7 @@ TextLabel::Layout TextLabel::ComputeLayout() const {
       CharInfo ch;
       ch.codePoint = cps[k];
       ch.origin = {x, line.baseline};
-      ch.advance = cps[k] == '\n' ? 0 : m.Advance(cps[k], fontSize, bold);
+      ch.advance = cps[k] == '\n' ? 0 : m.Advance(cps[k], pointSize, bold);
       ch.line = static_cast<int>(l);
       x += ch.advance;
       layout.chars.push_back(ch);

@@ -64,6 +64,10 @@ class TextLabel : public ComponentOf<TextLabel> {
   // Size used for world-space labels (interface labels use their rectangle).
   Vec2 box{4, 1};
   int sortingOrder = 0;
+  // Text that does not fit the box at fontSize is drawn smaller, down to
+  // MIN_FIT_SCALE of it, rather than running over the box's edges.
+  bool shrinkToFit = false;
+  static constexpr float MIN_FIT_SCALE = 0.45f;
 
   struct CharInfo {
     uint32_t codePoint = 0;
@@ -80,11 +84,29 @@ class TextLabel : public ComponentOf<TextLabel> {
   struct Layout {
     std::vector<CharInfo> chars;
     std::vector<LineInfo> lines;
+    // The size the text is laid out at (fontSize unless it was shrunk to fit).
+    float fontSize = 0;
+    // Every line is inside the box's width and the lines inside its height.
+    bool fits = true;
   };
   // Per character its origin and line, per line its baseline and height, for
   // the current text inside the label's box (centre origin, y up).
   Layout ComputeLayout() const;
+  // The size the text is drawn at.
+  float DrawnFontSize() const;
   Vec2 BoxSize() const;
+
+ private:
+  Layout layoutAt(float pointSize) const;
+  // The last fitted size and what it was fitted for.
+  struct FitCache {
+    std::string text;
+    float fontSize = -1, width = -1, height = -1;
+    bool bold = false, wrap = false;
+    const TextMeasurer* measurer = nullptr;
+    float fitted = 0;
+  };
+  mutable FitCache fit_;
 };
 
 // Opacity and input for a group of interface elements.

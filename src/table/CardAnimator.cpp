@@ -1,5 +1,7 @@
 #include "table/CardAnimator.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/Deck.h"
@@ -166,6 +168,28 @@ void CardAnimator::DealCard0(int cardIndex, const std::string& cardName) {
 void CardAnimator::Done(const std::string& arg) {
   restoreDealerSeat();
   if (arg == "last_hero" && lastHeroCardShown) lastHeroCardShown();
+}
+
+void CardAnimator::MarkCards(const std::vector<int>& slots) {
+  for (size_t i = 0; i < SLOTS; ++i) {
+    SceneObject* card = dealtCards2[i].get();
+    if (card == nullptr) continue;
+    SceneObject* outline = card->Find(OUTLINE);
+    const bool marked = std::find(slots.begin(), slots.end(), static_cast<int>(i)) != slots.end();
+    if (!marked) {
+      if (outline != nullptr) SceneObject::Destroy(outline);
+      continue;
+    }
+    if (outline != nullptr) continue;
+    const auto* face = card->Get<Sprite>();
+    outline = card->AddChild(OUTLINE);
+    // Just behind the face and a little larger: a gold frame around it.
+    outline->localPosition = {0, 0, 0.002f};
+    auto* frame = outline->Add<Sprite>("", (face != nullptr ? face->size : Vec2{1, 1}) * 1.07f);
+    frame->drawBlank = true;
+    frame->color = OUTLINE_COLOUR;
+    frame->raycastTarget = false;
+  }
 }
 
 void CardAnimator::RemoveAllCards() {

@@ -6,6 +6,7 @@
 // Slots: 0 to 4 the board (flop 0-2, turn 3, river 4), 5 and 6 the hero's
 // cards, 2s + 5 and 2s + 6 the cards of opponent seat s.
 #include <array>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,10 @@ class CardAnimator : public CustomAnimator {
   void DealCard0(int cardIndex, const std::string& cardName);
   void Done(const std::string& arg);
   void RemoveAllCards();
+  // Frames the cards in these slots (the winning hand) and no others.
+  void MarkCards(const std::vector<int>& slots);
+  static constexpr const char* OUTLINE = "WinningFrame";
+  static constexpr Color OUTLINE_COLOUR{1, 0.8f, 0.2f, 1};
   Vec3 DealerPosition() const;
   static Vec3 CommunityCardPosition(int cardIndex);
   Vec3 HoleCardPosition(int cardIndex) const;

@@ -38,12 +38,7 @@ void GameBoard::ShowBetLabel(TextLabel* label, int amount) {
   Util::SetAlpha(label, 0.8f);
 }
 
-std::string GameBoard::MoneyText(int64_t amount) {
-  const std::string short_ = StringUtils::NumericAbbreviation(amount);
-  if (AppConfig::usingMTT()) return short_;
-  if (Game::tableNum == 0) return short_ + "¢";
-  return "$" + short_;
-}
+std::string GameBoard::MoneyText(int64_t amount) { return Game::MoneyText(amount); }
 
 Vec3 GameBoard::PilePlace(Vec3 potLoc, int slot, int k) {
   const int row = slot / 6, column = slot % 6;
@@ -248,8 +243,13 @@ void GameBoard::SetMessage(const std::string& text) {
   }
   const auto lines = static_cast<float>(std::max<size_t>(layout.lines.size(), 1));
   if (auto* sprite = messageBackdrop->Get<Sprite>()) {
-    sprite->size = {std::max(2.0f, widest + 0.7f), message->fontSize * 1.25f * lines + 0.25f};
+    sprite->size = {std::max(2.0f, std::min(widest + 0.7f, message->box.x + 0.3f)), layout.fontSize * 1.25f * lines + 0.25f};
   }
+}
+
+void GameBoard::SetSummary(const std::string& text) {
+  if (summary != nullptr) summary->text = text;
+  if (summaryBackdrop != nullptr) summaryBackdrop->SetActive(!text.empty());
 }
 
 void GameBoard::ClearForNewHand() {

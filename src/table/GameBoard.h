@@ -36,6 +36,9 @@ class GameBoard : public ComponentOf<GameBoard> {
   std::array<Opponent*, 5> opponents{};
   Vec3 potLoc;
   TextLabel* potText = nullptr;
+  // The showdown's pots, in the middle of the felt once they are paid.
+  TextLabel* summary = nullptr;
+  SceneObject* summaryBackdrop = nullptr;
   std::array<Vec3, 6> dealerButtons{};
   SceneObject* dealerButton = nullptr;
   SceneObject* felt = nullptr;
@@ -78,6 +81,7 @@ class GameBoard : public ComponentOf<GameBoard> {
   Opponent* ReturnOpponent(int i) const;
   void SetPot(int amount);
   void SetMessage(const std::string& text);
+  void SetSummary(const std::string& text);
   // A new hand: the pot piles go, and any chip still lying on the felt.
   void ClearForNewHand();
 

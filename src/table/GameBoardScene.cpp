@@ -96,6 +96,13 @@ Opponent* buildOpponent(SceneObject* board, int seat, CardAnimator* cards, Scene
   opponent->pushLoc = layout.betAt;
   opponent->animator = chipAnimatorOn(o, "Chips");
 
+  // Lit while the seat thinks.
+  opponent->turnRing = o->AddChild("TurnRing");
+  auto* turnSprite = opponent->turnRing->Add<Sprite>(TablePictures::Button("turn_ring"), Vec2{PORTRAIT * 1.28f, PORTRAIT * 1.28f});
+  turnSprite->color = {1, 0.82f, 0.3f, 1};
+  turnSprite->raycastTarget = false;
+  opponent->turnRing->localPosition = {0.02f, -0.04f, -0.05f};
+  opponent->turnRing->SetActive(false);
   SceneObject* ring = o->AddChild("Ring");
   auto* ringSprite = ring->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{PORTRAIT * 1.12f, PORTRAIT * 1.12f});
   ringSprite->color = {0, 0, 0, 0.35f};
@@ -108,11 +115,12 @@ Opponent* buildOpponent(SceneObject* board, int seat, CardAnimator* cards, Scene
 
   SceneObject* plate = o->AddChild("Plate");
   plate->localPosition = layout.nameAt + Vec3{0, -0.15f, 0.3f};
-  auto* plateSprite = plate->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{1.45f, 0.66f});
+  auto* plateSprite = plate->Add<Sprite>(TablePictures::Button("black_circle"), NAME_PLATE);
   plateSprite->color.a = 0.75f;
   plateSprite->raycastTarget = false;
-  opponent->nameText = widgets::WorldLabel(o, "Name", layout.nameAt, "", 0.24f, NAME_COLOUR, true, {1.6f, 0.34f});
-  opponent->stackText = widgets::WorldLabel(o, "Stack", layout.stackAt, "", 0.25f, STACK_COLOUR, true, {1.6f, 0.34f});
+  // Names and stacks stay inside their plate.
+  opponent->nameText = widgets::WorldLabel(o, "Name", layout.nameAt, "", 0.24f, NAME_COLOUR, true, NAME_BOX);
+  opponent->stackText = widgets::WorldLabel(o, "Stack", layout.stackAt, "", 0.25f, STACK_COLOUR, true, NAME_BOX);
 
   opponent->blackCircle = o->AddChild("Backdrop");
   opponent->blackCircle->localPosition = layout.actionAt + Vec3{0, 0, 0.05f};
@@ -135,7 +143,7 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   // Taps on the felt, between hands.
   controls->tapArea = canvas->AddChild("TapArea");
   controls->tapArea->Add<RectTransform>()->Stretch();
-  Util::AddEventTriggerListener(controls->tapArea, PointerEventType::Click, [controls] { controls->TapTable(); });
+  controls->OnPress(controls->tapArea, [controls] { controls->TapTable(); });
   controls->tapArea->SetActive(false);
 
   const Vec2 topLeft{0, 1}, top{0.5f, 1}, bottomRight{1, 0}, centre{0.5f, 0.5f};
@@ -150,7 +158,7 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   SceneObject* fold = Button(canvas, "Fold", TablePictures::Button("button_fold"), bottomRight, {X, 64}, PILL, "FOLD");
   player->foldButton = fold;
   player->foldButtonText = ButtonLabel(fold);
-  Util::AddEventTriggerListener(fold, PointerEventType::Click, [player] { player->FoldHand(); });
+  controls->OnPress(fold, [player] { player->FoldHand(); });
   fold->SetActive(false);
 
   SceneObject* action =
@@ -168,7 +176,7 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   replayIcon->SetParent(replayLabel, true);
   controls->checkMark = Label(action, "CheckMark", {0, 0.5f}, {34, 2}, {44, 60}, "✔", 36, WHITE, true)->object();
   controls->checkMark->SetActive(false);
-  Util::AddEventTriggerListener(action, PointerEventType::Click, [controls] { controls->PressAction(); });
+  controls->OnPress(action, [controls] { controls->PressAction(); });
   action->SetActive(false);
 
   SceneObject* raiseObject =
@@ -204,15 +212,15 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
 
   controls->newHand =
       Button(canvas, "NewHand", TablePictures::Button("button_new_hand"), bottomRight, {X, 64}, PILL, "NEW HAND");
-  Util::AddEventTriggerListener(controls->newHand, PointerEventType::Click, [controls] { controls->PressNewHand(); });
+  controls->OnPress(controls->newHand, [controls] { controls->PressNewHand(); });
   controls->newHand->SetActive(false);
   controls->startReplay =
       Button(canvas, "StartReplay", TablePictures::Button("button_check_call"), bottomRight, {X, 64}, PILL, "START REPLAY", 26);
-  Util::AddEventTriggerListener(controls->startReplay, PointerEventType::Click, [controls] { controls->PressStartReplay(); });
+  controls->OnPress(controls->startReplay, [controls] { controls->PressStartReplay(); });
   controls->startReplay->SetActive(false);
   controls->fastForward =
       Button(canvas, "FastForward", TablePictures::Button("button_new_hand"), bottomRight, {X, 158}, PILL, "FAST FORWARD", 26);
-  Util::AddEventTriggerListener(controls->fastForward, PointerEventType::Click, [controls] { controls->PressFastForward(); });
+  controls->OnPress(controls->fastForward, [controls] { controls->PressFastForward(); });
   controls->fastForward->SetActive(false);
 
   controls->replayOffer = Element(canvas, "ReplayOffer", bottomRight, {X, 246}, {260, 70});
@@ -288,8 +296,19 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
 
   board->potText = widgets::WorldLabel(boardObject, "Pot", POT_TEXT, "", 0.3f, WHITE, true, {2.4f, 0.42f});
   board->potText->object()->SetActive(false);
-  board->message = widgets::WorldLabel(boardObject, "Message", MESSAGE, "", 0.25f, {1, 1, 1, 0.95f}, true, {4.4f, 1.1f});
+  board->message = widgets::WorldLabel(boardObject, "Message", MESSAGE, "", 0.25f, {1, 1, 1, 0.95f}, true, MESSAGE_BOX);
   board->message->wrap = true;
+  board->summaryBackdrop = boardObject->AddChild("SummaryBackdrop");
+  board->summaryBackdrop->localPosition = SUMMARY + Vec3{0, 0, 0.05f};
+  auto* summaryBack = board->summaryBackdrop->Add<Sprite>("", SUMMARY_BOX + Vec2{0.2f, 0.16f});
+  summaryBack->drawBlank = true;
+  summaryBack->color = {0.02f, 0.03f, 0.03f, 0.82f};
+  summaryBack->raycastTarget = false;
+  board->summaryBackdrop->SetActive(false);
+  board->summary = widgets::WorldLabel(board->summaryBackdrop, "Summary", {0, 0, -0.05f}, "", 0.22f, {1, 1, 1, 0.95f},
+                                       true, SUMMARY_BOX);
+  // A line a pot: shrunk to fit rather than broken.
+  board->summary->wrap = false;
   board->messageBackdrop = boardObject->AddChild("MessageBackdrop");
   board->messageBackdrop->localPosition = MESSAGE + Vec3{0, 0, 0.05f};
   auto* messageBack = board->messageBackdrop->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{4.5f, 0.86f});
@@ -332,9 +351,16 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   player->cardAnimator2 = animatorOn(heroObject, "Cards");
   player->cardAnimator2->spriteBox = cards->spriteBox;
   player->controlsAnimator = animatorOn(heroObject, "Controls");
-  player->stackText = widgets::WorldLabel(heroObject, "Stack", HERO_STACK + Vec3{0, 0, -3}, "", 0.28f, WHITE, true, {2.6f, 0.4f});
+  player->stackText = widgets::WorldLabel(heroObject, "Stack", HERO_STACK_TEXT, "", 0.28f, WHITE, true, {2.2f, 0.36f});
   player->pushText = widgets::WorldLabel(heroObject, "Bet", HERO_BET_TEXT, "", 0.24f, WHITE, true, {1.4f, 0.34f});
   player->pushText->object()->SetActive(false);
+  SceneObject* handName = heroObject->AddChild("HandName");
+  handName->localPosition = HERO_HAND_NAME;
+  auto* handNameBack = handName->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{3.2f, 0.42f});
+  handNameBack->color.a = 0.78f;
+  handNameBack->raycastTarget = false;
+  player->handNameText = widgets::WorldLabel(handName, "Text", {0, 0, -0.05f}, "", 0.22f, GOLD, true, {2.9f, 0.32f});
+  handName->SetActive(false);
   board->player = player;
   view->board = board;
   view->player = player;
@@ -518,6 +544,7 @@ const bool registered = (GameBoardScene::Register(), true);
 void GameBoardScene::Register() {
   Settings::SetDefault(TABLE_SETTING, "1");
   Settings::SetDefault(AUTOPLAY_SETTING, "0");
+  Settings::SetDefault(TableAutoPlay::DEMO_SETTING, "");
   Settings::SetDefault("links.strategy_video", "https://www.youtube.com/results?search_query=poker+ai+real+money+table");
   Scenes::Register(SCENE, [] { Build(Game::openingSetup()); });
   Scenes::Register(DESKTOP_SCENE, &GameBoardScene::BuildDesktop);

@@ -23,6 +23,8 @@ class Opponent : public ComponentOf<Opponent> {
   TextLabel* nameText = nullptr;
   SceneObject* blackCircle = nullptr;
   SceneObject* picture = nullptr;
+  // Lit behind the portrait while it is this seat's turn.
+  SceneObject* turnRing = nullptr;
   // Parent of the seat's chips.
   SceneObject* sprites = nullptr;
   // Where its chips start from, and where its bet chips land.

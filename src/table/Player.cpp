@@ -1,5 +1,6 @@
 #include "table/Player.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/AppConfig.h"
@@ -19,18 +20,11 @@ namespace {
 
 constexpr float STAGED_SCALE = 1 / 0.75f;
 
-// Staged chip columns around the stack, one per denomination used.
+// Staged chip columns beside the stack, one per denomination used; the
+// fifth and any further share the last place.
 Vec3 columnOffset(int column) {
-  const bool tablet = Util::UsingWideDeviceLikeTablet();
-  const float low = tablet ? -0.08f : -0.4f;
-  switch (column) {
-    case 0: return {-0.75f, 0.4f, 0};
-    case 1: return {0, 0.4f, 0};
-    case 2: return {0.75f, 0.4f, 0};
-    case 3: return {-0.375f, low, 0};
-    case 4: return {0.375f, low, 0};
-    default: return {0, 0, 0};
-  }
+  const auto& columns = TableLayout::HERO_STAGED_COLUMNS;
+  return columns[static_cast<size_t>(std::clamp(column, 0, static_cast<int>(columns.size()) - 1))];
 }
 
 }  // namespace
@@ -120,7 +114,9 @@ void Player::SetChips(const std::string& message, int amount, bool updateChips) 
     return;
   }
   Game::actionReady = false;
-  ShowActionMessage(ActionText(message, amount));
+  // A raise or bet reads as the total her bet becomes, as its label will.
+  const bool raising = message == "RAISE" || message == "BET";
+  ShowActionMessage(ActionText(message, raising && game != nullptr ? game->callLevel + amount : amount));
   int chipAmount = amount;
   if (message == "RAISE" || message == "BET" || message == "ALL IN") {
     chipAmount += game != nullptr ? std::max(0, game->callLevel - game->investmentInStage[0]) : 0;

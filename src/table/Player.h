@@ -26,6 +26,9 @@ class Player : public Component {
   TextLabel* actionText = nullptr;
   TextLabel* stackText = nullptr;
   TextLabel* pushText = nullptr;
+  // What she holds, under her cards, when the preference asks for it.
+  TextLabel* handNameText = nullptr;
+  static constexpr const char* HAND_NAME_PREF = "prefs_hand_name";
   // The stack's place; staged chips are laid out around it.
   Vec3 playerStack;
   SceneObject* sprites = nullptr;

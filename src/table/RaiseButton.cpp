@@ -141,7 +141,7 @@ void RaiseButton::HandleDrag(const PointerEvent& e) {
     text = "NO RAISE";
   } else {
     raiseAmount = RaiseForHeight(y);
-    text = raiseAmount >= RaiseRange().allIn ? "ALL IN" : GameBoard::MoneyText(raiseAmount);
+    text = raiseAmount >= RaiseRange().allIn ? "ALL IN" : GameBoard::MoneyText(BetTotal(raiseAmount));
   }
   if (amountText != nullptr) amountText->text = text;
   AdjustChips(false);
@@ -160,6 +160,13 @@ void RaiseButton::HandlePointerUp(const PointerEvent& e) {
   if (std::hypot(d.x, d.y) < 10 && Util::VariableSeenFirstTime("Drag Reminder2")) {
     TableControls::ShowMessage("Drag the 'Set Raise' button up and down to adjust your raise");
   }
+}
+
+int RaiseButton::BetTotal(int raise) const { return game != nullptr ? game->callLevel + raise : raise; }
+
+void RaiseButton::NewDecision() {
+  if (dragging) return;
+  raiseAmount = 0;
 }
 
 void RaiseButton::StepRaise() {

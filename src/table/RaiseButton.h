@@ -52,6 +52,11 @@ class RaiseButton : public ComponentOf<RaiseButton> {
   // The raise for a height of the control (canvas units from the bottom),
   // as a drag to it would choose it.
   int RaiseForHeight(float y) const;
+  // What her bet in the round will be with a raise of that size: the figure
+  // the control and the action message show, and the bet label afterwards.
+  int BetTotal(int raise) const;
+  // A decision begins or ends: no raise is chosen (unless she is dragging).
+  void NewDecision();
   // The keyboard's raise: the minimum first, then one minimum more per press.
   void StepRaise();
   // Heights the control moves between, from the bottom of the canvas.

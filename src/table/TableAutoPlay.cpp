@@ -6,6 +6,7 @@
 #include "engine/Deck.h"
 #include "engine/Game.h"
 #include "platform/PointerInput.h"
+#include "platform/Settings.h"
 #include "table/Player.h"
 #include "table/RaiseButton.h"
 #include "table/TableControls.h"
@@ -33,20 +34,48 @@ class ScriptedOpponents : public OpponentBot {
   }
 };
 
+// The side-pot demo's opponents: all in before the flop.
+class AllInOpponents : public OpponentBot {
+ public:
+  void takeTurn(Game& game, int seat) override {
+    FixedVectorBot::Scores scores{};
+    scores[static_cast<size_t>(Game::ALL_IN)] = 1;
+    game.takeAction(game.determineActionsStage, seat, scores);
+  }
+};
+
 }  // namespace
+
+bool TableAutoPlay::SidePotDemo() { return Settings::Get(DEMO_SETTING) == "sidepot"; }
+
+// Seat 1's aces take the main pot, seat 2's kings the first side pot, the
+// hero's queens the second; seat 5's last 300 nobody could call.
+const char* const TableAutoPlay::SIDE_POT_DECK[17] = {"Qs", "Qh", "Ah", "Ad", "Kh", "Kd", "7c", "2d", "8s",
+                                                      "3c", "9c", "4h", "Jc", "6d", "5s", "Tc", "2h"};
+const std::array<int, 6> TableAutoPlay::SIDE_POT_STACKS = {0, 150, 300, 0, 0, 800};
 
 const char* const TableAutoPlay::SCRIPTED_DECK[17] = {"Qs", "Qh", "Ah", "Kd", "9c", "9d", "Jh", "Tc", "7s",
                                                       "6s", "4d", "2h", "Qd", "9s", "5c", "8h", "Kc"};
 
 void TableAutoPlay::Start() {
-  if (game != nullptr) game->setBot(std::make_unique<ScriptedOpponents>());
+  if (game == nullptr) return;
+  if (!SidePotDemo()) {
+    game->setBot(std::make_unique<ScriptedOpponents>());
+    return;
+  }
+  game->setBot(std::make_unique<AllInOpponents>());
+  // Before the first hand, so the chip count starts from these stacks.
+  for (int seat = 1; seat < Game::SEATS; ++seat) {
+    const int chips = SIDE_POT_STACKS[static_cast<size_t>(seat)];
+    if (chips > 0) game->setStack(seat, chips);
+  }
 }
 
 void TableAutoPlay::scriptFirstHand() {
   // Once the first hand has shuffled and before it deals, its cards go on top.
   if (!deckStacked_ && game->handPlayed && !game->newHandBeingStarted && game->holeCards[0][0] == 0 && game->deck) {
     std::vector<int> order;
-    for (const char* card : SCRIPTED_DECK) order.push_back(Deck::encodeCard(card));
+    for (const char* card : SidePotDemo() ? SIDE_POT_DECK : SCRIPTED_DECK) order.push_back(Deck::encodeCard(card));
     for (int card : Deck::deck0) {
       if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
     }

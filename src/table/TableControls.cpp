@@ -59,6 +59,9 @@ void TableControls::Set(TableControl control, ControlState state) {
       if (state == ControlState::Hidden) player->DisableFold();
       break;
     case TableControl::Raise:
+      // Shown for a new decision, faded or hidden once it is made: either
+      // way no earlier raise carries over.
+      if (raise != nullptr) raise->NewDecision();
       if (player == nullptr) break;
       if (state == ControlState::Shown) player->ShowRaiseButton();
       if (state == ControlState::Faded) player->FadeRaiseButton();
@@ -122,7 +125,56 @@ std::string TableControls::TableInfo() {
   return name + "  ·  Blinds " + GameBoard::MoneyText(small) + "/" + GameBoard::MoneyText(big);
 }
 
-void TableControls::Update(float /*dt*/) {
+namespace {
+
+// What a control does, as far as a finger can tell: whether it is there and
+// what its labels say.
+std::string doing(SceneObject* o) {
+  if (o == nullptr || !o->ActiveInHierarchy()) return {};
+  std::string out = "shown";
+  std::vector<SceneObject*> todo{o};
+  while (!todo.empty()) {
+    SceneObject* x = todo.back();
+    todo.pop_back();
+    if (!x->ActiveInHierarchy()) continue;
+    if (const auto* label = x->Get<TextLabel>()) out += "|" + label->text;
+    for (const auto& child : x->children()) todo.push_back(child.get());
+  }
+  return out;
+}
+
+}  // namespace
+
+void TableControls::watch(Watch& w) {
+  const std::string now = doing(w.control.get());
+  if (now == w.doing) return;
+  w.doing = now;
+  w.since = clock_;
+}
+
+bool TableControls::PressSettled(SceneObject* control) {
+  for (Watch& w : watched_) {
+    if (w.control.get() != control) continue;
+    watch(w);
+    return clock_ - w.since >= SETTLE_SECONDS;
+  }
+  return true;
+}
+
+void TableControls::OnPress(SceneObject* control, std::function<void()> action) {
+  if (control == nullptr) return;
+  Watch w;
+  w.control = control;
+  w.doing = doing(control);
+  watched_.push_back(std::move(w));
+  Util::AddEventTriggerListener(control, PointerEventType::Click, [this, control, action = std::move(action)] {
+    if (PressSettled(control)) action();
+  });
+}
+
+void TableControls::Update(float dt) {
+  clock_ += dt;
+  for (Watch& w : watched_) watch(w);
   if (game == nullptr) return;
   if (tableInfo != nullptr && game->currentBigBlind() != shownBigBlind_) {
     shownBigBlind_ = game->currentBigBlind();
@@ -237,9 +289,10 @@ void TableControls::KeyNextHand() {
   }
 }
 
+// Esc is the leave control: what it would do, and only while it is there.
 void TableControls::KeyLeave() {
   if (Iris::alertVisible) return;
-  PressLeave();
+  if (leaveButton == nullptr || leaveButton->ActiveInHierarchy()) PressLeave();
 }
 
 }  // namespace lumi

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "animation/CustomAnimator.h"
 #include "animation/StepGroup.h"
@@ -78,6 +79,14 @@ class TableControls : public Component {
   void KeyNextHand();
   void KeyLeave();
 
+  // A press on a control that changed what it does (appeared, or its label
+  // changed) less than SETTLE_SECONDS ago is a second tap meant for what was
+  // there before: the pointer's presses are ignored until it has settled.
+  static constexpr float SETTLE_SECONDS = 0.4f;
+  bool PressSettled(SceneObject* control);
+  // Adds a pointer press handler that waits for the control to settle.
+  void OnPress(SceneObject* control, std::function<void()> action);
+
   static std::string TableInfo();
   static std::string PanelTitle(TablePanel panel);
   static std::string PanelText(TablePanel panel);
@@ -91,6 +100,15 @@ class TableControls : public Component {
   // Fade-outs still playing, by the object they fade.
   std::map<uint64_t, StepGroup> fades_;
   int shownBigBlind_ = -1;
+  // What each guarded control did when last seen, and since when.
+  struct Watch {
+    Handle control;
+    std::string doing;
+    float since = -1000;
+  };
+  std::vector<Watch> watched_;
+  float clock_ = 0;
+  void watch(Watch& w);
 };
 
 }  // namespace lumi

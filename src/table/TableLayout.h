@@ -26,6 +26,13 @@ inline constexpr Vec3 CHIP_FACE_OFFSET{-0.025f, 0.035f, 0};
 inline constexpr Vec3 POT{0, 2.05f, -2};
 inline constexpr Vec3 POT_TEXT{0, 1.42f, -6};
 inline constexpr Vec3 MESSAGE{0, -1.8f, -9};
+// The message stays between the lower seats' name plates and below their
+// shown cards; longer texts shrink to fit.
+inline constexpr Vec2 MESSAGE_BOX{3.6f, 0.72f};
+// The showdown's summary, where the pot was, between the board's cards and
+// the upper seats' cards.
+inline constexpr Vec3 SUMMARY{0, 1.85f, -9};
+inline constexpr Vec2 SUMMARY_BOX{3.6f, 1.22f};
 // The hero's dealer place when she deals (the cards come from her side).
 inline constexpr Vec3 HERO_DEALER{0.3f, -3.4f, 0};
 
@@ -46,6 +53,9 @@ struct OpponentSeat {
 };
 
 inline constexpr float PORTRAIT = 1.2f;
+// An opponent's name plate, and the box its name and stack are kept in.
+inline constexpr Vec2 NAME_PLATE{1.45f, 0.66f};
+inline constexpr Vec2 NAME_BOX{1.3f, 0.32f};
 inline constexpr float HOLE_SCALE = 1.4f;
 inline constexpr float SHOWDOWN_SCALE = 2.05f;
 
@@ -85,8 +95,19 @@ inline constexpr Vec3 HERO_CARD_0{-2.0f, -4.61f, 0};
 inline constexpr Vec3 HERO_CARD_1{-0.6f, -4.56f, -0.01f};
 inline constexpr float TABLET_HERO_CARD_LIFT = 0.1f;
 inline constexpr Vec3 HERO_STACK{-0.9f, -2.42f, -3};
-inline constexpr Vec3 HERO_BET{0.75f, -1.7f, 0};
-inline constexpr Vec3 HERO_BET_TEXT{0.75f, -2.23f, -6};
+// Her staged chips, relative to her stack: one row just above her stack
+// label, between the lower seats' name plates and below their bet labels,
+// clear of the controls on a tablet; the fifth denomination and beyond share
+// the last place.
+inline constexpr std::array<Vec3, 5> HERO_STAGED_COLUMNS{{
+    {0, 0.18f, 0}, {0.6f, 0.18f, 0}, {1.2f, 0.18f, 0}, {1.8f, 0.18f, 0}, {1.8f, 0.18f, 0}}};
+// Her stack label, below the staged chips and above her cards.
+inline constexpr Vec3 HERO_STACK_TEXT{-0.9f, -2.72f, -6};
+// Her bet lies in front of her, towards the pot, its label beside it.
+inline constexpr Vec3 HERO_BET{-0.45f, -1.08f, 0};
+inline constexpr Vec3 HERO_BET_TEXT{0.5f, -1.08f, -6};
+// The name of her hand, along the foot of her cards.
+inline constexpr Vec3 HERO_HAND_NAME{-1.3f, -6.0f, -7};
 inline constexpr Vec3 HERO_DEALER_BUTTON{1.5f, -2.5f, -0.5f};
 
 // World units per canvas unit of the 720 by 1280 reference canvas.

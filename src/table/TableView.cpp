@@ -19,9 +19,19 @@
 namespace lumi {
 namespace {
 
-constexpr Color REPLAY_TINT{0.12156863f, 1, 0, 1};
-constexpr float REPLAY_STACK_ALPHA = 0.3137255f;
-constexpr float REPLAY_TEXT_ALPHA = 0.74509805f;
+// A replay's texts turn green: a light green, opaque, so that it reads at
+// least 4.5:1 against the felt and the plates; the hero's buttons darken
+// beneath it for the same contrast.
+constexpr Color REPLAY_TINT{0.62f, 1, 0.52f, 1};
+constexpr float REPLAY_STACK_ALPHA = 1;
+constexpr float REPLAY_TEXT_ALPHA = 1;
+constexpr float REPLAY_BUTTON_SHADE = 0.4f;
+
+void shade(SceneObject* button, float by) {
+  auto* sprite = button != nullptr ? button->Get<Sprite>() : nullptr;
+  if (sprite == nullptr) return;
+  sprite->color = {by, by, by, sprite->color.a};
+}
 
 void tint(TextLabel* label, Color colour, float alpha) {
   if (label == nullptr) return;
@@ -149,6 +159,10 @@ void TableView::setReplayTint(bool replaying) {
     tint(player->actionText, colour, player->actionTextAlpha);
     tint(player->foldButtonText, colour, replaying ? REPLAY_TEXT_ALPHA : 0.8f);
     tint(player->raiseButtonText, colour, replaying ? REPLAY_TEXT_ALPHA : 0.8f);
+    const float by = replaying ? REPLAY_BUTTON_SHADE : 1;
+    shade(player->foldButton, by);
+    shade(player->raiseButton, by);
+    if (controls != nullptr) shade(controls->actionButton, by);
   }
   for (Opponent* o : opponents) {
     if (o != nullptr) tint(o->stackText, colour, replaying ? REPLAY_STACK_ALPHA : Opponent::STACK_ALPHA);
@@ -183,6 +197,46 @@ void TableView::moveDealerButton(int seat) {
 
 void TableView::setBoardMessage(const std::string& text) {
   if (board != nullptr) board->SetMessage(text);
+}
+
+void TableView::Update(float /*dt*/) {
+  const Game* g = Game::singleton;
+  if (g == nullptr || board == nullptr) return;
+  const bool running = g->handPlayed && !Game::handOver && !g->newHandBeingStarted && !g->showdownSeen &&
+                       !g->chipsCollectedForSoloWinner;
+  // The seat about to act is lit while it thinks; nobody waiting for the
+  // replay to start is.
+  const bool replayWaiting = controls != nullptr && controls->startReplay != nullptr && controls->startReplay->activeSelf();
+  for (int seat = 1; seat <= 5; ++seat) {
+    Opponent* o = opponent(seat);
+    if (o == nullptr || o->turnRing == nullptr) continue;
+    const bool acting = running && !replayWaiting && g->determineActionsN == seat && g->live(seat) && g->stack(seat) > 0;
+    if (o->turnRing->activeSelf() != acting) o->turnRing->SetActive(acting);
+  }
+  // Before the flop nothing lies in the pot yet; the label shows the blinds
+  // and bets all the same.
+  if (running && !g->flopDealt && board->currentPot == 0 && g->currentPot > 0 && board->potText != nullptr) {
+    board->potText->text = GameBoard::MoneyText(g->currentPot);
+    if (!board->potText->object()->activeSelf()) {
+      board->potText->object()->SetActive(true);
+      Util::SetAlpha(board->potText, GameBoard::POT_ALPHA);
+    }
+  }
+  if (player != nullptr && player->handNameText != nullptr) {
+    const bool wanted = Prefs::Current().GetInt(Player::HAND_NAME_PREF, 0) == 1;
+    const std::string name = wanted && g->handPlayed && !g->folded[0] ? g->heroHandName() : std::string();
+    player->handNameText->text = name;
+    SceneObject* back = player->handNameText->object()->parent();
+    if (back != nullptr && back->activeSelf() != !name.empty()) back->SetActive(!name.empty());
+  }
+}
+
+void TableView::markWinningCards(const std::vector<int>& slots) {
+  if (cards != nullptr) cards->MarkCards(slots);
+}
+
+void TableView::setHandSummary(const std::string& text) {
+  if (board != nullptr) board->SetSummary(text);
 }
 
 int TableView::pictureId(SceneObject* chip) {

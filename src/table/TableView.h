@@ -46,6 +46,9 @@ class TableView : public Component, public TablePresentation {
   // A table left during a fast-forward must not leave the other screens
   // without animations and sounds.
   void OnDestroy() override;
+  // Every frame: the seat whose turn it is, the pot before the flop, and the
+  // hero's hand name.
+  void Update(float dt) override;
 
   WorkQueue& turnQueue() override;
   WorkQueue& cardQueue() override;
@@ -71,6 +74,8 @@ class TableView : public Component, public TablePresentation {
   void hidePotText() override;
   void moveDealerButton(int seat) override;
   void setBoardMessage(const std::string& text) override;
+  void setHandSummary(const std::string& text) override;
+  void markWinningCards(const std::vector<int>& slots) override;
   std::vector<ChipPicture> takeChipPictures(bool clearBets) override;
   WorkQueue& collectChipsForWinner(const std::vector<ChipPicture>& chips, int seat, int amount,
                                    int stackAfter) override;

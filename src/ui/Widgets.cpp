@@ -20,6 +20,8 @@ SceneObject* Button(SceneObject* parent, const std::string& name, const std::str
   auto* label = l->Add<TextLabel>(text, fontSize > 0 ? fontSize : size.y * 0.36f);
   label->color = WHITE;
   label->bold = true;
+  // A longer label than the button was made for shrinks rather than overflows.
+  label->shrinkToFit = true;
   return b;
 }
 
@@ -68,6 +70,7 @@ TextLabel* WorldLabel(SceneObject* parent, const std::string& name, Vec3 at, con
   label->color = colour;
   label->bold = bold;
   label->box = box;
+  label->shrinkToFit = true;
   return label;
 }
 

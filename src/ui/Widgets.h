@@ -13,7 +13,7 @@ inline constexpr Color GOLD{1, 0.86f, 0.42f, 1};
 // An element anchored to a point of its parent (0..1 from the lower left),
 // its centre at an offset from there.
 SceneObject* Element(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 at, Vec2 size);
-// A picture button with a bold label over it.
+// A picture button with a bold label over it, shrunk to fit when it is long.
 SceneObject* Button(SceneObject* parent, const std::string& name, const std::string& picture, Vec2 anchor, Vec2 at,
                     Vec2 size, const std::string& text, float fontSize = 0);
 // The label of a button made by Button.
@@ -23,7 +23,7 @@ TextLabel* Label(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2
 // A plain box with a border, for panels.
 SceneObject* Box(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 at, Vec2 size, Color fill, Color border,
                  float borderWidth = 3);
-// A label on the felt (world units).
+// A label on the felt (world units), shrunk to fit its box when it is long.
 TextLabel* WorldLabel(SceneObject* parent, const std::string& name, Vec3 at, const std::string& text, float fontSize,
                       Color colour, bool bold = false, Vec2 box = {2.4f, 0.45f});
 

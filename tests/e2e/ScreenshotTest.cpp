@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -18,6 +20,17 @@ namespace {
 int run(const std::string& args) {
   const std::string command = std::string(LUMIPOKER) + " " + args + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs lumipoker with its debug log; returns the exit code and the log.
+int runLogged(const std::string& args, std::string& log, const std::filesystem::path& dir) {
+  const auto file = dir / "log.txt";
+  const std::string command =
+      "LUMI_LOG_LEVEL=debug " + std::string(LUMIPOKER) + " " + args + " >/dev/null 2>" + file.string();
+  const int status = std::system(command.c_str());
+  std::ifstream in(file);
+  log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -164,6 +177,40 @@ TEST(LumipokerTest, TheTournamentEditionSeatsTheHeroInHerTournament) {
     EXPECT_GT(p.share(60, 320, 390, 420, dark), 0.4);
     EXPECT_GT(p.share(200, 4, 300, 60, dimmedNavy), 0.4);
   }
+}
+
+// Everybody all in from different stacks: when the last pot is paid the
+// board keeps a summary of the main pot, both side pots and the bet nobody
+// could call, over a dark panel in the middle of the felt.
+TEST(LumipokerTest, ASidePotShowdownEndsOnItsSummary) {
+  lumi::test::TempDir dir;
+  const auto shot = dir.path() / "sidepot.png";
+  std::string log;
+  ASSERT_EQ(runLogged("--data-dir " + dir.path().string() + " --table 1 --set table.demo=sidepot --screenshot " +
+                          shot.string() + " --frames 1640",
+                      log, dir.path()),
+            0);
+  EXPECT_NE(log.find("showdown: Main pot $900: Max, Pair of Aces|Side pot 1 $750: Pierre, Pair of Kings|"
+                     "Side pot 2 $800: You, Pair of Queens|Uncalled $300 returned to Rex"),
+            std::string::npos)
+      << log;
+  Picture p(shot);
+  ASSERT_TRUE(p.ok());
+  // Four lines of white letters on the dark panel where the pot was.
+  const int x0 = sx(-1.6), x1 = sx(1.6);
+  int lines = 0;
+  bool inLine = false;
+  for (int y = sy(2.45); y < sy(1.25); ++y) {
+    const bool letters = p.share(x0, y, x1, y + 1, white) > 0.02;
+    if (letters && !inLine) ++lines;
+    inLine = letters;
+  }
+  EXPECT_EQ(lines, 4);
+  EXPECT_GT(p.share(x0, sy(2.45), x1, sy(1.25), dark), 0.4);
+  // The main pot's winning hand is framed in gold: the jack on the board.
+  const auto gold = [](SDL_Color c) { return c.r > 200 && c.g > 150 && c.b < 90; };
+  const int left = sx(-2.6 - 0.575 * 1.07);  // the frame, outside the card's left edge
+  EXPECT_GT(p.share(left, sy(0.387) - 40, left + 3, sy(0.387) + 40, gold), 0.6);
 }
 
 }  // namespace

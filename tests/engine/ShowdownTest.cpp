@@ -28,6 +28,11 @@ class Showdown : public TableTest {
       total += stacks[static_cast<size_t>(seat)];
       g.playerGone[static_cast<size_t>(seat)] = seat != 0 && stacks[static_cast<size_t>(seat)] == 0;
     }
+    for (int seat = 0; seat < Game::SEATS; ++seat) {
+      g.investmentInHand[static_cast<size_t>(seat)] = 0;
+      g.folded[static_cast<size_t>(seat)] = false;
+      g.setStack(seat, 0);
+    }
     for (const auto& s : seats) {
       const auto i = static_cast<size_t>(s.seat);
       g.investmentInHand[i] = s.invested;
@@ -57,7 +62,7 @@ const std::vector<std::string> BOARD = {"2c", "7d", "9h", "Js", "Kd"};
 TEST_F(Showdown, OneWinnerOfEveryLayerIsPaidOnce) {
   settle({{1, 100, "3c", "4c"}, {2, 300, "Ah", "Ad"}, {3, 300, "Qs", "Qd"}, {4, 10, "5s", "6s", true, 990}}, BOARD);
   EXPECT_TRUE(requestsStarting("collect") == std::vector<std::string>{"collect 2 710"});
-  EXPECT_EQ(messages(), std::vector<std::string>{"message Player 2 wins 710 chips with\nA Pair of Aces"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message Player 2 wins $710 with\nA Pair of Aces"});
   EXPECT_EQ(view().stacks[2], 710);
   EXPECT_EQ(Game::lastWinner, 2);
   EXPECT_EQ(countRequests("chip: pause 2"), 0);
@@ -66,26 +71,68 @@ TEST_F(Showdown, OneWinnerOfEveryLayerIsPaidOnce) {
 TEST_F(Showdown, MainPotAndSidePotToDifferentSeats) {
   settle({{1, 100, "Kh", "Ks"}, {2, 300, "Ah", "Ad"}, {3, 300, "Qs", "Qd"}, {4, 10, "5s", "6s", true, 990}}, BOARD);
   EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 310", "collect 2 400"}));
-  EXPECT_EQ(messages(), (std::vector<std::string>{"message Player 1 wins 310 chips with\nThree Kings",
-                                                  "message Player 2 wins 400 chip subpot with\nA Pair of Aces"}));
+  EXPECT_EQ(messages(), (std::vector<std::string>{"message Player 1 wins $310 with\nThree Kings",
+                                                  "message Player 2 wins the $400 subpot with\nA Pair of Aces"}));
   EXPECT_EQ(requestsStarting("chip: pause"), (std::vector<std::string>{"chip: pause 2", "chip: pause 0.1"}));
 }
 
 TEST_F(Showdown, TheUncalledPartOfABetGoesBack) {
   settle({{1, 200, "Ah", "Ad"}, {2, 500, "Qs", "Qd", false, 500}}, BOARD);
   EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 400", "collect 2 300"}));
-  EXPECT_EQ(messages().back(), "message Player 2 takes the remaining 300 chips");
+  EXPECT_EQ(messages().back(), "message Player 2 takes the remaining $300");
   EXPECT_EQ(view().stacks[2], 800);
 
   settle({{1, 200, "Qs", "Qd"}, {2, 500, "Ah", "Ad", false, 500}}, BOARD);
   EXPECT_EQ(requestsStarting("collect"), std::vector<std::string>{"collect 2 700"});
-  EXPECT_EQ(messages(), std::vector<std::string>{"message Player 2 wins 700 chips with\nA Pair of Aces"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message Player 2 wins $700 with\nA Pair of Aces"});
+}
+
+// What stays on the board once a showdown of several pots is paid: each
+// pot with its winners and hand, and a bet nobody called as returned.
+TEST_F(Showdown, TheSummaryListsEveryPotAndTheReturnedBet) {
+  struct Case {
+    const char* name;
+    std::vector<SeatSetup> seats;
+    std::string summary;
+    std::vector<std::string> board = BOARD;
+  };
+  const std::vector<Case> cases = {
+      {"one pot: its message says it all", {{1, 100, "Ah", "Qc"}, {2, 100, "As", "Tc"}}, ""},
+      {"main and side pot to different seats",
+       {{1, 100, "Kh", "Ks"}, {2, 300, "Ah", "Ad"}, {3, 300, "Qs", "Qd"}, {4, 10, "5s", "6s", true, 990}},
+       "Main pot $310: Player 1, Three Kings\nSide pot $400: Player 2, Pair of Aces"},
+      {"both pots to one seat, paid at once",
+       {{1, 100, "3c", "4c"}, {2, 300, "Ah", "Ad"}, {3, 300, "Qs", "Qd"}, {4, 10, "5s", "6s", true, 990}},
+       "Main pot $310: Player 2, Pair of Aces\nSide pot $400: Player 2, Pair of Aces"},
+      {"the caller wins, the rest of the bet goes back",
+       {{1, 200, "Ah", "Ad"}, {2, 500, "Qs", "Qd", false, 500}},
+       "Main pot $400: Player 1, Pair of Aces\nUncalled $300 returned to Player 2"},
+      {"the bettor wins and gets back what was not called",
+       {{1, 200, "Qs", "Qd"}, {0, 500, "Ah", "Ad", false, 500}},
+       "Main pot $400: You, Pair of Aces\nUncalled $300 returned to you"},
+      {"a side pot left to one seat by a fold",
+       {{1, 100, "Ah", "Ad"}, {2, 300, "Qs", "Qd"}, {3, 250, "5s", "6s", true, 50}},
+       "Main pot $300: Player 1, Pair of Aces\nSide pot $300: Player 2, uncontested\nUncalled $50 returned to "
+       "Player 2"},
+      {"a split main pot and a side pot",
+       {{0, 100, "Tc", "3d"}, {3, 300, "Td", "4c"}, {4, 300, "2s", "3s"}},
+       "Main pot $300: split by You and Player 3, Straight, Ace high\nSide pot $400: Player 3, Straight, Ace high",
+       {"Ah", "Kd", "Qs", "Jc", "2d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settle(c.seats, c.board);
+    EXPECT_EQ(view().handSummary, c.summary);
+    if (!c.summary.empty()) {
+      EXPECT_EQ(view().boardMessage, "");  // the summary takes the last pot's place
+    }
+  }
 }
 
 TEST_F(Showdown, KickerDecidesBetweenEqualNames) {
   settle({{1, 100, "Ah", "Qc"}, {2, 100, "As", "Tc"}}, {"Ad", "Kh", "Kc", "7s", "2d"});
   EXPECT_EQ(messages(),
-            std::vector<std::string>{"message Player 1 wins 200 chips with\nTwo Pair, Aces and Kings\nQueen Kicker"});
+            std::vector<std::string>{"message Player 1 wins $200 with\nTwo Pair, Aces and Kings\nQueen Kicker"});
 }
 
 // The chip a split pot cannot divide goes to the first of its winners on the
@@ -102,7 +149,7 @@ TEST_F(Showdown, ASplitPotsOddChipGoesToTheFirstWinnerLeftOfTheButton) {
     EXPECT_EQ(requestsStarting("collect"), (std::vector<std::string>{"collect 1 " + std::to_string(c.seat1Gets),
                                                                      "collect 2 " + std::to_string(c.seat2Gets)}));
     EXPECT_EQ(messages(),
-              std::vector<std::string>{"message Player 1 and Player 2 win 50 chips each with\na Royal Flush"});
+              std::vector<std::string>{"message Player 1 and Player 2 win $50 each with\na Royal Flush"});
     EXPECT_EQ(Game::lastWinner, -1);
     EXPECT_EQ(view().stacks[1] + view().stacks[2] + view().stacks[3], 3100);
   }
@@ -138,16 +185,16 @@ TEST_F(Showdown, MergedLayersKeepTheirOwnOddChips) {
 
 TEST_F(Showdown, TheHeroIsNamedFirstAmongWinners) {
   settle({{0, 100, "3c", "4d"}, {3, 100, "3d", "4c"}}, {"Ac", "Kc", "Qc", "Jc", "Tc"});
-  EXPECT_EQ(messages(), std::vector<std::string>{"message You and Player 3 win 100 chips each with\na Royal Flush"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message You and Player 3 win $100 each with\na Royal Flush"});
   EXPECT_TRUE(game().playerJustWon);
 }
 
 TEST_F(Showdown, GrandmasTableCountsCents) {
   Game::SetTableBlinds(0);
   settle({{0, 75, "Ah", "Ad"}, {3, 75, "3d", "4c"}}, BOARD);
-  EXPECT_EQ(messages(), std::vector<std::string>{"message You win 150 cents with\nA Pair of Aces"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message You win 150¢ with\nA Pair of Aces"});
   settle({{0, 75, "3c", "4d"}, {3, 75, "3d", "4c"}}, {"Ac", "Kc", "Qc", "Jc", "Tc"});
-  EXPECT_EQ(messages(), std::vector<std::string>{"message You and Player 3 win 75 cents each with\na Royal Flush"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message You and Player 3 win 75¢ each with\na Royal Flush"});
 }
 
 // Dealer 3 at table 1: the hero opens, everybody folds.
@@ -160,7 +207,7 @@ TEST_F(Showdown, EverybodyFoldsToTheHerosBet) {
   game().TakeAction();
   ASSERT_TRUE(untilHandEnd());
   EXPECT_EQ(view().stacks[0], 1000 - 50 + 65);  // her own unmatched bet included
-  EXPECT_EQ(messages(), std::vector<std::string>{"message You take the 65 chip pot"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"message You take the $25 pot\nUncalled $40 returned to you"});
   EXPECT_EQ(countRequests("show "), 0);
   EXPECT_TRUE(game().playerJustWon);
   EXPECT_EQ(game().conservationFaults(), 0);

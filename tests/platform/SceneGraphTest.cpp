@@ -146,6 +146,56 @@ TEST_F(SceneGraphTest, TextLayoutGivesCharactersAndLines) {
   for (const auto& ch : wrapped.chars) EXPECT_LE(ch.origin.x + ch.advance, 30.0f + 1e-3f + (ch.codePoint == ' ' ? 10 : 0));
 }
 
+// A label that may shrink keeps its size while the text fits, and otherwise
+// takes the largest size that fits its box in width and, wrapped, in height;
+// never below its floor, where it says it does not fit.
+TEST_F(SceneGraphTest, ShrinkToFitTakesTheLargestSizeThatFits) {
+  auto o = SceneObject::Create("Label");
+  auto* label = o->Add<TextLabel>("Moonface", 20);
+  label->box = {200, 30};
+  label->shrinkToFit = true;
+  EXPECT_FLOAT_EQ(label->DrawnFontSize(), 20);
+  EXPECT_TRUE(label->ComputeLayout().fits);
+
+  struct Case {
+    const char* text;
+    Vec2 box;
+    bool wrap;
+  };
+  for (const Case c : {Case{"Moonface Moonface", {90, 30}, false}, Case{"FAST FORWARD", {100, 30}, false},
+                       Case{"one two three four five six", {80, 60}, true}}) {
+    SCOPED_TRACE(c.text);
+    label->text = c.text;
+    label->box = c.box;
+    label->wrap = c.wrap;
+    label->shrinkToFit = false;
+    EXPECT_FALSE(label->ComputeLayout().fits);
+    label->shrinkToFit = true;
+    const float size = label->DrawnFontSize();
+    const auto layout = label->ComputeLayout();
+    EXPECT_LT(size, 20);
+    EXPECT_FLOAT_EQ(layout.fontSize, size);
+    EXPECT_TRUE(layout.fits);
+    for (const auto& ch : layout.chars) {
+      if (ch.codePoint != ' ') {
+        EXPECT_LE(ch.origin.x + ch.advance, c.box.x / 2 + 0.01f);
+      }
+    }
+    // A size a step larger would not have fitted.
+    label->fontSize = size / 0.96f + 0.01f;
+    label->shrinkToFit = false;
+    EXPECT_FALSE(label->ComputeLayout().fits);
+    label->fontSize = 20;
+  }
+
+  label->text = "far too long for any box this small";
+  label->box = {20, 10};
+  label->wrap = false;
+  label->shrinkToFit = true;
+  EXPECT_FLOAT_EQ(label->DrawnFontSize(), 20 * TextLabel::MIN_FIT_SCALE);
+  EXPECT_FALSE(label->ComputeLayout().fits);
+}
+
 TEST(EntrySceneTest, TheHighestOfferOpensFirst) {
   EntryScene::Reset();
   EXPECT_EQ(EntryScene::Choose(), "");

@@ -49,9 +49,10 @@ TEST_F(Raise, FromTheMinimumAtHomeToAllInAtTheTop) {
   EXPECT_EQ(player->actionText->text, "CALL $40");
   EXPECT_EQ(player->amountToPush, 40);
 
-  EXPECT_EQ(dragTo(raise->HomeHeight(), false), "$30");
+  // The figure is what her bet becomes: the call of 40 and the raise of 30.
+  EXPECT_EQ(dragTo(raise->HomeHeight(), false), "$70");
   EXPECT_EQ(raise->raiseAmount, 30);
-  EXPECT_EQ(player->actionText->text, "RAISE $30");
+  EXPECT_EQ(player->actionText->text, "RAISE $70");
   EXPECT_TRUE(raise->dragging);
   EXPECT_TRUE(view->heroInput().isRaising);
   EXPECT_TRUE(raise->amount->activeSelf());
@@ -96,24 +97,63 @@ TEST_F(Raise, StagedChipsStandInColumnsByDenomination) {
   player->SetChips("RAISE", 95, true);
   ASSERT_EQ(player->chipsToPush2.size(), 3u);
   const Vec3 stack = player->playerStack;
-  const Vec3 expected[] = {{-0.75f, 0.4f, 0}, {0, 0.4f, 0}, {0.75f, 0.4f, 0}};
+  const Vec3 expected[] = {{0, 0.18f, 0}, {0.6f, 0.18f, 0}, {1.2f, 0.18f, 0}};
   for (size_t i = 0; i < 3; ++i) {
     SceneObject* chip = player->chipsToPush2[i].get();
     EXPECT_NEAR(chip->localPosition.x, stack.x + expected[i].x, 1e-4f);
     EXPECT_NEAR(chip->localPosition.y, stack.y + expected[i].y, 1e-4f);
   }
   EXPECT_EQ(ChipAnimator::ChipValue(player->chipsToPush2[0].get()), 10);
-  EXPECT_EQ(player->actionText->text, "RAISE $95");
-  // Six denominations: the sixth column sits on the stack itself.
+  EXPECT_EQ(player->actionText->text, "RAISE $135");
+  // Six denominations: the fifth and sixth share the fourth column's place.
   player->SetChips("RAISE", 1141 - 40, true);  // 1000 + 100 + 25 + 10 + 5 + 1
   ASSERT_EQ(player->chipsToPush2.size(), 6u);
-  EXPECT_NEAR(player->chipsToPush2[3]->localPosition.y, stack.y - 0.4f, 1e-4f);
-  EXPECT_NEAR(player->chipsToPush2[5]->localPosition.x, stack.x, 1e-4f);
-  EXPECT_NEAR(player->chipsToPush2[5]->localPosition.y, stack.y, 1e-4f);
+  EXPECT_NEAR(player->chipsToPush2[3]->localPosition.x, stack.x + 1.8f, 1e-4f);
+  EXPECT_NEAR(player->chipsToPush2[5]->localPosition.x, stack.x + 1.8f, 1e-4f);
+  EXPECT_NEAR(player->chipsToPush2[5]->localPosition.y, stack.y + 0.18f, 1e-4f);
   // Chips of one denomination stack 0.03 apart.
   player->SetChips("CALL", 3, true);
   ASSERT_EQ(player->chipsToPush2.size(), 3u);
   EXPECT_NEAR(player->chipsToPush2[2]->localPosition.y - player->chipsToPush2[0]->localPosition.y, 0.06f, 1e-4f);
+}
+
+// A raise chosen for one decision is gone at the next, whether it was
+// dragged or keyed, made or not: one R is always the smallest raise.
+TEST_F(Raise, EveryDecisionStartsFromNoRaise) {
+  struct Case {
+    const char* name;
+    bool drag;
+    bool fold;  // she folds instead of raising: the next hand's first decision
+  };
+  for (const Case c : {Case{"dragged, then called", true, false}, Case{"keyed, then folded", false, true}}) {
+    SCOPED_TRACE(c.name);
+    heroTurn(7, 3);
+    const int min = raise->RaiseRange().min;
+    if (c.drag) {
+      dragTo(1100);
+    } else {
+      for (int i = 0; i < 60; ++i) KeyInput::Press(Key::R);
+    }
+    EXPECT_EQ(player->actionText->text, "ALL IN");
+    if (c.fold) {
+      ASSERT_TRUE(tap(player->foldButton));
+      ASSERT_TRUE(untilHandEnd());
+      startHand();
+    } else {
+      // Her call of the big blind stands; the raise she had chosen is undone.
+      dragTo(raise->HomeHeight() - 60);
+      ASSERT_TRUE(tap(controls->actionButton));
+      ASSERT_TRUE(until([&] { return !game->waitingForHero(); }, 30));
+    }
+    ASSERT_TRUE(untilHeroOrEnd());
+    ASSERT_TRUE(game->waitingForHero());
+    ASSERT_TRUE(until([&] { return raise->object()->ActiveInHierarchy(); }, 60));
+    EXPECT_EQ(raise->raiseAmount, 0);
+    EXPECT_TRUE(KeyInput::Press(Key::R));
+    EXPECT_EQ(raise->raiseAmount, std::max(min, raise->RaiseRange().min));
+    EXPECT_NE(player->actionText->text, "ALL IN");
+    Scenes::Reset();
+  }
 }
 
 TEST_F(Raise, RaisesRoundDownToTheUnitExceptAllIn) {
@@ -248,12 +288,14 @@ TEST_F(Raise, KeysDriveTheHerosControls) {
   heroTurn(1, 3);
   EXPECT_TRUE(KeyInput::Press(Key::R));
   EXPECT_EQ(raise->raiseAmount, 10);
-  EXPECT_EQ(player->actionText->text, "RAISE $10");
-  EXPECT_TRUE(KeyInput::Press(Key::R));
   EXPECT_EQ(player->actionText->text, "RAISE $20");
+  EXPECT_TRUE(KeyInput::Press(Key::R));
+  EXPECT_EQ(player->actionText->text, "RAISE $30");
   EXPECT_TRUE(KeyInput::Press(Key::C));
   ASSERT_TRUE(until([&] { return !game->waitingForHero(); }, 30));
   EXPECT_EQ(game->investmentInStage[0], 30);
+  frames(30);
+  EXPECT_EQ(player->pushText->text, "$30");  // the bet label reads what the control read
   ASSERT_TRUE(untilHeroOrEnd());
   if (game->waitingForHero()) {
     EXPECT_TRUE(KeyInput::Press(Key::F));

@@ -105,13 +105,15 @@ TEST_F(Seats, WithAnimationsOffMessagesGoQuickly) {
 TEST_F(Seats, ReplayTintAndBack) {
   build(1);
   view->setReplayTint(true);
-  EXPECT_EQ(player->stackText->color, (Color{0.12156863f, 1, 0, 0.3137255f}));
-  EXPECT_EQ(player->actionText->color, (Color{0.12156863f, 1, 0, 0.74509805f}));
-  EXPECT_EQ(player->foldButtonText->color, (Color{0.12156863f, 1, 0, 0.74509805f}));
-  EXPECT_EQ(player->raiseButtonText->color, (Color{0.12156863f, 1, 0, 0.74509805f}));
-  for (Opponent* o : view->opponents) EXPECT_EQ(o->stackText->color, (Color{0.12156863f, 1, 0, 0.3137255f}));
+  const Color green{0.62f, 1, 0.52f, 1};
+  for (TextLabel* l : {player->stackText, player->actionText, player->foldButtonText, player->raiseButtonText}) {
+    EXPECT_EQ(l->color, green);
+  }
+  for (Opponent* o : view->opponents) EXPECT_EQ(o->stackText->color, green);
+  EXPECT_LT(player->foldButton->Get<Sprite>()->color.r, 0.5f);  // darkened beneath the tint
   view->setReplayTint(false);
   EXPECT_EQ(player->stackText->color, (Color{1, 1, 1, 0.8f}));
+  EXPECT_EQ(player->foldButton->Get<Sprite>()->color.r, 1);
   for (Opponent* o : view->opponents) EXPECT_EQ(o->stackText->color, (Color{1, 1, 1, 0.7647059f}));
 }
 

@@ -149,8 +149,21 @@ class BoardTest : public WorldTest {
   bool untilHandEnd(int maxFrames = 6000) {
     return until([&] { return game->handsCompleted() > hands && view->Idle(); }, maxFrames);
   }
-  // Presses on an object through the pointer, as a finger would.
+  // Presses on an object through the pointer, as a finger would: once the
+  // control has settled, as a player's deliberate tap lands.
   bool tap(SceneObject* o) {
+    if (o == nullptr || !o->ActiveInHierarchy()) return false;
+    until(
+        [&] {
+          TableControls* live = TableView::singleton != nullptr ? TableView::singleton->controls : nullptr;
+          // A tap on the felt lands on the tap area over it.
+          return live == nullptr || (live->PressSettled(o) && live->PressSettled(live->tapArea));
+        },
+        60);
+    return tapNow(o);
+  }
+  // Presses at once, however recently the control changed.
+  bool tapNow(SceneObject* o) {
     if (o == nullptr || !o->ActiveInHierarchy()) return false;
     const Vec2 at = PointerInput::Main().ScreenPositionOf(o);
     if (at.x < 0) return false;

@@ -41,7 +41,8 @@ TEST(TablePicturesTest, EveryPictureAndSoundIsMade) {
   for (const Picture& p : box) EXPECT_TRUE(Resources::Exists(p.resource)) << p.resource;
   for (int t = 0; t < 8; ++t) EXPECT_TRUE(Resources::Exists(TablePictures::Felt(t))) << t;
   for (const char* b : {"dealer_button", "button_fold", "button_check_call", "button_raise", "button_new_hand",
-                        "button_fast_forward", "button_leave", "button_replay", "black_circle"}) {
+                        "button_fast_forward", "button_leave", "button_replay", "black_circle",
+                        "turn_ring"}) {
     EXPECT_TRUE(Resources::Exists(TablePictures::Button(b))) << b;
   }
   for (const char* clip : {"chip1", "chip2", "chip3", "chips", "coin1", "coin2", "coin3", "coins", "deal1", "deal2", "deal3",

@@ -98,7 +98,7 @@ TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
   checkDeck();
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());
-  EXPECT_EQ(board->message->text.rfind("You win 60 chips with\n", 0), 0u) << board->message->text << " hole " << Deck::fullCardName(game->holeCards[0][0]) << Deck::fullCardName(game->holeCards[0][1]) << " s1 " << Deck::fullCardName(game->holeCards[1][0]) << " board " << Deck::fullCardName(game->publicCards[0]) << " folded " << game->folded[0];
+  EXPECT_EQ(board->message->text.rfind("You win $60 with\n", 0), 0u) << board->message->text << " hole " << Deck::fullCardName(game->holeCards[0][0]) << Deck::fullCardName(game->holeCards[0][1]) << " s1 " << Deck::fullCardName(game->holeCards[1][0]) << " board " << Deck::fullCardName(game->publicCards[0]) << " folded " << game->folded[0];
   EXPECT_TRUE(board->messageBackdrop->activeSelf());
   EXPECT_EQ(player->chipsInStack, 550);
   EXPECT_EQ(player->stackText->text, "Stack: $550");
@@ -122,13 +122,99 @@ TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
   EXPECT_FALSE(board->messageBackdrop->activeSelf());
 }
 
+// NEW HAND and FOLD take the same place: a second tap on NEW HAND that lands
+// as FOLD comes up must not fold the new hand. Once FOLD has been up for the
+// settling time, a tap folds.
+TEST_F(TablePlay, ATapOnAControlThatJustChangedIsIgnored) {
+  build(1);
+  game->dealerIndex = 2;  // she owes the big blind: her fold is live
+  ASSERT_TRUE(tap(controls->newHand));
+  ASSERT_TRUE(until([&] { return player->foldButton->ActiveInHierarchy(); }, 300));
+  EXPECT_EQ(player->foldButton->localPosition, controls->newHand->localPosition);
+  ASSERT_TRUE(tapNow(player->foldButton));
+  frames(int(TableControls::SETTLE_SECONDS * 60) - 4);
+  ASSERT_TRUE(tapNow(player->foldButton));
+  EXPECT_FALSE(game->folded[0]);
+  frames(6);
+  ASSERT_TRUE(tapNow(player->foldButton));
+  EXPECT_TRUE(game->folded[0]);
+}
+
+// What a player looks for: whose turn it is while a computer seat thinks,
+// the pot before the flop, and at the showdown the five winning cards.
+TEST_F(TablePlay, TheTurnThePotAndTheWinningCardsAreShown) {
+  build(1);
+  game->dealerIndex = 3;
+  checkDeck();  // her aces against seat 1's kings on 2c 7d 9h Js 3s
+  const auto lit = [&] {
+    std::vector<int> seats;
+    for (int s = 1; s <= 5; ++s) {
+      if (seat(s)->turnRing->activeSelf()) seats.push_back(s);
+    }
+    return seats;
+  };
+  // A seat thinking is lit, alone; on her turn nobody is.
+  ASSERT_TRUE(until([&] { return !lit().empty(); }, 300));
+  EXPECT_EQ(lit(), std::vector<int>{game->determineActionsN});
+  ASSERT_TRUE(untilHeroOrEnd());
+  frames(2);
+  EXPECT_TRUE(lit().empty());
+  // Before the flop the blinds and calls are the pot.
+  EXPECT_TRUE(board->potText->object()->activeSelf());
+  EXPECT_EQ(board->potText->text, GameBoard::MoneyText(game->currentPot));
+  EXPECT_FALSE(game->flopDealt);
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  EXPECT_TRUE(lit().empty());
+  std::vector<int> framed;
+  for (int slot = 0; slot < CardAnimator::SLOTS; ++slot) {
+    SceneObject* card = view->cards->dealtCards2[static_cast<size_t>(slot)].get();
+    if (card != nullptr && card->Find(CardAnimator::OUTLINE) != nullptr) framed.push_back(slot);
+  }
+  // Aces with the jack, nine and seven of the board.
+  EXPECT_EQ(framed, (std::vector<int>{1, 2, 3, 5, 6}));
+  startHand();
+  frames(2);
+  for (int slot = 0; slot < CardAnimator::SLOTS; ++slot) {
+    SceneObject* card = view->cards->dealtCards2[static_cast<size_t>(slot)].get();
+    EXPECT_TRUE(card == nullptr || card->Find(CardAnimator::OUTLINE) == nullptr);
+  }
+}
+
+// With the preference set, her hand's name stands under her cards and
+// follows the board; without it, nothing does.
+TEST_F(TablePlay, TheHandNameFollowsTheBoardWhenAskedFor) {
+  for (const int pref : {1, 0}) {
+    SCOPED_TRACE(pref);
+    Scenes::Reset();
+    prefs->SetInt(Player::HAND_NAME_PREF, pref);
+    build(1);
+    game->dealerIndex = 3;
+    startHand({"Kh", "7s", "4c", "8d", "5h", "Tc", "6s", "Qd", "Qc", "6h", "2s", "3d", "Kd", "7c", "2h", "9s", "Ac"});
+    ASSERT_TRUE(untilHeroOrEnd());
+    frames(2);
+    SceneObject* shown = player->handNameText->object()->parent();
+    if (pref == 0) {
+      EXPECT_FALSE(shown->activeSelf());
+      continue;
+    }
+    EXPECT_TRUE(shown->activeSelf());
+    EXPECT_EQ(player->handNameText->text, "High Card, King");
+    ASSERT_TRUE(tap(controls->actionButton));
+    ASSERT_TRUE(until([&] { return game->flopDealt && game->waitingForHero(); }, 3000));
+    frames(2);
+    EXPECT_EQ(player->handNameText->text, "Two Pair, Kings and Sevens");
+  }
+}
+
 TEST_F(TablePlay, EverybodyFoldsToTheBigBlind) {
   build(1);
   game->dealerIndex = 3;  // the button moves to 4: blinds 5 and 0
   for (int s : {1, 2, 3, 4, 5}) bot->plan(s, {Game::FOLD});
   startHand();
   ASSERT_TRUE(untilHandEnd());
-  EXPECT_EQ(board->message->text, "You take the 15 chip pot");
+  // Her big blind was called by nobody: half of it is only handed back.
+  EXPECT_EQ(board->message->text, "You take the $10 pot\nUncalled $5 returned to you");
   EXPECT_EQ(player->chipsInStack, 505);
   for (int s = 1; s <= 5; ++s) EXPECT_FALSE(seat(s)->cardsShown);
   expectSettled(3000);
@@ -197,7 +283,7 @@ TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   ASSERT_TRUE(Iris::alertVisible);
   EXPECT_EQ(Iris::Get().title->text, "Replaying the Hand");
   ASSERT_TRUE(tap(Iris::Get().closebox));
-  EXPECT_EQ(player->stackText->color, (Color{0.12156863f, 1, 0, 0.3137255f}));
+  EXPECT_EQ(player->stackText->color, (Color{0.62f, 1, 0.52f, 1}));
   ASSERT_TRUE(until([&] { return controls->startReplay->activeSelf(); }, 600));
   for (int s = 0; s < 6; ++s) EXPECT_EQ(game->stacksBeforeLastHand[static_cast<size_t>(s)], before[static_cast<size_t>(s)]);
   EXPECT_EQ(game->holeCards[0][0], Deck::encodeCard("Ah"));
@@ -208,7 +294,9 @@ TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   hands = game->handsCompleted();
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());
-  // The next real hand restores the stacks and the colours.
+  // The replay is over: its tint goes at once; the next real hand restores the stacks.
+  EXPECT_EQ(player->stackText->color, (Color{1, 1, 1, 0.8f}));
+  EXPECT_EQ(seat(2)->stackText->color, (Color{1, 1, 1, Opponent::STACK_ALPHA}));
   ASSERT_TRUE(tap(controls->newHand));
   frames(12);
   EXPECT_EQ(player->stackText->color, (Color{1, 1, 1, 0.8f}));
@@ -236,6 +324,47 @@ TEST_F(TablePlay, LeavingWithChipsInPlayAsksFirst) {
   ASSERT_TRUE(tap(controls->leaveButton));
   ASSERT_TRUE(tap(Iris::Get().buttons[0]));
   EXPECT_EQ(closed, 1);
+}
+
+// Esc does what the leave control does, at every table: mid-hand with her
+// chips in, grandma's table lets her go at once and the others ask first.
+TEST_F(TablePlay, EscAndTheLeaveControlAgree) {
+  for (const int table : {0, 1}) {
+    for (const bool key : {false, true}) {
+      SCOPED_TRACE(std::to_string(table) + (key ? " Esc" : " leave control"));
+      Scenes::Reset();
+      closed = 0;
+      build(table);
+      if (Iris::alertVisible) {
+        ASSERT_TRUE(tap(Iris::Get().closebox));  // grandma's introduction
+      }
+      game->dealerIndex = 2;  // she is under the gun after the blinds
+      startHand();
+      ASSERT_TRUE(untilHeroOrEnd());
+      ASSERT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy(); }, 120));
+      ASSERT_TRUE(tap(controls->actionButton));  // her call: chips in play
+      frames(30);
+      ASSERT_NE(game->stack(0), game->heroChipsAtHandStart);
+      if (key) {
+        EXPECT_TRUE(KeyInput::Press(Key::Escape));
+      } else {
+        ASSERT_TRUE(tap(controls->leaveButton));
+      }
+      frames(2);
+      if (table == 0) {
+        EXPECT_FALSE(Iris::alertVisible);
+        EXPECT_EQ(closed, 1);
+      } else {
+        ASSERT_TRUE(Iris::alertVisible);
+        EXPECT_EQ(Iris::ButtonLabels(), std::vector<std::string>{"Leave Anyways"});
+        EXPECT_EQ(closed, 0);
+        // A second Esc under the alert is the alert's close box: she stays.
+        EXPECT_TRUE(KeyInput::Press(Key::Escape));
+        EXPECT_FALSE(Iris::alertVisible);
+        EXPECT_EQ(closed, 0);
+      }
+    }
+  }
 }
 
 TEST_F(TablePlay, LosingEverythingLeavesOnATap) {

@@ -132,6 +132,15 @@ Raster spinner() {
   return r;
 }
 
+// A soft white ring, tinted where it is used: the glow of the seat whose turn it is.
+Raster turnRing() {
+  constexpr int S = 128;
+  Raster r(S, S);
+  const float c = S / 2.0f;
+  r.softFill([=](float x, float y) { return sdRing(x, y, c, c, 54, 6); }, hex(0xFFFFFF, 1), 5);
+  return r;
+}
+
 Raster backdrop(int w, int h, float alpha) {
   Raster r(w, h);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -161,7 +170,7 @@ int makeTable(const std::filesystem::path& out) {
                   save(roundButton(0x8E2424, 1), "buttons/button_leave.png") &&
                   save(roundButton(0x2E8B3E, 2), "buttons/button_replay.png") &&
                   save(roundButton(0xC62828, 3), "buttons/button_close.png") && save(spinner(), "buttons/spinner.png") &&
-                  save(backdrop(256, 96, 0.85f), "buttons/black_circle.png") &&
+                  save(backdrop(256, 96, 0.85f), "buttons/black_circle.png") && save(turnRing(), "buttons/turn_ring.png") &&
                   save(backdrop(512, 256, 0.7f), "buttons/panel.png");
   return ok ? written : -1;
 }
