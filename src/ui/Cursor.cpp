@@ -287,7 +287,8 @@ void Cursor::Update(float /*dt*/) {
 
 void Droplet::Awake() {
   auto* handlers = object()->GetOrAdd<PointerHandlers>();
-  handlers->Add(PointerEventType::BeginDrag, [this](const PointerEvent& e) { BeginDrag(e.worldPosition); });
+  // A drag is reported once past the threshold; it began where the press was.
+  handlers->Add(PointerEventType::BeginDrag, [this](const PointerEvent& e) { BeginDrag(e.worldPosition - e.delta); });
   handlers->Add(PointerEventType::Drag, [this](const PointerEvent& e) { Drag(e.worldPosition); });
   handlers->Add(PointerEventType::EndDrag, [this](const PointerEvent&) { EndDrag(); });
 }

@@ -78,6 +78,8 @@ std::vector<std::string> EmojiScrollerContent::EmojisToShow() const {
 
 void EmojiScrollerContent::SetActiveCategoryNum(int categoryNum) {
   activeCategoryNum = categoryNum;
+  // Every cell is made anew.
+  emojisInCell.clear();
   UpdateScrollerContent();
 }
 
@@ -90,6 +92,8 @@ void EmojiScrollerContent::fill(SceneObject* cell, int cellNum, bool reused) {
   const Vec2 area = object()->Get<RectTransform>()->Size();
   const float H = area.y;
   std::vector<TextLabel*>& labels = emojisInCell[cell];
+  // A new cell may sit where a destroyed one was: its labels are not ours.
+  if (!reused) labels.clear();
   for (int i = 0; i < numInColumn; ++i) {
     if (!reused || static_cast<int>(labels.size()) <= i) {
       SceneObject* o = cell->AddChild("Emoji" + std::to_string(i));

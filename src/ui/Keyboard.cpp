@@ -185,12 +185,16 @@ Keyboard& Keyboard::Get() {
   return *kb;
 }
 
-void Keyboard::Start() {
+void Keyboard::Awake() {
   if (singleton != nullptr && singleton != this) {
     object()->SetActive(false);
     return;
   }
   singleton = this;
+}
+
+void Keyboard::Start() {
+  if (singleton != this) return;
   rootCharNode = std::make_unique<CharNode>();
   rootCharNode->readExpectationsFromFile("char_nodes_exp");
   float height = keyHeight * numRows;

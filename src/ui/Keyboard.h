@@ -85,6 +85,7 @@ class Keyboard : public Component, public TextReceiver {
   // The keyboard, built in the interface's persistent root on first use.
   static Keyboard& Get();
   ~Keyboard() override;
+  void Awake() override;
   void Start() override;
   void Update(float dt) override;
 

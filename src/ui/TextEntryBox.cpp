@@ -87,13 +87,21 @@ TextEntryBox* TextEntryBox::Create(SceneObject* parent, const std::string& name,
   return box;
 }
 
-TextEntryBox::~TextEntryBox() {
+void TextEntryBox::OnDestroy() { letGo(); }
+
+void TextEntryBox::letGo() {
   if (activeBox == this) activeBox = nullptr;
   if (Keyboard::singleton != nullptr && Keyboard::singleton->textEntryBox == this) {
-    Keyboard::singleton->textEntryBox = nullptr;
-    Keyboard::singleton->textToEdit = nullptr;
+    // The box went with its screen: so does the keyboard.
+    Keyboard& kb = *Keyboard::singleton;
+    kb.textEntryBox = nullptr;
+    kb.textToEdit = nullptr;
+    TextFocus::Release(&kb);
+    if (kb.object() != nullptr && kb.object()->parent() != nullptr) kb.object()->parent()->SetActive(false);
   }
 }
+
+TextEntryBox::~TextEntryBox() { letGo(); }
 
 void TextEntryBox::Start() {
   indexNum = nextIndexNum++;

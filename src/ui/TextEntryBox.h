@@ -43,6 +43,7 @@ class TextEntryBox : public ComponentOf<TextEntryBox> {
 
   ~TextEntryBox() override;
   void Start() override;
+  void OnDestroy() override;
 
   void GainFocus();
   void GainFocusFromClick(Vec2 canvasPoint);
@@ -52,6 +53,10 @@ class TextEntryBox : public ComponentOf<TextEntryBox> {
   std::string EnteredText() const;
   // Replaces the text (cut to maxLength); the end marker follows when focused.
   void SetText(const std::string& utf8);
+
+ private:
+  // The focus and the keyboard go when the box does.
+  void letGo();
 };
 
 class ResizeToText : public ComponentOf<ResizeToText> {

@@ -287,3 +287,62 @@ TEST_F(TextEntryTest, TheContentGrowsWithTheTextAndDoesNotShrinkForFewerCharacte
 
 }  // namespace
 }  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(TextEntryTest, TheLastBoxToStartWithInitialFocusKeepsIt) {
+  Scenes::Register("Two", [this] {
+    SceneObject* root = Scenes::CreateRoot("Two");
+    root->Add<Canvas>();
+    TextEntryBox::Options o;
+    o.initialFocus = true;
+    first = TextEntryBox::Create(root, "First", {0.5f, 0.5f}, {0, 200}, {400, 80}, o);
+    second = TextEntryBox::Create(root, "Second", {0.5f, 0.5f}, {0, 0}, {400, 80}, o);
+  });
+  Scenes::LoadNow("Two");
+  frames(1);
+  EXPECT_EQ(TextEntryBox::activeBox, nullptr);
+  frames(10);
+  EXPECT_EQ(TextEntryBox::activeBox, second);
+  EXPECT_EQ(first->indexNum + 1, second->indexNum);
+  EXPECT_TRUE(TextFocus::Active());
+  // Leaving the screen takes the keyboard away with the box.
+  Scenes::LoadNow("Form");
+  frames(2);
+  EXPECT_EQ(TextEntryBox::activeBox, nullptr);
+  EXPECT_FALSE(Iris::Get().typing->activeSelf());
+  EXPECT_FALSE(TextFocus::Active());
+}
+
+TEST_F(TextEntryTest, DraggingTheHandleMovesTheCursor) {
+  focus(note);
+  kb().SetTextForActiveBoxAndMoveCursorToEnd("drag the handle along");
+  frames(1);
+  // A tap on the text shows the handle under the cursor.
+  const Vec2 at = note->text->object()->WorldMatrix().transformPoint({cursor().PositionOf(2).x, cursor().PositionOf(2).y, 0}).xy();
+  const ScreenView view(720, 1280);
+  const Vec2 tapAtScreen = view.CanvasToScreen(*note->object()->GetInParents<Canvas>()).transformPoint({at.x, at.y, 0}).xy();
+  tapAt(tapAtScreen);
+  frames(1);
+  ASSERT_EQ(cursor().lastCharIndex, 2);
+  ASSERT_NE(cursor().droplet, nullptr);
+  ASSERT_TRUE(cursor().droplet->object()->activeSelf());
+  const Vec2 handle = PointerInput::Main().ScreenPositionOf(cursor().droplet->object());
+  ASSERT_GT(handle.x, 0);
+  const float step = cursor().PositionOf(12).x - cursor().PositionOf(2).x;
+  PointerInput::Main().Press(handle);
+  frames(1);
+  for (int i = 1; i <= 4; ++i) {
+    PointerInput::Main().Move(handle + Vec2{step * static_cast<float>(i) / 4, 0});
+    frames(1);
+  }
+  EXPECT_TRUE(cursor().droplet->isBeingDragged);
+  PointerInput::Main().Release(handle + Vec2{step, 0});
+  frames(1);
+  EXPECT_EQ(cursor().lastCharIndex, 12);
+  EXPECT_FALSE(cursor().droplet->isBeingDragged);
+}
+
+}  // namespace
+}  // namespace lumi

@@ -63,6 +63,8 @@ class TextEntryTest : public UiTest {
 
   TextEntryBox* note = nullptr;
   TextEntryBox* name = nullptr;
+  TextEntryBox* first = nullptr;
+  TextEntryBox* second = nullptr;
 };
 
 }  // namespace lumi::test
