@@ -41,6 +41,10 @@ std::string escape(int code) {
 bool isSelector(char32_t c) { return c == 0xFE0E || c == 0xFE0F; }
 }  // namespace
 
+void Emojify::Start() {
+  if (auto* label = object()->Get<TextLabel>()) label->text = StringUtils::DecodeUTF8(emojify(label->text));
+}
+
 void Emojify::Reset() {
   unicodeMap.clear();
   prefixes_.clear();

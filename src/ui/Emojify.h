@@ -10,10 +10,16 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/Components.h"
+
 namespace lumi {
 
-class Emojify {
+// As a component on a label it turns the label's emoji into the game's
+// characters when the label starts.
+class Emojify : public ComponentOf<Emojify> {
  public:
+  void Start() override;
+
   static constexpr uint32_t FIRST_CODE = 0xE000, LAST_CODE = 0xEA69;
   static bool IsEmojiCode(uint32_t c) { return c >= FIRST_CODE && c <= LAST_CODE; }
 

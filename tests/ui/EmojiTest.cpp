@@ -5,6 +5,8 @@
 
 #include "TextEntryFixture.h"
 #include "platform/FileUtil0.h"
+#include "platform/FrameLoop.h"
+#include "platform/Scenes.h"
 #include "platform/Resources.h"
 #include "platform/Util.h"
 #include "ui/EmojiKeyboard.h"
@@ -42,6 +44,12 @@ TEST_F(EmojifyTest, EmojiBecomeTheirPrivateUseEscapes) {
   EXPECT_EQ(Emojify::ReturnFalseUnicodeHex("1f642"), "e876");
   EXPECT_EQ(Emojify::ReturnFalseUnicodeHex("12345"), "12345");
   EXPECT_EQ(Emojify::SequenceFor(0xE876), "\U0001F642");
+  // On a label, when it starts.
+  SceneObject* o = Scenes::CreateRoot("Label");
+  o->Add<TextLabel>("Ace \U0001F642");
+  o->Add<Emojify>();
+  FrameLoop::Main().RunFrame(0.02f);
+  EXPECT_EQ(o->Get<TextLabel>()->text, "Ace \ue876");
 }
 
 TEST_F(EmojifyTest, TheShippedMapGivesEveryPrivateUseCodeOneEmoji) {
