@@ -159,6 +159,23 @@ Keyboard& Keyboard::Get() {
   auto* handlers = kbObject->Add<PointerHandlers>();
   handlers->Add(PointerEventType::Down, [kb](const PointerEvent& e) { kb->PointerDown(CanvasToLocal(kb->object(), e.worldPosition)); });
   handlers->Add(PointerEventType::Up, [kb](const PointerEvent&) { kb->PointerUp(); });
+  // A collapsible keyboard slides down under a downward drag.
+  handlers->Add(PointerEventType::BeginDrag, [kb](const PointerEvent&) {
+    const bool emojiHolds = kb->emojiKeyboard != nullptr && kb->emojiKeyboard->shown() && !kb->emojiKeyboard->slideable;
+    if (!kb->slideableDown || emojiHolds) return;
+    kb->beingSlid_ = true;
+    kb->deleteButtonDown = false;
+    if (kb->triggeringKey != nullptr) kb->PointerReleased(kb->triggeringKey->name);
+  });
+  handlers->Add(PointerEventType::Drag, [kb](const PointerEvent& e) {
+    if (kb->beingSlid_) kb->SetSlide(kb->slideOffset_ + e.delta.y);
+  });
+  handlers->Add(PointerEventType::EndDrag, [kb](const PointerEvent&) {
+    if (!kb->beingSlid_) return;
+    kb->beingSlid_ = false;
+    const float height = kb->object()->Get<RectTransform>()->Size().y;
+    kb->SetSlide(kb->slideOffset_ < -height / 3 ? -height : 0);
+  });
 
   const float H = kb->keyHeight * numRows;
   kb->deleteWordButton = controlButton(kbObject, "DeleteWord", "Delete word", 120, 0);
@@ -416,8 +433,23 @@ void Keyboard::PointerUp() {
   lastBestKey.clear();
 }
 
+void Keyboard::SetSlide(float offset) {
+  auto* rect = object()->Get<RectTransform>();
+  const float height = rect->Size().y;
+  slideOffset_ = std::clamp(offset, -height, 0.0f);
+  rect->SetAnchoredPosition({rect->AnchoredPosition().x, slideOffset_});
+  if (emojiKeyboard != nullptr) {
+    auto* e = emojiKeyboard->object()->Get<RectTransform>();
+    e->SetAnchoredPosition({e->AnchoredPosition().x, slideOffset_});
+  }
+  if (ridingBox != nullptr && ridingBox->object() != nullptr) {
+    auto* box = ridingBox->object()->Get<RectTransform>();
+    box->SetAnchoredPosition({box->AnchoredPosition().x, height + slideOffset_});
+  }
+}
+
 void Keyboard::PointerHeld(const std::string& key) {
-  if (accentsShown) return;
+  if (accentsShown || beingSlid_) return;
   const Key* k = FindKey(key);
   if (k == nullptr) return;
   std::u32string base = Utf8ToCodePoints(caseOf(key, false));

@@ -110,6 +110,12 @@ class Keyboard : public Component, public TextReceiver {
   void AddStringFromMobileKeyboard(const std::u32string& s);
   void SetTextForActiveBoxAndMoveCursorToEnd(const std::string& text);
   void SetSlideableDown(bool value) { slideableDown = value; }
+  // Where the keyboard stands: 0 fully up, minus its height fully down.
+  void SetSlide(float offset);
+  float slide() const { return slideOffset_; }
+  bool beingSlid() const { return beingSlid_; }
+  // The box whose bottom edge rides on the keyboard's top edge, if any.
+  TextEntryBox* ridingBox = nullptr;
   static void CreateKeyHighlight(SceneObject* parent, Vec2 position);
   // The return key all but hidden for a single-line box.
   static void DimReturnKey(bool singleLine);
@@ -140,6 +146,8 @@ class Keyboard : public Component, public TextReceiver {
   const Key* downKey_ = nullptr;
   int accentSlot_ = -1;
   float undeleteTimer_ = 0;
+  float slideOffset_ = 0;
+  bool beingSlid_ = false;
 };
 
 }  // namespace lumi

@@ -91,6 +91,7 @@ void TextEntryBox::OnDestroy() { letGo(); }
 
 void TextEntryBox::letGo() {
   if (activeBox == this) activeBox = nullptr;
+  if (Keyboard::singleton != nullptr && Keyboard::singleton->ridingBox == this) Keyboard::singleton->ridingBox = nullptr;
   if (Keyboard::singleton != nullptr && Keyboard::singleton->textEntryBox == this) {
     // The box went with its screen: so does the keyboard.
     Keyboard& kb = *Keyboard::singleton;
@@ -137,7 +138,17 @@ void TextEntryBox::GainFocus() {
   Cursor::alertShowingCursor = isInAlert;
   cursor->MoveToLastCharIndex(false);
   if (cursor->droplet != nullptr) cursor->droplet->object()->SetActive(false);
+  kb.ridingBox = nullptr;
+  if (bottomEdgeLinkedToKeyboard) {
+    // The box's bottom edge sits on the keyboard's top edge.
+    auto* rect = object()->Get<RectTransform>();
+    rect->anchorMin.y = rect->anchorMax.y = 0;
+    rect->pivot.y = 0;
+    kb.ridingBox = this;
+  }
   kb.SetSlideableDown(hasCollapsableKeyboard);
+  // Fully up again, whatever slid before.
+  kb.SetSlide(0);
   if (auto* group = kb.object()->Get<CanvasGroup>()) {
     group->alpha = 1;
     group->blocksRaycasts = true;

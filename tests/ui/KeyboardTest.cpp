@@ -346,3 +346,44 @@ TEST_F(TextEntryTest, DraggingTheHandleMovesTheCursor) {
 
 }  // namespace
 }  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(TextEntryTest, ACollapsibleKeyboardSlidesDownAndTheBoxRidesOnIt) {
+  name->hasCollapsableKeyboard = true;
+  name->bottomEdgeLinkedToKeyboard = true;
+  focus(name);
+  const float height = kb().object()->Get<RectTransform>()->Size().y;
+  auto* boxRect = name->object()->Get<RectTransform>();
+  EXPECT_EQ(boxRect->AnchoredPosition().y, height);
+  // A drag down from the space bar's row.
+  const Vec2 from = keyAt(" ");
+  PointerInput& p = PointerInput::Main();
+  p.Press(from);
+  frames(1);
+  for (int i = 1; i <= 10; ++i) {
+    p.Move(from + Vec2{0, 20.0f * static_cast<float>(i)});
+    frames(1);
+  }
+  EXPECT_TRUE(kb().beingSlid());
+  p.Release(from + Vec2{0, 200});
+  frames(1);
+  EXPECT_EQ(kb().slide(), -height);
+  EXPECT_EQ(boxRect->AnchoredPosition().y, 0);
+  // Focus brings it back up.
+  focus(name);
+  EXPECT_EQ(kb().slide(), 0);
+  EXPECT_EQ(boxRect->AnchoredPosition().y, height);
+  // Not collapsible: a drag leaves it where it is.
+  focus(note);
+  p.Press(from);
+  frames(1);
+  p.Move(from + Vec2{0, 200});
+  p.Release(from + Vec2{0, 200});
+  frames(1);
+  EXPECT_EQ(kb().slide(), 0);
+}
+
+}  // namespace
+}  // namespace lumi
