@@ -50,6 +50,21 @@ TEST_F(TextEntryTest, ASingleInputAlertTypesIntoItsBoxAndHandsBackTheText) {
   EXPECT_EQ(Iris::Get().defaultSingleTextBox->maxLength, 0);
 }
 
+TEST_F(TextEntryTest, AnInputAlertWithAMessageGrowsByItsLines) {
+  std::string got = "-";
+  Iris::ShowSingleInputWithMessagePrompt("Rename", "Pick a name\nfor the league", "Name:", "Zed", "OK",
+                                         [&](const std::string& t) { got = t; });
+  frames(8);
+  Iris& a = Iris::Get();
+  EXPECT_EQ(a.message->text, "Pick a name\nfor the league");
+  EXPECT_EQ(a.body->Size().y, 383);
+  ASSERT_EQ(TextEntryBox::activeBox, a.defaultSingleTextBox);
+  press("s");
+  EXPECT_EQ(a.defaultSingleTextBox->EnteredText(), "Zeds");
+  ASSERT_TRUE(Iris::PressButton(0));
+  EXPECT_EQ(got, "Zeds");
+}
+
 TEST_F(TextEntryTest, TheLoginAlertHandsBackPasswordAndUserName) {
   std::string password = "-", user = "-";
   Iris::ShowLogin([&](const std::string& p, const std::string& u) {
