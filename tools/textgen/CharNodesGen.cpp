@@ -240,6 +240,76 @@ void report(const char* what, const Score& s) {
               s.n ? 100.0 * static_cast<double>(s.top3) / static_cast<double>(s.n) : 0.0);
 }
 
+// Touches near the intended key on the letter layout (720 by 360 units, the
+// keyboard's own geometry), scattered by a normal spread of 22 units: how
+// often the nearest key is the one meant, and how often the keyboard's
+// choice by distance and prediction is.
+struct TouchScore {
+  size_t n = 0, nearest = 0, predicted = 0;
+};
+
+TouchScore touches(const CharNode& root, const std::vector<Sample>& samples) {
+  struct Key {
+    char c;
+    float x, y;
+  };
+  std::vector<Key> keys;
+  const char* rows[] = {"qwertyuiop", "asdfghjkl", "\x01zxcvbnm\x01", "\x01\x01     .\x01"};
+  for (int r = 0; r < 4; ++r) {
+    const int count = r == 0 ? 10 : 9;
+    const float kw = 720.0f / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+      const char c = rows[r][i];
+      if (c == '\x01') continue;
+      keys.push_back({c, kw * (static_cast<float>(i) + 0.5f) - 360, 360 - (static_cast<float>(r) + 0.5f) * 90});
+    }
+  }
+  uint64_t state = 0x9E3779B97F4A7C15ULL;
+  auto uniform = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+  };
+  TouchScore t;
+  std::u32string cps;
+  for (const Sample& sample : samples) {
+    cps.clear();
+    for (char ch : sample.text) cps.push_back(static_cast<char32_t>(std::tolower(static_cast<unsigned char>(ch))));
+    for (size_t pos = sample.from; pos < cps.size(); ++pos) {
+      const char want = static_cast<char>(cps[pos]);
+      const Key* target = nullptr;
+      for (const Key& k : keys) {
+        if (k.c == want) target = &k;
+      }
+      if (target == nullptr) continue;
+      const double r = 22 * std::sqrt(-2 * std::log(uniform())), a = 6.283185307179586 * uniform();
+      const float x = target->x + static_cast<float>(r * std::cos(a)), y = target->y + static_cast<float>(r * std::sin(a));
+      const CharNode::Scores e = root.nextCharExpectations(std::u32string_view(cps), static_cast<int>(pos));
+      char nearest = 0, chosen = 0;
+      double dn = 1e30, top = 0;
+      for (const Key& k : keys) {
+        const double d = std::hypot(k.x - x, k.y - y);
+        if (d < dn) {
+          dn = d;
+          nearest = k.c;
+        }
+        const double close = std::max(0.0, 100 - d);
+        const double w = e[static_cast<size_t>(CharNode::charMap[static_cast<unsigned char>(k.c)])];
+        if (w * w * w * close * close > top) {
+          top = w * w * w * close * close;
+          chosen = k.c;
+        }
+      }
+      if (chosen == 0) chosen = nearest;
+      ++t.n;
+      if (nearest == want) ++t.nearest;
+      if (chosen == want) ++t.predicted;
+    }
+  }
+  return t;
+}
+
 fs::path outFile(const Options& o) { return fs::path(o.out) / "char_nodes_exp.bytes"; }
 
 int evaluate(const Options& o, const Corpus& corpus) {
@@ -255,6 +325,11 @@ int evaluate(const Options& o, const Corpus& corpus) {
   std::printf("char_nodes_exp: %zu nodes; held-out text:\n", root.NodeCount());
   report("Apache-2.0 licence", score(root, corpus.heldProse));
   report("dictionary words", score(root, corpus.heldWords));
+  const TouchScore t = touches(root, corpus.heldProse);
+  std::printf("  touches scattered 22 units round the key meant, %zu keys of the licence: the nearest key %5.1f%%, "
+              "the keyboard's choice %5.1f%%\n",
+              t.n, 100.0 * static_cast<double>(t.nearest) / static_cast<double>(std::max<size_t>(t.n, 1)),
+              100.0 * static_cast<double>(t.predicted) / static_cast<double>(std::max<size_t>(t.n, 1)));
   return 0;
 }
 
