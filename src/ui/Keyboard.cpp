@@ -789,7 +789,18 @@ void Keyboard::OnEditingKey(lumi::Key key) {
       }
       c = '\n';
       break;
-    case lumi::Key::Tab: c = '\t'; break;
+    case lumi::Key::Tab:
+      // Between the login alert's two fields.
+      if (inAlert && Iris::type == Iris::LOGIN && Iris::singleton != nullptr) {
+        Iris& a = *Iris::singleton;
+        TextEntryBox* other = textEntryBox == a.defaultLoginTextBox ? a.loginBox1 : a.defaultLoginTextBox;
+        other->GainFocus();
+        cursor->lastCharIndex = cursor->EnteredLength();
+        cursor->MoveToLastCharIndex(true, true);
+        return;
+      }
+      c = '\t';
+      break;
     case lumi::Key::Left: c = LEFT; break;
     case lumi::Key::Right: c = RIGHT; break;
     case lumi::Key::Up: c = UP; break;

@@ -80,6 +80,11 @@ TEST_F(TextEntryTest, TheLoginAlertHandsBackPasswordAndUserName) {
   ASSERT_EQ(TextEntryBox::activeBox, a.defaultLoginTextBox);
   KeyInput::Type("ann");
   frames(1);
+  // Tab goes to the other field and back; a tap goes there too.
+  KeyInput::Press(Key::Tab);
+  EXPECT_EQ(TextEntryBox::activeBox, a.loginBox1);
+  KeyInput::Press(Key::Tab);
+  EXPECT_EQ(TextEntryBox::activeBox, a.defaultLoginTextBox);
   ASSERT_TRUE(tap(a.loginBox1->object()));
   frames(1);
   ASSERT_EQ(TextEntryBox::activeBox, a.loginBox1);

@@ -21,6 +21,7 @@
 #include "ui/CharNode.h"
 #include "ui/Cursor.h"
 #include "ui/EmojiKeyboard.h"
+#include "ui/Iris.h"
 #include "ui/Keyboard.h"
 #include "ui/TextEntryBox.h"
 #include "ui/Widgets.h"
@@ -157,6 +158,25 @@ TEST_F(TextEntryPicture, TheKeyboardAnEmojiInABoxAndTheEmojiKeyboard) {
   const Vec2 grid = p.ScreenPositionOf(kb.emojiKeyboard->grid->object());
   EXPECT_GT(colourful(grid - Vec2{200, 60}, grid + Vec2{200, 60}), 2000) << "rows of colour pictures";
   EXPECT_EQ(bright(q - Vec2{10, 12}, q + Vec2{10, 12}) > 40, false) << "the letters are gone";
+}
+
+TEST_F(TextEntryPicture, TheLoginAlertSitsAboveTheKeyboard) {
+  Iris::ShowLogin([](const std::string&, const std::string&) {});
+  frames(12);
+  KeyInput::Type("ann");
+  frames(2);
+  draw("login");
+  Iris& a = Iris::Get();
+  ASSERT_EQ(TextEntryBox::activeBox, a.defaultLoginTextBox);
+  EXPECT_EQ(a.loginLabel2->text, "Username:");
+  PointerInput& p = PointerInput::Main();
+  const Vec2 user = p.ScreenPositionOf(a.defaultLoginTextBox->object());
+  const Vec2 password = p.ScreenPositionOf(a.loginBox1->object());
+  const Vec2 q = p.ScreenPositionOf(Keyboard::Get().FindKey("q")->object);
+  // Both fields are drawn white, above the keyboard's top row.
+  EXPECT_GT(bright(user + Vec2{60, -10}, user + Vec2{120, 10}), 800);
+  EXPECT_GT(bright(password + Vec2{60, -10}, password + Vec2{120, 10}), 800);
+  EXPECT_LT(password.y + 30, q.y - 30);
 }
 
 }  // namespace
