@@ -80,7 +80,12 @@ TextLabel::Layout TextLabel::ComputeLayout() const {
   const Vec2 size = BoxSize();
   const float lineHeight = m.LineHeight(fontSize);
   const float ascent = m.Ascent(fontSize);
-  const std::vector<uint32_t> cps = codePoints(text);
+  std::vector<uint32_t> cps = codePoints(text);
+  if (maskCharacter != 0) {
+    for (uint32_t& c : cps) {
+      if (c != ' ' && c != '\n') c = maskCharacter;
+    }
+  }
 
   Layout layout;
   // Break into lines: hard breaks at '\n' (which stays with its line), soft

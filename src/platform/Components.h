@@ -64,6 +64,9 @@ class TextLabel : public ComponentOf<TextLabel> {
   // Size used for world-space labels (interface labels use their rectangle).
   Vec2 box{4, 1};
   int sortingOrder = 0;
+  // When set, measured and drawn in place of every character but spaces and
+  // line breaks (a password's dots); the text itself is kept.
+  uint32_t maskCharacter = 0;
 
   struct CharInfo {
     uint32_t codePoint = 0;

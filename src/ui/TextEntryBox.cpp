@@ -67,6 +67,8 @@ TextEntryBox* TextEntryBox::Create(SceneObject* parent, const std::string& name,
   label->valign = TextVAlign::Top;
   label->wrap = false;
   label->color = {0.05f, 0.05f, 0.08f, 1};
+  // A password is never shown: dots stand in for its characters.
+  if (options.password) label->maskCharacter = 0x2022;
 
   auto* resize = contentObject->Add<ResizeToText>();
   resize->text = label;

@@ -90,6 +90,9 @@ TEST_F(TextEntryTest, TheLoginAlertHandsBackPasswordAndUserName) {
   ASSERT_EQ(TextEntryBox::activeBox, a.loginBox1);
   KeyInput::Type("open sesame");
   frames(1);
+  // Shown as dots only.
+  const TextLabel::Layout shown = a.loginText1->ComputeLayout();
+  for (size_t i = 0; i < 11; ++i) ASSERT_EQ(shown.chars[i].codePoint, 0x2022U) << i;
   // Return in a single-line box of the alert presses its button.
   KeyInput::Press(Key::Return);
   frames(1);
