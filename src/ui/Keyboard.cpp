@@ -759,10 +759,25 @@ void Keyboard::Update(float dt) {
   }
   if (input.empty()) return;
   Cursor::mouseWasDragged = false;
+  // Runs of plain characters go in at once: the same text as one at a
+  // time, without laying the whole text out again for each (a long paste).
+  std::u32string run;
+  auto flush = [&] {
+    if (run.empty()) return;
+    AddString(run);
+    clearUndoDelete();
+    run.clear();
+  };
   for (char32_t c : input) {
     if (TextEntryBox::activeBox == nullptr || textToEdit == nullptr) break;
+    if ((c >= 32 && c <= 256) || Emojify::IsEmojiCode(c)) {
+      run.push_back(c);
+      continue;
+    }
+    flush();
     applyChar(c);
   }
+  if (TextEntryBox::activeBox != nullptr && textToEdit != nullptr) flush();
 }
 
 void Keyboard::OnTextInput(const std::string& utf8) {

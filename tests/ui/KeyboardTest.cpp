@@ -95,6 +95,13 @@ TEST_F(TextEntryTest, MaximumLengthsCutWholeCharacters) {
   KeyInput::Type("\u00e7\u00e9\u00f1\u00fc");
   frames(1);
   EXPECT_EQ(text(name), "ab\u00e7\u00e9\u00f1");
+  // A long paste into a box without a limit arrives whole, in one frame.
+  name->maxLength = 0;
+  KeyInput::Type(std::string(20000, 'z'));
+  frames(1);
+  EXPECT_EQ(Utf8ToCodePoints(text(name)).size(), 20005U);
+  EXPECT_EQ(cursor().lastCharIndex, 20005);
+  name->maxLength = 5;
   kb().SetTextForActiveBoxAndMoveCursorToEnd("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9");
   EXPECT_EQ(text(name), "\u00e9\u00e9\u00e9\u00e9\u00e9");
   EXPECT_EQ(CutToLength("a\U0001F600b", 2), "a\U0001F600");
