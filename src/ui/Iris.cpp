@@ -452,6 +452,7 @@ void Iris::Hide(bool processInput) {
     if (kb.textEntryBox != nullptr || kb.textToEdit != nullptr) {
       kb.textEntryBox = nullptr;
       kb.textToEdit = nullptr;
+      kb.DropPendingInput();
       TextEntryBox::activeBox = nullptr;
       TextFocus::Release(&kb);
       if (typing != nullptr) typing->SetActive(false);

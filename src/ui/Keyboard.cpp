@@ -387,6 +387,8 @@ const Keyboard::Key* Keyboard::ChooseKey(Vec2 at) const {
 
 void Keyboard::PointerDown(Vec2 at) {
   if (TextEntryBox::activeBox == nullptr || textToEdit == nullptr) return;
+  // An alert over the box holds the input.
+  if (Iris::alertVisible && !Cursor::alertShowingCursor) return;
   const Key* k = ChooseKey(at);
   downKey_ = k;
   holdTime_ = 0;
@@ -634,6 +636,13 @@ void Keyboard::UndeleteAction() {
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) AddStringFromMobileKeyboard(*it);
   if (cursor != nullptr) cursor->ForceShowCursor();
   if (undoDeleteButton != nullptr) undoDeleteButton->SetActive(false);
+}
+
+void Keyboard::DropPendingInput() {
+  std::lock_guard<std::mutex> lock(charLock);
+  charsToProcessFromMobileKeyboard.clear();
+  hardwareText_.clear();
+  deleteButtonDown = false;
 }
 
 void Keyboard::clearUndoDelete() {

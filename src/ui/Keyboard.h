@@ -120,6 +120,8 @@ class Keyboard : public Component, public TextReceiver {
   // The return key all but hidden for a single-line box.
   static void DimReturnKey(bool singleLine);
   void clearUndoDelete();
+  // Forgets input not yet applied (the box it was meant for has gone).
+  void DropPendingInput();
 
   // Which key a touch at a point in the keyboard's units means (null when
   // there are no keys).

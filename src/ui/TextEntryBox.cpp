@@ -99,6 +99,7 @@ void TextEntryBox::letGo() {
     Keyboard& kb = *Keyboard::singleton;
     kb.textEntryBox = nullptr;
     kb.textToEdit = nullptr;
+    kb.DropPendingInput();
     TextFocus::Release(&kb);
     if (kb.object() != nullptr && kb.object()->parent() != nullptr) kb.object()->parent()->SetActive(false);
   }

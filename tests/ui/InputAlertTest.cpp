@@ -109,14 +109,19 @@ TEST_F(TextEntryTest, AMessageAlertOverABoxTakesTheKeyboardAway) {
   type("ab");
   Iris::ShowMessageWithoutTitle("Hello");
   frames(1);
-  // While it is up the box hears nothing.
+  // While it is up the box hears nothing, from either keyboard.
   KeyInput::Type("zz");
+  press("q");
   frames(1);
   EXPECT_EQ(text(note), "ab");
   Iris::KeyDismiss();
   frames(1);
   EXPECT_EQ(TextEntryBox::activeBox, nullptr);
   EXPECT_EQ(cursor().Opacity(), 0);
+  // Nothing held back reaches the box when it has the focus again.
+  focus(note);
+  frames(1);
+  EXPECT_EQ(text(note), "ab");
 }
 
 }  // namespace
