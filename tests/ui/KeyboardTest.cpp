@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TextEntryFixture.h"
+#include "platform/Resources.h"
 #include "ui/CharNode.h"
+#include "ui/EmojiKeyboard.h"
 
 namespace lumi {
 namespace {
@@ -390,6 +392,30 @@ TEST_F(TextEntryTest, ACollapsibleKeyboardSlidesDownAndTheBoxRidesOnIt) {
   p.Release(from + Vec2{0, 200});
   frames(1);
   EXPECT_EQ(kb().slide(), 0);
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(TextEntryTest, WithoutItsDataFilesTheKeyboardStillTypesTheNearestKey) {
+  test::TempDir empty;
+  const auto before = Resources::Root();
+  Resources::SetRoot(empty.path());
+  focus(note);
+  // Touches a little off the key centres: the nearest key each time.
+  for (const char* k : {"q", "z", "p", "m"}) pressAt(keyAt(k) + Vec2{6, -5});
+  press("shift");
+  press("A");
+  press("delete");
+  press("numbers");
+  press("7");
+  Resources::SetRoot(before);
+  EXPECT_EQ(text(note), "qzpm7");
+  EXPECT_EQ(kb().rootCharNode->NodeCount(), 1U);
+  EXPECT_TRUE(kb().emojiKeyboard->emojis.empty());
 }
 
 }  // namespace
