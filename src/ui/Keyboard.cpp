@@ -268,9 +268,9 @@ void Keyboard::DisplayStandardKeyboard(int keyboardNum) {
         k.name = sp->name;
         k.special = true;
         k.centre = centre;
-        const bool shiftOn = k.name == "shift" && capsOn;
-        k.object = keyBack(object(), k.name, centre, {kw * (tablet ? 1.25f : 1) - 8, rowHeight - 12},
-                           shiftOn ? SHIFT_ON_FILL : SPECIAL_FILL);
+        // Every layout starts with lower-case labels and the shift key off
+        // (capsOn itself stays as it was).
+        k.object = keyBack(object(), k.name, centre, {kw * (tablet ? 1.25f : 1) - 8, rowHeight - 12}, SPECIAL_FILL);
         k.label = keyLabel(k.object, sp->icon, rowHeight * (std::string_view(sp->icon).size() > 3 ? 0.34f : 0.45f));
         if (k.name == "return") {
           returnKey = k.object;
