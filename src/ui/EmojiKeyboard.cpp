@@ -314,7 +314,7 @@ void EmojiKeyboard::ToneEntered(int n) {
   skinToneSelection->localPosition = tone->localPosition;
   skinToneSelection->SetActive(true);
   // Under the tone buttons, over the background.
-  skinToneSelection->SetSiblingIndex(tone->SiblingIndex());
+  skinToneSelection->SetSiblingIndex(skinToneBackground->SiblingIndex() + 1);
   selectedTone = n;
   CatClicked(2);
 }

@@ -112,11 +112,11 @@ TextLabel* keyLabel(SceneObject* key, const std::string& text, float fontSize) {
 }
 
 SceneObject* controlButton(SceneObject* parent, const std::string& name, const std::string& text, float x, float bottom) {
-  SceneObject* b = widgets::Element(parent, name, {0.5f, 1}, {x, bottom + 30}, {200, 60});
+  SceneObject* b = widgets::Element(parent, name, {0.5f, 1}, {x, bottom + 30}, {160, 60});
   auto* s = b->Add<Sprite>();
   s->drawBlank = true;
   s->color = {0.2f, 0.24f, 0.3f, 0.95f};
-  widgets::Label(b, "Label", {0.5f, 0.5f}, {0, 0}, {190, 56}, text, 24, widgets::WHITE, true);
+  widgets::Label(b, "Label", {0.5f, 0.5f}, {0, 0}, {156, 56}, text, 21, widgets::WHITE, true);
   // The press stops here: the keyboard beneath must not take it for a key.
   b->Add<PointerHandlers>()->Add(PointerEventType::Down, [](const PointerEvent&) {});
   b->SetActive(false);
@@ -177,10 +177,8 @@ Keyboard& Keyboard::Get() {
     kb->SetSlide(kb->slideOffset_ < -height / 3 ? -height : 0);
   });
 
-  const float H = kb->keyHeight * numRows;
-  kb->deleteWordButton = controlButton(kbObject, "DeleteWord", "Delete word", 120, 0);
-  kb->undoDeleteButton = controlButton(kbObject, "UndoDelete", "Undo", 250, 0);
-  (void)H;
+  kb->deleteWordButton = controlButton(kbObject, "DeleteWord", "Delete word", 110, 0);
+  kb->undoDeleteButton = controlButton(kbObject, "UndoDelete", "Undo", 280, 0);
   Util::AddEventTriggerListener(kb->deleteWordButton, PointerEventType::Click, [kb] { kb->DeleteWordAction(); });
   Util::AddEventTriggerListener(kb->deleteWordButton, PointerEventType::Hold, [kb] { kb->DeleteSentenceAction(); });
   Util::AddEventTriggerListener(kb->undoDeleteButton, PointerEventType::Click, [kb] { kb->UndeleteAction(); });
