@@ -233,6 +233,7 @@ void Keyboard::Start() {
 
 void Keyboard::clearKeys() {
   buttonsForKey.clear();
+  downKey_ = nullptr;
   for (auto* list : {&textBasedKeys, &spriteBasedKeys}) {
     for (Key& k : *list) SceneObject::Destroy(k.object);
     list->clear();
@@ -246,6 +247,7 @@ void Keyboard::DisplayStandardKeyboard(int keyboardNum) {
   layout = keyboardNum;
   clearKeys();
   const Vec2 size = object()->Get<RectTransform>()->Size();
+  builtFor_ = size;
   const float W = size.x, H = size.y, rowHeight = H / numRows;
   const bool tablet = Util::UsingWideDeviceLikeTablet();
   const std::string* rows[numRows] = {keys1, keys2, keys3, keys4};
@@ -744,6 +746,8 @@ void Keyboard::Update(float dt) {
     undeleteTimer_ -= dt;
     if (undeleteTimer_ <= 0) undeletePressed = false;
   }
+  // The window changed shape: the keys follow.
+  if (!(object()->Get<RectTransform>()->Size() == builtFor_) && triggeringKey == nullptr) DisplayStandardKeyboard(layout);
   if (TextEntryBox::activeBox == nullptr || textToEdit == nullptr || cursor == nullptr) return;
   if (Iris::alertVisible && !Cursor::alertShowingCursor) return;
   if (deleteButtonDown) {

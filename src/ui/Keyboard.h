@@ -149,6 +149,7 @@ class Keyboard : public Component, public TextReceiver {
   int accentSlot_ = -1;
   float undeleteTimer_ = 0;
   float slideOffset_ = 0;
+  Vec2 builtFor_;
   bool beingSlid_ = false;
 };
 

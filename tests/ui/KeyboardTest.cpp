@@ -38,6 +38,18 @@ TEST_F(TextEntryTest, TappedKeysTypeIntoTheFocusedBox) {
   EXPECT_EQ(kb().FindKey("a")->label->text, "a");
 }
 
+TEST_F(TextEntryTest, TheKeysFollowTheWindowsShape) {
+  focus(note);
+  const float p = kb().FindKey("p")->centre.x;
+  EXPECT_FLOAT_EQ(p, 720.0f / 10 * 9.5f - 360);
+  // A wider window: the interface's canvas grows across.
+  Iris::Get().metaUI->Get<Canvas>()->size = {900, 1280};
+  frames(1);
+  EXPECT_FLOAT_EQ(kb().FindKey("p")->centre.x, 900.0f / 10 * 9.5f - 450);
+  press("p");
+  EXPECT_EQ(text(note), "p");
+}
+
 TEST_F(TextEntryTest, TheKeyOfATouchWeighsDistanceAndPrediction) {
   focus(note);
   auto chosen = [&](const std::string& before, Vec2 at) {
