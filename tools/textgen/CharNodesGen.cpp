@@ -325,6 +325,11 @@ int evaluate(const Options& o, const Corpus& corpus) {
   std::printf("char_nodes_exp: %zu nodes; held-out text:\n", root.NodeCount());
   report("Apache-2.0 licence", score(root, corpus.heldProse));
   report("dictionary words", score(root, corpus.heldWords));
+  for (const std::string& file : o.heldOutFiles) {
+    std::vector<Sample> extra;
+    for (std::string& text : paragraphs(readFile(file))) extra.push_back({std::string(DEPTH, ' ') + text, DEPTH, false, 1});
+    report(fs::path(file).filename().c_str(), score(root, extra));
+  }
   const TouchScore t = touches(root, corpus.heldProse);
   std::printf("  touches scattered 22 units round the key meant, %zu keys of the licence: the nearest key %5.1f%%, "
               "the keyboard's choice %5.1f%%\n",

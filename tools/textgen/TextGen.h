@@ -10,6 +10,8 @@ struct Options {
   std::string share = "/usr/share";
   std::string roster = "resources/roster.txt";
   bool quiet = false;
+  // More text to score the tree on (check-charnodes), plain UTF-8 files.
+  std::vector<std::string> heldOutFiles;
 };
 
 // Writes char_nodes_exp.bytes; prints the hit rate on held-out text.

@@ -1,5 +1,5 @@
 // textgen: makes the text entry's shipped data.
-//   textgen [--out DIR] [--share DIR] [--roster FILE] [--quiet] WHAT...
+//   textgen [--out DIR] [--share DIR] [--roster FILE] [--held-out FILE]... [--quiet] WHAT...
 // WHAT is charnodes, emoji, all, or check-charnodes (scores the tree in
 // --out on the held-out text).
 #include <cstdio>
@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (v == nullptr) return usage((a + " wants a path").c_str());
       (a == "--out" ? o.out : a == "--share" ? o.share : o.roster) = v;
+    } else if (a == "--held-out") {
+      const char* v = value();
+      if (v == nullptr) return usage("--held-out wants a file");
+      o.heldOutFiles.push_back(v);
     } else if (a == "--quiet") {
       o.quiet = true;
     } else if (a == "all") {
