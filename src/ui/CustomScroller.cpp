@@ -83,6 +83,9 @@ void CustomScroller::RefreshScrollerContent() {
     std::lock_guard<std::mutex> lock(destroyLock_);
     for (SceneObject* c : currentCells) {
       c->SetActive(false);
+      // A registered cell is only hidden: it stays registered, so it must live.
+      const int n = CellNumber(c);
+      if (n >= 0 && explicitCells.count(n) != 0 && explicitCells[n] == c) continue;
       cellsToDestroy.push_back(c);
     }
   }

@@ -114,6 +114,15 @@ TEST_F(ScrollerTest, CellsAreClippedForTouchesAndExplicitCellsAreKept) {
   EXPECT_TRUE(ready->activeSelf());
   EXPECT_EQ(cellNumbers(), (std::vector<int>{3, 4, 5}));
 
+  // A refresh while it is in view hides it and keeps it for later.
+  content->UpdateScrollerContent();
+  frames(1);
+  EXPECT_FALSE(ready->destroyed());
+  view()->ScrollBy({0, 300});
+  frames(1);
+  EXPECT_TRUE(ready->activeSelf());
+  EXPECT_EQ(CustomScroller::CellNumber(ready), 4);
+
   // No cells: nothing made, and moving does nothing.
   content->cells = 0;
   content->UpdateScrollerContent();
