@@ -232,6 +232,7 @@ void Keyboard::Start() {
 }
 
 void Keyboard::clearKeys() {
+  if (triggeringKey != nullptr) PointerReleased(triggeringKey->name);
   buttonsForKey.clear();
   downKey_ = nullptr;
   for (auto* list : {&textBasedKeys, &spriteBasedKeys}) {
