@@ -285,6 +285,10 @@ void Cursor::Update(float /*dt*/) {
   mouseWasDown = down;
 }
 
+Droplet::~Droplet() {
+  if (Cursor::singleton != nullptr && Cursor::singleton->droplet == this) Cursor::singleton->droplet = nullptr;
+}
+
 void Droplet::Awake() {
   auto* handlers = object()->GetOrAdd<PointerHandlers>();
   // A drag is reported once past the threshold; it began where the press was.

@@ -89,6 +89,8 @@ class Droplet : public ComponentOf<Droplet> {
   Vec2 mouse0;
   bool isBeingDragged = false;
 
+  // The cursor forgets a handle that went with its label.
+  ~Droplet() override;
   void Awake() override;
   void BeginDrag(Vec2 canvasPoint);
   void Drag(Vec2 canvasPoint);

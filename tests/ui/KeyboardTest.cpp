@@ -334,6 +334,15 @@ TEST_F(TextEntryTest, TheLastBoxToStartWithInitialFocusKeepsIt) {
   EXPECT_EQ(TextEntryBox::activeBox, nullptr);
   EXPECT_FALSE(Iris::Get().typing->activeSelf());
   EXPECT_FALSE(TextFocus::Active());
+  // The handle went with the box's label; an alert closing now, and the
+  // next box, do without it.
+  EXPECT_EQ(cursor().droplet, nullptr);
+  Iris::ShowMessageWithoutTitle("Bye");
+  frames(1);
+  Iris::KeyDismiss();
+  focus(note);
+  type("ok");
+  EXPECT_EQ(text(note), "ok");
 }
 
 TEST_F(TextEntryTest, DraggingTheHandleMovesTheCursor) {
