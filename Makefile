@@ -34,10 +34,12 @@ play: build
 	@bash scripts/play.sh $(BUILD) $(ARGS)
 
 # Regenerates the shipped AI data in resources/ from its fixed seeds (a few
-# minutes on all cores); the normal build never does.
+# minutes on all cores), and the text entry's data from the machine's word
+# list, licence texts and Unicode emoji data; the normal build never does.
 data: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target datagen
+	@cmake --build $(BUILD) -j $(JOBS) --target datagen textgen
 	@$(BUILD)/tools/datagen/datagen --out resources --jobs $(JOBS) all
+	@$(BUILD)/tools/textgen/textgen --out resources all
 
 clean:
 	rm -rf $(BUILD)

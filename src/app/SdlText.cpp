@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/Emojify.h"
 #include "util/StringUtils.h"
 
 namespace lumi::app {
@@ -143,7 +144,14 @@ const GlyphCache::Glyph* GlyphCache::Get(uint32_t cp, int pixelSize, bool bold) 
   Entry entry;
   entry.lastUsed = frame_;
   SDL_Surface* surface = nullptr;
-  if (fonts_->HasGlyph(cp, bold)) {
+  // The game keeps emoji as private-use characters: drawn as the emoji's
+  // own characters in the colour font (sequences shaped into one picture).
+  const std::string& emoji = Emojify::IsEmojiCode(cp) ? Emojify::SequenceFor(cp) : std::string();
+  if (!emoji.empty() && fonts_->Emoji() != nullptr) {
+    surface = TTF_RenderUTF8_Blended(fonts_->Emoji(), emoji.c_str(), SDL_Color{255, 255, 255, 255});
+    entry.glyph.colour = true;
+    entry.glyph.ascent = static_cast<float>(TTF_FontAscent(fonts_->Emoji()));
+  } else if (fonts_->HasGlyph(cp, bold)) {
     TTF_Font* f = fonts_->Face(pixelSize, bold);
     if (f != nullptr) {
       surface = TTF_RenderUTF8_Blended(f, utf8(cp).c_str(), SDL_Color{255, 255, 255, 255});

@@ -81,14 +81,14 @@ float TextLabel::DrawnFontSize() const {
   const TextMeasurer* m = &TextMeasurer::Current();
   const Vec2 size = BoxSize();
   if (fit_.text == text && fit_.fontSize == fontSize && fit_.width == size.x && fit_.height == size.y &&
-      fit_.bold == bold && fit_.wrap == wrap && fit_.measurer == m) {
+      fit_.bold == bold && fit_.wrap == wrap && fit_.measurer == m && fit_.mask == maskCharacter) {
     return fit_.fitted;
   }
   // The largest size that fits, in steps of 4%, no smaller than the floor.
   float fitted = fontSize;
   while (fitted > fontSize * MIN_FIT_SCALE && !layoutAt(fitted).fits) fitted *= 0.96f;
   fitted = std::max(fitted, fontSize * MIN_FIT_SCALE);
-  fit_ = FitCache{text, fontSize, size.x, size.y, bold, wrap, m, fitted};
+  fit_ = FitCache{text, fontSize, size.x, size.y, bold, wrap, m, maskCharacter, fitted};
   return fitted;
 }
 
@@ -99,7 +99,12 @@ TextLabel::Layout TextLabel::layoutAt(float pointSize) const {
   const Vec2 size = BoxSize();
   const float lineHeight = m.LineHeight(pointSize);
   const float ascent = m.Ascent(pointSize);
-  const std::vector<uint32_t> cps = codePoints(text);
+  std::vector<uint32_t> cps = codePoints(text);
+  if (maskCharacter != 0) {
+    for (uint32_t& c : cps) {
+      if (c != ' ' && c != '\n') c = maskCharacter;
+    }
+  }
 
   // Break into lines: hard breaks at '\n' (which stays with its line), soft
   // breaks after the last space that fits when wrapping.

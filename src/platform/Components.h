@@ -68,6 +68,9 @@ class TextLabel : public ComponentOf<TextLabel> {
   // MIN_FIT_SCALE of it, rather than running over the box's edges.
   bool shrinkToFit = false;
   static constexpr float MIN_FIT_SCALE = 0.45f;
+  // When set, measured and drawn in place of every character but spaces and
+  // line breaks (a password's dots); the text itself is kept.
+  uint32_t maskCharacter = 0;
 
   struct CharInfo {
     uint32_t codePoint = 0;
@@ -104,6 +107,7 @@ class TextLabel : public ComponentOf<TextLabel> {
     float fontSize = -1, width = -1, height = -1;
     bool bold = false, wrap = false;
     const TextMeasurer* measurer = nullptr;
+    uint32_t mask = 0;
     float fitted = 0;
   };
   mutable FitCache fit_;

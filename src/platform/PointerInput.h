@@ -42,6 +42,8 @@ class PointerInput {
   Vec2 ScreenPositionOf(const SceneObject* object) const;
 
   bool pressed() const { return pressed_; }
+  // Where the pointer is (or was last), in pixels.
+  Vec2 position() const { return lastPosition_; }
   bool dragging() const { return dragging_; }
   SceneObject* hovered() const { return hovered_.get(); }
 

@@ -8,6 +8,8 @@
 #include "platform/Scenes.h"
 #include "platform/Util.h"
 #include "ui/Cursor.h"
+#include "ui/Keyboard.h"
+#include "ui/TextEntryBox.h"
 #include "ui/PersistentSound.h"
 #include "ui/SceneStack.h"
 #include "ui/Widgets.h"
@@ -64,6 +66,10 @@ int Iris::maxLength0 = -1;
 int Iris::type = -1;
 bool Iris::popSceneOnClose = false;
 bool Iris::reloadSceneOnNextAlertClose = false;
+Handle Iris::activeBoxBeforeAlert;
+int Iris::charIndexBeforeAlert = 0;
+Iris::SingleTextAction Iris::singleAction;
+Iris::DoubleTextAction Iris::doubleAction;
 
 namespace {
 // The alert itself goes with the scenes; what it left behind goes here.
@@ -73,6 +79,10 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
   Iris::type = -1;
   Iris::popSceneOnClose = false;
   Iris::reloadSceneOnNextAlertClose = false;
+  Iris::activeBoxBeforeAlert = Handle();
+  Iris::charIndexBeforeAlert = 0;
+  Iris::singleAction = nullptr;
+  Iris::doubleAction = nullptr;
   Cursor::alertShowingCursor = false;
 });
 }  // namespace
@@ -170,8 +180,39 @@ Iris& Iris::Get() {
   iris->statusAlert = status;
   iris->statusAlertMessage = statusText;
   iris->animator = alert->Add<CustomAnimator>();
+  iris->buildFields();
   alert->SetActive(false);
   return *iris;
+}
+
+void Iris::buildFields() {
+  using namespace widgets;
+  SceneObject* bodyObject = body->object();
+  auto field = [&](SceneObject* parent, const std::string& name, float labelY, float boxY, bool password,
+                   TextLabel** label) {
+    *label = Label(parent, name + "Label", {0.5f, 0}, {0, labelY}, {560, 40}, "", 26, WHITE, true);
+    (*label)->align = TextAlign::Left;
+    TextEntryBox::Options o;
+    o.singleLine = true;
+    o.inAlert = true;
+    o.password = password;
+    o.fontSize = 30;
+    return TextEntryBox::Create(parent, name, {0.5f, 0}, {0, boxY}, {560, 60}, o);
+  };
+  auto group = [&](const std::string& name) {
+    SceneObject* g = bodyObject->AddChild(name);
+    g->Add<RectTransform>()->Stretch();
+    g->SetActive(false);
+    return g;
+  };
+  singleField = group("SingleField");
+  defaultSingleTextBox = field(singleField, "SingleText", 220, 165, false, &singleInputLabel);
+  singleText = defaultSingleTextBox->text;
+  loginFields = group("LoginFields");
+  defaultLoginTextBox = field(loginFields, "LoginText2", 340, 285, false, &loginLabel2);
+  loginBox1 = field(loginFields, "LoginText1", 220, 165, true, &loginLabel1);
+  loginText2 = defaultLoginTextBox->text;
+  loginText1 = loginBox1->text;
 }
 
 void Iris::SetTitle(const std::string& text) {
@@ -224,7 +265,87 @@ void Iris::Show(bool showCloseBox) {
   alertVisible = true;
   TextFocus::Take(&a, a.object());
   a.fadeIn();
+  activeBoxBeforeAlert = Handle();
   type = MESSAGE;
+}
+
+void Iris::SetMaxLengthForSingleInput(int n) { maxLength0 = n; }
+
+void Iris::ShowSingleInput(const std::string& titleText, const std::string& label, SingleTextAction callback) {
+  ShowSingleInput(titleText, label, "", "OK", std::move(callback));
+}
+
+void Iris::showInput(const std::string& buttonText) {
+  object()->SetActive(true);
+  alertVisible = true;
+  TextFocus::Take(this, object());
+  fadeIn();
+  widgets::ButtonLabel(buttons[0])->text = buttonText;
+  buttons[0]->SetActive(true);
+  // Where the keyboard was, to give it back on closing.
+  if (Cursor::singleton != nullptr) charIndexBeforeAlert = Cursor::singleton->lastCharIndex;
+  activeBoxBeforeAlert = Handle();
+  if (Keyboard::singleton != nullptr && Keyboard::singleton->textEntryBox != nullptr &&
+      !Keyboard::singleton->textEntryBox->isInAlert) {
+    activeBoxBeforeAlert = Handle(Keyboard::singleton->textEntryBox->object());
+  }
+}
+
+void Iris::ShowSingleInput(const std::string& titleText, const std::string& label, const std::string& initialText,
+                           const std::string& buttonText, SingleTextAction callback) {
+  Iris& a = Get();
+  a.lastNumLines = -1;
+  ClearButtons();
+  SetTitle(titleText);
+  a.message->text.clear();
+  a.singleInputLabel->text = label;
+  a.defaultSingleTextBox->maxLength = maxLength0 != -1 ? maxLength0 : 0;
+  a.singleText->text = CutToLength(initialText, a.defaultSingleTextBox->maxLength);
+  a.explicitBodyHeight = 286;
+  a.singleField->SetActive(true);
+  a.loginFields->SetActive(false);
+  a.showInput(buttonText);
+  a.defaultSingleTextBox->DelayedGainFocus(true);
+  type = SINGLE;
+  singleAction = std::move(callback);
+}
+
+void Iris::ShowSingleInputWithMessagePrompt(const std::string& titleText, const std::string& messageText,
+                                            const std::string& label, const std::string& initialText,
+                                            const std::string& buttonText, SingleTextAction callback) {
+  Iris& a = Get();
+  a.lastNumLines = -1;
+  ClearButtons();
+  SetTitleAndMessage(titleText, messageText);
+  a.singleInputLabel->text = label;
+  a.defaultSingleTextBox->maxLength = maxLength0 != -1 ? maxLength0 : 0;
+  a.singleText->text = CutToLength(initialText, a.defaultSingleTextBox->maxLength);
+  a.explicitHeightAddition = 220;
+  a.singleField->SetActive(true);
+  a.loginFields->SetActive(false);
+  a.showInput(buttonText);
+  a.defaultSingleTextBox->DelayedGainFocus(true);
+  type = SINGLE;
+  singleAction = std::move(callback);
+}
+
+void Iris::ShowLogin(DoubleTextAction callback) {
+  Iris& a = Get();
+  a.lastNumLines = -1;
+  ClearButtons();
+  SetTitle("Login");
+  a.message->text.clear();
+  a.loginLabel1->text = "Password:";
+  a.loginLabel2->text = "Username:";
+  a.loginText1->text.clear();
+  a.loginText2->text.clear();
+  a.explicitBodyHeight = 395;
+  a.loginFields->SetActive(true);
+  a.singleField->SetActive(false);
+  a.showInput("OK");
+  a.defaultLoginTextBox->DelayedGainFocus(true);
+  type = LOGIN;
+  doubleAction = std::move(callback);
 }
 
 void Iris::fadeIn() {
@@ -300,7 +421,7 @@ void Iris::ButtonPressed(int buttonNum) {
   if (action) action();
 }
 
-void Iris::Hide(bool /*processInput*/) {
+void Iris::Hide(bool processInput) {
   if (popSceneOnClose) {
     popSceneOnClose = false;
     SceneStack::PopTopScene();
@@ -310,21 +431,62 @@ void Iris::Hide(bool /*processInput*/) {
     SceneStack::ReloadScene();
   }
   maxLength0 = -1;
+  // The texts typed, read before the boxes let the keyboard go.
+  const std::string typed = singleText != nullptr ? RemoveEndHack(singleText->text) : std::string();
+  const std::string typed1 = loginText1 != nullptr ? RemoveEndHack(loginText1->text) : std::string();
+  const std::string typed2 = loginText2 != nullptr ? RemoveEndHack(loginText2->text) : std::string();
   object()->SetActive(false);
   alertVisible = false;
   TextFocus::Release(this);
+  SceneObject* before = activeBoxBeforeAlert.get();
+  auto* box = before != nullptr ? before->Get<TextEntryBox>() : nullptr;
+  if (box != nullptr) {
+    Cursor::alertShowingCursor = false;
+    box->GainFocus();
+    if (Cursor::singleton != nullptr) {
+      Cursor::singleton->lastCharIndex = charIndexBeforeAlert;
+      Cursor::singleton->MoveToLastCharIndex(true, true);
+    }
+  } else if (Keyboard::singleton != nullptr) {
+    Keyboard& kb = *Keyboard::singleton;
+    if (kb.textEntryBox != nullptr || kb.textToEdit != nullptr) {
+      kb.textEntryBox = nullptr;
+      kb.textToEdit = nullptr;
+      kb.DropPendingInput();
+      TextEntryBox::activeBox = nullptr;
+      TextFocus::Release(&kb);
+      if (typing != nullptr) typing->SetActive(false);
+      if (Cursor::singleton != nullptr) {
+        if (Cursor::singleton->droplet != nullptr) Cursor::singleton->droplet->object()->SetActive(false);
+        Cursor::singleton->HideCursor();
+      }
+    }
+  }
+  activeBoxBeforeAlert = Handle();
   numButtons = 0;
   for (SceneObject* b : buttons) b->SetActive(false);
+  if (singleField != nullptr) singleField->SetActive(false);
+  if (loginFields != nullptr) loginFields->SetActive(false);
   message->text.clear();
   explicitBodyHeight = 0;
   explicitHeightAddition = 0;
   Cursor::alertShowingCursor = false;
+  if (!processInput) return;
+  if (type == SINGLE && singleAction) {
+    SingleTextAction action = singleAction;
+    action(typed);
+  } else if (type == LOGIN && doubleAction) {
+    DoubleTextAction action = doubleAction;
+    action(typed1, typed2);
+  }
 }
 
 bool Iris::PressButton(int slot) {
   if (singleton == nullptr || !singleton->object()->activeSelf()) return false;
-  if (slot < 0 || slot >= singleton->numButtons) return false;
   Iris& a = *singleton;
+  // An input alert shows its button without counting it.
+  const bool inputButton = slot == 0 && (type == SINGLE || type == LOGIN) && a.buttons[0]->activeSelf();
+  if (slot < 0 || (slot >= a.numButtons && !inputButton)) return false;
   // Closed first: the action may open the next alert, which must stay.
   a.Hide(true);
   a.ButtonPressed(slot);

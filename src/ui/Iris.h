@@ -11,6 +11,7 @@
 #include <string>
 
 #include "animation/CustomAnimator.h"
+#include "platform/SceneObject.h"
 #include "platform/Components.h"
 #include "platform/Keys.h"
 
@@ -32,6 +33,12 @@ class Iris : public Component, public TextReceiver {
   static int type;
   static bool popSceneOnClose;
   static bool reloadSceneOnNextAlertClose;
+  // The box that had the keyboard when an input alert opened, and where its
+  // cursor was; it gets both back when the alert closes.
+  static Handle activeBoxBeforeAlert;
+  static int charIndexBeforeAlert;
+  static SingleTextAction singleAction;
+  static DoubleTextAction doubleAction;
 
   // The parts of the alert.
   SceneObject* metaUI = nullptr;
@@ -53,6 +60,20 @@ class Iris : public Component, public TextReceiver {
   int explicitBodyHeight = 0;
   int explicitHeightAddition = 0;
   CustomAnimator* animator = nullptr;
+  // The layer of the keyboard and the cursor, shown while a box has the focus.
+  SceneObject* typing = nullptr;
+  // The input fields: one line of text, or a user name and a password.
+  TextLabel* singleInputLabel = nullptr;
+  TextLabel* loginLabel1 = nullptr;
+  TextLabel* loginLabel2 = nullptr;
+  class TextEntryBox* defaultLoginTextBox = nullptr;
+  class TextEntryBox* defaultSingleTextBox = nullptr;
+  class TextEntryBox* loginBox1 = nullptr;
+  TextLabel* singleText = nullptr;
+  TextLabel* loginText1 = nullptr;
+  TextLabel* loginText2 = nullptr;
+  SceneObject* singleField = nullptr;
+  SceneObject* loginFields = nullptr;
 
   ~Iris() override;
   std::unique_ptr<Component> Clone() const override;
@@ -79,6 +100,16 @@ class Iris : public Component, public TextReceiver {
   // No close box: the button is the only way out.
   static void ShowForcedConfirmationAlert(const std::string& text, const std::string& acceptText,
                                           ButtonAction acceptAction);
+  // The next single-input alert takes at most n characters.
+  static void SetMaxLengthForSingleInput(int n);
+  static void ShowSingleInput(const std::string& titleText, const std::string& label, SingleTextAction callback);
+  static void ShowSingleInput(const std::string& titleText, const std::string& label, const std::string& initialText,
+                              const std::string& buttonText, SingleTextAction callback);
+  static void ShowSingleInputWithMessagePrompt(const std::string& titleText, const std::string& messageText,
+                                               const std::string& label, const std::string& initialText,
+                                               const std::string& buttonText, SingleTextAction callback);
+  // The callback hears (password, user name): the texts of loginText1 and loginText2.
+  static void ShowLogin(DoubleTextAction callback);
   static void ShowStatusMessage(const std::string& text);
   static void HideStatusMessage();
   static std::string RemoveEndHack(const std::string& s);
@@ -111,6 +142,8 @@ class Iris : public Component, public TextReceiver {
 
  private:
   void layout(bool force);
+  void buildFields();
+  void showInput(const std::string& buttonText);
   void fadeIn();
   // The message the line count was taken from: laying text out is the
   // costly part, and most frames show the same message.
