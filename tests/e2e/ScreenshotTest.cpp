@@ -101,7 +101,7 @@ TEST(LumipokerTest, TheTableDealsBetsAndShowsDown) {
   lumi::test::TempDir dir;
   const auto betting = dir.path() / "betting.png";
   const auto showdown = dir.path() / "showdown.png";
-  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --screenshot " + betting.string() + " --frames 1700"), 0);
+  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --table 1 --screenshot " + betting.string() + " --frames 1700"), 0);
   ASSERT_EQ(run("--data-dir " + (dir.path() / "again").string() + " --table 1 --screenshot " + showdown.string() +
                 " --frames 1985"),
             0);
