@@ -284,6 +284,7 @@ void Game::EnableTapToStart() {
   // The replay is over: its tint goes with it (the real stacks come back
   // with the next hand).
   if (replayingHand) presentation_->setReplayTint(false);
+  if (setup_.host != nullptr) setup_.host->handEnded(*this);
   const bool replaysOffered = AppConfig::allowReplays && tableNum >= 1;
   if (!playerJustWon && stack(0) == 0) {
     if (replayingHand) {

@@ -160,6 +160,22 @@ std::optional<std::string> TablesHost::leagueUsername() const {
   return Networking::username;
 }
 
+namespace {
+
+void logHand(const char* what, const Game& table) {
+  if (logging::threshold() > logging::Level::Debug) return;
+  int64_t all = 0;
+  for (int seat = 0; seat < Game::SEATS; ++seat) all += table.stack(seat);
+  logging::debug(std::string(what) + ": bankroll " + std::to_string(Bankroll::ReturnBankroll()) + ", chips_on_table " +
+                 std::to_string(Prefs::Current().GetInt(CHIPS_ON_TABLE, 0)) + ", at the table " + std::to_string(all) +
+                 (table.replayingHand ? ", replay" : ""));
+}
+
+}  // namespace
+
+void TablesHost::handStarted(const Game& table) { logHand("hand starts", table); }
+void TablesHost::handEnded(const Game& table) { logHand("hand ends", table); }
+
 // ---- The lobby ----
 
 int64_t Tables::BuyIn(int tableNum0) {

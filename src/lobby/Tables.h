@@ -48,6 +48,10 @@ class TablesHost : public TableHost {
   void viewAd(int reason) override;
   void promptToDoubleLeaguePoints() override;
   std::optional<std::string> leagueUsername() const override;
+  // Debug lines with what is saved at each hand's start and end: the
+  // bankroll, the table's chips and all the chips at the table.
+  void handStarted(const Game& table) override;
+  void handEnded(const Game& table) override;
 };
 
 class Tables : public ComponentOf<Tables> {
