@@ -9,6 +9,8 @@
 namespace lumi::lobbyui {
 
 SceneObject* Screen(const std::string& name, Color room) {
+  // The interface's persistent root comes first: the alert and the buttons' click.
+  Iris::Get();
   SceneObject* root = Scenes::CreateRoot(name);
   root->AddChild("Camera")->Add<Camera>()->background = room;
   SceneObject* canvas = root->AddChild("Canvas");

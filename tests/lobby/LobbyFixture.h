@@ -63,9 +63,13 @@ class LobbyTest : public WorldTest {
     frames(2);
   }
   SceneObject* find(const std::string& name) const {
-    for (SceneObject* root : Scenes::Roots()) {
-      if (root->name == name) return root;
-      if (SceneObject* o = root->FindDeep(name)) return o;
+    // The screen's own objects before the persistent ones (the alert's).
+    for (bool persistent : {false, true}) {
+      for (SceneObject* root : Scenes::Roots()) {
+        if (root->persistent != persistent) continue;
+        if (root->name == name) return root;
+        if (SceneObject* o = root->FindDeep(name)) return o;
+      }
     }
     return nullptr;
   }
