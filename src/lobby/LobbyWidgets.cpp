@@ -1,5 +1,6 @@
 #include "lobby/LobbyWidgets.h"
 
+#include "platform/Keys.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
 #include "ui/Iris.h"
@@ -33,6 +34,11 @@ SceneObject* TapButton(SceneObject* parent, const std::string& name, const std::
   FitToLines(widgets::ButtonLabel(b), 1);
   OnTap(b, std::move(action));
   return b;
+}
+
+void OnBack(SceneObject* owner, std::function<void()> action) {
+  KeyMap::Map(Key::Escape, BACK);
+  KeyActions::Bind(BACK, owner, std::move(action));
 }
 
 int LinesOf(const TextLabel* label) {

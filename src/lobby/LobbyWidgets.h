@@ -21,6 +21,9 @@ SceneObject* TapButton(SceneObject* parent, const std::string& name, const std::
                        Vec2 size, const std::string& text, std::function<void()> action, float fontSize = 0);
 // Makes a whole object a control: a tap anywhere on it runs action.
 void OnTap(SceneObject* object, std::function<void()> action);
+// Esc on the desktop: the screen's way back (closing it, or its panel).
+inline constexpr const char* BACK = "back";
+void OnBack(SceneObject* owner, std::function<void()> action);
 // Shrinks the label's font until its text takes at most maxLines lines in
 // its box (and fits the box's height).
 void FitToLines(TextLabel* label, int maxLines);

@@ -19,7 +19,8 @@ using widgets::WHITE;
 SceneObject* titled(const std::string& scene, const std::string& title) {
   SceneObject* canvas = lobbyui::Screen(scene);
   widgets::Label(canvas, "Title", {0.5f, 1}, {0, -70}, {520, 80}, title, 52, GOLD, true);
-  RedCloseBox::Make(canvas, {1, 1}, {-60, -70});
+  RedCloseBox* close = RedCloseBox::Make(canvas, {1, 1}, {-60, -70});
+  lobbyui::OnBack(canvas, [close] { close->Close(); });
   return canvas;
 }
 

@@ -460,6 +460,14 @@ void Tables::Build() {
       &lobby->adForLeagueText);
   lobby->leagueDoubledAlert =
       lobbyui::Panel(canvas, "LeagueDoubled", "Points Doubled", "", {PanelButton{"OK", nullptr}}, &lobby->leagueDoubledText);
+  lobbyui::OnBack(root, [lobby] {
+    for (SceneObject* panel : {lobby->leagueDoubledAlert, lobby->adForLeagueObject, lobby->grandmasOutro, lobby->adForCookiesAlert}) {
+      if (panel != nullptr && panel->activeSelf()) {
+        panel->SetActive(false);
+        return;
+      }
+    }
+  });
 }
 
 void Tables::Register() {

@@ -9,6 +9,7 @@
 #include "lobby/AdManager.h"
 #include "lobby/LobbyWidgets.h"
 #include "platform/AppServices.h"
+#include "platform/Keys.h"
 #include "platform/ProcessState.h"
 #include "platform/Util.h"
 #include "platform/Links.h"
@@ -106,7 +107,8 @@ TEST_F(LobbyTest, GrandmasCookiesRunOutOfferAnAdOnceAndComeBackAfterAnHour) {
     if (visit == 1) {
       // After the first visit grandma says goodbye, once.
       ASSERT_TRUE(shown("GrandmasOutro"));
-      ASSERT_TRUE(tap(find("GrandmasOutro")->FindDeep("Button0")));
+      // Esc closes a panel of the lobby.
+      ASSERT_TRUE(KeyInput::Press(Key::Escape));
     }
     EXPECT_FALSE(shown("GrandmasOutro"));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Util::GetAlpha(find("Cookie" + std::to_string(i))), n >= i ? 1.0f : 0.0f);
@@ -236,6 +238,41 @@ TEST_F(LobbyTest, TheDownloadMessageComesOncePerLink) {
   AppConfig::androidDownloadLink = "x.io";
   reloadLobby();
   EXPECT_FALSE(Iris::alertVisible);
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(LobbyTest, OnlyAnAdWatchedToTheEndBakesTheCookies) {
+  Settings::Override(LocalRewardedAds::LOAD_SECONDS, "0");
+  Settings::Override(LocalRewardedAds::FILL_PERCENT, "100");
+  Settings::Override(LocalRewardedAds::AD_SECONDS, "3");
+  prefs->SetInt("NUM_COOKIES", 0);
+  prefs->SetInt("JUST_OUT_OF_COOKIES", 1);
+  prefs->SetInt("cookies_gone_time", Util::NowInSeconds());
+  openLobby();
+  frames(60);
+  ASSERT_TRUE(AdManager::AdExists());
+  for (bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "watched" : "closed early");
+    sitAt(0);
+    ASSERT_TRUE(shown("AdForCookies"));
+    ASSERT_TRUE(tap(find("AdForCookies")->FindDeep("Button0")));
+    frames(2);
+    EXPECT_FALSE(shown("AdForCookies"));
+    SceneObject* ad = Scenes::FindRoot(LocalRewardedAds::PANEL);
+    ASSERT_NE(ad, nullptr);
+    frames(watched ? 4 * 60 : 60);
+    EXPECT_EQ(Tables::NumCookies(), watched ? 3 : 0);
+    ASSERT_TRUE(tap(ad->FindDeep("Close")));
+    frames(60);
+    EXPECT_EQ(scene(), Tables::SCENE);
+    ASSERT_TRUE(AdManager::AdExists()) << "the next ad is loading again";
+  }
+  EXPECT_FALSE(shown("CookieTimer"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "LobbyFixture.h"
 #include "animation/CustomAnimation.h"
 #include "league/Networking.h"
+#include "platform/Keys.h"
 #include "table/Opponent.h"
 #include "table/Sounds.h"
 
@@ -51,7 +52,9 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   frames(2);
   ASSERT_EQ(scene(), OptionsScreen::SCENE);
   EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Options", "Menu", "Tables"}));
-  tapClose();
+  // Esc is the close box's key.
+  ASSERT_TRUE(KeyInput::Press(Key::Escape));
+  frames(2);
   EXPECT_EQ(scene(), Menu::SCENE);
   ASSERT_TRUE(tap("Rankings"));
   frames(2);
