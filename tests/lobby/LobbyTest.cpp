@@ -5,7 +5,11 @@
 
 #include "LobbyFixture.h"
 #include "ai/AIData.h"
+#include "league/FakePeer.h"
+#include "league/NetworkRequest.h"
+#include "league/NetworkTools.h"
 #include "league/Networking.h"
+#include "league/protocol/LeagueProtocol.h"
 #include "lobby/AdManager.h"
 #include "lobby/LobbyWidgets.h"
 #include "platform/AppServices.h"
@@ -273,6 +277,36 @@ TEST_F(LobbyTest, OnlyAnAdWatchedToTheEndBakesTheCookies) {
     ASSERT_TRUE(AdManager::AdExists()) << "the next ad is loading again";
   }
   EXPECT_FALSE(shown("CookieTimer"));
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(LobbyTest, PointsWonAtALobbysTableReachTheLeagueServerWithAName) {
+  test::FakePeer peer(test::FakePeer::Replying(protocol::SUCCESS));
+  NetworkTools::SetServers({peer.address()});
+  GameStartup::Start0();
+  openLobby();
+  Networking::username = "heroine";
+  sitAt(1);
+  ASSERT_EQ(scene(), GameBoardScene::SCENE);
+  Game* game = Game::singleton;
+  game->playerJustWon = true;
+  game->nonHeroChipsOnTable = 120;
+  game->recordHand();
+  ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));
+  frames(2);
+  const auto requests = peer.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  Message request(requests[0]);
+  EXPECT_EQ(request.read2Bytes(), protocol::UPDATE_USER_POINTS2);
+  const auto record = protocol::decodePointsRecord(request.readBytes(), Networking::DAEDALUS_KEY());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->username, "heroine");
+  EXPECT_EQ(record->total, 120);
 }
 
 }  // namespace
