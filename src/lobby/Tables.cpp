@@ -17,6 +17,7 @@
 #include "lobby/LobbyWidgets.h"
 #include "lobby/SceneSwitcher.h"
 #include "platform/Device.h"
+#include "platform/Keys.h"
 #include "platform/Links.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
@@ -460,6 +461,17 @@ void Tables::Build() {
       &lobby->adForLeagueText);
   lobby->leagueDoubledAlert =
       lobbyui::Panel(canvas, "LeagueDoubled", "Points Doubled", "", {PanelButton{"OK", nullptr}}, &lobby->leagueDoubledText);
+  // On the desktop a table's number opens it, unless a panel is up.
+  for (int t = 0; t < NUM_TABLES; ++t) {
+    const std::string action = "open_table_" + std::to_string(t);
+    KeyMap::Map(static_cast<Key>(static_cast<int>(Key::Digit0) + t), action);
+    KeyActions::Bind(action, root, [lobby, t] {
+      for (SceneObject* panel : {lobby->leagueDoubledAlert, lobby->adForLeagueObject, lobby->grandmasOutro, lobby->adForCookiesAlert}) {
+        if (panel != nullptr && panel->activeSelf()) return;
+      }
+      lobby->OpenTable(t);
+    });
+  }
   lobbyui::OnBack(root, [lobby] {
     for (SceneObject* panel : {lobby->leagueDoubledAlert, lobby->adForLeagueObject, lobby->grandmasOutro, lobby->adForCookiesAlert}) {
       if (panel != nullptr && panel->activeSelf()) {

@@ -127,6 +127,17 @@ TEST_F(LobbyTest, GrandmasCookiesRunOutOfferAnAdOnceAndComeBackAfterAnHour) {
   EXPECT_EQ(text("CookieTimer"), "01:00:00");
   reloadLobby();
   EXPECT_FALSE(shown("AdForCookies"));
+  // A table's number is its key, but not while a panel is up.
+  find("GrandmasOutro")->SetActive(true);
+  ASSERT_TRUE(KeyInput::Press(Key::Digit1));
+  frames(2);
+  EXPECT_EQ(scene(), Tables::SCENE);
+  find("GrandmasOutro")->SetActive(false);
+  clock->Advance(2);
+  ASSERT_TRUE(KeyInput::Press(Key::Digit1));
+  frames(2);
+  ASSERT_EQ(scene(), GameBoardScene::SCENE);
+  leave();
   // Without cookies the table shows the offer instead of opening; no ad loaded says so.
   sitAt(0);
   EXPECT_EQ(scene(), Tables::SCENE);
@@ -139,7 +150,7 @@ TEST_F(LobbyTest, GrandmasCookiesRunOutOfferAnAdOnceAndComeBackAfterAnHour) {
   Iris::PressCloseBox();
 
   // The timer, counted from the stored time, survives a restart of the game.
-  clock->Advance(3599 - 2);
+  clock->Advance(3599 - 4);
   ProcessState::Reset();
   Tables::Register();
   GameBoardScene::Register();
