@@ -90,3 +90,39 @@ TEST_F(TableHostTest, AReplayWithoutGemsAndWithoutAnAdSaysThereAreNoAds) {
 
 }  // namespace
 }  // namespace lumi
+
+namespace lumi {
+namespace {
+
+// The lobby's host, watching the file at the moment the bankroll is saved.
+class WatchingHost : public TablesHost {
+ public:
+  std::filesystem::path file;
+  int64_t bankrollOnDisk = -1, onTableOnDisk = -1;
+  void subtractFromBankroll(int64_t chips) override {
+    TablesHost::subtractFromBankroll(chips);
+    Prefs disk(file);
+    bankrollOnDisk = std::stoll(disk.GetString(Bankroll::KEY, "-1"));
+    onTableOnDisk = disk.GetInt("chips_on_table", -1);
+  }
+};
+
+TEST_F(TableHostTest, TheBuyInLeavesTheBankrollAndLandsOnTheTableInOneSave) {
+  WatchingHost host;
+  host.file = dir->path() / "prefs";
+  auto onDisk = std::make_shared<Prefs>(host.file);
+  Prefs::Use(onDisk);
+  openLobby();
+  TableSetup setup = Tables::Setup();
+  setup.host = &host;
+  clock->Advance(2);
+  ASSERT_TRUE(Game::OpenTable(2, setup));
+  // Had the process died inside that save, the file would still add up.
+  EXPECT_EQ(host.bankrollOnDisk, 0);
+  EXPECT_EQ(host.onTableOnDisk, 1000);
+  Scenes::Reset();
+  Prefs::Use(prefs);
+}
+
+}  // namespace
+}  // namespace lumi
