@@ -63,7 +63,7 @@ void GameStartup::Update(float /*dt*/) {
   }
   const std::string lobby = LobbyScene();
   if (!SceneStack::PushScene(lobby) && status != nullptr) {
-    status->text = "This edition's lobby is not part of this build yet.";
+    status->text = NO_LOBBY;
   }
 }
 

@@ -12,6 +12,7 @@ namespace lumi {
 class GameStartup : public ComponentOf<GameStartup> {
  public:
   static constexpr const char* SCENE = "Startup";
+  static constexpr const char* NO_LOBBY = "The tournament edition's lobby is not part of this build yet.";
 
   // The work before the first scene (a platform start-up step): the hero's
   // statistics and the road from won league points to the league servers.

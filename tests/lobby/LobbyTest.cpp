@@ -41,6 +41,14 @@ TEST_F(LobbyTest, StartUpLoadsTheDataAndOpensTheLobbyOnTopOfItself) {
   EXPECT_EQ(find("CookiePicture")->Get<Sprite>()->pictureName, "lobby/cookie");
 }
 
+TEST_F(LobbyTest, TheTournamentEditionSaysItsLobbyIsMissing) {
+  Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
+  ASSERT_TRUE(Scenes::LoadNow(GameStartup::SCENE));
+  frames(4);
+  EXPECT_EQ(scene(), GameStartup::SCENE);
+  EXPECT_EQ(text("Status"), "The tournament edition's lobby is not part of this build yet.");
+}
+
 TEST_F(LobbyTest, TheTablesShowTheirBlindsAndBuyInsOnOneLineEach) {
   openLobby();
   const char* blinds[] = {"1¢/2¢", "$5/$10", "$10/$20", "$50/$100", "$100/$200", "$1000/$2000", "$10.0k/$20.0k", "$100k/$200k"};
