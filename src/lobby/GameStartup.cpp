@@ -11,6 +11,7 @@
 #include "platform/ProcessState.h"
 #include "platform/Scenes.h"
 #include "platform/Startup.h"
+#include "table/GameBoardScene.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
 #include "ui/Widgets.h"
@@ -32,12 +33,25 @@ void GameStartup::Start0() {
   };
 }
 
+namespace {
+
+bool tournamentWithoutLobby() {
+  return AppConfig::usingMTT() && !Scenes::IsRegistered(Tables::MTT_SCENE) && GameBoardScene::tournamentOpener();
+}
+
+}  // namespace
+
 std::string GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }
 
 void GameStartup::Start() {
   if (ran) {
-    // Popped back to: the launch's work is done, the lobby is above.
+    // Popped back to: the launch's work is done. The tournament edition
+    // without its lobby comes back here from its table.
     finished_ = true;
+    if (tournamentWithoutLobby()) {
+      if (status != nullptr) status->text = WAITING;
+      if (sitDownButton != nullptr) sitDownButton->SetActive(true);
+    }
     return;
   }
   ran = true;
@@ -61,10 +75,18 @@ void GameStartup::Update(float /*dt*/) {
     if (status != nullptr) status->text = "The game's data could not be loaded, so no table can open:\n" + error;
     return;
   }
-  const std::string lobby = LobbyScene();
-  if (!SceneStack::PushScene(lobby) && status != nullptr) {
-    status->text = NO_LOBBY;
+  if (tournamentWithoutLobby()) {
+    SitDown();
+    return;
   }
+  if (!SceneStack::PushScene(LobbyScene()) && status != nullptr) status->text = NO_LOBBY;
+}
+
+void GameStartup::SitDown() {
+  if (GameBoardScene::tournamentOpener()(Tables::Setup())) return;
+  // Refused (a finished tournament says why in an alert): sit down again from here.
+  if (status != nullptr) status->text = WAITING;
+  if (sitDownButton != nullptr) sitDownButton->SetActive(true);
 }
 
 void GameStartup::Build() {
@@ -73,6 +95,9 @@ void GameStartup::Build() {
   widgets::Label(canvas, "Title", {0.5f, 0.5f}, {0, 120}, {640, 90}, "Lumivale Poker", 60, widgets::GOLD, true);
   startup->status = widgets::Label(canvas, "Status", {0.5f, 0.5f}, {0, -60}, {620, 220}, "Shuffling the cards...", 28,
                                    {1, 1, 1, 0.8f});
+  startup->sitDownButton = lobbyui::TapButton(canvas, "SitDown", "buttons/button_check_call", {0.5f, 0.5f}, {0, -240},
+                                              {300, 90}, "SIT DOWN", [startup] { startup->SitDown(); }, 34);
+  startup->sitDownButton->SetActive(false);
 }
 
 void GameStartup::Register() {
