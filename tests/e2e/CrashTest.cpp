@@ -143,7 +143,7 @@ TEST(CrashTest, KilledAtAnyMomentTheGameNeitherLosesNorDoublesTheBankroll) {
   ASSERT_TRUE(before.whole);
   ASSERT_EQ(before.total(), 1000000);
 
-  const auto deadline = Clock::now() + std::chrono::seconds(150);
+  const auto deadline = Clock::now() + std::chrono::seconds(240);
   int kills = 0, betweenHands = 0, inHand = 0, beforeTable = 0, startupKills = 0;
   for (int round = 0; round < 56 && Clock::now() < deadline; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
