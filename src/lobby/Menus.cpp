@@ -130,7 +130,7 @@ void OptionsScreen::Build(const std::string& scene, const std::vector<OptionRow>
 
 void RankingsScreen::Start() {
   if (text == nullptr) return;
-  text->text = Networking::username.empty() ? NO_USERNAME : OFFLINE;
+  text->text = Networking::username.empty() ? NO_USERNAME : NOT_LOADED;
 }
 
 void RankingsScreen::Build() {

@@ -50,7 +50,9 @@ class RankingsScreen : public ComponentOf<RankingsScreen> {
   static constexpr const char* SCENE = "Rankings";
   static constexpr const char* NO_USERNAME =
       "Your league standings appear here once you have a league username.\n\nThe league's sign-up is not part of this build yet.";
-  static constexpr const char* OFFLINE = "The league's standings could not be loaded: the league is offline.";
+  // With a username: the standings come with the league screens.
+  static constexpr const char* NOT_LOADED =
+      "Your league's standings are not loaded: the league screens are not part of this build yet.";
   TextLabel* text = nullptr;
   void Start() override;
   static void Build();

@@ -59,7 +59,7 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   ASSERT_TRUE(tap("Rankings"));
   frames(2);
   ASSERT_EQ(scene(), RankingsScreen::SCENE);
-  EXPECT_EQ(text("Standings"), RankingsScreen::OFFLINE);
+  EXPECT_EQ(text("Standings"), RankingsScreen::NOT_LOADED);
   tapClose();
   tapClose();
   EXPECT_EQ(scene(), Tables::SCENE);
