@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "ai/BotTurn.h"
+#include "ai/ExpertBot.h"
 #include "animation/CustomAnimator.h"
 #include "ai/Opponents.h"
 #include "ai/Statistics.h"
@@ -16,6 +16,7 @@
 #include "lobby/Bankroll.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/SceneSwitcher.h"
+#include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/Keys.h"
 #include "platform/Links.h"
@@ -214,15 +215,18 @@ int64_t Tables::EarnedLeaguePoints() {
 TableSetup Tables::Setup() {
   GameBoardScene::SeedDemo();
   TableSetup setup;
-  const int level = Prefs::Current().GetInt("prefs_bot_level", 0);
-  setup.makeBot = [level]() -> std::unique_ptr<OpponentBot> {
+  // The level the options ask for ("prefs_bot_level"): the classic bots
+  // unless the expert level is asked for and can be played.
+  setup.makeBot = []() -> std::unique_ptr<OpponentBot> {
     if (botForLevel) {
-      if (auto bot = botForLevel(level)) return bot;
+      if (auto bot = botForLevel(ExpertBot::preferredLevel())) return bot;
     }
-    return std::make_unique<BotTurn>();
+    return ExpertBot::makeForPreferences();
   };
   setup.roster = Opponents::Roster();
   setup.host = &TablesHost::Instance();
+  // Every hand played goes to the day's hand history in the data folder.
+  setup.handHistoryFolder = (DataFolder::Path() / "hand_history").string();
   return setup;
 }
 

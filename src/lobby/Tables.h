@@ -71,8 +71,8 @@ class Tables : public ComponentOf<Tables> {
   static bool addReviewChips;
   static bool promptToDoubleLeaguePoints;
   static int64_t leaguePointsToAward;
-  // The computer opponents for a "prefs_bot_level" (0 classic, 1 expert);
-  // the classic bot for a level nobody registered.
+  // Stands in for the computer opponents of a "prefs_bot_level" (tests);
+  // empty or null: the expert bots' own choice for the preferences.
   static std::function<std::unique_ptr<OpponentBot>(int level)> botForLevel;
 
   // Objects of the lobby the code drives.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LobbyFixture.h"
+#include "platform/DataFolder.h"
 #include "platform/RewardedAds.h"
 #include "support/StubTournament.h"
 #include "table/Opponent.h"
@@ -78,6 +79,10 @@ TEST_F(TableHostTest, AReplayWithoutGemsAndWithoutAnAdSaysThereAreNoAds) {
     frames(1);
   }
   ASSERT_GT(game->handsCompleted(), hands);
+  // The hand went to the day's hand history in the data folder.
+  const auto history = DataFolder::Path() / "hand_history";
+  ASSERT_TRUE(std::filesystem::is_directory(history));
+  EXPECT_FALSE(std::filesystem::is_empty(history));
   ASSERT_TRUE(view->controls->replayAdOffer->activeSelf());
   // The raise hint holds the action control until it has played.
   for (int i = 0; i < 600 && view->player->raiseHelpShowing(); ++i) frames(1);
