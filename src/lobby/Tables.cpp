@@ -292,10 +292,14 @@ void Tables::Start() {
     downloadMessage(AppConfig::iosDownloadMessage, AppConfig::iosDownloadLink);
 
   // The command line's table, once per run, through the lobby's own door.
+  const int64_t wanted = Settings::GetInt(TABLE_SETTING, -1);
+  const bool wantedTable = wanted >= 0 && wanted < NUM_TABLES && AppConfig::usingClassic();
   if (!commandLineTableDone) {
     commandLineTableDone = true;
-    const int64_t wanted = Settings::GetInt(TABLE_SETTING, -1);
-    if (wanted >= 0 && wanted < NUM_TABLES && AppConfig::usingClassic()) OpenTable(static_cast<int>(wanted));
+    if (wantedTable) OpenTable(static_cast<int>(wanted));
+  } else if (wantedTable && GameBoardScene::AutoPlay()) {
+    // A demo (screenshots, the frame benchmark) sits down again after it left.
+    demoTable_ = static_cast<int>(wanted);
   }
 }
 
@@ -314,8 +318,16 @@ void Tables::DownloadAction() {
   if (!Links::Open(link)) logging::warning("the download link could not be opened");
 }
 
-void Tables::Update(float /*dt*/) {
+void Tables::Update(float dt) {
   if (!AppConfig::usingClassic()) return;
+  if (demoTable_ >= 0 && !Iris::alertVisible) {
+    demoWait_ += dt;
+    // A table opened less than a second ago refuses; the demo waits that long.
+    if (demoWait_ > 1.0f) {
+      demoWait_ = 0;
+      OpenTable(demoTable_);
+    }
+  }
   const int n = NumCookies();
   for (int i = 0; i < 3; ++i) {
     if (cookies[i] != nullptr) Util::SetAlpha(cookies[i], n >= i + 1 ? 1.0f : 0.0f);

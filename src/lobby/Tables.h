@@ -122,6 +122,8 @@ class Tables : public ComponentOf<Tables> {
   void settleChipsOnTable();
   void downloadMessage(const std::string& message, const std::string& link);
   bool iconsShown_ = false;
+  int demoTable_ = -1;
+  float demoWait_ = 0;
 };
 
 }  // namespace lumi

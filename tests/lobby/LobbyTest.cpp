@@ -192,6 +192,21 @@ TEST_F(LobbyTest, TheCommandLinesTableOpensThroughTheLobbyOncePerRun) {
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
 }
 
+TEST_F(LobbyTest, ADemoSitsDownAgainAfterItLeft) {
+  Settings::Override(Tables::TABLE_SETTING, "1");
+  Settings::Override(GameBoardScene::AUTOPLAY_SETTING, "1");
+  openLobby();
+  frames(1);
+  ASSERT_EQ(scene(), GameBoardScene::SCENE);
+  leave();
+  ASSERT_EQ(scene(), Tables::SCENE);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
+  clock->Advance(2);
+  frames(70);
+  EXPECT_EQ(scene(), GameBoardScene::SCENE);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 500);
+}
+
 TEST_F(LobbyTest, WonLeaguePointsCountOnlyWithAUsernameAndTheLobbyOffersToDoubleThem) {
   // An ad that loads at once.
   Settings::Override(LocalRewardedAds::LOAD_SECONDS, "0");

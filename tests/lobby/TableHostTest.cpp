@@ -84,8 +84,10 @@ TEST_F(TableHostTest, AReplayWithoutGemsAndWithoutAnAdSaysThereAreNoAds) {
   ASSERT_TRUE(std::filesystem::is_directory(history));
   EXPECT_FALSE(std::filesystem::is_empty(history));
   ASSERT_TRUE(view->controls->replayAdOffer->activeSelf());
-  // The raise hint holds the action control until it has played.
+  // The raise hint holds the action control until it has played, and a
+  // control that just changed waits a moment before it takes a tap.
   for (int i = 0; i < 600 && view->player->raiseHelpShowing(); ++i) frames(1);
+  frames(30);
   ASSERT_TRUE(tap(view->controls->actionButton));
   ASSERT_TRUE(Iris::alertVisible);
   EXPECT_EQ(Iris::Get().title->text, "No Ads");
