@@ -64,8 +64,8 @@ struct HandLine {
   int64_t total() const { return bankroll + onTable; }
 };
 
-HandLine lastHandLine(const std::filesystem::path& log) {
-  HandLine last;
+std::vector<HandLine> handLines(const std::filesystem::path& log) {
+  std::vector<HandLine> lines;
   std::ifstream in(log);
   std::string line;
   while (std::getline(in, line)) {
@@ -80,9 +80,9 @@ HandLine lastHandLine(const std::filesystem::path& log) {
     h.found = true;
     h.ends = ends;
     h.replay = line.find(", replay") != std::string::npos;
-    last = h;
+    lines.push_back(h);
   }
-  return last;
+  return lines;
 }
 
 pid_t start(const std::vector<std::string>& args, const std::filesystem::path& log) {
@@ -159,7 +159,13 @@ TEST(CrashTest, KilledAtAnyMomentTheGameNeitherLosesNorDoublesTheBankroll) {
     const Saved killed = readSaved(prefsFile);
     ASSERT_TRUE(killed.whole) << "the saved file is damaged after a kill";
     ASSERT_GE(killed.onTable, 0);
-    const HandLine hand = lastHandLine(log);
+    const std::vector<HandLine> hands = handLines(log);
+    const HandLine hand = hands.empty() ? HandLine{} : hands.back();
+    if (!hands.empty()) {
+      // The run's first hand starts from the buy-in, taken once.
+      EXPECT_EQ(hands.front().total(), before.total());
+      EXPECT_EQ(hands.front().onTable, 500);
+    }
     if (!hand.found) {
       // Killed before the first hand: before or after the buy-in, never between.
       ++beforeTable;
@@ -172,7 +178,7 @@ TEST(CrashTest, KilledAtAnyMomentTheGameNeitherLosesNorDoublesTheBankroll) {
     } else {
       // In a hand: what she had then, less what she put in, plus what was paid to her.
       ++inHand;
-      EXPECT_EQ(hand.total() - hand.onTable, before.total() - 500) << "the bankroll moved during play";
+      EXPECT_EQ(killed.bankroll, hand.bankroll) << "the bankroll moved during play";
       EXPECT_LE(killed.onTable, hand.atTable) << "more chips than the whole table had";
       EXPECT_LE(killed.total(), hand.total() - hand.onTable + hand.atTable);
     }
