@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/AIData.h"
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
 #include "engine/Game.h"
@@ -26,7 +27,9 @@
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
+#include "lobby/Tables.h"
 #include "table/GameBoardScene.h"
+#include "ui/SceneStack.h"
 
 namespace lumi {
 namespace {
@@ -48,12 +51,16 @@ struct Table {
     surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     sdl = SDL_CreateSoftwareRenderer(surface);
     renderer = std::make_unique<app::SdlRenderer>(sdl, fonts, app::SdlRenderer::Drawing::Composed);
-    // The desktop's host takes the table back when the demo hero busts or
-    // wins, and sits her down again.
+    // The lobby opens table 1 as the hero taps it.
     GameBoardScene::Register();
+    Tables::Register();
+    AIData::ensureLoaded();
+    Scenes::LoadNow(Tables::SCENE);
+    SceneStack::EnsureInitialised();
     // Each run opens its table at once (tables refuse to open twice a second).
     Game::lastTableOpenTime = 0;
-    Scenes::LoadNow(GameBoardScene::DESKTOP_SCENE);
+    Game::OpenTable(1, Tables::Setup());
+    Scenes::ApplyPendingLoad();
   }
   ~Table() {
     renderer.reset();

@@ -48,6 +48,8 @@ bool applySettingsAndPrefs(const Options& o, std::string* error) {
   if (!Settings::LoadFile(Settings::DefaultFile(), error)) return false;
   if (!o.servers.empty()) Settings::Override("league.servers", o.servers);
   if (o.table >= 0) Settings::Override("table.number", std::to_string(o.table));
+  // The benchmark times a table: the lobby opens the first cash table.
+  if (o.table < 0 && o.benchmark > 0) Settings::Override("table.number", "1");
   // Screenshots and the benchmark watch a table that plays by itself.
   if (!o.screenshot.empty() || o.benchmark > 0) Settings::Override("table.autoplay", "1");
   for (const auto& assignment : o.settings) {
@@ -97,8 +99,6 @@ class FrontEnd {
     if (int rc = start(); rc != 0) return rc;
     Startup::Run();
     std::string scene = options_.scene;
-    // A table given on the command line is opened by the desktop's table scene.
-    if (scene.empty() && options_.table >= 0) scene = "DesktopTable";
     if (scene.empty()) scene = EntryScene::Choose();
     if (scene.empty() || !Scenes::IsRegistered(scene)) {
       return fail(scene.empty() ? "no scene to open" : "no scene is registered as \"" + scene + "\"");

@@ -108,6 +108,7 @@ void Game::NewHand() {
 }
 
 void Game::NewHand0() {
+  if (setup_.host != nullptr) setup_.host->handStarted(*this);
   nonHeroChipsOnTable = 0;
   opponentHandsRevealed = false;
   if (tournament_ == nullptr && !replayingHand) blindIncreaseCheck();

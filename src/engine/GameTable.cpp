@@ -134,8 +134,10 @@ void Game::OpenUpGameBoard(TableSetup setup) {
   TableHost* lobby = setup.host;
   if (AppConfig::usingClassic() && tableNum >= 1) {
     const int buyIn = BUY_IN_BIG_BLINDS * bigBlind;
-    lobby->subtractFromBankroll(buyIn);
+    // The buy-in lands on the table in the save that takes it from the
+    // bankroll: a crash between the two can neither lose nor double it.
     Prefs::Current().SetInt("chips_on_table", buyIn);
+    lobby->subtractFromBankroll(buyIn);
     Prefs::Current().Save();
   }
   // What the table's win counts from, for the points it later adds.
@@ -282,6 +284,7 @@ void Game::EnableTapToStart() {
   // The replay is over: its tint goes with it (the real stacks come back
   // with the next hand).
   if (replayingHand) presentation_->setReplayTint(false);
+  if (setup_.host != nullptr) setup_.host->handEnded(*this);
   const bool replaysOffered = AppConfig::allowReplays && tableNum >= 1;
   if (!playerJustWon && stack(0) == 0) {
     if (replayingHand) {

@@ -71,6 +71,10 @@ class TableHost {
   virtual void promptToDoubleLeaguePoints() = 0;
   // The hero's league username, when she has one.
   virtual std::optional<std::string> leagueUsername() const = 0;
+
+  // A hand begins (before its blinds) and a hand has been paid and recorded.
+  virtual void handStarted(const Game& /*table*/) {}
+  virtual void handEnded(const Game& /*table*/) {}
 };
 
 }  // namespace lumi

@@ -1,31 +1,114 @@
-// What the game does once at start-up before its first screen: the platform's
-// app services, the hero's statistics, and the link from the table's league
-// points to the league servers.
 #include "lobby/GameStartup.h"
 
+#include "ai/AIData.h"
+#include "engine/AppConfig.h"
 #include "engine/PlayerStats.h"
 #include "league/Networking.h"
+#include "lobby/LobbyWidgets.h"
+#include "lobby/Tables.h"
 #include "platform/AppServices.h"
+#include "platform/EntryScene.h"
+#include "platform/ProcessState.h"
+#include "platform/Scenes.h"
 #include "platform/Startup.h"
+#include "table/GameBoardScene.h"
+#include "ui/Iris.h"
+#include "ui/SceneStack.h"
+#include "ui/Widgets.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-void GameStartup::Start() {
-  AppServices::Initialize("production", [](bool ok, const std::string& error) {
-    // The game goes on either way; the services are not used yet.
-    if (!ok) logging::warning("app services did not start: " + error);
-  });
+bool GameStartup::ran = false;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { GameStartup::ran = false; });
+}  // namespace
+
+void GameStartup::Start0() {
   PlayerStats::Load();
   PlayerStats::sendLeaguePoints = [](int64_t total) {
     // Only a hero with a league name has a total the servers can take.
-    if (Networking::username.size() >= 3) Networking::UpdateUserPoints(total);
+    if (!Networking::username.empty()) Networking::UpdateUserPoints(total);
   };
 }
 
 namespace {
+
+bool tournamentWithoutLobby() {
+  return AppConfig::usingMTT() && !Scenes::IsRegistered(Tables::MTT_SCENE) && GameBoardScene::tournamentOpener();
+}
+
+}  // namespace
+
+std::string GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }
+
+void GameStartup::Start() {
+  if (ran) {
+    // Popped back to: the launch's work is done. The tournament edition
+    // without its lobby comes back here from its table.
+    finished_ = true;
+    if (tournamentWithoutLobby()) {
+      if (status != nullptr) status->text = WAITING;
+      if (sitDownButton != nullptr) sitDownButton->SetActive(true);
+    }
+    return;
+  }
+  ran = true;
+  // The scene stack starts with this scene at the bottom.
+  SceneStack::EnsureInitialised();
+  // The interface's persistent root (the alert, the buttons' sound player).
+  Iris::Get();
+  auto* self = this;
+  Handle alive(object());
+  AppServices::Initialize("production", [self, alive](bool ok, const std::string& error) {
+    if (!ok) logging::warning("app services did not start: " + error);
+    if (alive.get() != nullptr) self->servicesDone_ = true;
+  });
+}
+
+void GameStartup::Update(float /*dt*/) {
+  if (finished_ || !servicesDone_) return;
+  finished_ = true;
+  std::string error;
+  if (!AIData::loaded() && !AIData::tryLoad(error)) {
+    if (status != nullptr) status->text = "The game's data could not be loaded, so no table can open:\n" + error;
+    return;
+  }
+  if (tournamentWithoutLobby()) {
+    SitDown();
+    return;
+  }
+  if (!SceneStack::PushScene(LobbyScene()) && status != nullptr) status->text = NO_LOBBY;
+}
+
+void GameStartup::SitDown() {
+  if (GameBoardScene::tournamentOpener()(Tables::Setup())) return;
+  // Refused (a finished tournament says why in an alert): sit down again from here.
+  if (status != nullptr) status->text = WAITING;
+  if (sitDownButton != nullptr) sitDownButton->SetActive(true);
+}
+
+void GameStartup::Build() {
+  SceneObject* canvas = lobbyui::Screen(SCENE);
+  auto* startup = canvas->parent()->Add<GameStartup>();
+  widgets::Label(canvas, "Title", {0.5f, 0.5f}, {0, 120}, {640, 90}, "Lumivale Poker", 60, widgets::GOLD, true);
+  startup->status = widgets::Label(canvas, "Status", {0.5f, 0.5f}, {0, -60}, {620, 220}, "Shuffling the cards...", 28,
+                                   {1, 1, 1, 0.8f});
+  startup->sitDownButton = lobbyui::TapButton(canvas, "SitDown", "buttons/button_check_call", {0.5f, 0.5f}, {0, -240},
+                                              {300, 90}, "SIT DOWN", [startup] { startup->SitDown(); }, 34);
+  startup->sitDownButton->SetActive(false);
+}
+
+void GameStartup::Register() {
+  Scenes::Register(SCENE, &GameStartup::Build);
+  // Above the stand-in scenes: the game opens here.
+  EntryScene::Offer(SCENE, 10);
+}
+
+namespace {
 // Registered when lumi_lobby is linked whole into the game.
-const bool registered = (Startup::Add("game", &GameStartup::Start), true);
+const bool registered = (Startup::Add("game", &GameStartup::Start0), GameStartup::Register(), true);
 }  // namespace
 
 }  // namespace lumi

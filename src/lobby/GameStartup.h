@@ -1,11 +1,44 @@
 #pragma once
+// The first scene, "Startup": it starts the platform's app services and
+// waits for them (a failure does not stop the launch), loads the computer
+// opponents' data, and pushes the lobby of the running edition. The data is
+// loaded here, once per launch, and never when a table opens.
+#include <string>
+
+#include "platform/Components.h"
 
 namespace lumi {
 
-class GameStartup {
+class GameStartup : public ComponentOf<GameStartup> {
  public:
-  // The game's start-up work before its first screen (runs as a Startup step).
-  static void Start();
+  static constexpr const char* SCENE = "Startup";
+  static constexpr const char* NO_LOBBY = "The tournament edition's lobby is not part of this build yet.";
+
+  // The work before the first scene (a platform start-up step): the hero's
+  // statistics and the road from won league points to the league servers.
+  static void Start0();
+
+  static constexpr const char* WAITING = "Your tournament is waiting for you.";
+  TextLabel* status = nullptr;
+  // Until the tournament lobby exists: back to the running tournament's table.
+  SceneObject* sitDownButton = nullptr;
+
+  void Start() override;
+  void Update(float dt) override;
+
+  // The lobby this edition opens.
+  static std::string LobbyScene();
+  // The tournament edition without its lobby sits the hero at her
+  // tournament's table straight from here.
+  void SitDown();
+  static void Build();
+  static void Register();
+  // Ran this launch (tests start over).
+  static bool ran;
+
+ private:
+  bool servicesDone_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace lumi

@@ -4,12 +4,9 @@
 #include <cstdint>
 
 #include "ai/AIData.h"
-#include "ai/ExpertBot.h"
 #include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
-#include "platform/DataFolder.h"
-#include "platform/EntryScene.h"
 #include "platform/PointerInput.h"
 #include "platform/ProcessState.h"
 #include "platform/Prefs.h"
@@ -18,7 +15,6 @@
 #include "platform/Util.h"
 #include "table/CardAnimator.h"
 #include "table/ChipAnimator.h"
-#include "table/DesktopTableHost.h"
 #include "table/GameBoard.h"
 #include "table/Opponent.h"
 #include "table/Player.h"
@@ -244,19 +240,15 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
 
 bool GameBoardScene::AutoPlay() { return Settings::Get(AUTOPLAY_SETTING) == "1"; }
 
-namespace {
-
-// A demo plays the same table every time: the same characters, then the same cards.
-void seedDemo() {
-  if (!GameBoardScene::AutoPlay()) return;
+void GameBoardScene::SeedDemo() {
+  // A demo plays the same table every time: the same characters, then the same cards.
+  if (!AutoPlay()) return;
   Game::random().setSeed(20240607);
   Bits::Singleton().setSeed(424242);
 }
 
-}  // namespace
-
 SceneObject* GameBoardScene::Build(const TableSetup& setup) {
-  seedDemo();
+  SeedDemo();
   SceneObject* root = Scenes::CreateRoot(SCENE);
   // The roster of characters, live while the table is (cash seats are drawn from it).
   root->Add<Opponents>();
@@ -400,138 +392,10 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   return root;
 }
 
-namespace {
-
-// The desktop's sit-down screen: the table to open, and what the hero left
-// the last one with.
-class DesktopTable : public ComponentOf<DesktopTable> {
- public:
-  int table = 1;
-  TextLabel* tableText = nullptr;
-  TextLabel* notice = nullptr;
-  float waited = 0;
-  bool autoSit = false;
-
-  void Start() override { refresh(); }
-  void Update(float dt) override {
-    if (!autoSit) return;
-    waited += dt;
-    // A table opened less than a second ago refuses; the demo tries again.
-    if (waited > 1.0f) {
-      waited = 0;
-      sitDown();
-    }
-  }
-  void refresh() {
-    if (tableText == nullptr) return;
-    Game::SetTableBlinds(table);
-    tableText->text = (table == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(table)) + "\nBlinds " +
-                      GameBoard::MoneyText(Game::smallBlind) + "/" + GameBoard::MoneyText(Game::bigBlind);
-  }
-  void change(int by) {
-    table = (table + by + 8) % 8;
-    refresh();
-  }
-  void sitDown() {
-    const bool opened = AppConfig::usingMTT() && GameBoardScene::tournamentOpener()
-                            ? GameBoardScene::tournamentOpener()(GameBoardScene::DesktopSetup())
-                            : Game::OpenTable(table, GameBoardScene::DesktopSetup());
-    if (!opened && notice != nullptr)
-      notice->text = "The table is not ready yet. Try again in a moment.";
-  }
-};
-
-bool firstDesktopVisit = true;
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { GameBoardScene::ResetDesktop(); });
-
-}  // namespace
-
-void GameBoardScene::ResetDesktop() {
-  firstDesktopVisit = true;
-  DesktopTableHost::Instance().lastTable = -1;
-  DesktopTableHost::Instance().lastChips = 0;
-}
-
 std::function<bool(TableSetup)>& GameBoardScene::tournamentOpener() {
   // Made on first use: the tournament sets it from a static initialiser.
   static std::function<bool(TableSetup)> opener;
   return opener;
-}
-
-TableSetup GameBoardScene::DesktopSetup() {
-  seedDemo();
-  TableSetup setup;
-  // The level the options ask for ("prefs_bot_level"); the classic bots when
-  // the expert level cannot be played.
-  setup.makeBot = [] { return ExpertBot::makeForPreferences(); };
-  setup.roster = Opponents::Roster();
-  setup.host = &DesktopTableHost::Instance();
-  setup.onClose = [] { DesktopTableHost::Instance().TableClosed(); };
-  setup.handHistoryFolder = (DataFolder::Path() / "hand_history").string();
-  return setup;
-}
-
-void GameBoardScene::BuildDesktop() {
-  // The sit-down screen is the first screen; tables open on top of it.
-  SceneStack::EnsureInitialised();
-  // The bots' data is loaded before any table opens; without it no table can.
-  std::string dataError;
-  const bool dataReady = AIData::loaded() || AIData::tryLoad(dataError);
-  std::string blocked;
-  if (!dataReady) blocked = "The game's data could not be loaded, so no table can open:\n" + dataError;
-  // A tournament's table is opened by its tournament, which this screen has none of.
-  if (blocked.empty() && AppConfig::usingMTT() && !tournamentOpener()) {
-    blocked = "The tournament edition seats you only at a tournament's table, and there is no tournament to enter here.";
-  }
-  const int wanted = static_cast<int>(std::clamp<int64_t>(Settings::GetInt(TABLE_SETTING, 1), 0, 7));
-  DesktopTableHost& host = DesktopTableHost::Instance();
-  if (firstDesktopVisit && blocked.empty()) {
-    // Straight to the table the first time.
-    firstDesktopVisit = false;
-    if (AppConfig::usingMTT() ? tournamentOpener()(DesktopSetup()) : Game::OpenTable(wanted, DesktopSetup())) return;
-  }
-  SceneObject* root = Scenes::CreateRoot(DESKTOP_SCENE);
-  auto* screen = root->Add<DesktopTable>();
-  screen->table = host.lastTable >= 0 ? host.lastTable : wanted;
-  screen->autoSit = AutoPlay();
-
-  SceneObject* cam = root->AddChild("Camera");
-  auto* camera = cam->Add<Camera>();
-  camera->orthographicSize = CAMERA_HALF_HEIGHT;
-  camera->background = BACKGROUND;
-  SceneObject* felt = root->AddChild("Felt");
-  felt->localPosition = {0, 0, FELT_DEPTH};
-  felt->Add<Sprite>(TablePictures::Felt(std::clamp(screen->table, 0, 7)), FELT_SIZE)->raycastTarget = false;
-
-  using namespace widgets;
-  SceneObject* canvas = root->AddChild("Canvas");
-  canvas->Add<Canvas>();
-  const Vec2 centre{0.5f, 0.5f};
-  Label(canvas, "Title", centre, {0, 330}, {640, 80}, "Lumivale Poker", 54, GOLD, true);
-  std::string left;
-  if (host.lastTable >= 0) {
-    left = "You left the table with " + GameBoard::MoneyText(host.lastChips) + ".\nThere is no bankroll yet, so every table gives you its buy-in.";
-  }
-  if (!blocked.empty()) left = blocked;
-  screen->notice = Label(canvas, "Notice", centre, {0, 200}, {600, 120}, left, 24, {1, 1, 1, 0.8f});
-  SceneObject* box = Element(canvas, "Box", centre, {0, 20}, {560, 170});
-  box->Add<Sprite>(TablePictures::Button("panel"))->color = {0.05f, 0.06f, 0.08f, 0.9f};
-  screen->tableText = Label(box, "Table", centre, {0, 0}, {400, 140}, "", 34, WHITE, true);
-  SceneObject* previous = Button(box, "Previous", TablePictures::Button("button_plain"), {0, 0.5f}, {40, 0}, {70, 70}, "<", 36);
-  SceneObject* next = Button(box, "Next", TablePictures::Button("button_plain"), {1, 0.5f}, {-40, 0}, {70, 70}, ">", 36);
-  SceneObject* sit = Button(canvas, "SitDown", TablePictures::Button("button_check_call"), centre, {0, -140}, {300, 90},
-                            "SIT DOWN", 34);
-  Util::AddEventTriggerListener(previous, PointerEventType::Click, [screen] { screen->change(-1); });
-  Util::AddEventTriggerListener(next, PointerEventType::Click, [screen] { screen->change(1); });
-  if (!blocked.empty()) {
-    sit->SetActive(false);
-    screen->autoSit = false;
-    return;
-  }
-  Util::AddEventTriggerListener(sit, PointerEventType::Click, [screen] { screen->sitDown(); });
-  TableKeys::Map();
-  KeyActions::Bind(TableKeys::NEXT_HAND, root, [screen] { screen->sitDown(); });
-  KeyActions::Bind(TableKeys::CHECK_CALL, root, [screen] { screen->sitDown(); });
 }
 
 namespace {
@@ -542,14 +406,10 @@ const bool registered = (GameBoardScene::Register(), true);
 }  // namespace
 
 void GameBoardScene::Register() {
-  Settings::SetDefault(TABLE_SETTING, "1");
   Settings::SetDefault(AUTOPLAY_SETTING, "0");
   Settings::SetDefault(TableAutoPlay::DEMO_SETTING, "");
   Settings::SetDefault("links.strategy_video", "https://www.youtube.com/results?search_query=poker+ai+real+money+table");
   Scenes::Register(SCENE, [] { Build(Game::openingSetup()); });
-  Scenes::Register(DESKTOP_SCENE, &GameBoardScene::BuildDesktop);
-  // Below any real start-up scene: the lobby takes its place when it exists.
-  EntryScene::Offer(DESKTOP_SCENE, 0);
 }
 
 }  // namespace lumi

@@ -1,11 +1,13 @@
 #include "ui/PersistentSound.h"
 
 #include "platform/Audio.h"
+#include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
 
 namespace lumi {
 
 PersistentSound* PersistentSound::singleton = nullptr;
+bool (*PersistentSound::soundsMuted)() = nullptr;
 
 PersistentSound::~PersistentSound() {
   if (singleton == this) singleton = nullptr;
@@ -27,5 +29,13 @@ void PersistentSound::play(float depth) {
 // The release sounds a little further away, so a tap reads as two clicks.
 void PersistentSound::ClickPress() { play(-7); }
 void PersistentSound::ClickRelease() { play(-3); }
+
+void PersistentSound::OpenScene() {
+  if (singleton == nullptr) return;
+  FrameLoop::Main().Invoke(singleton->object(), OPEN_SCENE_DELAY, [] {
+    if (singleton == nullptr || (soundsMuted != nullptr && soundsMuted())) return;
+    Audio::Current().Play(OPEN_SCENE, -5);
+  });
+}
 
 }  // namespace lumi

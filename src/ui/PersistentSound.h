@@ -16,6 +16,13 @@ class PersistentSound : public ComponentOf<PersistentSound> {
   // Silent while "prefs_sound" is 1 or before the player exists.
   static void ClickPress();
   static void ClickRelease();
+  // A new screen opened (a table): its sound a quarter second later,
+  // unless the table's sounds are muted.
+  static void OpenScene();
+  static constexpr const char* OPEN_SCENE = "chips";
+  static constexpr float OPEN_SCENE_DELAY = 0.25f;
+  // Whether the table's sounds are muted now (the table connects it).
+  static bool (*soundsMuted)();
 
  private:
   static void play(float depth);

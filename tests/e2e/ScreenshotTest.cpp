@@ -101,7 +101,7 @@ TEST(LumipokerTest, TheTableDealsBetsAndShowsDown) {
   lumi::test::TempDir dir;
   const auto betting = dir.path() / "betting.png";
   const auto showdown = dir.path() / "showdown.png";
-  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --screenshot " + betting.string() + " --frames 1700"), 0);
+  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --table 1 --screenshot " + betting.string() + " --frames 1700"), 0);
   ASSERT_EQ(run("--data-dir " + (dir.path() / "again").string() + " --table 1 --screenshot " + showdown.string() +
                 " --frames 1985"),
             0);
@@ -213,4 +213,39 @@ TEST(LumipokerTest, ASidePotShowdownEndsOnItsSummary) {
   EXPECT_GT(p.share(left, sy(0.387) - 40, left + 3, sy(0.387) + 40, gold), 0.6);
 }
 
+// Without a table the game opens the lobby; --scene opens any other screen.
+TEST(LumipokerTest, TheLobbyAndTheOtherScreensRenderOffscreen) {
+  lumi::test::TempDir dir;
+  const auto lobby = dir.path() / "lobby.png";
+  const auto options = dir.path() / "options.png";
+  const auto menu = dir.path() / "menu.png";
+  const std::string data = " --data-dir " + dir.path().string();
+  ASSERT_EQ(run(data + " --screenshot " + lobby.string() + " --frames 20"), 0);
+  ASSERT_EQ(run(data + " --scene Options --screenshot " + options.string() + " --frames 5"), 0);
+  ASSERT_EQ(run(data + " --scene Menu --screenshot " + menu.string() + " --frames 5"), 0);
+  const auto gold = [](SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; };
+  {
+    SCOPED_TRACE("the lobby");
+    Picture p(lobby);
+    ASSERT_TRUE(p.ok());
+    EXPECT_GT(p.share(130, 25, 320, 55, gold), 0.1);  // the title
+    EXPECT_GT(p.share(270, 190, 300, 230, felt), 0.5);  // table 1's green
+    EXPECT_GT(p.share(30, 190, 60, 230, [](SDL_Color c) { return c.r > c.b + 50; }), 0.5);  // grandma's brown
+  }
+  {
+    SCOPED_TRACE("the options");
+    Picture p(options);
+    ASSERT_TRUE(p.ok());
+    EXPECT_GT(p.share(150, 30, 300, 60, gold), 0.1);
+    EXPECT_GT(p.share(390, 30, 420, 60, red), 0.3);  // the close box
+  }
+  {
+    SCOPED_TRACE("the menu");
+    Picture p(menu);
+    ASSERT_TRUE(p.ok());
+    EXPECT_GT(p.share(100, 150, 150, 175, blue), 0.5);  // the first entry's pill
+  }
+}
+
 }  // namespace
+

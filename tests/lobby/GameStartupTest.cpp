@@ -23,15 +23,12 @@ class GameStartupTest : public test::WorldTest {
   }
 };
 
-TEST_F(GameStartupTest, StatisticsFromTheLastRunAreBackAndServicesStart) {
+TEST_F(GameStartupTest, StatisticsFromTheLastRunAreBack) {
   PlayerStats::preflopActions = {"1", "2", "0"};
   PlayerStats::Save();
   PlayerStats::preflopActions.clear();
-  AppServices::Reset();
-  GameStartup::Start();
+  GameStartup::Start0();
   EXPECT_EQ(PlayerStats::preflopActions, (std::vector<std::string>{"1", "2", "0"}));
-  frames(1);
-  EXPECT_EQ(AppServices::state(), AppServices::State::Initialized);
 }
 
 TEST_F(GameStartupTest, WonPointsGoToTheLeagueOnlyWithALeagueName) {
@@ -39,7 +36,7 @@ TEST_F(GameStartupTest, WonPointsGoToTheLeagueOnlyWithALeagueName) {
   NetworkTools::SetServers({peer.address()});
   // Another key than the local default, so the record must use the configured one.
   Settings::Override("league.points_key", "271828182845904523");
-  GameStartup::Start();
+  GameStartup::Start0();
   Game::tableNum = 3;
   PlayerStats::AddToLeaguePoints(250);
   EXPECT_EQ(prefs->GetString("UserPointsLong"), "250");

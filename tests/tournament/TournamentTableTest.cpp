@@ -9,7 +9,8 @@
 #include "platform/Device.h"
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
-#include "table/DesktopTableHost.h"
+#include "lobby/GameStartup.h"
+#include "lobby/Tables.h"
 #include "table/TableFixture.h"
 #include "tournament/Tournament.h"
 #include "tournament/TournamentDesktop.h"
@@ -24,12 +25,10 @@ class TournamentTable : public test::BoardTest {
   void SetUp() override {
     BoardTest::SetUp();
     GameBoardScene::Register();
-    GameBoardScene::ResetDesktop();
+    GameStartup::Register();
+    Tables::Register();
     TournamentDesktop::Install();
     Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
-    // The desktop's stand-in bankroll is 50 big blinds of the table it
-    // last named: table 2's pays tournament 1's entry.
-    Game::SetTableBlinds(2);
   }
   void TearDown() override {
     Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
@@ -50,7 +49,8 @@ class TournamentTable : public test::BoardTest {
 };
 
 TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
-  ASSERT_TRUE(Scenes::LoadNow(GameBoardScene::DESKTOP_SCENE));
+  // Start-up, without the tournament lobby, seats her at once.
+  ASSERT_TRUE(Scenes::LoadNow(GameStartup::SCENE));
   frames(12);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE) << (Iris::alertVisible ? Iris::Get().message->text : "") ;
   attach();
@@ -129,7 +129,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
     ASSERT_TRUE(tap(Iris::Get().buttons.front()));
     frames(2);
   }
-  ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::DESKTOP_SCENE);
+  ASSERT_EQ(Scenes::CurrentName(), GameStartup::SCENE);
   EXPECT_FALSE(Tournament::tableIsOpened());
   clock->Advance(500);
   for (SceneObject* r : Scenes::Roots()) {

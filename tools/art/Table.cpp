@@ -149,11 +149,30 @@ Raster backdrop(int w, int h, float alpha) {
   return r;
 }
 
+// Grandma's cookie: a golden disc with darker chocolate chips.
+Raster cookie() {
+  constexpr int S = 128;
+  Raster r(S, S);
+  const float c = S / 2.0f;
+  r.softFill([=](float x, float y) { return sdCircle(x, y, c + 2, c + 4, 54); }, hex(0, 0.45f), 6);
+  r.fill([=](float x, float y) { return sdCircle(x, y, c, c, 56); },
+         [=](float x, float y) {
+           const RGBA dough = mix(hex(0xE7B36A), hex(0xB7772F), std::hypot(x - c + 14, y - c + 14) / 80);
+           return shade(dough, 0.94f + 0.1f * grain(static_cast<int>(x), static_cast<int>(y)));
+         });
+  const float chips[][3] = {{40, 44, 8}, {78, 36, 7}, {92, 70, 9}, {56, 80, 8}, {70, 58, 6}, {36, 74, 6}, {82, 96, 7}};
+  for (const auto& chip : chips) {
+    r.fill([=](float x, float y) { return sdCircle(x, y, chip[0], chip[1], chip[2]); }, hex(0x4A2A14));
+  }
+  return r;
+}
+
 }  // namespace
 
 int makeTable(const std::filesystem::path& out) {
   std::filesystem::create_directories(out / "felts");
   std::filesystem::create_directories(out / "buttons");
+  std::filesystem::create_directories(out / "lobby");
   int written = 0;
   auto save = [&](const Raster& r, const std::filesystem::path& file) {
     if (!r.savePng((out / file).string())) return false;
@@ -171,7 +190,7 @@ int makeTable(const std::filesystem::path& out) {
                   save(roundButton(0x2E8B3E, 2), "buttons/button_replay.png") &&
                   save(roundButton(0xC62828, 3), "buttons/button_close.png") && save(spinner(), "buttons/spinner.png") &&
                   save(backdrop(256, 96, 0.85f), "buttons/black_circle.png") && save(turnRing(), "buttons/turn_ring.png") &&
-                  save(backdrop(512, 256, 0.7f), "buttons/panel.png");
+                  save(backdrop(512, 256, 0.7f), "buttons/panel.png") && save(cookie(), "lobby/cookie.png");
   return ok ? written : -1;
 }
 

@@ -1,0 +1,152 @@
+#include "lobby/Menus.h"
+
+#include "league/Networking.h"
+#include "lobby/LobbyWidgets.h"
+#include "lobby/SceneSwitcher.h"
+#include "platform/Prefs.h"
+#include "platform/Scenes.h"
+#include "platform/Util.h"
+#include "ui/RedCloseBox.h"
+#include "ui/Widgets.h"
+#include "util/Log.h"
+
+namespace lumi {
+namespace {
+
+using widgets::GOLD;
+using widgets::WHITE;
+
+SceneObject* titled(const std::string& scene, const std::string& title) {
+  SceneObject* canvas = lobbyui::Screen(scene);
+  widgets::Label(canvas, "Title", {0.5f, 1}, {0, -70}, {520, 80}, title, 52, GOLD, true);
+  RedCloseBox* close = RedCloseBox::Make(canvas, {1, 1}, {-60, -70});
+  lobbyui::OnBack(canvas, [close] { close->Close(); });
+  return canvas;
+}
+
+}  // namespace
+
+// ---- Menu ----
+
+void Menu::Update(float /*dt*/) {
+  if (dimChangeLeagueName != nullptr) dimChangeLeagueName->SetActive(Networking::username.empty());
+}
+
+void Menu::ChangeLeagueName() {
+  if (Networking::username.empty()) return;
+  // The league screen with its name-change panel belongs to the league.
+  logging::info("the league name is changed on the league screen, which is not part of this build yet");
+}
+
+void Menu::Build() {
+  SceneObject* canvas = titled(SCENE, "Menu");
+  auto* menu = canvas->parent()->Add<Menu>();
+  struct Entry {
+    const char* name;
+    const char* text;
+    std::function<void()> action;
+  };
+  const Entry entries[] = {
+      {"Options", "OPTIONS", [] { SceneSwitcher::OpenOptions(); }},
+      {"Rankings", "RANKINGS", [] { SceneSwitcher::OpenRankings(); }},
+      {"Cashier", "CASHIER", [] { SceneSwitcher::OpenCashier(); }},
+      {"Video", "STRATEGY VIDEO", [] { SceneSwitcher::OpenVideo(); }},
+      {"ChangeLeagueName", "CHANGE LEAGUE NAME", [menu] { menu->ChangeLeagueName(); }},
+  };
+  float y = -260;
+  for (const Entry& e : entries) {
+    SceneObject* b = lobbyui::TapButton(canvas, e.name, "buttons/button_new_hand", {0.5f, 1}, {0, y}, {480, 100}, e.text,
+                                        e.action, 32);
+    if (std::string(e.name) == "ChangeLeagueName") {
+      SceneObject* dim = widgets::Element(b, "Dim", {0.5f, 0.5f}, {0, 0}, {480, 100});
+      auto* cover = dim->Add<Sprite>("buttons/black_circle");
+      cover->color = {0, 0, 0, 0.55f};
+      menu->dimChangeLeagueName = dim;
+    }
+    y -= 150;
+  }
+}
+
+// ---- Options ----
+
+std::vector<OptionRow> OptionsScreen::ClassicRows() {
+  return {
+      {"prefs_animation", "Animations", {{0, "Normal"}, {1, "Slower"}, {2, "Off"}}},
+      {"prefs_sound", "Sounds", {{0, "On"}, {1, "Off"}}},
+      {"prefs_blinds", "Blinds double", {{0, "Never"}, {1, "5 min"}, {2, "10 min"}, {3, "15 min"}}},
+      {"prefs_opponents", "Opponents", {{0, "Five"}, {2, "Three"}, {1, "One"}}},
+      {"prefs_hand_name", "Name my hand", {{0, "Off"}, {1, "On"}}},
+      {"prefs_bot_level", "Opponents play", {{0, "Classic"}, {1, "Expert"}}},
+  };
+}
+
+void OptionsScreen::Choose(size_t row, int value) {
+  if (row >= rows.size()) return;
+  Prefs::Current().SetInt(rows[row].key, value);
+  Prefs::Current().Save();
+  Refresh();
+}
+
+void OptionsScreen::Refresh() {
+  const Prefs& prefs = Prefs::Current();
+  for (size_t r = 0; r < rows.size() && r < buttons.size(); ++r) {
+    const int value = prefs.GetInt(rows[r].key, 0);
+    // A stored value the row does not offer shows as its first choice, which is what the table reads it as.
+    bool known = false;
+    for (const auto& choice : rows[r].choices) known = known || choice.first == value;
+    for (size_t c = 0; c < rows[r].choices.size() && c < buttons[r].size(); ++c) {
+      const bool chosen = known ? rows[r].choices[c].first == value : c == 0;
+      if (auto* sprite = buttons[r][c]->Get<Sprite>())
+        sprite->pictureName = chosen ? "buttons/button_check_call" : "buttons/button_plain";
+    }
+  }
+}
+
+void OptionsScreen::Build(const std::string& scene, const std::vector<OptionRow>& rows) {
+  SceneObject* canvas = titled(scene, "Options");
+  auto* options = canvas->parent()->Add<OptionsScreen>();
+  options->rows = rows;
+  float y = -190;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const OptionRow& row = rows[r];
+    widgets::Label(canvas, "Row" + std::to_string(r), {0.5f, 1}, {0, y}, {640, 50}, row.title, 30, WHITE, true);
+    std::vector<SceneObject*> choiceButtons;
+    const float n = static_cast<float>(row.choices.size());
+    const float width = std::min(200.0f, 640.0f / n - 12);
+    for (size_t c = 0; c < row.choices.size(); ++c) {
+      const float x = (static_cast<float>(c) - (n - 1) / 2) * (width + 12);
+      const int value = row.choices[c].first;
+      choiceButtons.push_back(lobbyui::TapButton(canvas, row.key + "_" + std::to_string(value), "buttons/button_plain",
+                                                 {0.5f, 1}, {x, y - 64}, {width, 74}, row.choices[c].second,
+                                                 [options, r, value] { options->Choose(r, value); }, 26));
+    }
+    options->buttons.push_back(choiceButtons);
+    y -= 168;
+  }
+  widgets::Label(canvas, "Note", {0.5f, 0}, {0, 70}, {640, 50}, NOTE, 24, {1, 1, 1, 0.7f});
+}
+
+// ---- Rankings ----
+
+void RankingsScreen::Start() {
+  if (text == nullptr) return;
+  text->text = Networking::username.empty() ? NO_USERNAME : NOT_LOADED;
+}
+
+void RankingsScreen::Build() {
+  SceneObject* canvas = titled(SCENE, "Rankings");
+  auto* screen = canvas->parent()->Add<RankingsScreen>();
+  screen->text = widgets::Label(canvas, "Standings", {0.5f, 0.5f}, {0, 100}, {600, 400}, "", 30, WHITE);
+}
+
+void Menus::Register() {
+  Scenes::Register(Menu::SCENE, &Menu::Build);
+  Scenes::Register(OptionsScreen::SCENE, [] { OptionsScreen::Build(OptionsScreen::SCENE, OptionsScreen::ClassicRows()); });
+  Scenes::Register(RankingsScreen::SCENE, &RankingsScreen::Build);
+}
+
+namespace {
+const bool registered = (Menus::Register(), true);
+}  // namespace
+
+}  // namespace lumi

@@ -1,0 +1,66 @@
+#pragma once
+// The screens reached from the lobby through the scene stack: "Menu",
+// "Options" and "Rankings". Each closes with its red close box.
+#include <string>
+#include <vector>
+
+#include "platform/Components.h"
+
+namespace lumi {
+
+class Menu : public ComponentOf<Menu> {
+ public:
+  static constexpr const char* SCENE = "Menu";
+  // Covers the league-name control while the hero has no league username.
+  SceneObject* dimChangeLeagueName = nullptr;
+
+  void Update(float dt) override;
+  void ChangeLeagueName();
+  static void Build();
+};
+
+// One row of the options screen: a preference and the values it offers.
+struct OptionRow {
+  std::string key;
+  std::string title;
+  std::vector<std::pair<int, std::string>> choices;
+};
+
+class OptionsScreen : public ComponentOf<OptionsScreen> {
+ public:
+  static constexpr const char* SCENE = "Options";
+  static constexpr const char* NOTE = "A table takes these when it opens.";
+  // The classic edition's rows, in screen order.
+  static std::vector<OptionRow> ClassicRows();
+
+  std::vector<OptionRow> rows;
+  // Per row, its choice buttons in the order of the row's choices.
+  std::vector<std::vector<SceneObject*>> buttons;
+
+  void Start() override { Refresh(); }
+  // Stores a value and shows it chosen.
+  void Choose(size_t row, int value);
+  void Refresh();
+  // The screen of an edition's rows (the tournament edition passes its own).
+  static void Build(const std::string& scene, const std::vector<OptionRow>& rows);
+};
+
+class RankingsScreen : public ComponentOf<RankingsScreen> {
+ public:
+  static constexpr const char* SCENE = "Rankings";
+  static constexpr const char* NO_USERNAME =
+      "Your league standings appear here once you have a league username.\n\nThe league's sign-up is not part of this build yet.";
+  // With a username: the standings come with the league screens.
+  static constexpr const char* NOT_LOADED =
+      "Your league's standings are not loaded: the league screens are not part of this build yet.";
+  TextLabel* text = nullptr;
+  void Start() override;
+  static void Build();
+};
+
+class Menus {
+ public:
+  static void Register();
+};
+
+}  // namespace lumi

@@ -1,0 +1,512 @@
+#include "lobby/Tables.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "ai/ExpertBot.h"
+#include "animation/CustomAnimator.h"
+#include "ai/Opponents.h"
+#include "ai/Statistics.h"
+#include "engine/AppConfig.h"
+#include "engine/Game.h"
+#include "engine/PlayerStats.h"
+#include "league/Networking.h"
+#include "lobby/AdManager.h"
+#include "lobby/Bankroll.h"
+#include "lobby/LobbyWidgets.h"
+#include "lobby/SceneSwitcher.h"
+#include "platform/DataFolder.h"
+#include "platform/Device.h"
+#include "platform/Keys.h"
+#include "platform/Links.h"
+#include "platform/Prefs.h"
+#include "platform/ProcessState.h"
+#include "platform/Scenes.h"
+#include "platform/Settings.h"
+#include "platform/Util.h"
+#include "table/GameBoardScene.h"
+#include "table/Sounds.h"
+#include "ui/Iris.h"
+#include "ui/PersistentSound.h"
+#include "ui/SceneStack.h"
+#include "ui/Widgets.h"
+#include "util/Log.h"
+#include "util/StringUtils.h"
+
+namespace lumi {
+
+Tables* Tables::singleton = nullptr;
+bool Tables::feedbackAlertPossible = true;
+bool Tables::addReviewChips = false;
+bool Tables::promptToDoubleLeaguePoints = false;
+int64_t Tables::leaguePointsToAward = 0;
+std::function<std::unique_ptr<OpponentBot>(int)> Tables::botForLevel;
+
+namespace {
+
+struct Blinds {
+  int small, big;
+};
+constexpr std::array<Blinds, Tables::NUM_TABLES> BLINDS{
+    {{1, 2}, {5, 10}, {10, 20}, {50, 100}, {100, 200}, {1000, 2000}, {10000, 20000}, {100000, 200000}}};
+
+bool commandLineTableDone = false;
+
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  Tables::singleton = nullptr;
+  Tables::feedbackAlertPossible = true;
+  Tables::addReviewChips = false;
+  Tables::promptToDoubleLeaguePoints = false;
+  Tables::leaguePointsToAward = 0;
+  Tables::botForLevel = nullptr;
+  Tables::ResetOnce();
+});
+
+// ---- Cookies ----
+
+constexpr const char* NUM_COOKIES = "NUM_COOKIES";
+constexpr const char* JUST_OUT_OF_COOKIES = "JUST_OUT_OF_COOKIES";
+constexpr const char* COOKIES_GONE_TIME = "cookies_gone_time";
+constexpr const char* CHIPS_ON_TABLE = "chips_on_table";
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+int CookieTimer::SecondsSinceLastCookieEaten() {
+  return Util::NowInSeconds() - Prefs::Current().GetInt(COOKIES_GONE_TIME, 0);
+}
+
+void CookieTimer::RecordLastCookieEaten() {
+  Prefs::Current().SetInt(COOKIES_GONE_TIME, Util::NowInSeconds());
+  Prefs::Current().Save();
+}
+
+std::string CookieTimer::TimerText(int r) {
+  const int h = r / 3600, m = (r % 3600) / 60, s = r % 60;
+  if (r >= 3600) return twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s);
+  return twoDigits(m) + ":" + twoDigits(s);
+}
+
+void CookieTimer::Update(float /*dt*/) {
+  const int r = SECONDS_FOR_NEW_COOKIES - SecondsSinceLastCookieEaten();
+  if (r < 0) {
+    object()->SetActive(false);
+    Tables::BakeCookies();
+    return;
+  }
+  if (label != nullptr) label->text = TimerText(r);
+}
+
+int Tables::NumCookies() { return Prefs::Current().GetInt(NUM_COOKIES, 3); }
+
+void Tables::UseCookie() {
+  const int n = NumCookies();
+  Prefs::Current().SetInt(NUM_COOKIES, n - 1);
+  Prefs::Current().Save();
+  if (n == 1) CookieTimer::RecordLastCookieEaten();
+}
+
+void Tables::BakeCookies() {
+  Prefs& prefs = Prefs::Current();
+  prefs.SetInt(NUM_COOKIES, 3);
+  prefs.SetInt(JUST_OUT_OF_COOKIES, 0);
+  prefs.Save();
+}
+
+// ---- The table host ----
+
+TablesHost& TablesHost::Instance() {
+  static TablesHost host;
+  return host;
+}
+
+bool TablesHost::hasInitialScene() const { return SceneStack::initialSceneSet; }
+int64_t TablesHost::bankroll() const { return Bankroll::ReturnBankroll(); }
+void TablesHost::subtractFromBankroll(int64_t chips) { Bankroll::SubtractChips(chips); }
+
+bool TablesHost::useCookie() {
+  if (Tables::NumCookies() <= 0) return false;
+  Tables::UseCookie();
+  return true;
+}
+
+void TablesHost::offerCookieAd() {
+  if (Tables::singleton != nullptr && Tables::singleton->adForCookiesAlert != nullptr)
+    Tables::singleton->adForCookiesAlert->SetActive(true);
+}
+
+void TablesHost::showLobbyAlert(const std::string& text, bool reloadLobby) {
+  Iris::reloadSceneOnNextAlertClose = reloadLobby;
+  Iris::ShowMessageWithoutTitle(text);
+}
+
+void TablesHost::pushGameBoard() {
+  SceneStack::PushScene("GameBoard");
+  PersistentSound::OpenScene();
+}
+
+void TablesHost::viewAd(int reason) {
+  if (!AdManager::AdExists()) {
+    Iris::ShowMessageWithTitle(Tables::NO_ADS_TITLE, Tables::NO_ADS_TEXT);
+    return;
+  }
+  AdManager::ViewAd(reason);
+}
+
+void TablesHost::promptToDoubleLeaguePoints() { Tables::promptToDoubleLeaguePoints = true; }
+
+std::optional<std::string> TablesHost::leagueUsername() const {
+  if (Networking::username.empty()) return std::nullopt;
+  return Networking::username;
+}
+
+namespace {
+
+void logHand(const char* what, const Game& table) {
+  if (logging::threshold() > logging::Level::Debug) return;
+  int64_t all = 0;
+  for (int seat = 0; seat < Game::SEATS; ++seat) all += table.stack(seat);
+  logging::debug(std::string(what) + ": bankroll " + std::to_string(Bankroll::ReturnBankroll()) + ", chips_on_table " +
+                 std::to_string(Prefs::Current().GetInt(CHIPS_ON_TABLE, 0)) + ", at the table " + std::to_string(all) +
+                 (table.replayingHand ? ", replay" : ""));
+}
+
+}  // namespace
+
+void TablesHost::handStarted(const Game& table) { logHand("hand starts", table); }
+void TablesHost::handEnded(const Game& table) { logHand("hand ends", table); }
+
+// ---- The lobby ----
+
+int64_t Tables::BuyIn(int tableNum0) {
+  return tableNum0 <= 0 ? 0 : static_cast<int64_t>(BUY_IN_BIG_BLINDS) * BLINDS[static_cast<size_t>(std::clamp(tableNum0, 0, 7))].big;
+}
+
+std::string Tables::MoneyText(int tableNum0, int64_t amount) {
+  const std::string shortForm = StringUtils::NumericAbbreviation(amount);
+  return tableNum0 == 0 ? shortForm + "¢" : "$" + shortForm;
+}
+
+std::string Tables::BlindsText(int tableNum0) {
+  const Blinds& b = BLINDS[static_cast<size_t>(std::clamp(tableNum0, 0, 7))];
+  return MoneyText(tableNum0, b.small) + "/" + MoneyText(tableNum0, b.big);
+}
+
+std::string Tables::DownloadKey(const std::string& link) {
+  // FNV-1a: the same link gives the same key in every run.
+  uint32_t h = 2166136261u;
+  for (unsigned char c : link) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return "Download_message_dialog" + std::to_string(static_cast<int32_t>(h));
+}
+
+int64_t Tables::EarnedLeaguePoints() {
+  const std::string start = Prefs::Current().GetString("STARTING_LEAGUE_POINTS", "0");
+  int64_t points = 0;
+  const auto [end, ec] = std::from_chars(start.data(), start.data() + start.size(), points);
+  if (ec != std::errc() || end != start.data() + start.size()) points = 0;
+  return PlayerStats::currentLeaguePoints() - points;
+}
+
+TableSetup Tables::Setup() {
+  GameBoardScene::SeedDemo();
+  TableSetup setup;
+  // The level the options ask for ("prefs_bot_level"): the classic bots
+  // unless the expert level is asked for and can be played.
+  setup.makeBot = []() -> std::unique_ptr<OpponentBot> {
+    if (botForLevel) {
+      if (auto bot = botForLevel(ExpertBot::preferredLevel())) return bot;
+    }
+    return ExpertBot::makeForPreferences();
+  };
+  setup.roster = Opponents::Roster();
+  setup.host = &TablesHost::Instance();
+  // Every hand played goes to the day's hand history in the data folder.
+  setup.handHistoryFolder = (DataFolder::Path() / "hand_history").string();
+  return setup;
+}
+
+void Tables::ResetOnce() { commandLineTableDone = false; }
+
+Tables::~Tables() {
+  if (singleton == this) singleton = nullptr;
+}
+
+void Tables::settleChipsOnTable() {
+  Prefs& prefs = Prefs::Current();
+  const int chips = prefs.GetInt(CHIPS_ON_TABLE, 0);
+  if (chips == 0) return;
+  // The table's chips leave "chips_on_table" in the same save that puts them
+  // in the bankroll: killed at any moment, they are counted exactly once.
+  prefs.SetInt(CHIPS_ON_TABLE, 0);
+  Bankroll::AddChips(chips, false);
+  logging::info("the lobby took back " + std::to_string(chips) + " chips from the table");
+}
+
+void Tables::Start() {
+  singleton = this;
+  // The lobby may be the first screen (tests, tools); tables open above it.
+  SceneStack::EnsureInitialised();
+  Statistics::Init();
+  if (AppConfig::usingClassic()) settleChipsOnTable();
+  feedbackAlertPossible = true;
+  if (addReviewChips) {
+    addReviewChips = false;
+    Bankroll::AddChips(REVIEW_CHIPS, false);
+    Iris::reloadSceneOnNextAlertClose = true;
+    Iris::ShowMessageWithoutTitle(std::to_string(REVIEW_CHIPS) + Bankroll::ADDED_TEXT);
+  }
+  PlayerStats::Load();
+  AdManager::SetReward(AdManager::AD_FOR_COOKIES, [] {
+    BakeCookies();
+    SceneStack::ReloadScene();
+  });
+  AdManager::SetReward(AdManager::DOUBLE_LEAGUE_POINTS, [] {
+    PlayerStats::AddToLeaguePoints(leaguePointsToAward);
+    if (singleton != nullptr) singleton->LeaguePointsDoubled();
+  });
+  AdManager::SetReward(AdManager::AD_FOR_REPLAY, [] {
+    if (Game::singleton != nullptr) Game::singleton->replayAdRewarded();
+  });
+  AdManager::Prepare();
+  if (AppConfig::usingClassic()) {
+    Prefs& prefs = Prefs::Current();
+    if (NumCookies() == 0 && prefs.GetInt(JUST_OUT_OF_COOKIES, 0) == 0) {
+      prefs.SetInt(JUST_OUT_OF_COOKIES, 1);
+      prefs.Save();
+      if (adForCookiesAlert != nullptr) adForCookiesAlert->SetActive(true);
+    }
+    if (Game::tableNum == 0 && Game::lastTableOpenTime != 0 && Util::VariableSeenFirstTime("grandmas outro") &&
+        grandmasOutro != nullptr) {
+      grandmasOutro->SetActive(true);
+    }
+    PossiblyPromptToDoubleLeaguePoints();
+  }
+  if (AppConfig::usingAndroid() && AppConfig::androidDownloadLink.size() > 5)
+    downloadMessage(AppConfig::androidDownloadMessage, AppConfig::androidDownloadLink);
+  if (Device::ApplicationIdentifier() == AppConfig::IOS_CLASSIC && AppConfig::iosDownloadLink.size() > 5)
+    downloadMessage(AppConfig::iosDownloadMessage, AppConfig::iosDownloadLink);
+
+  // The command line's table, once per run, through the lobby's own door.
+  const int64_t wanted = Settings::GetInt(TABLE_SETTING, -1);
+  const bool wantedTable = wanted >= 0 && wanted < NUM_TABLES && AppConfig::usingClassic();
+  if (!commandLineTableDone) {
+    commandLineTableDone = true;
+    if (wantedTable) OpenTable(static_cast<int>(wanted));
+  } else if (wantedTable && GameBoardScene::AutoPlay()) {
+    // A demo (screenshots, the frame benchmark) sits down again after it left.
+    demoTable_ = static_cast<int>(wanted);
+  }
+}
+
+void Tables::downloadMessage(const std::string& message, const std::string& link) {
+  Prefs& prefs = Prefs::Current();
+  const std::string key = DownloadKey(link);
+  const int count = prefs.GetInt(key, 0);
+  if (count > 0) return;
+  prefs.SetInt(key, count + 1);
+  prefs.Save();
+  Iris::ShowConfirmationAlert(message, "OK!", [this] { DownloadAction(); });
+}
+
+void Tables::DownloadAction() {
+  const std::string& link = AppConfig::usingAndroid() ? AppConfig::androidDownloadLink : AppConfig::iosDownloadLink;
+  if (!Links::Open(link)) logging::warning("the download link could not be opened");
+}
+
+void Tables::Update(float dt) {
+  if (!AppConfig::usingClassic()) return;
+  if (demoTable_ >= 0 && !Iris::alertVisible) {
+    demoWait_ += dt;
+    // A table opened less than a second ago refuses; the demo waits that long.
+    if (demoWait_ > 1.0f) {
+      demoWait_ = 0;
+      OpenTable(demoTable_);
+    }
+  }
+  const int n = NumCookies();
+  for (int i = 0; i < 3; ++i) {
+    if (cookies[i] != nullptr) Util::SetAlpha(cookies[i], n >= i + 1 ? 1.0f : 0.0f);
+  }
+  if (cookieTimer != nullptr) cookieTimer->object()->SetActive(n == 0);
+  if (!iconsShown_) {
+    iconsShown_ = true;
+    if (grandmasTable != nullptr) {
+      grandmasTable->SetActive(true);
+      if (SceneObject* picture = grandmasTable->Find("CookiePicture")) picture->Get<Sprite>()->pictureName = "lobby/cookie";
+      for (SceneObject* icon : cookies) {
+        if (icon != nullptr) icon->SetActive(true);
+      }
+    }
+  }
+}
+
+void Tables::OpenTable(int tableNum0) {
+  Game::OpenTable(tableNum0, Setup());
+}
+
+void Tables::ShowAdForCookies() {
+  if (!AdManager::AdExists()) {
+    Iris::ShowMessageWithTitle(NO_ADS_TITLE, NO_ADS_TEXT);
+    return;
+  }
+  AdManager::ViewAd(AdManager::AD_FOR_COOKIES);
+  if (adForCookiesAlert != nullptr) adForCookiesAlert->SetActive(false);
+}
+
+void Tables::PossiblyPromptToDoubleLeaguePoints() {
+  if (!promptToDoubleLeaguePoints) return;
+  promptToDoubleLeaguePoints = false;
+  if (!AdManager::AdExists() || Networking::username.empty()) return;
+  const int64_t earned = EarnedLeaguePoints();
+  if (earned < 2) return;
+  if (adForLeagueText != nullptr)
+    adForLeagueText->text = "You earned " + std::to_string(earned) + " league points while at this table.";
+  if (adForLeagueObject != nullptr) adForLeagueObject->SetActive(true);
+}
+
+void Tables::ViewAdForDoublePoints() {
+  if (!AdManager::AdExists()) {
+    Iris::ShowMessageWithTitle(NO_ADS_TITLE, NO_ADS_TEXT);
+    return;
+  }
+  leaguePointsToAward = EarnedLeaguePoints();
+  AdManager::ViewAd(AdManager::DOUBLE_LEAGUE_POINTS);
+  if (adForLeagueObject != nullptr) adForLeagueObject->SetActive(false);
+}
+
+void Tables::LeaguePointsDoubled() {
+  if (leagueDoubledText != nullptr)
+    leagueDoubledText->text = "Your " + std::to_string(leaguePointsToAward) + " league points from the last table were doubled.";
+  if (leagueDoubledAlert != nullptr) leagueDoubledAlert->SetActive(true);
+}
+
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+using lobbyui::FitToLines;
+using lobbyui::PanelButton;
+using widgets::GOLD;
+using widgets::WHITE;
+
+// Each table's cloth, as its felt has it, for its place in the lobby.
+constexpr uint32_t CLOTH[Tables::NUM_TABLES] = {0xB0602F, 0x1F7A3A, 0x1D5FA8, 0x9C1F2E,
+                                                0x5B2A86, 0x0E7C7B, 0x3A4350, 0x7A1F5C};
+
+Color cloth(int table, float shade) {
+  const uint32_t c = CLOTH[table];
+  const auto ch = [&](int shift) { return static_cast<float>((c >> shift) & 0xFF) / 255.0f * shade; };
+  return {ch(16), ch(8), ch(0), 1};
+}
+
+}  // namespace
+
+void Tables::Build() {
+  using namespace widgets;
+  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* root = canvas->parent();
+  auto* lobby = root->Add<Tables>();
+
+  Label(canvas, "Title", {0.5f, 1}, {0, -62}, {640, 70}, "Lumivale Poker", 50, GOLD, true);
+  TextLabel* bankrollText = Label(canvas, "Bankroll", {0.5f, 1}, {0, -128}, {640, 50}, "", 30, WHITE, true);
+  auto* bankroll = bankrollText->object()->Add<Bankroll>();
+  bankroll->label = bankrollText;
+  bankroll->animator = root->AddChild("BankrollAnimator")->Add<CustomAnimator>();
+
+  for (int t = 0; t < NUM_TABLES; ++t) {
+    const float x = t % 2 == 0 ? -175.0f : 175.0f;
+    const float y = -330.0f - 230.0f * static_cast<float>(t / 2);
+    SceneObject* card = Box(canvas, "Table" + std::to_string(t), {0.5f, 1}, {x, y}, {330, 210}, cloth(t, 0.8f),
+                            {1, 0.86f, 0.42f, 0.85f}, 4);
+    // Grandma's name leaves room for her cookie in the corner.
+    TextLabel* name = t == 0 ? Label(card, "Name", {0.5f, 0.5f}, {26, 62}, {252, 48}, "Grandma's Table", 30, WHITE, true)
+                             : Label(card, "Name", {0.5f, 0.5f}, {0, 62}, {300, 48}, "Table " + std::to_string(t), 30, WHITE, true);
+    FitToLines(name, 1);
+    TextLabel* blinds = Label(card, "Blinds", {0.5f, 0.5f}, {0, 8}, {300, 52}, BlindsText(t), 36, GOLD, true);
+    FitToLines(blinds, 1);
+    if (t == 0) {
+      SceneObject* row = Element(card, "Cookies", {0.5f, 0.5f}, {0, -58}, {300, 60});
+      for (int i = 0; i < 3; ++i) {
+        SceneObject* icon = Element(row, "Cookie" + std::to_string(i + 1), {0.5f, 0.5f}, {-66.0f + 66.0f * i, 0}, {54, 54});
+        icon->Add<Sprite>("lobby/cookie")->raycastTarget = false;
+        lobby->cookies[i] = icon;
+      }
+      SceneObject* timer = Element(card, "CookieTimer", {0.5f, 0.5f}, {0, -58}, {300, 50});
+      auto* timerLabel = timer->Add<TextLabel>("", 32);
+      timerLabel->bold = true;
+      timerLabel->color = WHITE;
+      lobby->cookieTimer = timer->Add<CookieTimer>();
+      lobby->cookieTimer->label = timerLabel;
+      timer->SetActive(false);
+      SceneObject* picture = Element(card, "CookiePicture", {0, 1}, {36, -42}, {56, 56});
+      picture->Add<Sprite>("")->raycastTarget = false;
+      lobby->grandmasTable = card;
+      card->SetActive(false);
+    } else {
+      TextLabel* buyIn = Label(card, "BuyIn", {0.5f, 0.5f}, {0, -52}, {300, 40}, "Buy-in " + MoneyText(t, BuyIn(t)), 24,
+                               {1, 1, 1, 0.85f});
+      FitToLines(buyIn, 1);
+    }
+    lobbyui::OnTap(card, [lobby, t] { lobby->OpenTable(t); });
+  }
+
+  lobbyui::TapButton(canvas, "Cashier", "buttons/button_check_call", {0.5f, 0}, {-232, 82}, {214, 84}, "CASHIER",
+                     [] { SceneSwitcher::OpenCashier(); });
+  lobbyui::TapButton(canvas, "Rankings", "buttons/button_raise", {0.5f, 0}, {0, 82}, {214, 84}, "RANKINGS",
+                     [] { SceneSwitcher::OpenRankings(); });
+  lobbyui::TapButton(canvas, "Menu", "buttons/button_new_hand", {0.5f, 0}, {232, 82}, {214, 84}, "MENU",
+                     [] { SceneSwitcher::OpenMenu(); });
+
+  lobby->adForCookiesAlert = lobbyui::Panel(
+      canvas, "AdForCookies", "Out of Cookies",
+      "Grandma has no cookies left. She bakes three more an hour after the last one, or right away if you watch an ad.",
+      {PanelButton{"WATCH AN AD", [lobby] { lobby->ShowAdForCookies(); }, false}, PanelButton{"LATER", nullptr}});
+  lobby->grandmasOutro = lobbyui::Panel(
+      canvas, "GrandmasOutro", "Thanks for Visiting!",
+      "Every visit to grandma's table costs a cookie. When all three are eaten, she bakes more within the hour.",
+      {PanelButton{"OK", nullptr}});
+  lobby->adForLeagueObject = lobbyui::Panel(
+      canvas, "AdForLeague", "Double Your Points", "", {PanelButton{"WATCH AN AD", [lobby] { lobby->ViewAdForDoublePoints(); }, false},
+                                                        PanelButton{"NO THANKS", nullptr}},
+      &lobby->adForLeagueText);
+  lobby->leagueDoubledAlert =
+      lobbyui::Panel(canvas, "LeagueDoubled", "Points Doubled", "", {PanelButton{"OK", nullptr}}, &lobby->leagueDoubledText);
+  // On the desktop a table's number opens it, unless a panel is up.
+  for (int t = 0; t < NUM_TABLES; ++t) {
+    const std::string action = "open_table_" + std::to_string(t);
+    KeyMap::Map(static_cast<Key>(static_cast<int>(Key::Digit0) + t), action);
+    KeyActions::Bind(action, root, [lobby, t] {
+      for (SceneObject* panel : {lobby->leagueDoubledAlert, lobby->adForLeagueObject, lobby->grandmasOutro, lobby->adForCookiesAlert}) {
+        if (panel != nullptr && panel->activeSelf()) return;
+      }
+      lobby->OpenTable(t);
+    });
+  }
+  lobbyui::OnBack(root, [lobby] {
+    for (SceneObject* panel : {lobby->leagueDoubledAlert, lobby->adForLeagueObject, lobby->grandmasOutro, lobby->adForCookiesAlert}) {
+      if (panel != nullptr && panel->activeSelf()) {
+        panel->SetActive(false);
+        return;
+      }
+    }
+  });
+}
+
+void Tables::Register() {
+  Settings::SetDefault(TABLE_SETTING, "-1");
+  Scenes::Register(SCENE, &Tables::Build);
+  PersistentSound::soundsMuted = [] { return Sounds::noSound; };
+}
+
+namespace {
+// Registered when lumi_lobby is linked whole into the game.
+const bool registered = (Tables::Register(), true);
+}  // namespace
+
+}  // namespace lumi

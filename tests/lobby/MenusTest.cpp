@@ -1,0 +1,150 @@
+// The menu, options and rankings screens: reached and closed through the
+// scene stack, the options stored and taken by the next table, and a
+// rankings screen that says what it cannot show.
+#include <gtest/gtest.h>
+
+#include "LobbyFixture.h"
+#include "animation/CustomAnimation.h"
+#include "league/Networking.h"
+#include "platform/Keys.h"
+#include "table/Opponent.h"
+#include "table/Sounds.h"
+
+namespace lumi {
+namespace {
+
+class MenusTest : public test::LobbyTest {
+ protected:
+  void tapClose() {
+    ASSERT_TRUE(tap("RedCloseBox"));
+    frames(2);
+  }
+  void choose(const std::string& button) {
+    ASSERT_TRUE(tap(button)) << button;
+    frames(1);
+  }
+};
+
+TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
+  test::LogCapture log;
+  openLobby();
+  ASSERT_TRUE(tap("Menu"));
+  frames(2);
+  ASSERT_EQ(scene(), Menu::SCENE);
+  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Menu", "Tables"}));
+  const std::pair<const char*, const char*> entries[] = {
+      {"Options", "OPTIONS"}, {"Rankings", "RANKINGS"}, {"Cashier", "CASHIER"}, {"Video", "STRATEGY VIDEO"},
+      {"ChangeLeagueName", "CHANGE LEAGUE NAME"}};
+  for (const auto& [name, label] : entries) EXPECT_EQ(widgets::ButtonLabel(find(name))->text, label);
+  // Without a league name the name change is dimmed and does nothing.
+  EXPECT_TRUE(shown("Dim"));
+  Networking::username = "heroine";
+  frames(1);
+  EXPECT_FALSE(shown("Dim"));
+
+  // Screens nobody built yet are refused, and the menu stays.
+  ASSERT_TRUE(tap("Video"));
+  frames(2);
+  EXPECT_EQ(scene(), Menu::SCENE);
+  EXPECT_TRUE(log.contains("cannot open the screen \"Video\""));
+
+  ASSERT_TRUE(tap("Options"));
+  frames(2);
+  ASSERT_EQ(scene(), OptionsScreen::SCENE);
+  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Options", "Menu", "Tables"}));
+  // Esc is the close box's key.
+  ASSERT_TRUE(KeyInput::Press(Key::Escape));
+  frames(2);
+  EXPECT_EQ(scene(), Menu::SCENE);
+  ASSERT_TRUE(tap("Rankings"));
+  frames(2);
+  ASSERT_EQ(scene(), RankingsScreen::SCENE);
+  EXPECT_EQ(text("Standings"), RankingsScreen::NOT_LOADED);
+  tapClose();
+  tapClose();
+  EXPECT_EQ(scene(), Tables::SCENE);
+  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Tables"}));
+}
+
+TEST_F(MenusTest, RankingsSayTheLeagueNeedsAUsername) {
+  openLobby();
+  ASSERT_TRUE(tap("Rankings"));
+  frames(2);
+  ASSERT_EQ(scene(), RankingsScreen::SCENE);
+  EXPECT_EQ(text("Title"), "Rankings");
+  EXPECT_EQ(text("Standings"),
+            "Your league standings appear here once you have a league username.\n\nThe league's sign-up is not part of this build yet.");
+}
+
+TEST_F(MenusTest, TheOptionsAreStoredAndShownChosen) {
+  ASSERT_TRUE(Scenes::LoadNow(OptionsScreen::SCENE));
+  frames(1);
+  const std::pair<const char*, const char*> rows[] = {{"Row0", "Animations"},  {"Row1", "Sounds"},
+                                                      {"Row2", "Blinds double"}, {"Row3", "Opponents"},
+                                                      {"Row4", "Name my hand"},  {"Row5", "Opponents play"}};
+  for (const auto& [name, title] : rows) EXPECT_EQ(text(name), title);
+  EXPECT_EQ(text("Note"), "A table takes these when it opens.");
+  const auto chosen = [&](const std::string& button) {
+    return find(button)->Get<Sprite>()->pictureName == "buttons/button_check_call";
+  };
+  EXPECT_TRUE(chosen("prefs_animation_0"));
+  EXPECT_FALSE(chosen("prefs_animation_2"));
+  struct Pick {
+    const char* button;
+    const char* key;
+    int value;
+    const char* label;
+  };
+  const Pick picks[] = {{"prefs_animation_2", "prefs_animation", 2, "Off"}, {"prefs_sound_1", "prefs_sound", 1, "Off"},
+                        {"prefs_blinds_3", "prefs_blinds", 3, "15 min"},    {"prefs_opponents_2", "prefs_opponents", 2, "Three"},
+                        {"prefs_hand_name_1", "prefs_hand_name", 1, "On"},  {"prefs_bot_level_1", "prefs_bot_level", 1, "Expert"}};
+  for (const Pick& p : picks) {
+    SCOPED_TRACE(p.button);
+    EXPECT_EQ(widgets::ButtonLabel(find(p.button))->text, p.label);
+    choose(p.button);
+    EXPECT_EQ(prefs->GetInt(p.key, -1), p.value);
+    EXPECT_TRUE(chosen(p.button));
+  }
+  EXPECT_FALSE(chosen("prefs_animation_0"));
+  // A stored value the row does not offer shows as the first choice.
+  prefs->SetInt("prefs_sound", 7);
+  SceneStack::EnsureInitialised();
+  SceneStack::ReloadScene();
+  frames(2);
+  EXPECT_TRUE(chosen("prefs_sound_0"));
+}
+
+TEST_F(MenusTest, TheNextTableTakesTheOptions) {
+  std::vector<int> levels;
+  Tables::botForLevel = [&](int level) {
+    levels.push_back(level);
+    return std::make_unique<FixedVectorBot>();
+  };
+  ASSERT_TRUE(Scenes::LoadNow(OptionsScreen::SCENE));
+  SceneStack::EnsureInitialised();
+  frames(1);
+  choose("prefs_opponents_1");
+  choose("prefs_animation_2");
+  choose("prefs_bot_level_1");
+  // With sounds on, a tap clicks.
+  EXPECT_FALSE(audio->played().empty());
+  choose("prefs_sound_1");
+  audio->Clear();
+  choose("prefs_blinds_0");
+  EXPECT_TRUE(audio->played().empty()) << "sounds off: no click";
+
+  SceneStack::PushScene(Tables::SCENE);
+  frames(2);
+  sitAt(1);
+  ASSERT_EQ(scene(), GameBoardScene::SCENE);
+  TableView* view = TableView::singleton;
+  // One opponent, in seat 3.
+  for (int s = 1; s <= 5; ++s) EXPECT_EQ(view->opponents[static_cast<size_t>(s - 1)]->object()->activeSelf(), s == 3) << s;
+  EXPECT_TRUE(CustomAnimation::noAnimation);
+  EXPECT_TRUE(Sounds::noSound);
+  ASSERT_FALSE(levels.empty());
+  EXPECT_EQ(levels.back(), 1);
+}
+
+}  // namespace
+}  // namespace lumi

@@ -1,0 +1,163 @@
+// The lobby's screens as they are drawn with the game's fonts: their texts
+// (read from the screens' labels), every label inside its box on the lines
+// it is meant for, and the colours where the player looks for them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "LobbyFixture.h"
+#include "app/SdlRenderer.h"
+#include "app/SdlText.h"
+#include "lobby/LobbyWidgets.h"
+#include "platform/DrawList.h"
+#include "platform/FrameLoop.h"
+
+namespace lumi {
+namespace {
+
+class ScreensPicture : public test::LobbyTest {
+ protected:
+  static constexpr int W = 450, H = 800;
+  void SetUp() override {
+    LobbyTest::SetUp();
+    fonts = std::make_shared<app::FontLibrary>();
+    std::string error;
+    ASSERT_TRUE(fonts->Load(&error)) << error;
+    TextMeasurer::Set(std::make_shared<app::SdlTextMeasurer>(fonts));
+    surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    renderer = std::make_unique<app::SdlRenderer>(sdl, fonts, app::SdlRenderer::Drawing::Composed);
+    PointerInput::Main().SetScreen(W, H, 1);
+  }
+  void TearDown() override {
+    Scenes::Reset();
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    TextMeasurer::Set(nullptr);
+    fonts.reset();
+    LobbyTest::TearDown();
+  }
+  void show(const std::string& scene) {
+    ASSERT_TRUE(Scenes::LoadNow(scene));
+    for (int i = 0; i < 4; ++i) {
+      ScreenView(W, H).FitCanvases();
+      FrameLoop::Main().RunFrame(1.0f / 60);
+    }
+    const ScreenView view(W, H);
+    view.FitCanvases();
+    renderer->Draw(view);
+    SDL_RenderPresent(sdl);
+  }
+  SDL_Color pixel(Vec2 at) const {
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(at.y) * surface->pitch;
+    Uint32 v;
+    std::memcpy(&v, row + static_cast<int>(at.x) * 4, 4);
+    SDL_Color c;
+    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+  SDL_Color at(const std::string& name, Vec2 offset = {0, 0}) {
+    SceneObject* o = find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o != nullptr ? pixel(PointerInput::Main().ScreenPositionOf(o) + offset) : SDL_Color{};
+  }
+  // The share of a box around an object's centre in a colour.
+  template <typename F>
+  double share(const std::string& name, float halfWidth, float halfHeight, F test) {
+    const Vec2 c = PointerInput::Main().ScreenPositionOf(find(name));
+    int hits = 0, all = 0;
+    for (float y = c.y - halfHeight; y < c.y + halfHeight; ++y) {
+      for (float x = c.x - halfWidth; x < c.x + halfWidth; ++x, ++all) hits += test(pixel({x, y})) ? 1 : 0;
+    }
+    return all > 0 ? static_cast<double>(hits) / all : 0;
+  }
+  // Every label of the screen fits its box: no more lines than fit its height.
+  void everyLabelFits() {
+    for (SceneObject* root : Scenes::Roots()) {
+      if (root->persistent) continue;
+      std::vector<SceneObject*> todo{root};
+      while (!todo.empty()) {
+        SceneObject* o = todo.back();
+        todo.pop_back();
+        for (const auto& child : o->children()) todo.push_back(child.get());
+        const auto* label = o->Get<TextLabel>();
+        if (label == nullptr || label->text.empty() || !o->ActiveInHierarchy()) continue;
+        const float needed = static_cast<float>(lobbyui::LinesOf(label)) * TextMeasurer::Current().LineHeight(label->fontSize);
+        EXPECT_LE(needed, label->BoxSize().y * 1.05f) << o->name << ": \"" << label->text << "\"";
+      }
+    }
+  }
+
+  std::shared_ptr<app::FontLibrary> fonts;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<app::SdlRenderer> renderer;
+};
+
+bool gold(SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; }
+bool white(SDL_Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+TEST_F(ScreensPicture, TheLobby) {
+  Bankroll::SetBankroll(123456);
+  show(Tables::SCENE);
+  EXPECT_EQ(text("Title"), "Lumivale Poker");
+  EXPECT_EQ(text("Bankroll"), "Bankroll: 123456 chips");
+  everyLabelFits();
+  // The big blinds of the high tables on one line each, at a readable size.
+  for (int t : {5, 6, 7}) {
+    const auto* blinds = find("Table" + std::to_string(t))->Find("Blinds")->Get<TextLabel>();
+    EXPECT_EQ(lobbyui::LinesOf(blinds), 1) << blinds->text;
+    EXPECT_GE(blinds->fontSize, 24) << blinds->text;
+  }
+  EXPECT_GT(share("Title", 100, 12, gold), 0.1);
+  EXPECT_GT(share("Bankroll", 100, 8, white), 0.1);
+  // Each table in its cloth: grandma's brown, table 1 green, table 2 blue, table 3 red.
+  const SDL_Color g = at("Table0", {-70, 0}), t1 = at("Table1", {-85, 0}), t2 = at("Table2", {-85, 0}), t3 = at("Table3", {-85, 0});
+  EXPECT_GT(g.r, g.b + 50);
+  EXPECT_GT(t1.g, t1.r + 40);
+  EXPECT_GT(t2.b, t2.r + 50);
+  EXPECT_GT(t3.r, t3.g + 50);
+  // Grandma's three cookies, golden brown.
+  for (int i = 1; i <= 3; ++i) {
+    const SDL_Color c = at("Cookie" + std::to_string(i), {6, -6});
+    EXPECT_GT(c.r, c.b + 60) << i;
+    EXPECT_GT(c.r, 120) << i;
+  }
+}
+
+TEST_F(ScreensPicture, TheMenuOptionsAndRankings) {
+  show(Menu::SCENE);
+  EXPECT_EQ(text("Title"), "Menu");
+  EXPECT_EQ(widgets::ButtonLabel(find("Video"))->text, "STRATEGY VIDEO");
+  everyLabelFits();
+  const SDL_Color pill = at("Options", {-100, 0});
+  EXPECT_GT(pill.b, pill.r + 40) << "the entries are blue pills";
+  const SDL_Color close = at("RedCloseBox", {-8, 0});
+  EXPECT_GT(close.r, close.g + 80);
+
+  prefs->SetInt("prefs_sound", 1);
+  show(OptionsScreen::SCENE);
+  EXPECT_EQ(text("Title"), "Options");
+  EXPECT_EQ(text("Row1"), "Sounds");
+  everyLabelFits();
+  const SDL_Color on = at("prefs_sound_0", {-50, 0}), off = at("prefs_sound_1", {-50, 0});
+  EXPECT_GT(off.g, off.r + 40) << "the chosen value is green";
+  EXPECT_LT(std::abs(on.r - on.b), 40) << "the others are grey";
+
+  show(RankingsScreen::SCENE);
+  EXPECT_EQ(text("Standings"), RankingsScreen::NO_USERNAME);
+  everyLabelFits();
+  EXPECT_GT(share("Standings", 200, 100, white), 0.01);
+}
+
+TEST_F(ScreensPicture, StartUp) {
+  show(GameStartup::SCENE);
+  EXPECT_EQ(text("Title"), "Lumivale Poker");
+  EXPECT_GT(share("Title", 120, 15, gold), 0.1);
+}
+
+}  // namespace
+}  // namespace lumi
