@@ -31,8 +31,12 @@ TEST_F(ListenerTest, OneRequestAndOneReplyPerConnection) {
   auto created = SendRequest(server->port(), Body(p::CREATE_USER, {"device-1", "Alice"}));
   EXPECT_EQ(created.transportStatus, p::TRANSPORT_OK);
   EXPECT_FALSE(created.closedEarly);
-  EXPECT_EQ(created.body, Bytes{p::SUCCESS});
-  auto standings = SendRequest(server->port(), Body(p::SYNC_STATS3, {"Alice", "0_0"}));
+  ASSERT_FALSE(created.body.empty());
+  EXPECT_EQ(created.body[0], p::SUCCESS);
+  Message reply(created.body);
+  reply.readByte();
+  const std::string secret = reply.readString();
+  auto standings = SendRequest(server->port(), Body(p::SYNC_STATS3, {"Alice", "0_0", secret}));
   ASSERT_EQ(standings.transportStatus, p::TRANSPORT_OK);
   ASSERT_FALSE(standings.body.empty());
   EXPECT_EQ(standings.body[0], p::SUCCESS);
