@@ -15,6 +15,7 @@ namespace lumi::server {
 struct ServerConfig {
   ListenerOptions listener;
   std::string db;
+  DatabaseOptions database;
   int64_t pointsKey = 0;
   LeagueSettings league;
   std::string dataDir;
@@ -26,6 +27,9 @@ enum class ParseOutcome { Run, Help, Version, Error };
 // that they do not show in the process list.
 ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std::string* error);
 std::string ServerUsage();
+
+// The cores this process may run on (its CPU mask), not the machine's count.
+int UsableCores();
 
 // $XDG_DATA_HOME/lumileague, else ~/.local/share/lumileague.
 std::string DefaultServerDataDir();

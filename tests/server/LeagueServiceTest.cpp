@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <thread>
@@ -311,6 +312,31 @@ TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlik
   auto s = v1->acquire();
   EXPECT_EQ(s->query("SELECT COUNT(*) FROM app_start_days").at(0).integer(0), 2);
   EXPECT_EQ(s->query("SELECT SUM(starts) FROM app_start_days").at(0).integer(0), 3);
+}
+
+TEST_P(LeagueServiceTest, LongStatementsAndHeldLocksFailAfterTheirTimeOuts) {
+  DatabaseOptions quick;
+  quick.poolSize = 1;
+  quick.statementTimeoutMs = 200;
+  quick.lockTimeoutMs = 200;
+  auto timed = scratch->open(quick);
+  const std::string slow = GetParam() == "sqlite"
+                               ? "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"
+                               : "SELECT pg_sleep(30)";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(timed->acquire()->query(slow), DbError);
+
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  LeagueService waiting(*timed, settings, [this] { return now.load(); });
+  auto holder = scratch->open(1);
+  auto lock = holder->acquire();
+  lock->begin(true);
+  lock->execute("UPDATE users SET display_name = display_name WHERE username = 'Alice'");  // holds the row (and SQLite's write lock)
+  EXPECT_THROW(waiting.updatePoints({"Alice", 10}), DbError);
+  lock->rollback();
+  // Bounded: a few time-outs, never the 30 s of the statement or a wait for ever.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(waiting.updatePoints({"Alice", 10}), Points::Accepted);
 }
 
 TEST_P(LeagueServiceTest, MigrationIsRepeatableAndRefusesANewerSchema) {

@@ -120,7 +120,7 @@ TEST_F(RequestHandlerTest, AClientThatKnowsOnlyTheUsernameCannotActForTheAccount
   EXPECT_EQ(hash.find(secret), std::string::npos);
 
   test::LogCapture log;
-  for (const std::string& wrong : {std::string(), other, secret.substr(0, 63) + "0", std::string("x")}) {
+  for (const std::string& wrong : {std::string(), other, secret.substr(0, 63) + (secret.back() == '0' ? "1" : "0"), std::string("x")}) {
     EXPECT_EQ(status(withSecret(Body(p::NAME_CHANGE, {"Alice", "Mallory"}), wrong)), p::REFUSED) << wrong;
     EXPECT_EQ(status(points("Alice", 90005000, wrong)), p::REFUSED) << wrong;
     EXPECT_EQ(status(withSecret(Body(p::CREATE_NEW_LEAGUE, {"Alice", "Amateur\nLeague Mid"}), wrong)), p::REFUSED) << wrong;
