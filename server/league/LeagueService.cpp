@@ -231,21 +231,28 @@ void LeagueService::letGoOfEndedLeagues(DbSession& s, int64_t now) {
   }
 }
 
-std::optional<protocol::Standings> LeagueService::standings(const std::string& rawName, const std::string& variation) {
+std::optional<protocol::Standings> LeagueService::standings(const std::string& rawName, const std::string& variation,
+                                                            const std::string* secret, Access* access) {
   const std::string username = NormalName(rawName);
   const int64_t now = now_();
-  std::vector<DbRow> rows;
-  {
-    auto session = db_.acquire();
-    rows = session->query(
-        "SELECT u.id, u.base_points, u.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at "
-        "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?",
-        {username});
-  }
+  if (access != nullptr) *access = Access::UnknownUser;
+  auto session = db_.acquire();
+  std::vector<DbRow> rows = session->query(
+      "SELECT u.id, u.base_points, u.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, u.secret_hash "
+      "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?",
+      {username});
   if (rows.empty()) return std::nullopt;
+  if (secret != nullptr && !rows[0].isNull(8) && !SecretMatches(*secret, rows[0].text(8))) {
+    if (access != nullptr) *access = Access::Refused;
+    return std::nullopt;
+  }
+  if (access != nullptr) *access = Access::Granted;
   const int64_t userId = rows[0].integer(0);
   if (rows[0].isNull(3)) {
     // A user without a league (never placed, or the league is gone) joins one now.
+    {
+      auto done = std::move(session);
+    }
     db_.transaction(true, [&](DbSession& s) { joinLeague(s, userId, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now); });
     return standings(username, variation);
   }
@@ -260,7 +267,6 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   out.secondsLeft = static_cast<int32_t>(std::clamp<int64_t>(ends - now, 0, INT32_MAX));
   out.frozen = now >= freezes;
 
-  auto session = db_.acquire();
   if (!variation.empty() && variation != u.text(2)) {
     session->execute("UPDATE users SET variation = ? WHERE id = ?", {variation, userId});
   }

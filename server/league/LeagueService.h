@@ -66,7 +66,10 @@ class LeagueService {
   // The title createNewLeague accepts for the user; empty for an unknown user.
   std::string earnedTitle(const std::string& username);
   // Nullopt for a user the server does not know.
-  std::optional<protocol::Standings> standings(const std::string& username, const std::string& variation);
+  // With a secret, the account's secret is checked in the same look-up:
+  // *access says Refused (and nullopt comes back) when it does not match.
+  std::optional<protocol::Standings> standings(const std::string& username, const std::string& variation,
+                                               const std::string* secret = nullptr, Access* access = nullptr);
   PointsOutcome updatePoints(const protocol::PointsRecord& record);
   Outcome changeName(const std::string& username, const std::string& newName);
   // Counted per device and day. An account older than secrets, named from

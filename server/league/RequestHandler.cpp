@@ -136,10 +136,14 @@ bool RequestHandler::authorised(const std::string& username, const std::string& 
     case LeagueService::Access::UnknownUser: return true;  // the request itself reports it
     case LeagueService::Access::Refused: break;
   }
+  refused(username, secret, code, peer);
+  return false;
+}
+
+void RequestHandler::refused(const std::string& username, const std::string& secret, int code, const std::string& peer) {
   refusals_.write(logging::Level::Warning, "secret " + NormalName(username),
                   peer + ": refused request " + std::to_string(code) + " for " + quoted(username) + ": " +
                       (secret.empty() ? "no account secret" : "wrong account secret"));
-  return false;
 }
 
 Reply RequestHandler::dispatch(int code, Message& request, const std::string& peer) {
@@ -204,8 +208,13 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
       in.end();
       if (!ValidVariationId(variation)) throw Malformed("bad experiment variation " + quoted(variation));
-      if (!authorised(name, secret, code, peer)) return status(p::REFUSED);
-      auto standings = service_.standings(name, variation);
+      // The secret is checked in the standings' own look-up: this is the request the game sends most.
+      LeagueService::Access access = LeagueService::Access::UnknownUser;
+      auto standings = service_.standings(name, variation, &secret, &access);
+      if (access == LeagueService::Access::Refused) {
+        refused(name, secret, code, peer);
+        return status(p::REFUSED);
+      }
       if (!standings) {
         log_.write(logging::Level::Info, "unknown user", peer + ": SYNC_STATS3 for unknown user " + quoted(name));
         return status(p::ERROR);

@@ -31,6 +31,7 @@ class RequestHandler {
   Reply dispatch(int code, Message& request, const std::string& peer);
   // False (and logged once per account and hour) when the request may not act for the user.
   bool authorised(const std::string& username, const std::string& secret, int code, const std::string& peer);
+  void refused(const std::string& username, const std::string& secret, int code, const std::string& peer);
   LeagueService& service_;
   int64_t pointsKey_;
   LogThrottle log_;

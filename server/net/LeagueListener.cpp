@@ -320,6 +320,10 @@ LeagueListener::~LeagueListener() { Stop(); }
 void LeagueListener::Start() {
   Impl& s = *impl_;
   if (s.started) return;
+  // Started again after a stop: the old sockets and timers go before their loops.
+  s.acceptors.clear();
+  s.retryTimers.clear();
+  s.loops.clear();
   const int n = s.options.threads < 1 ? 1 : s.options.threads;
   for (int i = 0; i < n; ++i) s.loops.push_back(std::make_unique<Impl::Loop>());
   asio::io_context& first = s.loops[0]->io;
@@ -337,6 +341,8 @@ void LeagueListener::Start() {
     if (!ec) acceptor->bind(endpoint, ec);
     if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
+      // Every socket and timer goes before the loops they belong to.
+      acceptor.reset();
       s.acceptors.clear();
       s.retryTimers.clear();
       s.loops.clear();
