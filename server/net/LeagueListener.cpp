@@ -3,6 +3,9 @@
 #define ASIO_STANDALONE
 #define ASIO_NO_DEPRECATED
 #include <asio.hpp>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -207,11 +210,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     arm(started_ + std::chrono::milliseconds(owner_.options.requestTimeoutMs) - std::chrono::steady_clock::now(), "no reply sent");
     if (!RequestHandler::NeedsDatabase(body_)) return reply(owner_.handler.handle(body_, peer_));
     auto self = shared_from_this();
-    const bool queued = owner_.database->submit([self] {
-      Reply r = self->owner_.handler.handle(self->body_, self->peer_);
-      asio::post(self->socket_.get_executor(), [self, r = std::move(r)]() mutable { self->reply(std::move(r)); });
-    });
+    phase_.store(IN_DATABASE);
+    const bool queued = owner_.database->submit([self] { self->answerFromDatabaseThread(); });
     if (!queued) {
+      phase_.store(ON_LOOP);
       ++owner_.databaseBusy;
       owner_.log.write(logging::Level::Warning, "database busy",
                        "database work queue full (" + std::to_string(owner_.options.databaseQueue) + "); sending clients to the other server");
@@ -219,9 +221,50 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
   }
 
-  void reply(Reply r) {
+  // On a database thread. The reply (a few hundred bytes into an empty
+  // socket buffer) nearly always leaves in one send from here, which spares
+  // the client a wake-up of the loop; the loop then only closes. While the
+  // request is with the database the loop does nothing with the socket but
+  // its deadline, and the phase decides which of the two acts.
+  void answerFromDatabaseThread() {
+    auto self = shared_from_this();
+    // Closed at its deadline while it waited in the queue: no one waits for the answer.
+    if (phase_.load() == TIMED_OUT) {
+      asio::post(executor(), [self] { self->finish(); });
+      return;
+    }
+    Reply r = owner_.handler.handle(body_, peer_);
+    int expected = IN_DATABASE;
+    if (!phase_.compare_exchange_strong(expected, REPLYING)) {
+      // The deadline closed it meanwhile.
+      asio::post(executor(), [self] { self->finish(); });
+      return;
+    }
+    Bytes frame = protocol::replyFrame(r.transportStatus, r.body);
+    const ssize_t sent = ::send(socket_.native_handle(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent == static_cast<ssize_t>(frame.size())) {
+      ++owner_.served;
+      ::shutdown(socket_.native_handle(), SHUT_WR);
+      asio::post(executor(), [self] { self->finish(); });
+      return;
+    }
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      asio::post(executor(), [self] { self->finish(); });
+      return;
+    }
+    frame.erase(frame.begin(), frame.begin() + (sent > 0 ? sent : 0));
+    asio::post(executor(), [self, rest = std::move(frame)]() mutable {
+      self->phase_.store(ON_LOOP);
+      self->arm(std::chrono::milliseconds(self->owner_.options.requestTimeoutMs), "no reply sent");
+      self->writeFrame(std::move(rest));
+    });
+  }
+
+  void reply(Reply r) { writeFrame(protocol::replyFrame(r.transportStatus, r.body)); }
+
+  void writeFrame(Bytes frame) {
     if (done_) return;
-    out_ = protocol::replyFrame(r.transportStatus, r.body);
+    out_ = std::move(frame);
     auto self = shared_from_this();
     asio::async_write(socket_, asio::buffer(out_), [self](const asio::error_code& e, size_t) {
       if (!e) {
@@ -235,6 +278,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void timedOut(const char* what) {
     if (done_) return;
+    int phase = phase_.load();
+    if (phase == IN_DATABASE && !phase_.compare_exchange_strong(phase, TIMED_OUT)) phase = phase_.load();
+    // A database thread is sending the reply: it closes the connection when done.
+    if (phase == REPLYING) return;
     ++owner_.timedOut;
     owner_.log.write(logging::Level::Info, what, peer_ + ": closed: " + what + " in time");
     finish();
@@ -258,6 +305,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Bytes out_;
   std::string peer_;
   bool done_ = false;
+  // Who may touch the socket: the loop, or (while the request is with the
+  // database) a database thread once it has the reply.
+  enum Phase { ON_LOOP, IN_DATABASE, REPLYING, TIMED_OUT };
+  std::atomic<int> phase_{ON_LOOP};
 };
 
 bool outOfDescriptors(const asio::error_code& ec) {

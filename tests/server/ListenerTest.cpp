@@ -158,6 +158,8 @@ TEST_F(ListenerTest, AStalledDatabaseHoldsOnlyTheRequestsThatNeedIt) {
   options.threads = 1;
   options.databaseThreads = 2;
   options.databaseQueue = 4;
+  // Shorter than the lock time-out: the deadline closes the ones still with the database.
+  options.requestTimeoutMs = 1000;
   server = std::make_unique<test::RunningServer>(*db, options);
   // Another writer holds the database.
   auto holder = scratch.open(1);
@@ -178,11 +180,19 @@ TEST_F(ListenerTest, AStalledDatabaseHoldsOnlyTheRequestsThatNeedIt) {
   EXPECT_EQ(SendRequest(server->port(), Body(p::TOURNAMENT_PARAMS), 1200).transportStatus, p::TRANSPORT_OK);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
   for (auto& t : signups) t.join();
-  // Those past the queue were sent to the other server at once; the rest failed at the lock time-out.
+  // Those past the queue were sent to the other server at once; the rest were
+  // closed at their deadline or failed at the lock time-out.
   EXPECT_EQ(failedOver.load(), 8);
   EXPECT_GE(server->listener().stats().databaseBusy, 2u);
+  EXPECT_GE(server->listener().stats().timedOut, 1u);
   lock->rollback();
-  EXPECT_EQ(SendRequest(server->port(), Body(p::CREATE_USER, {"device-9", "Player9"})).transportStatus, p::TRANSPORT_OK);
+  // Once the database is free again, so is the server (the work already queued drains first).
+  bool served = false;
+  for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+    served = SendRequest(server->port(), Body(p::CREATE_USER, {"device-9", "Player9"})).transportStatus == p::TRANSPORT_OK;
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(served);
 }
 
 TEST_F(ListenerTest, ServesSeveralAddressesAndNamesAnAddressItCannotBind) {
