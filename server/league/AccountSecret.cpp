@@ -29,10 +29,21 @@ std::string NewAccountSecret() {
   return hex(bytes.data(), bytes.size());
 }
 
+namespace {
+// Fetched once: the implicit fetch behind EVP_sha256() takes a lock shared by
+// every thread on every call.
+const EVP_MD* sha256() {
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md;
+}
+
+}  // namespace
+
 std::string HashAccountSecret(std::string_view secret) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  if (EVP_Digest(secret.data(), secret.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
+  const EVP_MD* md = sha256();
+  if (md == nullptr || EVP_Digest(secret.data(), secret.size(), digest.data(), &length, md, nullptr) != 1) {
     throw std::runtime_error("SHA-256 failed");
   }
   return hex(digest.data(), length);

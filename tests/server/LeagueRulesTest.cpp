@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <random>
 #include <vector>
 
 #include "league/LeagueRules.h"
+#include "league/LogThrottle.h"
+#include "league/RateLimit.h"
+#include "support/TestSupport.h"
 
 namespace lumi::server {
 namespace {
@@ -160,6 +165,31 @@ TEST(LeagueRules, ManySmallReportsSpendOneBucket) {
   }
   EXPECT_EQ(accepted, 3);
   EXPECT_EQ(total, 3000);
+}
+
+TEST(LeagueRules, RepeatedLogLinesAreHeldBackAndCounted) {
+  test::LogCapture log;
+  LogThrottle throttle(2, std::chrono::milliseconds(200));
+  int written = 0;
+  for (int i = 0; i < 10; ++i) written += throttle.write(logging::Level::Warning, "bad", "bad request " + std::to_string(i)) ? 1 : 0;
+  EXPECT_EQ(written, 2);
+  EXPECT_TRUE(throttle.write(logging::Level::Warning, "other", "another kind"));  // each kind has its own share
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_TRUE(throttle.write(logging::Level::Warning, "bad", "bad request again"));
+  EXPECT_TRUE(log.contains("bad request again (8 like it not logged)"));
+  EXPECT_FALSE(log.contains("bad request 2"));
+}
+
+TEST(LeagueRules, RateLimitsRefillAndForgetIdleKeys) {
+  RateLimiter limit(2, 1, 2);
+  EXPECT_TRUE(limit.take("a", 0));
+  EXPECT_TRUE(limit.take("a", 0));
+  EXPECT_FALSE(limit.take("a", 0.5));
+  EXPECT_TRUE(limit.take("a", 1.5));
+  EXPECT_TRUE(limit.take("b", 1.5));
+  // A third key while both others are still spending: the table starts afresh instead of growing.
+  EXPECT_TRUE(limit.take("c", 1.6));
+  EXPECT_TRUE(limit.take("a", 1.6));
 }
 
 TEST(LeagueRules, GeneratedNamesAreValid) {
