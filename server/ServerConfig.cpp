@@ -219,7 +219,7 @@ std::string ServerUsage() {
          "Settings: server.listen, server.db, server.data_dir, server.threads,\n"
          "server.request_timeout_ms (10000), server.first_frame_timeout_ms (2500),\n"
          "server.max_connections (10000), server.max_connections_per_address (100),\n"
-         "db.threads (8), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
+         "db.threads (as many as the network threads), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
          "signup.per_device_per_day (5), signup.per_address_per_hour (60), league.points_key,\n"
          "league.length_seconds (604800), league.freeze_seconds (3600),\n"
          "league.join_window_seconds (86400), league.size (25), league.name_suggestions (8),\n"

@@ -55,7 +55,7 @@ const char* USAGE =
     "  --idle N             idle connections held open during the run (0)\n"
     "  --users N            league users to create first (200)\n"
     "  --server-threads N   network threads of the in-process server (its usable cores, at most 8)\n"
-    "  --db-threads N       database threads of the in-process server (8)\n"
+    "  --db-threads N       database threads of the in-process server (as many as network threads)\n"
     "\n"
     "Prints requests per second and the p50/p99 latency of SYNC_STATS3 over fresh\n"
     "connections. Exits 1 when a request failed or an idle connection was dropped.\n";
@@ -175,10 +175,11 @@ int main(int argc, char** argv) {
   if (!o.db.empty()) {
     const int threads = o.serverThreads > 0 ? o.serverThreads : std::clamp(UsableCores(), 1, 8);
     ListenerOptions lo;
+    lo.threads = threads;
     if (o.databaseThreads > 0) lo.databaseThreads = o.databaseThreads;
     try {
       DatabaseOptions dbo;
-      dbo.poolSize = static_cast<size_t>(lo.databaseThreads);
+      dbo.poolSize = static_cast<size_t>(lo.effectiveDatabaseThreads());
       db = Database::Open(o.db, dbo);
       MigrateSchema(*db);
     } catch (const std::exception& e) {
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
     host = "127.0.0.1";
     port = listener->Port();
     std::printf("server: in this process, %s, %d network threads, %d database threads\n", db->description().c_str(), threads,
-                lo.databaseThreads);
+                lo.effectiveDatabaseThreads());
   } else if (!SplitHostPort(o.target, &host, &port)) {
     std::fprintf(stderr, "lumileague-load: --target needs HOST:PORT\n");
     return 2;

@@ -402,7 +402,7 @@ void LeagueListener::Start() {
     s.acceptors.push_back(std::move(acceptor));
     s.retryTimers.push_back(std::make_unique<asio::steady_timer>(first));
   }
-  s.database = std::make_unique<WorkPool>(s.options.databaseThreads, static_cast<size_t>(std::max(1, s.options.databaseQueue)));
+  s.database = std::make_unique<WorkPool>(s.options.effectiveDatabaseThreads(), static_cast<size_t>(std::max(1, s.options.databaseQueue)));
   for (auto& loop : s.loops) loop->work.emplace(loop->io.get_executor());
   for (size_t i = 0; i < s.acceptors.size(); ++i) s.accept(i);
   for (auto& loop : s.loops) {
