@@ -82,6 +82,11 @@ int UsableCores() {
   return cores == 0 ? 2 : static_cast<int>(cores);
 }
 
+int DefaultDatabaseThreads(const std::string& dbUrl, int networkThreads) {
+  const int n = std::max(1, networkThreads);
+  return dbUrl.rfind("sqlite:", 0) == 0 ? n : std::max(8, n);
+}
+
 std::string DefaultServerDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/lumileague";
@@ -219,7 +224,7 @@ std::string ServerUsage() {
          "Settings: server.listen, server.db, server.data_dir, server.threads,\n"
          "server.request_timeout_ms (10000), server.first_frame_timeout_ms (2500),\n"
          "server.max_connections (10000), server.max_connections_per_address (100),\n"
-         "db.threads (as many as the network threads), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
+         "db.threads (SQLite: the network threads, PostgreSQL: at least 8), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
          "signup.per_device_per_day (5), signup.per_address_per_hour (60), league.points_key,\n"
          "league.length_seconds (604800), league.freeze_seconds (3600),\n"
          "league.join_window_seconds (86400), league.size (25), league.name_suggestions (8),\n"
@@ -354,6 +359,7 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
   }
   if (c.dataDir.empty()) c.dataDir = DefaultServerDataDir();
   if (c.db.empty()) c.db = "sqlite:" + c.dataDir + "/league.db";
+  if (c.listener.databaseThreads == 0) c.listener.databaseThreads = DefaultDatabaseThreads(c.db, c.listener.threads);
   *out = std::move(c);
   return ParseOutcome::Run;
 }

@@ -31,6 +31,11 @@ std::string ServerUsage();
 // The cores this process may run on (its CPU mask), not the machine's count.
 int UsableCores();
 
+// Database threads when db.threads is not set: as many as network threads for
+// SQLite (work done in this process, fewer hand-overs measured faster), at
+// least 8 for PostgreSQL (each statement waits on a round trip).
+int DefaultDatabaseThreads(const std::string& dbUrl, int networkThreads);
+
 // $XDG_DATA_HOME/lumileague, else ~/.local/share/lumileague.
 std::string DefaultServerDataDir();
 

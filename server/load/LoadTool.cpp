@@ -55,7 +55,7 @@ const char* USAGE =
     "  --idle N             idle connections held open during the run (0)\n"
     "  --users N            league users to create first (200)\n"
     "  --server-threads N   network threads of the in-process server (its usable cores, at most 8)\n"
-    "  --db-threads N       database threads of the in-process server (as many as network threads)\n"
+    "  --db-threads N       database threads of the in-process server (as the server chooses)\n"
     "\n"
     "Prints requests per second and the p50/p99 latency of SYNC_STATS3 over fresh\n"
     "connections. Exits 1 when a request failed or an idle connection was dropped.\n";
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     const int threads = o.serverThreads > 0 ? o.serverThreads : std::clamp(UsableCores(), 1, 8);
     ListenerOptions lo;
     lo.threads = threads;
-    if (o.databaseThreads > 0) lo.databaseThreads = o.databaseThreads;
+    lo.databaseThreads = o.databaseThreads > 0 ? o.databaseThreads : DefaultDatabaseThreads(o.db, threads);
     try {
       DatabaseOptions dbo;
       dbo.poolSize = static_cast<size_t>(lo.effectiveDatabaseThreads());

@@ -32,8 +32,7 @@ struct ListenerOptions {
   // Threads (and database sessions) for the requests that need the
   // database, and how many such requests may wait for one; beyond that a
   // request is answered with a failed transport status at once.
-  // 0: as many as network threads, which measured best (fewer threads
-  // passing work between them).
+  // 0: as many as network threads (the server's settings choose per back end).
   int databaseThreads = 0;
   int databaseQueue = 4096;
   int effectiveDatabaseThreads() const { return databaseThreads > 0 ? databaseThreads : (threads < 1 ? 1 : threads); }
