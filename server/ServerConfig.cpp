@@ -1,11 +1,14 @@
 #include "ServerConfig.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <functional>
 #include <thread>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
+#include <sched.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,17 +51,41 @@ void scrub(char* text, size_t from = 0) {
   for (size_t i = from; text[i] != '\0'; ++i) text[i] = 'x';
 }
 
+// Both forms a password takes in a URL: user:password@ and password= among
+// the parameters (in either case).
 void scrubPassword(char* url) {
-  const char* scheme = std::strstr(url, "://");
-  if (scheme == nullptr) return;
-  char* start = const_cast<char*>(scheme) + 3;
-  char* at = std::strchr(start, '@');
-  char* colon = std::strchr(start, ':');
-  if (at == nullptr || colon == nullptr || colon > at) return;
-  for (char* c = colon + 1; c < at; ++c) *c = 'x';
+  if (const char* scheme = std::strstr(url, "://"); scheme != nullptr) {
+    char* start = const_cast<char*>(scheme) + 3;
+    char* at = std::strchr(start, '@');
+    char* colon = std::strchr(start, ':');
+    if (at != nullptr && colon != nullptr && colon < at) {
+      for (char* c = colon + 1; c < at; ++c) *c = 'x';
+    }
+  }
+  for (char* p = url; *p != '\0'; ++p) {
+    if (strncasecmp(p, "password=", 9) != 0 || (p != url && p[-1] != '?' && p[-1] != '&' && p[-1] != ' ')) continue;
+    for (p += 9; *p != '\0' && *p != '&' && *p != ' '; ++p) *p = 'x';
+    if (*p == '\0') break;
+  }
 }
 
 }  // namespace
+
+int UsableCores() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0) {
+    const int n = CPU_COUNT(&mask);
+    if (n > 0) return n;
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 2 : static_cast<int>(cores);
+}
+
+int DefaultDatabaseThreads(const std::string& dbUrl, int networkThreads) {
+  const int n = std::max(1, networkThreads);
+  return dbUrl.rfind("sqlite:", 0) == 0 ? n : std::max(8, n);
+}
 
 std::string DefaultServerDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -108,6 +135,14 @@ bool ApplyServerSettings(const std::map<std::string, std::string>& values, Serve
       {"server.threads", 1, 256, [c](int64_t v) { c->listener.threads = static_cast<int>(v); }},
       {"server.request_timeout_ms", 100, 600000, [c](int64_t v) { c->listener.requestTimeoutMs = static_cast<int>(v); }},
       {"server.max_connections", 16, 1000000, [c](int64_t v) { c->listener.maxConnections = static_cast<int>(v); }},
+      {"server.max_connections_per_address", 1, 1000000, [c](int64_t v) { c->listener.maxConnectionsPerAddress = static_cast<int>(v); }},
+      {"server.first_frame_timeout_ms", 100, 600000, [c](int64_t v) { c->listener.firstFrameTimeoutMs = static_cast<int>(v); }},
+      {"db.threads", 1, 256, [c](int64_t v) { c->listener.databaseThreads = static_cast<int>(v); }},
+      {"db.queue", 1, 1000000, [c](int64_t v) { c->listener.databaseQueue = static_cast<int>(v); }},
+      {"db.statement_timeout_ms", 1, 3600000, [c](int64_t v) { c->database.statementTimeoutMs = static_cast<int>(v); }},
+      {"db.lock_timeout_ms", 1, 3600000, [c](int64_t v) { c->database.lockTimeoutMs = static_cast<int>(v); }},
+      {"signup.per_device_per_day", 1, 1000000, [&l](int64_t v) { l.signupsPerDevicePerDay = static_cast<int>(v); }},
+      {"signup.per_address_per_hour", 1, 1000000, [&l](int64_t v) { l.signupsPerAddressPerHour = static_cast<int>(v); }},
       {"league.points_key", 0, INT64_MAX, [c](int64_t v) { c->pointsKey = v; }},
       {"league.length_seconds", 60, 366LL * 86400, [&l](int64_t v) { l.lengthSeconds = v; }},
       {"league.freeze_seconds", 0, 366LL * 86400, [&l](int64_t v) { l.freezeSeconds = v; }},
@@ -183,11 +218,14 @@ std::string ServerUsage() {
          "  --config FILE        settings file of \"key = value\" lines\n"
          "                       (default $XDG_CONFIG_HOME/lumileague/settings.conf when it exists)\n"
          "  --set KEY=VALUE      one setting, over the file's\n"
-         "  --threads N          event-loop threads (default: the number of cores, at most 8)\n"
+         "  --threads N          event-loop threads (default: the cores this process may run on, at most 8)\n"
          "  --help, --version\n"
          "\n"
          "Settings: server.listen, server.db, server.data_dir, server.threads,\n"
-         "server.request_timeout_ms (10000), server.max_connections (10000), league.points_key,\n"
+         "server.request_timeout_ms (10000), server.first_frame_timeout_ms (2500),\n"
+         "server.max_connections (10000), server.max_connections_per_address (100),\n"
+         "db.threads (SQLite: the network threads, PostgreSQL: at least 8), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
+         "signup.per_device_per_day (5), signup.per_address_per_hour (60), league.points_key,\n"
          "league.length_seconds (604800), league.freeze_seconds (3600),\n"
          "league.join_window_seconds (86400), league.size (25), league.name_suggestions (8),\n"
          "league.keep_ended_seconds (2592000), points.max_jump (100000000),\n"
@@ -201,8 +239,7 @@ std::string ServerUsage() {
 ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std::string* error) {
   ServerConfig c;
   c.pointsKey = protocol::LOCAL_POINTS_KEY;
-  const unsigned cores = std::thread::hardware_concurrency();
-  c.listener.threads = cores == 0 ? 2 : static_cast<int>(cores > 8 ? 8 : cores);
+  c.listener.threads = std::clamp(UsableCores(), 1, 8);
 
   std::string configFile;
   bool configGiven = false;
@@ -322,6 +359,7 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
   }
   if (c.dataDir.empty()) c.dataDir = DefaultServerDataDir();
   if (c.db.empty()) c.db = "sqlite:" + c.dataDir + "/league.db";
+  if (c.listener.databaseThreads == 0) c.listener.databaseThreads = DefaultDatabaseThreads(c.db, c.listener.threads);
   *out = std::move(c);
   return ParseOutcome::Run;
 }

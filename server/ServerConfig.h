@@ -15,6 +15,7 @@ namespace lumi::server {
 struct ServerConfig {
   ListenerOptions listener;
   std::string db;
+  DatabaseOptions database;
   int64_t pointsKey = 0;
   LeagueSettings league;
   std::string dataDir;
@@ -26,6 +27,14 @@ enum class ParseOutcome { Run, Help, Version, Error };
 // that they do not show in the process list.
 ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std::string* error);
 std::string ServerUsage();
+
+// The cores this process may run on (its CPU mask), not the machine's count.
+int UsableCores();
+
+// Database threads when db.threads is not set: as many as network threads for
+// SQLite (work done in this process, fewer hand-overs measured faster), at
+// least 8 for PostgreSQL (each statement waits on a round trip).
+int DefaultDatabaseThreads(const std::string& dbUrl, int networkThreads);
 
 // $XDG_DATA_HOME/lumileague, else ~/.local/share/lumileague.
 std::string DefaultServerDataDir();

@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
   raiseDescriptorLimit();
 
   try {
-    auto db = Database::Open(config.db, static_cast<size_t>(config.listener.threads));
+    // One session for each database thread: the network threads never wait on storage.
+    config.database.poolSize = static_cast<size_t>(config.listener.effectiveDatabaseThreads());
+    auto db = Database::Open(config.db, config.database);
     MigrateSchema(*db);
     LeagueService service(*db, config.league, [] {
       return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
     std::string endpoints;
     for (const auto& e : listener.Endpoints()) endpoints += (endpoints.empty() ? "" : " ") + e;
     logging::info("database " + db->description() + ", schema version " + std::to_string(SchemaVersion(*db)));
+    logging::info(std::to_string(config.listener.threads) + " network threads, " + std::to_string(config.listener.effectiveDatabaseThreads()) +
+                  " database threads");
     std::printf("lumileague listening on %s\n", endpoints.c_str());
     std::fflush(stdout);
 

@@ -82,17 +82,15 @@ void Database::release(std::unique_ptr<DbSession> session) {
 }
 
 std::string Database::Redact(const std::string& url) {
+  std::string out = url;
   // postgresql://user:password@host/...
-  const size_t scheme = url.find("://");
+  const size_t scheme = out.find("://");
   if (scheme != std::string::npos) {
-    const size_t at = url.find('@', scheme + 3);
-    const size_t colon = url.find(':', scheme + 3);
-    if (at != std::string::npos && colon != std::string::npos && colon < at) {
-      return url.substr(0, colon + 1) + "***" + url.substr(at);
-    }
+    const size_t at = out.find('@', scheme + 3);
+    const size_t colon = out.find(':', scheme + 3);
+    if (at != std::string::npos && colon != std::string::npos && colon < at) out = out.substr(0, colon + 1) + "***" + out.substr(at);
   }
   // key=value connection strings and URL parameters.
-  std::string out = url;
   for (const char* marker : {"password=", "PASSWORD="}) {
     size_t p = 0;
     while ((p = out.find(marker, p)) != std::string::npos) {
@@ -107,6 +105,13 @@ std::string Database::Redact(const std::string& url) {
 }
 
 std::unique_ptr<Database> Database::Open(const std::string& url, size_t poolSize) {
+  DatabaseOptions options;
+  options.poolSize = poolSize;
+  return Open(url, options);
+}
+
+std::unique_ptr<Database> Database::Open(const std::string& url, const DatabaseOptions& options) {
+  const size_t poolSize = options.poolSize;
   std::unique_ptr<Database> db;
   if (url.rfind("sqlite:", 0) == 0) {
     const std::string path = url.substr(7);
@@ -115,10 +120,10 @@ std::unique_ptr<Database> Database::Open(const std::string& url, size_t poolSize
     const auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     db = std::make_unique<Database>(
-        Dialect::Sqlite, [path] { return OpenSqliteSession(path); }, poolSize, "sqlite:" + path);
+        Dialect::Sqlite, [path, options] { return OpenSqliteSession(path, options); }, poolSize, "sqlite:" + path);
   } else if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
     db = std::make_unique<Database>(
-        Dialect::Postgres, [url] { return OpenPostgresSession(url); }, poolSize, Redact(url));
+        Dialect::Postgres, [url, options] { return OpenPostgresSession(url, options); }, poolSize, Redact(url));
   } else {
     throw DbError("unknown database address \"" + Redact(url) + "\": use sqlite:PATH or postgresql://...");
   }

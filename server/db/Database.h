@@ -38,6 +38,15 @@ class DbError : public std::runtime_error {
 
 enum class Dialect { Sqlite, Postgres };
 
+struct DatabaseOptions {
+  // Sessions, and so statements, at once.
+  size_t poolSize = 4;
+  // A statement running longer is cancelled (DbError).
+  int statementTimeoutMs = 5000;
+  // Waiting longer for a lock held by another session fails the statement.
+  int lockTimeoutMs = 5000;
+};
+
 class DbSession {
  public:
   virtual ~DbSession() = default;
@@ -90,6 +99,7 @@ class Database {
   // "sqlite:PATH" or "postgresql://..." (also "postgres://"). Opens one
   // session at once so a bad address fails here. Throws DbError.
   static std::unique_ptr<Database> Open(const std::string& url, size_t poolSize);
+  static std::unique_ptr<Database> Open(const std::string& url, const DatabaseOptions& options);
   // The URL with any password replaced by "***".
   static std::string Redact(const std::string& url);
 
@@ -132,7 +142,7 @@ auto Database::transaction(bool write, F&& f) -> decltype(f(std::declval<DbSessi
   }
 }
 
-std::unique_ptr<DbSession> OpenSqliteSession(const std::string& path);
-std::unique_ptr<DbSession> OpenPostgresSession(const std::string& url);
+std::unique_ptr<DbSession> OpenSqliteSession(const std::string& path, const DatabaseOptions& options = {});
+std::unique_ptr<DbSession> OpenPostgresSession(const std::string& url, const DatabaseOptions& options = {});
 
 }  // namespace lumi::server

@@ -41,7 +41,7 @@ class PgResult {
 
 class PostgresSession : public DbSession {
  public:
-  explicit PostgresSession(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
+  PostgresSession(const std::string& url, const DatabaseOptions& options) : conn_(PQconnectdb(url.c_str())) {
     if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
       const std::string why = conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory";
       PQfinish(conn_);
@@ -49,6 +49,9 @@ class PostgresSession : public DbSession {
       throw DbError("cannot connect to " + Database::Redact(url) + ": " + trimmed(why));
     }
     exec("SET client_min_messages = warning");
+    // Numbers from the settings, never from a client.
+    exec(("SET statement_timeout = " + std::to_string(options.statementTimeoutMs)).c_str());
+    exec(("SET lock_timeout = " + std::to_string(options.lockTimeoutMs)).c_str());
   }
 
   ~PostgresSession() override {
@@ -148,6 +151,8 @@ class PostgresSession : public DbSession {
 
 }  // namespace
 
-std::unique_ptr<DbSession> OpenPostgresSession(const std::string& url) { return std::make_unique<PostgresSession>(url); }
+std::unique_ptr<DbSession> OpenPostgresSession(const std::string& url, const DatabaseOptions& options) {
+  return std::make_unique<PostgresSession>(url, options);
+}
 
 }  // namespace lumi::server

@@ -1,7 +1,11 @@
 #include "db/Schema.h"
 
+#include <functional>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "league/LeagueRules.h"
 
 namespace lumi::server {
 namespace {
@@ -45,7 +49,56 @@ std::vector<std::string> version1(Dialect d) {
   };
 }
 
-std::vector<std::vector<std::string>> migrations(Dialect d) { return {version1(d)}; }
+using Step = std::variant<std::string, std::function<void(DbSession&)>>;
+
+// Name keys of version 1 folded ASCII case only; every name gets its
+// look-alike key again. Where two older names now share a key, the one met
+// first keeps the reservation (both accounts go on working).
+void rekeyNames(DbSession& s) {
+  struct Name {
+    std::string text;
+    int64_t kind, owner;
+  };
+  std::vector<Name> names;
+  for (const auto& r : s.query("SELECT id, username, display_name FROM users ORDER BY id")) {
+    names.push_back({r.text(1), 0, r.integer(0)});
+    if (r.text(2) != r.text(1)) names.push_back({r.text(2), 0, r.integer(0)});
+  }
+  for (const auto& r : s.query("SELECT id, name FROM bots ORDER BY id")) names.push_back({r.text(1), 1, r.integer(0)});
+  s.execute("DELETE FROM names");
+  for (const auto& n : names) {
+    s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {NameKey(n.text), n.kind, n.owner});
+  }
+}
+
+std::vector<Step> version2(Dialect d) {
+  const std::string big = d == Dialect::Sqlite ? "INTEGER" : "BIGINT";
+  return {
+      // Only a hash of each account's secret; NULL for accounts older than secrets.
+      std::string("ALTER TABLE users ADD COLUMN secret_hash TEXT"),
+      // Points the account may still add at once (a token bucket); -1 is full.
+      "ALTER TABLE users ADD COLUMN points_tokens " + big + " NOT NULL DEFAULT -1",
+      // App starts as a count per device and day instead of a row each.
+      "CREATE TABLE app_start_days (device_id TEXT NOT NULL, day " + big + " NOT NULL, username TEXT NOT NULL,"
+      " push_token TEXT NOT NULL, starts " + big + " NOT NULL, PRIMARY KEY (device_id, day))",
+      std::string("INSERT INTO app_start_days (device_id, day, username, push_token, starts)"
+                  " SELECT device_id, at / 86400, MAX(username), MAX(push_token), COUNT(*) FROM app_starts GROUP BY device_id, at / 86400"),
+      std::string("DROP TABLE app_starts"),
+      // Ended leagues whose simulated players were let go, so that letting go
+      // looks only at what is left to do.
+      std::string("ALTER TABLE leagues ADD COLUMN released INTEGER NOT NULL DEFAULT 0"),
+      std::string("CREATE INDEX leagues_ending ON leagues (released, ends_at)"),
+      std::string("CREATE INDEX names_owner ON names (kind, owner_id)"),
+      std::string("CREATE INDEX users_created ON users (device_id, created_at)"),
+      std::function<void(DbSession&)>(rekeyNames),
+  };
+}
+
+std::vector<std::vector<Step>> migrations(Dialect d) {
+  std::vector<Step> first;
+  for (auto& statement : version1(d)) first.emplace_back(std::move(statement));
+  return {std::move(first), version2(d)};
+}
 
 int readVersion(DbSession& s) {
   auto rows = s.query("SELECT version FROM schema_version");
@@ -54,7 +107,8 @@ int readVersion(DbSession& s) {
 
 }  // namespace
 
-void MigrateSchema(Database& db) {
+void MigrateSchema(Database& db, int upTo) {
+  const int target = upTo < 1 || upTo > SCHEMA_VERSION ? SCHEMA_VERSION : upTo;
   db.transaction(true, [&](DbSession& s) {
     // Two servers starting together on one PostgreSQL database take turns here.
     if (db.dialect() == Dialect::Postgres) s.query("SELECT pg_advisory_xact_lock(2000517)");
@@ -66,13 +120,19 @@ void MigrateSchema(Database& db) {
     }
     const auto steps = migrations(db.dialect());
     const int start = version;
-    for (int v = start; v < SCHEMA_VERSION; ++v) {
-      for (const auto& statement : steps[static_cast<size_t>(v)]) s.execute(statement);
+    for (int v = start; v < target; ++v) {
+      for (const auto& step : steps[static_cast<size_t>(v)]) {
+        if (const auto* sql = std::get_if<std::string>(&step)) {
+          s.execute(*sql);
+        } else {
+          std::get<std::function<void(DbSession&)>>(step)(s);
+        }
+      }
     }
     if (start == 0) {
-      s.execute("INSERT INTO schema_version (version) VALUES (?)", {int64_t{SCHEMA_VERSION}});
-    } else if (start < SCHEMA_VERSION) {
-      s.execute("UPDATE schema_version SET version = ?", {int64_t{SCHEMA_VERSION}});
+      s.execute("INSERT INTO schema_version (version) VALUES (?)", {int64_t{target}});
+    } else if (start < target) {
+      s.execute("UPDATE schema_version SET version = ?", {int64_t{target}});
     }
   });
 }

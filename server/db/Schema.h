@@ -6,11 +6,12 @@
 
 namespace lumi::server {
 
-constexpr int SCHEMA_VERSION = 1;
+constexpr int SCHEMA_VERSION = 2;
 
 // Applies what is missing. Throws DbError, also for a database written by a
 // newer server. Safe when two servers start at once on one database.
-void MigrateSchema(Database& db);
+// upTo stops at an older version (tests of the migrations).
+void MigrateSchema(Database& db, int upTo = SCHEMA_VERSION);
 int SchemaVersion(Database& db);
 
 }  // namespace lumi::server

@@ -2,6 +2,7 @@
 // for the writer, prepared statements kept per connection.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <unordered_map>
 
 #include "db/Database.h"
@@ -11,7 +12,7 @@ namespace {
 
 class SqliteSession : public DbSession {
  public:
-  explicit SqliteSession(const std::string& path) {
+  SqliteSession(const std::string& path, const DatabaseOptions& options) : statementTimeout_(options.statementTimeoutMs) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -20,7 +21,10 @@ class SqliteSession : public DbSession {
       throw DbError("cannot open " + path + ": " + why);
     }
     // Waits for another writer (this process or another) instead of failing at once.
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, options.lockTimeoutMs);
+    // Checked every few thousand steps of the engine: a statement past its
+    // time is interrupted.
+    sqlite3_progress_handler(db_, 4000, &SqliteSession::overTime, this);
     auto mode = query("PRAGMA journal_mode=WAL", {});
     if (mode.empty() || mode[0].text(0) != "wal") {
       sqlite3_close(db_);
@@ -38,6 +42,7 @@ class SqliteSession : public DbSession {
   }
 
   std::vector<DbRow> query(const std::string& sql, const std::vector<DbValue>& params) override {
+    deadline_ = std::chrono::steady_clock::now() + statementTimeout_;
     sqlite3_stmt* stmt = prepare(sql, params);
     std::vector<DbRow> rows;
     for (;;) {
@@ -79,6 +84,10 @@ class SqliteSession : public DbSession {
   }
 
  private:
+  static int overTime(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<SqliteSession*>(self)->deadline_ ? 1 : 0;
+  }
+
   void exec(const char* sql) { query(sql, {}); }
 
   [[noreturn]] void fail(int rc, const std::string& sql) {
@@ -116,12 +125,16 @@ class SqliteSession : public DbSession {
     return stmt;
   }
 
+  std::chrono::milliseconds statementTimeout_;
+  std::chrono::steady_clock::time_point deadline_{};
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace
 
-std::unique_ptr<DbSession> OpenSqliteSession(const std::string& path) { return std::make_unique<SqliteSession>(path); }
+std::unique_ptr<DbSession> OpenSqliteSession(const std::string& path, const DatabaseOptions& options) {
+  return std::make_unique<SqliteSession>(path, options);
+}
 
 }  // namespace lumi::server

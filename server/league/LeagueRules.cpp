@@ -1,7 +1,16 @@
 #include "league/LeagueRules.h"
 
+#include "league/RateLimit.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uspoof.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace lumi::server {
 namespace {
@@ -71,33 +80,155 @@ constexpr std::array<const char*, 48> FIRST_NAMES = {
 
 }  // namespace
 
+namespace {
+
+// Characters a name may not hold: controls, format characters (zero-width and
+// bidi controls among them), line and paragraph separators, everything
+// Unicode calls invisible, and spaces other than U+0020.
+bool forbiddenInName(UChar32 cp) {
+  const int8_t type = u_charType(cp);
+  if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
+      type == U_SURROGATE) {
+    return true;
+  }
+  if (u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || u_hasBinaryProperty(cp, UCHAR_BIDI_CONTROL)) return true;
+  return cp != ' ' && (u_isUWhiteSpace(cp) || type == U_SPACE_SEPARATOR);
+}
+
+bool combiningMark(UChar32 cp) {
+  const int8_t type = u_charType(cp);
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
+// Must be escaped in a log line even though it is valid UTF-8.
+bool unprintable(UChar32 cp) {
+  const int8_t type = u_charType(cp);
+  return type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR ||
+         type == U_UNASSIGNED || u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+         u_hasBinaryProperty(cp, UCHAR_BIDI_CONTROL) || (cp != ' ' && type == U_SPACE_SEPARATOR);
+}
+
+bool validUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    uint32_t cp = 0;
+    const size_t len = utf8Sequence(s, i, &cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+const icu::Normalizer2* nfc() {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+  return U_SUCCESS(status) ? n : nullptr;
+}
+
+icu::UnicodeString unicode(std::string_view s) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+// One checker per thread: cheap to keep, and never shared while in use.
+USpoofChecker* spoofChecker() {
+  struct Holder {
+    USpoofChecker* checker = nullptr;
+    Holder() {
+      UErrorCode status = U_ZERO_ERROR;
+      checker = uspoof_open(&status);
+      if (U_FAILURE(status)) checker = nullptr;
+    }
+    ~Holder() {
+      if (checker != nullptr) uspoof_close(checker);
+    }
+  };
+  thread_local Holder holder;
+  return holder.checker;
+}
+
+}  // namespace
+
+std::string NormalName(std::string_view name) {
+  if (name.size() > MAX_NAME_BYTES * 2 || !validUtf8(name)) return std::string(name);
+  const icu::Normalizer2* n = nfc();
+  if (n == nullptr) return std::string(name);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString text = unicode(name);
+  if (n->isNormalized(text, status) && U_SUCCESS(status)) return std::string(name);
+  status = U_ZERO_ERROR;
+  const icu::UnicodeString normal = n->normalize(text, status);
+  if (U_FAILURE(status)) return std::string(name);
+  std::string out;
+  normal.toUTF8String(out);
+  return out;
+}
+
 bool ValidName(std::string_view name, std::string* why) {
   auto refuse = [&](const char* reason) {
     if (why != nullptr) *why = reason;
     return false;
   };
   if (name.size() > MAX_NAME_BYTES) return refuse("too long");
-  size_t chars = 0;
+  size_t chars = 0, bases = 0;
   for (size_t i = 0; i < name.size();) {
     uint32_t cp = 0;
     const size_t len = utf8Sequence(name, i, &cp);
     if (len == 0) return refuse("not UTF-8");
-    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029) return refuse("control character");
+    const auto c = static_cast<UChar32>(cp);
+    if (forbiddenInName(c)) return refuse(u_charType(c) == U_CONTROL_CHAR ? "control character" : "invisible character");
+    if (combiningMark(c)) {
+      if (chars == 0) return refuse("starts with a combining mark");
+    } else {
+      ++bases;
+    }
     i += len;
     ++chars;
   }
-  if (chars < MIN_NAME_CHARS) return refuse("too short");
   if (chars > MAX_NAME_CHARS) return refuse("too long");
+  if (bases < MIN_NAME_CHARS) return refuse("too short");
   if (name.front() == ' ' || name.back() == ' ') return refuse("space at an end");
+  if (NormalName(name) != name) return refuse("not in NFC");
   return true;
 }
 
 std::string NameKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  icu::UnicodeString folded = unicode(NormalName(name)).foldCase();
+  if (USpoofChecker* checker = spoofChecker(); checker != nullptr) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString skeleton;
+    uspoof_getSkeletonUnicodeString(checker, 0, folded, skeleton, &status);
+    if (U_SUCCESS(status)) folded = skeleton;
   }
+  std::string key;
+  folded.toUTF8String(key);
   return key;
+}
+
+std::string EscapeForLog(std::string_view text, size_t maxBytes) {
+  std::string out;
+  const size_t end = std::min(text.size(), maxBytes);
+  char buf[16];
+  for (size_t i = 0; i < end;) {
+    uint32_t cp = 0;
+    const size_t len = utf8Sequence(text, i, &cp);
+    if (len == 0 || i + len > end) {
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(static_cast<uint8_t>(text[i])));
+      out += buf;
+      ++i;
+      continue;
+    }
+    if (cp == '"' || cp == '\\') {
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(cp));
+      out += buf;
+    } else if (unprintable(static_cast<UChar32>(cp))) {
+      std::snprintf(buf, sizeof buf, "\\u{%04X}", static_cast<unsigned>(cp));
+      out += buf;
+    } else {
+      out.append(text.substr(i, len));
+    }
+    i += len;
+  }
+  if (text.size() > maxBytes) out += "...";
+  return out;
 }
 
 bool ValidDeviceId(std::string_view id) {
@@ -147,19 +278,16 @@ int64_t BotPoints(uint64_t seed, int titleStep, int64_t elapsedSeconds) {
   return static_cast<int64_t>(total);
 }
 
-PointsVerdict JudgePoints(int64_t stored, int64_t storedAt, int64_t reported, int64_t now, const PointsLimits& limits) {
+PointsVerdict JudgePoints(int64_t stored, int64_t tokens, int64_t tokensAt, int64_t reported, int64_t now, const PointsLimits& limits,
+                          int64_t* tokensLeft) {
   if (reported == stored) return PointsVerdict::Unchanged;
   if (reported < stored) return PointsVerdict::WentDown;
-  const int64_t seconds = now > storedAt ? now - storedAt : 0;
-  // Saturating: a long silence times the rate must not wrap around.
-  int64_t allowance = 0;
-  if (__builtin_mul_overflow(limits.maxPerSecond, seconds, &allowance) ||
-      __builtin_add_overflow(allowance, limits.maxJump, &allowance)) {
-    return PointsVerdict::Accept;
-  }
   // Both totals are at least 0 here, so the difference cannot overflow.
   const int64_t delta = reported - (stored < 0 ? 0 : stored);
-  return delta > allowance ? PointsVerdict::Implausible : PointsVerdict::Accept;
+  const int64_t left = SpendFromBucket(tokens, tokensAt, now, limits.maxJump, limits.maxPerSecond, delta);
+  if (left < 0) return PointsVerdict::Implausible;
+  if (tokensLeft != nullptr) *tokensLeft = left;
+  return PointsVerdict::Accept;
 }
 
 std::string SuggestedName(std::mt19937_64& random) {

@@ -8,8 +8,10 @@
 
 namespace lumi::server {
 
-// Usernames and display names: valid UTF-8 of 3 to 24 characters, no control
-// characters, no space at either end.
+// Usernames and display names: valid UTF-8 of 3 to 24 characters in NFC, no
+// control, invisible or direction-changing characters, no space other than
+// U+0020 and none at either end, and at least 3 characters that are not
+// combining marks.
 constexpr size_t MIN_NAME_CHARS = 3;
 constexpr size_t MAX_NAME_CHARS = 24;
 constexpr size_t MAX_NAME_BYTES = MAX_NAME_CHARS * 4;
@@ -20,8 +22,16 @@ constexpr size_t MAX_PUSH_TOKEN_BYTES = 512;
 constexpr size_t MAX_VARIATION_BYTES = 16;
 
 bool ValidName(std::string_view name, std::string* why = nullptr);
-// Names that differ only in ASCII case collide.
+// The NFC form of a name as the game sent it; invalid UTF-8 comes back as it is
+// (and is then refused by ValidName or matches no one).
+std::string NormalName(std::string_view name);
+// Names that look alike collide: the confusable skeleton of the case-folded
+// NFC form, so "Alice", "ALICE", a Cyrillic "а" or fullwidth letters give one key.
 std::string NameKey(std::string_view name);
+// The text with every character that is not plainly printable escaped
+// (\x.. for bytes that are not UTF-8, \u{...} for control, format, line and
+// paragraph separators, invisible and bidi control characters), cut at maxBytes.
+std::string EscapeForLog(std::string_view text, size_t maxBytes = 64);
 bool ValidDeviceId(std::string_view id);
 // "<experiment>_<variation>", as in "41_2".
 bool ValidVariationId(std::string_view id);
@@ -33,14 +43,17 @@ bool ValidVariationId(std::string_view id);
 // depends only on its arguments.
 int64_t BotPoints(uint64_t seed, int titleStep, int64_t elapsedSeconds);
 
+// A token bucket per account, across reports: it holds at most maxJump (a big
+// pot, a doubling ad at once) and fills at maxPerSecond.
 struct PointsLimits {
-  // A single report may add this much at once (a big pot, a doubling ad)...
   int64_t maxJump = 100000000;
-  // ...plus this much per second since the last accepted report.
   int64_t maxPerSecond = 1000000;
 };
 enum class PointsVerdict { Accept, Unchanged, WentDown, Implausible };
-PointsVerdict JudgePoints(int64_t stored, int64_t storedAt, int64_t reported, int64_t now, const PointsLimits& limits);
+// tokens: what the bucket held at tokensAt (-1 for full). On Accept,
+// *tokensLeft receives what it holds after this report.
+PointsVerdict JudgePoints(int64_t stored, int64_t tokens, int64_t tokensAt, int64_t reported, int64_t now, const PointsLimits& limits,
+                          int64_t* tokensLeft);
 
 // Readable names: suggestions for a signup ("LuckyOtter", "BraveRiver42")
 // and the simulated players' ("Marta77", "JonasK").

@@ -1,5 +1,7 @@
 #include "league/LeagueService.h"
 
+#include "league/AccountSecret.h"
+
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -22,7 +24,10 @@ bool reserveName(DbSession& s, const std::string& key, int64_t kind, int64_t own
 }  // namespace
 
 LeagueService::LeagueService(Database& db, LeagueSettings settings, Now now)
-    : db_(db), settings_(std::move(settings)), now_(std::move(now)) {
+    : db_(db),
+      settings_(std::move(settings)),
+      now_(std::move(now)),
+      signupsByAddress_(std::max(1, settings_.signupsPerAddressPerHour), std::max(1, settings_.signupsPerAddressPerHour) / 3600.0) {
   settings_.size = std::clamp(settings_.size, 1, 25);
   settings_.lengthSeconds = std::max<int64_t>(settings_.lengthSeconds, 60);
   settings_.freezeSeconds = std::clamp<int64_t>(settings_.freezeSeconds, 0, settings_.lengthSeconds);
@@ -44,41 +49,110 @@ std::vector<std::string> LeagueService::suggestNames() {
   return names;
 }
 
-LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, const std::string& username) {
+LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, const std::string& rawName, std::string* secret,
+                                                 const std::string& address) {
+  const std::string username = NormalName(rawName);
   if (!ValidDeviceId(deviceId) || !ValidName(username)) return Outcome::Invalid;
-  return db_.transaction(true, [&](DbSession& s) {
-    auto existing = s.query("SELECT device_id FROM users WHERE username = ?", {username});
-    // The same device asking again (its first reply was lost) is welcome.
-    if (!existing.empty()) return existing[0].text(0) == deviceId ? Outcome::Ok : Outcome::Taken;
+  const std::string issued = NewAccountSecret();
+  const std::string hash = HashAccountSecret(issued);
+  const Outcome o = db_.transaction(true, [&](DbSession& s) {
+    auto existing = s.query("SELECT id, device_id FROM users WHERE username = ?", {username});
+    if (!existing.empty()) {
+      if (existing[0].text(1) != deviceId) return Outcome::Taken;
+      // The same device asking again: its first reply, and the secret in it, was lost.
+      s.execute("UPDATE users SET secret_hash = ? WHERE id = ?", {hash, existing[0].integer(0)});
+      return Outcome::Ok;
+    }
     const std::string key = NameKey(username);
-    if (!reserveName(s, key, KIND_USER, 0)) return Outcome::Taken;
+    if (!s.query("SELECT 1 FROM names WHERE name_key = ?", {key}).empty()) return Outcome::Taken;
     const int64_t now = now_();
+    if (s.query("SELECT COUNT(*) FROM users WHERE device_id = ? AND created_at > ?", {deviceId, now - 86400}).at(0).integer(0) >=
+        settings_.signupsPerDevicePerDay) {
+      return Outcome::TooMany;
+    }
+    if (!address.empty() && !signupsByAddress_.take(address, static_cast<double>(now))) return Outcome::TooMany;
+    if (!reserveName(s, key, KIND_USER, 0)) return Outcome::Taken;
     auto rows = s.query(
-        "INSERT INTO users (username, device_id, display_name, created_at, points_total, points_at) VALUES (?, ?, ?, ?, 0, ?) "
-        "RETURNING id",
-        {username, deviceId, username, now, now});
+        "INSERT INTO users (username, device_id, display_name, created_at, points_total, points_at, secret_hash) "
+        "VALUES (?, ?, ?, ?, 0, ?, ?) RETURNING id",
+        {username, deviceId, username, now, now, hash});
     const int64_t id = rows.at(0).integer(0);
     s.execute("UPDATE names SET owner_id = ? WHERE name_key = ?", {id, key});
     joinLeague(s, id, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now);
     return Outcome::Ok;
+  });
+  if (o == Outcome::Ok && secret != nullptr) *secret = issued;
+  return o;
+}
+
+LeagueService::Access LeagueService::authorise(const std::string& username, const std::string& secret) {
+  std::vector<DbRow> rows;
+  {
+    auto session = db_.acquire();
+    rows = session->query("SELECT secret_hash FROM users WHERE username = ?", {NormalName(username)});
+  }
+  if (rows.empty()) return Access::UnknownUser;
+  if (rows[0].isNull(0)) return Access::Granted;
+  return SecretMatches(secret, rows[0].text(0)) ? Access::Granted : Access::Refused;
+}
+
+namespace {
+constexpr const char* USER_AND_LEAGUE =
+    "SELECT u.id, u.league_id, u.base_points, u.league_total, l.title, l.started_at, l.ends_at, l.freezes_at "
+    "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?";
+}  // namespace
+
+std::string LeagueService::earnedTitle(DbSession& s, const DbRow& u, int64_t now) {
+  if (u.isNull(1) || u.isNull(4)) return protocol::DEFAULT_LEAGUE_TITLE;
+  const std::string title = u.text(4);
+  const int step = protocol::leagueStep(title);
+  if (step == 0 || now < u.integer(6)) return title;
+  // The final standings: points as they stood when the league froze.
+  const int64_t mine = std::max<int64_t>(0, u.integer(3) - u.integer(2));
+  int64_t ahead = 0;
+  for (const auto& r : s.query("SELECT league_total - base_points FROM users WHERE league_id = ? AND id <> ?", {u.integer(1), u.integer(0)})) {
+    if (std::max<int64_t>(0, r.integer(0)) >= mine) ++ahead;
+  }
+  const int64_t played = u.integer(7) - u.integer(5);
+  for (const auto& r : s.query("SELECT seed FROM bots WHERE league_id = ?", {u.integer(1)})) {
+    if (BotPoints(static_cast<uint64_t>(r.integer(0)), step, played) >= mine) ++ahead;
+  }
+  const int64_t rank = ahead + 1;
+  const int moved = rank < 6 ? std::min(step + 1, 15) : rank > 20 ? std::max(step - 1, 1) : step;
+  return protocol::LEAGUE_TITLES[static_cast<size_t>(moved - 1)];
+}
+
+std::string LeagueService::earnedTitle(const std::string& username) {
+  return db_.transaction(false, [&](DbSession& s) -> std::string {
+    auto rows = s.query(USER_AND_LEAGUE, {NormalName(username)});
+    return rows.empty() ? std::string() : earnedTitle(s, rows[0], now_());
   });
 }
 
 LeagueService::Outcome LeagueService::createNewLeague(const std::string& username, const std::string& title) {
   if (protocol::leagueStep(title) == 0) return Outcome::Invalid;
   return db_.transaction(true, [&](DbSession& s) {
-    auto rows = s.query("SELECT id, league_id FROM users WHERE username = ?", {username});
+    auto rows = s.query(USER_AND_LEAGUE, {NormalName(username)});
     if (rows.empty()) return Outcome::UnknownUser;
+    const int64_t now = now_();
+    const std::string earned = earnedTitle(s, rows[0], now);
     std::optional<int64_t> current;
     if (!rows[0].isNull(1)) current = rows[0].integer(1);
-    joinLeague(s, rows[0].integer(0), current, title, now_());
-    return Outcome::Ok;
+    joinLeague(s, rows[0].integer(0), current, earned, now);
+    return earned == title ? Outcome::Ok : Outcome::WrongTitle;
   });
 }
 
 int64_t LeagueService::joinLeague(DbSession& s, int64_t userId, std::optional<int64_t> current, const std::string& title,
                                   int64_t now) {
-  if (current) s.execute("UPDATE leagues SET real_count = real_count - 1 WHERE id = ? AND real_count > 0", {*current});
+  if (current) {
+    // The league she leaves keeps its size: a simulated player takes her place while it runs.
+    if (s.execute("UPDATE leagues SET real_count = real_count - 1 WHERE id = ? AND real_count > 0 AND ends_at > ?", {*current, now}) == 1) {
+      addSimulatedPlayer(s, *current);
+    } else {
+      s.execute("UPDATE leagues SET real_count = real_count - 1 WHERE id = ? AND real_count > 0", {*current});
+    }
+  }
   const int64_t size = settings_.size;
   auto open = s.query(
       "SELECT id FROM leagues WHERE title = ? AND started_at > ? AND ends_at > ? AND real_count < ? AND id <> ? "
@@ -148,28 +222,37 @@ void LeagueService::retireSimulatedPlayers(DbSession& s, int64_t leagueId, int64
 }
 
 void LeagueService::letGoOfEndedLeagues(DbSession& s, int64_t now) {
-  const int64_t before = now - settings_.keepEndedSeconds;
-  s.execute(
-      "DELETE FROM names WHERE kind = ? AND owner_id IN "
-      "(SELECT b.id FROM bots b JOIN leagues l ON l.id = b.league_id WHERE l.ends_at < ?)",
-      {KIND_SIMULATED, before});
-  s.execute("DELETE FROM bots WHERE league_id IN (SELECT id FROM leagues WHERE ends_at < ?)", {before});
+  // A few at a time, so no signup pays for a long backlog.
+  for (const auto& league : s.query("SELECT id FROM leagues WHERE released = 0 AND ends_at < ? LIMIT 8", {now - settings_.keepEndedSeconds})) {
+    const int64_t id = league.integer(0);
+    s.execute("DELETE FROM names WHERE kind = ? AND owner_id IN (SELECT id FROM bots WHERE league_id = ?)", {KIND_SIMULATED, id});
+    s.execute("DELETE FROM bots WHERE league_id = ?", {id});
+    s.execute("UPDATE leagues SET released = 1 WHERE id = ?", {id});
+  }
 }
 
-std::optional<protocol::Standings> LeagueService::standings(const std::string& username, const std::string& variation) {
+std::optional<protocol::Standings> LeagueService::standings(const std::string& rawName, const std::string& variation,
+                                                            const std::string* secret, Access* access) {
+  const std::string username = NormalName(rawName);
   const int64_t now = now_();
-  std::vector<DbRow> rows;
-  {
-    auto session = db_.acquire();
-    rows = session->query(
-        "SELECT u.id, u.base_points, u.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at "
-        "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?",
-        {username});
-  }
+  if (access != nullptr) *access = Access::UnknownUser;
+  auto session = db_.acquire();
+  std::vector<DbRow> rows = session->query(
+      "SELECT u.id, u.base_points, u.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, u.secret_hash "
+      "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?",
+      {username});
   if (rows.empty()) return std::nullopt;
+  if (secret != nullptr && !rows[0].isNull(8) && !SecretMatches(*secret, rows[0].text(8))) {
+    if (access != nullptr) *access = Access::Refused;
+    return std::nullopt;
+  }
+  if (access != nullptr) *access = Access::Granted;
   const int64_t userId = rows[0].integer(0);
   if (rows[0].isNull(3)) {
     // A user without a league (never placed, or the league is gone) joins one now.
+    {
+      auto done = std::move(session);
+    }
     db_.transaction(true, [&](DbSession& s) { joinLeague(s, userId, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now); });
     return standings(username, variation);
   }
@@ -184,7 +267,6 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& u
   out.secondsLeft = static_cast<int32_t>(std::clamp<int64_t>(ends - now, 0, INT32_MAX));
   out.frozen = now >= freezes;
 
-  auto session = db_.acquire();
   if (!variation.empty() && variation != u.text(2)) {
     session->execute("UPDATE users SET variation = ? WHERE id = ?", {variation, userId});
   }
@@ -202,16 +284,18 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& u
 }
 
 LeagueService::PointsOutcome LeagueService::updatePoints(const protocol::PointsRecord& record) {
+  const std::string username = NormalName(record.username);
   return db_.transaction(true, [&](DbSession& s) {
     auto rows = s.query(
-        "SELECT u.id, u.points_total, u.points_at, u.league_total, l.freezes_at "
+        "SELECT u.id, u.points_total, u.points_at, u.league_total, l.freezes_at, u.points_tokens "
         "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?",
-        {record.username});
+        {username});
     if (rows.empty()) return PointsOutcome::UnknownUser;
     const DbRow& u = rows[0];
     const int64_t now = now_();
     const int64_t stored = u.integer(1);
-    switch (JudgePoints(stored, u.integer(2), record.total, now, settings_.points)) {
+    int64_t tokens = 0;
+    switch (JudgePoints(stored, u.integer(5), u.integer(2), record.total, now, settings_.points, &tokens)) {
       case PointsVerdict::Unchanged: return PointsOutcome::Unchanged;
       case PointsVerdict::WentDown: return PointsOutcome::WentDown;
       case PointsVerdict::Implausible: return PointsOutcome::Implausible;
@@ -220,15 +304,16 @@ LeagueService::PointsOutcome LeagueService::updatePoints(const protocol::PointsR
     // Points won once the standings froze count for no league.
     const bool counting = !u.isNull(4) && now < u.integer(4);
     const int64_t leagueTotal = counting ? record.total : u.integer(3);
-    if (s.execute("UPDATE users SET points_total = ?, points_at = ?, league_total = ? WHERE id = ? AND points_total = ?",
-                  {record.total, now, leagueTotal, u.integer(0), stored}) != 1) {
+    if (s.execute("UPDATE users SET points_total = ?, points_at = ?, league_total = ?, points_tokens = ? WHERE id = ? AND points_total = ?",
+                  {record.total, now, leagueTotal, tokens, u.integer(0), stored}) != 1) {
       throw DbError("points total changed by another server meanwhile", true);
     }
     return PointsOutcome::Accepted;
   });
 }
 
-LeagueService::Outcome LeagueService::changeName(const std::string& username, const std::string& newName) {
+LeagueService::Outcome LeagueService::changeName(const std::string& rawName, const std::string& rawNewName) {
+  const std::string username = NormalName(rawName), newName = NormalName(rawNewName);
   if (!ValidName(newName)) return Outcome::Invalid;
   return db_.transaction(true, [&](DbSession& s) {
     auto rows = s.query("SELECT id, display_name FROM users WHERE username = ?", {username});
@@ -245,10 +330,27 @@ LeagueService::Outcome LeagueService::changeName(const std::string& username, co
   });
 }
 
-void LeagueService::appStarted(const std::string& deviceId, const std::string& username, const std::string& pushToken) {
-  auto session = db_.acquire();
-  session->execute("INSERT INTO app_starts (device_id, username, push_token, at) VALUES (?, ?, ?, ?)",
-                   {deviceId, username, pushToken, now_()});
+std::optional<std::string> LeagueService::appStarted(const std::string& deviceId, const std::string& rawName,
+                                                    const std::string& pushToken) {
+  const std::string username = NormalName(rawName);
+  const int64_t now = now_();
+  {
+    auto session = db_.acquire();
+    session->execute(
+        "INSERT INTO app_start_days (device_id, day, username, push_token, starts) VALUES (?, ?, ?, ?, 1) "
+        "ON CONFLICT (device_id, day) DO UPDATE SET starts = app_start_days.starts + 1, username = excluded.username, "
+        "push_token = excluded.push_token",
+        {deviceId, now / 86400, username, pushToken});
+  }
+  if (username.empty()) return std::nullopt;
+  const std::string secret = NewAccountSecret();
+  const bool issued = db_.transaction(true, [&](DbSession& s) {
+    // Only the device the account was made on, and only while it has no secret.
+    return s.execute("UPDATE users SET secret_hash = ? WHERE username = ? AND device_id = ? AND secret_hash IS NULL",
+                     {HashAccountSecret(secret), username, deviceId}) == 1;
+  });
+  if (!issued) return std::nullopt;
+  return secret;
 }
 
 void LeagueService::recordAd(int edition, int experiment, int variation, int android) {

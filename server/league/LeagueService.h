@@ -11,6 +11,7 @@
 
 #include "db/Database.h"
 #include "league/LeagueRules.h"
+#include "league/RateLimit.h"
 #include "league/protocol/LeagueProtocol.h"
 
 namespace lumi::server {
@@ -27,6 +28,10 @@ struct LeagueSettings {
   // Simulated players of leagues that ended this long ago are let go.
   int64_t keepEndedSeconds = 30 * 86400;
   PointsLimits points;
+  // New accounts: at most this many per device a day (kept in storage, so
+  // every server counts them) and per address an hour (kept by each server).
+  int signupsPerDevicePerDay = 5;
+  int signupsPerAddressPerHour = 60;
   protocol::RemoteParams classic;
   protocol::RemoteParams tournament;
 };
@@ -37,18 +42,39 @@ class LeagueService {
   using Now = std::function<int64_t()>;
   LeagueService(Database& db, LeagueSettings settings, Now now);
 
-  enum class Outcome { Ok, Taken, Invalid, UnknownUser };
+  // WrongTitle: the player was placed in the league of the title she earned
+  // instead of the one asked for. TooMany: the device or address has made
+  // its share of accounts for now.
+  enum class Outcome { Ok, Taken, Invalid, UnknownUser, WrongTitle, TooMany };
   enum class PointsOutcome { Accepted, Unchanged, UnknownUser, WentDown, Implausible };
+  // Whether a request may act for an account: Granted when the secret is the
+  // account's, or when the account is older than secrets and has none yet.
+  enum class Access { Granted, UnknownUser, Refused };
 
-  // Every call may throw DbError when the storage fails.
+  // Every call may throw DbError when the storage fails. Usernames are
+  // compared in their NFC form.
   std::vector<std::string> suggestNames();
-  Outcome createUser(const std::string& deviceId, const std::string& username);
+  // On Ok, *secret (when given) receives the account's new secret; a second
+  // signup from the same device (its first reply was lost) gets a new one.
+  // address: the client's network address, for the signup limit.
+  Outcome createUser(const std::string& deviceId, const std::string& username, std::string* secret = nullptr,
+                     const std::string& address = {});
+  Access authorise(const std::string& username, const std::string& secret);
+  // The title must be the one the player earned: the same while her league
+  // runs; once it has ended, one up for places 1 to 5, one down below 20th.
   Outcome createNewLeague(const std::string& username, const std::string& title);
+  // The title createNewLeague accepts for the user; empty for an unknown user.
+  std::string earnedTitle(const std::string& username);
   // Nullopt for a user the server does not know.
-  std::optional<protocol::Standings> standings(const std::string& username, const std::string& variation);
+  // With a secret, the account's secret is checked in the same look-up:
+  // *access says Refused (and nullopt comes back) when it does not match.
+  std::optional<protocol::Standings> standings(const std::string& username, const std::string& variation,
+                                               const std::string* secret = nullptr, Access* access = nullptr);
   PointsOutcome updatePoints(const protocol::PointsRecord& record);
   Outcome changeName(const std::string& username, const std::string& newName);
-  void appStarted(const std::string& deviceId, const std::string& username, const std::string& pushToken);
+  // Counted per device and day. An account older than secrets, named from
+  // the device it was created on, gets its secret here (returned), once.
+  std::optional<std::string> appStarted(const std::string& deviceId, const std::string& username, const std::string& pushToken);
   // edition: 0 classic, 1 tournament.
   void recordAd(int edition, int experiment, int variation, int android);
 
@@ -61,10 +87,12 @@ class LeagueService {
   void addSimulatedPlayer(DbSession& s, int64_t leagueId);
   void retireSimulatedPlayers(DbSession& s, int64_t leagueId, int64_t now);
   void letGoOfEndedLeagues(DbSession& s, int64_t now);
+  std::string earnedTitle(DbSession& s, const DbRow& user, int64_t now);
 
   Database& db_;
   LeagueSettings settings_;
   Now now_;
+  RateLimiter signupsByAddress_;
 };
 
 }  // namespace lumi::server

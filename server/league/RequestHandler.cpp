@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "league/AccountSecret.h"
 #include "util/Log.h"
 
 namespace lumi::server {
@@ -36,6 +37,8 @@ class Fields {
     if (length > m_.maxIndex - m_.index) throw Malformed(std::string(what) + " runs past the body");
     return m_.readBytes(length);
   }
+  // A field the game adds at the end; empty when the body ends before it.
+  std::string optionalText(size_t maxBytes, const char* what) { return m_.index == m_.maxIndex ? std::string() : text(maxBytes, what); }
   int byte(const char* what) {
     if (m_.maxIndex - m_.index < 1) throw Malformed(std::string(what) + " missing");
     return m_.readByte();
@@ -72,30 +75,26 @@ const char* outcomeName(LeagueService::Outcome o) {
     case LeagueService::Outcome::Taken: return "name taken";
     case LeagueService::Outcome::Invalid: return "invalid";
     case LeagueService::Outcome::UnknownUser: return "unknown user";
+    case LeagueService::Outcome::WrongTitle: return "not the earned title";
+    case LeagueService::Outcome::TooMany: return "too many new accounts from this device or address";
   }
   return "?";
 }
 
-// Names are the player's choice; quote them in logs without line breaks.
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text.substr(0, 64)) {
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + (text.size() > 64 ? "...\"" : "\"");
+// Names are the player's choice; quote them in logs with anything that is not
+// plainly printable escaped.
+std::string quoted(const std::string& text) { return "\"" + EscapeForLog(text) + "\""; }
+
+std::string addressOf(const std::string& peer) {
+  const size_t colon = peer.rfind(':');
+  return colon == std::string::npos ? peer : peer.substr(0, colon);
 }
 
 }  // namespace
 
 Reply RequestHandler::handle(const Bytes& body, const std::string& peer) {
   if (body.size() < 2) {
-    logging::warning(peer + ": request of " + std::to_string(body.size()) + " bytes has no code");
+    log_.write(logging::Level::Warning, "no code", peer + ": request of " + std::to_string(body.size()) + " bytes has no code");
     return status(p::ERROR);
   }
   Message request{Bytes(body)};
@@ -103,15 +102,48 @@ Reply RequestHandler::handle(const Bytes& body, const std::string& peer) {
   try {
     return dispatch(code, request, peer);
   } catch (const Malformed& e) {
-    logging::warning(peer + ": malformed request " + std::to_string(code) + ": " + e.what());
+    log_.write(logging::Level::Warning, "malformed " + std::to_string(code),
+               peer + ": malformed request " + std::to_string(code) + ": " + e.what());
     return status(p::ERROR);
   } catch (const DbError& e) {
-    logging::error(peer + ": storage failed for request " + std::to_string(code) + ": " + e.what());
+    log_.write(logging::Level::Error, "storage", peer + ": storage failed for request " + std::to_string(code) + ": " + e.what());
     return {p::TRANSPORT_FAILED, {}};
   } catch (const std::exception& e) {
-    logging::error(peer + ": request " + std::to_string(code) + " failed: " + e.what());
+    log_.write(logging::Level::Error, "failed", peer + ": request " + std::to_string(code) + " failed: " + e.what());
     return {p::TRANSPORT_FAILED, {}};
   }
+}
+
+bool RequestHandler::NeedsDatabase(const Bytes& body) {
+  if (body.size() < 2) return false;
+  switch ((body[0] << 8) | body[1]) {
+    case p::GENERATE_NAMES:
+    case p::CREATE_USER:
+    case p::CREATE_NEW_LEAGUE:
+    case p::APP_STARTED:
+    case p::SYNC_STATS3:
+    case p::UPDATE_USER_POINTS2:
+    case p::NAME_CHANGE:
+    case p::AD_REVENUE3:
+    case p::TOURNAMENT_AD_REVENUE: return true;
+    default: return false;
+  }
+}
+
+bool RequestHandler::authorised(const std::string& username, const std::string& secret, int code, const std::string& peer) {
+  switch (service_.authorise(username, secret)) {
+    case LeagueService::Access::Granted: return true;
+    case LeagueService::Access::UnknownUser: return true;  // the request itself reports it
+    case LeagueService::Access::Refused: break;
+  }
+  refused(username, secret, code, peer);
+  return false;
+}
+
+void RequestHandler::refused(const std::string& username, const std::string& secret, int code, const std::string& peer) {
+  refusals_.write(logging::Level::Warning, "secret " + NormalName(username),
+                  peer + ": refused request " + std::to_string(code) + " for " + quoted(username) + ": " +
+                      (secret.empty() ? "no account secret" : "wrong account secret"));
 }
 
 Reply RequestHandler::dispatch(int code, Message& request, const std::string& peer) {
@@ -130,38 +162,61 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       const std::string device = in.text(MAX_DEVICE_ID_BYTES, "device id");
       const std::string name = in.text(MAX_NAME_BYTES, "username");
       in.end();
-      const auto o = service_.createUser(device, name);
-      if (o != LeagueService::Outcome::Ok) logging::info(peer + ": CREATE_USER " + quoted(name) + ": " + outcomeName(o));
-      return outcome(o);
+      std::string secret;
+      const auto o = service_.createUser(device, name, &secret, addressOf(peer));
+      if (o != LeagueService::Outcome::Ok) {
+        log_.write(logging::Level::Info, "create user", peer + ": CREATE_USER " + quoted(name) + ": " + outcomeName(o));
+        return outcome(o);
+      }
+      // The secret follows the status, where a reader of the status alone never looks.
+      Message m;
+      m.writeByte(p::SUCCESS);
+      m.writeString(secret);
+      return {p::TRANSPORT_OK, m.returnBytes()};
     }
     case p::CREATE_NEW_LEAGUE: {
       const std::string name = in.text(MAX_NAME_BYTES, "username");
       const std::string title = in.text(MAX_TITLE_BYTES, "league title");
+      const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
       in.end();
+      if (!authorised(name, secret, code, peer)) return status(p::REFUSED);
       const auto o = service_.createNewLeague(name, title);
-      if (o != LeagueService::Outcome::Ok) logging::info(peer + ": CREATE_NEW_LEAGUE " + quoted(name) + ": " + outcomeName(o));
+      if (o != LeagueService::Outcome::Ok) {
+        log_.write(logging::Level::Info, "new league", peer + ": CREATE_NEW_LEAGUE " + quoted(name) + " " + quoted(title) + ": " + outcomeName(o));
+      }
       return outcome(o);
     }
     case p::APP_STARTED: {
       const std::string device = in.text(MAX_DEVICE_ID_BYTES, "device id");
       const std::string name = in.text(MAX_NAME_BYTES, "username");
       const std::string token = in.text(MAX_PUSH_TOKEN_BYTES, "push token");
+      // Sent by games that hold one; app starts are counted either way.
+      in.optionalText(MAX_SECRET_BYTES, "account secret");
       in.end();
       if (!ValidDeviceId(device)) throw Malformed("bad device id");
-      service_.appStarted(device, name, token);
+      const auto issued = service_.appStarted(device, name, token);
       Message m;
       m.writeByte(p::SUCCESS);
       p::writeClassicParams(m, service_.settings().classic);
+      // An account older than secrets gets its own after the parameters.
+      if (issued) m.writeString(*issued);
       return {p::TRANSPORT_OK, m.returnBytes()};
     }
     case p::SYNC_STATS3: {
       const std::string name = in.text(MAX_NAME_BYTES, "username");
       const std::string variation = in.text(MAX_VARIATION_BYTES, "variation");
+      const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
       in.end();
       if (!ValidVariationId(variation)) throw Malformed("bad experiment variation " + quoted(variation));
-      auto standings = service_.standings(name, variation);
+      // The secret is checked in the standings' own look-up: this is the request the game sends most.
+      LeagueService::Access access = LeagueService::Access::UnknownUser;
+      auto standings = service_.standings(name, variation, &secret, &access);
+      if (access == LeagueService::Access::Refused) {
+        refused(name, secret, code, peer);
+        return status(p::REFUSED);
+      }
       if (!standings) {
-        logging::info(peer + ": SYNC_STATS3 for unknown user " + quoted(name));
+        log_.write(logging::Level::Info, "unknown user", peer + ": SYNC_STATS3 for unknown user " + quoted(name));
         return status(p::ERROR);
       }
       Message m;
@@ -171,25 +226,28 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
     }
     case p::UPDATE_USER_POINTS2: {
       Bytes block = in.block(3 + MAX_NAME_BYTES + 16, "points record");
+      const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
       in.end();
       auto record = p::decodePointsRecord(std::move(block), pointsKey_);
       if (!record) {
-        logging::warning(peer + ": refused a points record that does not decipher with the points key");
+        log_.write(logging::Level::Warning, "points key", peer + ": refused a points record that does not decipher with the points key");
         return status(p::ERROR);
       }
+      if (!authorised(record->username, secret, code, peer)) return status(p::REFUSED);
       switch (service_.updatePoints(*record)) {
         case LeagueService::PointsOutcome::Accepted:
         case LeagueService::PointsOutcome::Unchanged: return status(p::SUCCESS);
         case LeagueService::PointsOutcome::UnknownUser:
-          logging::warning(peer + ": refused points for unknown user " + quoted(record->username));
+          log_.write(logging::Level::Warning, "points unknown", peer + ": refused points for unknown user " + quoted(record->username));
           break;
         case LeagueService::PointsOutcome::WentDown:
-          logging::warning(peer + ": refused a points total for " + quoted(record->username) + " that went down to " +
-                           std::to_string(record->total));
+          log_.write(logging::Level::Warning, "points down",
+                     peer + ": refused a points total for " + quoted(record->username) + " that went down to " + std::to_string(record->total));
           break;
         case LeagueService::PointsOutcome::Implausible:
-          logging::warning(peer + ": refused an implausible jump of the points total for " + quoted(record->username) + " to " +
-                           std::to_string(record->total));
+          log_.write(logging::Level::Warning, "points jump",
+                     peer + ": refused an implausible rise of the points total for " + quoted(record->username) + " to " +
+                         std::to_string(record->total));
           break;
       }
       return status(p::ERROR);
@@ -197,9 +255,13 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
     case p::NAME_CHANGE: {
       const std::string name = in.text(MAX_NAME_BYTES, "username");
       const std::string newName = in.text(MAX_NAME_BYTES, "new name");
+      const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
       in.end();
+      if (!authorised(name, secret, code, peer)) return status(p::REFUSED);
       const auto o = service_.changeName(name, newName);
-      if (o != LeagueService::Outcome::Ok) logging::info(peer + ": NAME_CHANGE " + quoted(name) + " to " + quoted(newName) + ": " + outcomeName(o));
+      if (o != LeagueService::Outcome::Ok) {
+        log_.write(logging::Level::Info, "name change", peer + ": NAME_CHANGE " + quoted(name) + " to " + quoted(newName) + ": " + outcomeName(o));
+      }
       return outcome(o);
     }
     case p::AD_REVENUE3:
@@ -220,7 +282,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       return {p::TRANSPORT_OK, m.returnBytes()};
     }
     default:
-      logging::warning(peer + ": unknown request code " + std::to_string(code));
+      log_.write(logging::Level::Warning, "unknown code", peer + ": unknown request code " + std::to_string(code));
       return status(p::ERROR);
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "league/LeagueService.h"
+#include "league/LogThrottle.h"
 #include "util/Message.h"
 
 namespace lumi::server {
@@ -19,13 +20,22 @@ struct Reply {
 class RequestHandler {
  public:
   RequestHandler(LeagueService& service, int64_t pointsKey) : service_(service), pointsKey_(pointsKey) {}
-  // peer names the client in log lines.
+  // peer names the client in log lines ("address:port"); its address also
+  // counts against the signup limit.
   Reply handle(const Bytes& body, const std::string& peer);
+  // False for the requests answered without the database (the tournament
+  // parameters, bodies too short to carry a code, unknown codes).
+  static bool NeedsDatabase(const Bytes& body);
 
  private:
   Reply dispatch(int code, Message& request, const std::string& peer);
+  // False (and logged once per account and hour) when the request may not act for the user.
+  bool authorised(const std::string& username, const std::string& secret, int code, const std::string& peer);
+  void refused(const std::string& username, const std::string& secret, int code, const std::string& peer);
   LeagueService& service_;
   int64_t pointsKey_;
+  LogThrottle log_;
+  LogThrottle refusals_{1, std::chrono::hours(1)};
 };
 
 }  // namespace lumi::server

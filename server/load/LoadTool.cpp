@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "ServerConfig.h"
 #include "db/Schema.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "net/LeagueListener.h"
@@ -40,6 +41,7 @@ struct Options {
   int idle = 0;
   int users = 200;
   int serverThreads = 0;
+  int databaseThreads = 0;
 };
 
 const char* USAGE =
@@ -52,7 +54,8 @@ const char* USAGE =
     "  --seconds S          how long to measure (5)\n"
     "  --idle N             idle connections held open during the run (0)\n"
     "  --users N            league users to create first (200)\n"
-    "  --server-threads N   threads of the in-process server (cores, at most 8)\n"
+    "  --server-threads N   network threads of the in-process server (its usable cores, at most 8)\n"
+    "  --db-threads N       database threads of the in-process server (as the server chooses)\n"
     "\n"
     "Prints requests per second and the p50/p99 latency of SYNC_STATS3 over fresh\n"
     "connections. Exits 1 when a request failed or an idle connection was dropped.\n";
@@ -131,6 +134,7 @@ bool parse(int argc, char** argv, Options* o) {
       else if (a == "--idle") o->idle = std::stoi(v);
       else if (a == "--users") o->users = std::stoi(v);
       else if (a == "--server-threads") o->serverThreads = std::stoi(v);
+      else if (a == "--db-threads") o->databaseThreads = std::stoi(v);
       else return false;
     } catch (const std::exception&) {
       return false;
@@ -169,30 +173,39 @@ int main(int argc, char** argv) {
   std::string host;
   int port = 0;
   if (!o.db.empty()) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    const int threads = o.serverThreads > 0 ? o.serverThreads : static_cast<int>(std::clamp(cores, 1u, 8u));
+    const int threads = o.serverThreads > 0 ? o.serverThreads : std::clamp(UsableCores(), 1, 8);
+    ListenerOptions lo;
+    lo.threads = threads;
+    lo.databaseThreads = o.databaseThreads > 0 ? o.databaseThreads : DefaultDatabaseThreads(o.db, threads);
     try {
-      db = Database::Open(o.db, static_cast<size_t>(threads));
+      DatabaseOptions dbo;
+      dbo.poolSize = static_cast<size_t>(lo.effectiveDatabaseThreads());
+      db = Database::Open(o.db, dbo);
       MigrateSchema(*db);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "lumileague-load: %s\n", e.what());
       return 1;
     }
-    service = std::make_unique<LeagueService>(*db, LeagueSettings{}, [] {
+    LeagueSettings settings;
+    // Every user of the run signs up from this one address.
+    settings.signupsPerAddressPerHour = o.users + 1;
+    service = std::make_unique<LeagueService>(*db, settings, [] {
       return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     });
     handler = std::make_unique<RequestHandler>(*service, protocol::LOCAL_POINTS_KEY);
-    ListenerOptions lo;
     lo.listen = {"127.0.0.1:0"};
     lo.threads = threads;
-    // Idle connections must outlast the run.
+    // Idle connections must outlast the run, and every client here shares one address.
     lo.requestTimeoutMs = static_cast<int>((o.seconds + 30) * 1000);
+    if (o.idle > 0) lo.firstFrameTimeoutMs = lo.requestTimeoutMs;
     lo.maxConnections = o.idle + o.clients * 4 + 1024;
+    lo.maxConnectionsPerAddress = lo.maxConnections;
     listener = std::make_unique<LeagueListener>(lo, *handler);
     listener->Start();
     host = "127.0.0.1";
     port = listener->Port();
-    std::printf("server: in this process, %s, %d threads\n", db->description().c_str(), threads);
+    std::printf("server: in this process, %s, %d network threads, %d database threads\n", db->description().c_str(), threads,
+                lo.effectiveDatabaseThreads());
   } else if (!SplitHostPort(o.target, &host, &port)) {
     std::fprintf(stderr, "lumileague-load: --target needs HOST:PORT\n");
     return 2;
@@ -201,14 +214,19 @@ int main(int argc, char** argv) {
   // Users spread over leagues, as a real server would hold them.
   std::mt19937_64 random{std::random_device{}()};
   const std::string run = std::to_string(random() % 1000000);
-  std::vector<std::string> users;
+  // Each user with the secret its signup returned, as the game keeps it.
+  std::vector<std::pair<std::string, std::string>> users;
   for (int i = 0; i < o.users; ++i) {
     const std::string name = "Load" + run + "x" + std::to_string(i);
-    if (exchange(host, port, body(protocol::CREATE_USER, {"load-device-" + run + "-" + std::to_string(i), name})) != protocol::SUCCESS) {
+    Bytes reply;
+    if (exchange(host, port, body(protocol::CREATE_USER, {"load-device-" + run + "-" + std::to_string(i), name}), &reply) !=
+        protocol::SUCCESS) {
       std::fprintf(stderr, "lumileague-load: could not create user %s on %s:%d\n", name.c_str(), host.c_str(), port);
       return 1;
     }
-    users.push_back(name);
+    Message m(reply);
+    m.readByte();
+    users.emplace_back(name, m.maxIndex - m.index >= 3 ? m.readString() : std::string());
   }
 
   std::vector<int> idle;
@@ -232,7 +250,8 @@ int main(int argc, char** argv) {
       auto& mine = latencies[static_cast<size_t>(c)];
       mine.reserve(200000);
       while (!stop.load(std::memory_order_relaxed)) {
-        const Bytes request = body(protocol::SYNC_STATS3, {users[pick() % users.size()], "0_0"});
+        const auto& [user, secret] = users[pick() % users.size()];
+        const Bytes request = secret.empty() ? body(protocol::SYNC_STATS3, {user, "0_0"}) : body(protocol::SYNC_STATS3, {user, "0_0", secret});
         const auto start = Clock::now();
         const int status = exchange(host, port, request);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -3,11 +3,20 @@
 #define ASIO_STANDALONE
 #define ASIO_NO_DEPRECATED
 #include <asio.hpp>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
+#include "league/LogThrottle.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "util/Log.h"
 
@@ -31,19 +40,114 @@ bool SplitHostPort(const std::string& text, std::string* host, int* port) {
   return true;
 }
 
+namespace {
+
+// A fixed set of threads working through a bounded queue of jobs.
+class WorkPool {
+ public:
+  WorkPool(int threads, size_t limit) : limit_(limit == 0 ? 1 : limit) {
+    for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { run(); });
+  }
+  ~WorkPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  // False when the queue is full; the job is then not run.
+  bool submit(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_ || jobs_.size() >= limit_) return false;
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    return true;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        // Jobs still queued at the stop are dropped; their connections close with the loops.
+        if (stopping_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      try {
+        job();
+      } catch (const std::exception& e) {
+        logging::error(std::string("league server database work: ") + e.what());
+      }
+    }
+  }
+
+  size_t limit_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Open connections per client address, in shards so the loops seldom meet.
+class AddressCounts {
+ public:
+  bool add(const std::string& address, int limit) {
+    Shard& s = shard(address);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int& n = s.counts[address];
+    if (n >= limit) {
+      if (n == 0) s.counts.erase(address);
+      return false;
+    }
+    ++n;
+    return true;
+  }
+  void remove(const std::string& address) {
+    Shard& s = shard(address);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.counts.find(address);
+    if (it != s.counts.end() && --it->second <= 0) s.counts.erase(it);
+  }
+
+ private:
+  struct Shard {
+    std::mutex mutex;
+    std::unordered_map<std::string, int> counts;
+  };
+  Shard& shard(const std::string& address) { return shards_[std::hash<std::string>{}(address) % shards_.size()]; }
+  std::array<Shard, 32> shards_;
+};
+
+}  // namespace
+
 struct LeagueListener::Impl {
   Impl(ListenerOptions o, RequestHandler& h) : options(std::move(o)), handler(h) {}
 
   ListenerOptions options;
   RequestHandler& handler;
-  // Before io: connections still queued in it count themselves out when it goes.
-  std::atomic<uint64_t> accepted{0}, served{0}, timedOut{0}, refusedFrames{0}, overCapacity{0};
+  // Before the loops: connections still queued in them count themselves out when they go.
+  std::atomic<uint64_t> accepted{0}, served{0}, timedOut{0}, refusedFrames{0}, overCapacity{0}, overAddressLimit{0}, databaseBusy{0};
   std::atomic<int64_t> open{0};
-  asio::io_context io;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  AddressCounts perAddress;
+  LogThrottle log;
+  std::unique_ptr<WorkPool> database;
+
+  struct Loop {
+    asio::io_context io{1};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::thread thread;
+  };
+  std::vector<std::unique_ptr<Loop>> loops;
+  std::atomic<size_t> nextLoop{0};
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
   std::vector<std::unique_ptr<asio::steady_timer>> retryTimers;
-  std::vector<std::thread> threads;
   bool started = false;
 
   void accept(size_t index);
@@ -53,33 +157,45 @@ namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, LeagueListener::Impl& owner)
-      : socket_(std::move(socket)), timer_(socket_.get_executor()), owner_(owner) {
+  Connection(tcp::socket socket, std::string address, LeagueListener::Impl& owner)
+      : socket_(std::move(socket)), timer_(socket_.get_executor()), owner_(owner), address_(std::move(address)) {
     ++owner_.open;
   }
-  ~Connection() { --owner_.open; }
+  ~Connection() {
+    owner_.perAddress.remove(address_);
+    --owner_.open;
+  }
+
+  tcp::socket::executor_type executor() { return socket_.get_executor(); }
 
   void start() {
     asio::error_code ec;
     const auto remote = socket_.remote_endpoint(ec);
-    peer_ = ec ? std::string("unknown peer") : remote.address().to_string() + ":" + std::to_string(remote.port());
+    peer_ = ec ? std::string("unknown peer") : address_ + ":" + std::to_string(remote.port());
     socket_.set_option(tcp::no_delay(true), ec);
+    started_ = std::chrono::steady_clock::now();
+    arm(std::chrono::milliseconds(std::min(owner_.options.firstFrameTimeoutMs, owner_.options.requestTimeoutMs)), "no whole request");
     auto self = shared_from_this();
-    timer_.expires_after(std::chrono::milliseconds(owner_.options.requestTimeoutMs));
-    timer_.async_wait([self](const asio::error_code& e) {
-      if (!e) self->timedOut();
-    });
     asio::async_read(socket_, asio::buffer(header_), [self](const asio::error_code& e, size_t n) { self->onHeader(e, n); });
   }
 
  private:
+  void arm(std::chrono::steady_clock::duration after, const char* what) {
+    auto self = shared_from_this();
+    timer_.expires_after(after);
+    timer_.async_wait([self, what](const asio::error_code& e) {
+      if (!e) self->timedOut(what);
+    });
+  }
+
   void onHeader(const asio::error_code& ec, size_t /*n*/) {
     if (ec || done_) return finish();
     const uint32_t length = protocol::readUint32(header_.data());
     if (length > protocol::MAX_REQUEST_BODY) {
       ++owner_.refusedFrames;
-      logging::warning(peer_ + ": closed: request frame of " + std::to_string(length) + " bytes is over the limit of " +
-                       std::to_string(protocol::MAX_REQUEST_BODY));
+      owner_.log.write(logging::Level::Warning, "oversized frame",
+                       peer_ + ": closed: request frame of " + std::to_string(length) + " bytes is over the limit of " +
+                           std::to_string(protocol::MAX_REQUEST_BODY));
       return finish();
     }
     body_.resize(length);
@@ -90,8 +206,65 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void onBody(const asio::error_code& ec, size_t /*n*/) {
     if (ec || done_) return finish();
-    Reply reply = owner_.handler.handle(body_, peer_);
-    out_ = protocol::replyFrame(reply.transportStatus, reply.body);
+    // The frame is in: from here the request's own deadline holds.
+    arm(started_ + std::chrono::milliseconds(owner_.options.requestTimeoutMs) - std::chrono::steady_clock::now(), "no reply sent");
+    if (!RequestHandler::NeedsDatabase(body_)) return reply(owner_.handler.handle(body_, peer_));
+    auto self = shared_from_this();
+    phase_.store(IN_DATABASE);
+    const bool queued = owner_.database->submit([self] { self->answerFromDatabaseThread(); });
+    if (!queued) {
+      phase_.store(ON_LOOP);
+      ++owner_.databaseBusy;
+      owner_.log.write(logging::Level::Warning, "database busy",
+                       "database work queue full (" + std::to_string(owner_.options.databaseQueue) + "); sending clients to the other server");
+      reply({protocol::TRANSPORT_FAILED, {}});
+    }
+  }
+
+  // On a database thread. The reply (a few hundred bytes into an empty
+  // socket buffer) nearly always leaves in one send from here, which spares
+  // the client a wake-up of the loop; the loop then only closes. While the
+  // request is with the database the loop does nothing with the socket but
+  // its deadline, and the phase decides which of the two acts.
+  void answerFromDatabaseThread() {
+    auto self = shared_from_this();
+    // Closed at its deadline while it waited in the queue: no one waits for the answer.
+    if (phase_.load() == TIMED_OUT) {
+      asio::post(executor(), [self] { self->finish(); });
+      return;
+    }
+    Reply r = owner_.handler.handle(body_, peer_);
+    int expected = IN_DATABASE;
+    if (!phase_.compare_exchange_strong(expected, REPLYING)) {
+      // The deadline closed it meanwhile.
+      asio::post(executor(), [self] { self->finish(); });
+      return;
+    }
+    Bytes frame = protocol::replyFrame(r.transportStatus, r.body);
+    const ssize_t sent = ::send(socket_.native_handle(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent == static_cast<ssize_t>(frame.size())) {
+      ++owner_.served;
+      ::shutdown(socket_.native_handle(), SHUT_WR);
+      asio::post(executor(), [self] { self->finish(); });
+      return;
+    }
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      asio::post(executor(), [self] { self->finish(); });
+      return;
+    }
+    frame.erase(frame.begin(), frame.begin() + (sent > 0 ? sent : 0));
+    asio::post(executor(), [self, rest = std::move(frame)]() mutable {
+      self->phase_.store(ON_LOOP);
+      self->arm(std::chrono::milliseconds(self->owner_.options.requestTimeoutMs), "no reply sent");
+      self->writeFrame(std::move(rest));
+    });
+  }
+
+  void reply(Reply r) { writeFrame(protocol::replyFrame(r.transportStatus, r.body)); }
+
+  void writeFrame(Bytes frame) {
+    if (done_) return;
+    out_ = std::move(frame);
     auto self = shared_from_this();
     asio::async_write(socket_, asio::buffer(out_), [self](const asio::error_code& e, size_t) {
       if (!e) {
@@ -103,10 +276,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
-  void timedOut() {
+  void timedOut(const char* what) {
     if (done_) return;
+    int phase = phase_.load();
+    if (phase == IN_DATABASE && !phase_.compare_exchange_strong(phase, TIMED_OUT)) phase = phase_.load();
+    // A database thread is sending the reply: it closes the connection when done.
+    if (phase == REPLYING) return;
     ++owner_.timedOut;
-    logging::info(peer_ + ": closed: no whole request within " + std::to_string(owner_.options.requestTimeoutMs) + " ms");
+    owner_.log.write(logging::Level::Info, what, peer_ + ": closed: " + what + " in time");
     finish();
   }
 
@@ -121,11 +298,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
   tcp::socket socket_;
   asio::steady_timer timer_;
   LeagueListener::Impl& owner_;
+  std::string address_;
+  std::chrono::steady_clock::time_point started_;
   std::array<uint8_t, 4> header_{};
   Bytes body_;
   Bytes out_;
   std::string peer_;
   bool done_ = false;
+  // Who may touch the socket: the loop, or (while the request is with the
+  // database) a database thread once it has the reply.
+  enum Phase { ON_LOOP, IN_DATABASE, REPLYING, TIMED_OUT };
+  std::atomic<int> phase_{ON_LOOP};
 };
 
 bool outOfDescriptors(const asio::error_code& ec) {
@@ -137,31 +320,44 @@ bool outOfDescriptors(const asio::error_code& ec) {
 
 void LeagueListener::Impl::accept(size_t index) {
   tcp::acceptor& acceptor = *acceptors[index];
-  acceptor.async_accept(asio::make_strand(io), [this, index](const asio::error_code& ec, tcp::socket socket) {
+  // Each connection goes to the next loop in turn and stays there.
+  Loop& target = *loops[nextLoop.fetch_add(1, std::memory_order_relaxed) % loops.size()];
+  acceptor.async_accept(target.io, [this, index](const asio::error_code& ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptors[index]->is_open()) return;
     if (ec) {
       if (outOfDescriptors(ec)) {
         // Try again shortly instead of spinning; open connections finish meanwhile.
-        logging::warning("accept paused: " + ec.message());
+        log.write(logging::Level::Warning, "accept paused", "accept paused: " + ec.message());
         retryTimers[index]->expires_after(std::chrono::milliseconds(100));
         retryTimers[index]->async_wait([this, index](const asio::error_code& e) {
           if (!e) accept(index);
         });
         return;
       }
-      logging::warning("accept failed: " + ec.message());
+      log.write(logging::Level::Warning, "accept failed", "accept failed: " + ec.message());
       accept(index);
       return;
     }
     ++accepted;
+    asio::error_code peerError;
+    const auto remote = socket.remote_endpoint(peerError);
+    const std::string address = peerError ? std::string("unknown") : remote.address().to_string();
     if (open.load() >= options.maxConnections) {
       if (overCapacity.fetch_add(1) % 1000 == 0) {
         logging::warning("over " + std::to_string(options.maxConnections) + " open connections; closing new ones");
       }
       asio::error_code ignored;
       socket.close(ignored);
+    } else if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
+      ++overAddressLimit;
+      log.write(logging::Level::Warning, "address limit " + address,
+                address + ": over " + std::to_string(options.maxConnectionsPerAddress) + " open connections from one address; closing new ones");
+      asio::error_code ignored;
+      socket.close(ignored);
     } else {
-      std::make_shared<Connection>(std::move(socket), *this)->start();
+      auto connection = std::make_shared<Connection>(std::move(socket), address, *this);
+      // Start it on its own loop; this one goes back to accepting.
+      asio::post(connection->executor(), [connection] { connection->start(); });
     }
     accept(index);
   });
@@ -175,6 +371,13 @@ LeagueListener::~LeagueListener() { Stop(); }
 void LeagueListener::Start() {
   Impl& s = *impl_;
   if (s.started) return;
+  // Started again after a stop: the old sockets and timers go before their loops.
+  s.acceptors.clear();
+  s.retryTimers.clear();
+  s.loops.clear();
+  const int n = s.options.threads < 1 ? 1 : s.options.threads;
+  for (int i = 0; i < n; ++i) s.loops.push_back(std::make_unique<Impl::Loop>());
+  asio::io_context& first = s.loops[0]->io;
   for (const auto& address : s.options.listen) {
     std::string host;
     int port = 0;
@@ -182,24 +385,32 @@ void LeagueListener::Start() {
     asio::error_code ec;
     const auto ip = asio::ip::make_address(host, ec);
     if (ec) throw std::runtime_error("not an IP address: " + host);
-    auto acceptor = std::make_unique<tcp::acceptor>(s.io);
+    auto acceptor = std::make_unique<tcp::acceptor>(first);
     const tcp::endpoint endpoint(ip, static_cast<uint16_t>(port));
     acceptor->open(endpoint.protocol(), ec);
     if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor->bind(endpoint, ec);
     if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) throw std::runtime_error("cannot listen on " + address + ": " + ec.message());
+    if (ec) {
+      // Every socket and timer goes before the loops they belong to.
+      acceptor.reset();
+      s.acceptors.clear();
+      s.retryTimers.clear();
+      s.loops.clear();
+      throw std::runtime_error("cannot listen on " + address + ": " + ec.message());
+    }
     s.acceptors.push_back(std::move(acceptor));
-    s.retryTimers.push_back(std::make_unique<asio::steady_timer>(s.io));
+    s.retryTimers.push_back(std::make_unique<asio::steady_timer>(first));
   }
-  s.work.emplace(s.io.get_executor());
+  s.database = std::make_unique<WorkPool>(s.options.effectiveDatabaseThreads(), static_cast<size_t>(std::max(1, s.options.databaseQueue)));
+  for (auto& loop : s.loops) loop->work.emplace(loop->io.get_executor());
   for (size_t i = 0; i < s.acceptors.size(); ++i) s.accept(i);
-  const int n = s.options.threads < 1 ? 1 : s.options.threads;
-  for (int i = 0; i < n; ++i) {
-    s.threads.emplace_back([&s] {
+  for (auto& loop : s.loops) {
+    Impl::Loop* l = loop.get();
+    l->thread = std::thread([l] {
       for (;;) {
         try {
-          s.io.run();
+          l->io.run();
           return;
         } catch (const std::exception& e) {
           // A handler must never take the loop down with it.
@@ -214,11 +425,14 @@ void LeagueListener::Start() {
 void LeagueListener::Stop() {
   Impl& s = *impl_;
   if (!s.started) return;
-  s.work.reset();
-  s.io.stop();
-  for (auto& t : s.threads) t.join();
-  s.threads.clear();
-  // No loop thread runs now, so the acceptors can be closed from here.
+  for (auto& loop : s.loops) {
+    loop->work.reset();
+    loop->io.stop();
+  }
+  for (auto& loop : s.loops) loop->thread.join();
+  // No loop runs now: what the database threads still finish is posted to a
+  // stopped loop and dropped with it.
+  s.database.reset();
   for (auto& a : s.acceptors) {
     asio::error_code ignored;
     a->close(ignored);
@@ -245,7 +459,8 @@ int LeagueListener::Port(size_t index) const {
 
 LeagueListener::Stats LeagueListener::stats() const {
   const Impl& s = *impl_;
-  return {s.accepted.load(), s.served.load(), s.timedOut.load(), s.refusedFrames.load(), s.overCapacity.load(), s.open.load()};
+  return {s.accepted.load(), s.served.load(),           s.timedOut.load(),     s.refusedFrames.load(),
+          s.overCapacity.load(), s.overAddressLimit.load(), s.databaseBusy.load(), s.open.load()};
 }
 
 }  // namespace lumi::server

@@ -1,9 +1,13 @@
 #pragma once
-// The league server's network side: an event loop on a few threads that
-// accepts connections on every listening address, reads one request frame
-// per connection with a deadline, hands the body to the request handler and
-// writes one reply frame. A slow or silent client only holds its own
-// connection until the deadline; it never holds a thread.
+// The league server's network side: one event loop per network thread (each
+// connection lives on one loop, so loops share no locks on the hot path),
+// connections accepted on every listening address and handed to the loops in
+// turn, one request frame read per connection within a short deadline, the
+// body handed to the request handler and one reply frame written. Requests
+// that need the database run on a bounded pool of their own, so a stalled
+// database never holds a network thread: requests that need none are still
+// answered. A slow or silent client only holds its own connection until the
+// deadline; no address may hold more than its share of connections.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,10 +21,21 @@ struct ListenerOptions {
   // "host:port"; port 0 picks a free one (see Endpoints).
   std::vector<std::string> listen{"127.0.0.1:20005"};
   int threads = 4;
-  // The whole request must arrive, and the reply leave, within this.
+  // The whole first (and only) request frame must arrive within this...
+  int firstFrameTimeoutMs = 2500;
+  // ...and the reply leave within this of the connection's start.
   int requestTimeoutMs = 10000;
   // Connections open at once; beyond this new ones are closed at once.
   int maxConnections = 10000;
+  // Connections open at once from one address.
+  int maxConnectionsPerAddress = 100;
+  // Threads (and database sessions) for the requests that need the
+  // database, and how many such requests may wait for one; beyond that a
+  // request is answered with a failed transport status at once.
+  // 0: as many as network threads (the server's settings choose per back end).
+  int databaseThreads = 0;
+  int databaseQueue = 4096;
+  int effectiveDatabaseThreads() const { return databaseThreads > 0 ? databaseThreads : (threads < 1 ? 1 : threads); }
 };
 
 class LeagueListener {
@@ -45,6 +60,8 @@ class LeagueListener {
     uint64_t timedOut = 0;
     uint64_t refusedFrames = 0;
     uint64_t overCapacity = 0;
+    uint64_t overAddressLimit = 0;
+    uint64_t databaseBusy = 0;
     int64_t open = 0;
   };
   Stats stats() const;

@@ -20,10 +20,12 @@ std::string Networking::usernameBeforeSignup;
 std::string PushManager::pushToken;
 
 namespace {
+bool refusalLogged = false;
 const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
   Networking::username.clear();
   Networking::usernameBeforeSignup.clear();
   PushManager::pushToken.clear();
+  refusalLogged = false;
   Networking::SetUi(nullptr);
   AlertNetworkingUi::signupWaiter = nullptr;
   NetworkTools::Reset();
@@ -41,6 +43,13 @@ Message requestWithCode(int code) {
   Message m;
   m.write2Bytes(code);
   return m;
+}
+
+// Requests that name the user carry its secret last, where a reader of the
+// plain layout never looks; without a secret the body is the plain one.
+void appendSecret(Message& m) {
+  const std::string secret = Networking::SecretForUsername();
+  if (!secret.empty()) m.writeString(secret);
 }
 
 void send(const Message& body, MessageCallback onReply, ErrorCallback onError) {
@@ -101,11 +110,23 @@ Message Networking::CreateUserMessage() {
   return m;
 }
 
+std::string Networking::SecretForUsername() {
+  const Prefs& prefs = Prefs::Current();
+  if (username.empty() || prefs.GetString("USERNAME") != username) return {};
+  return prefs.GetString(SECRET_PREF);
+}
+
 Message Networking::AppStartedMessage() {
   Message m = requestWithCode(APP_STARTED);
   m.writeString(Util::ReturnDeviceID());
-  m.writeString(username);
+  // The league screen sends this before it loads the username; the stored one
+  // lets an account older than secrets get its own from this device.
+  const Prefs& prefs = Prefs::Current();
+  const std::string name = username.empty() ? prefs.GetString("USERNAME") : username;
+  m.writeString(name);
   m.writeString(PushManager::pushToken);
+  const std::string secret = !name.empty() && name == prefs.GetString("USERNAME") ? prefs.GetString(SECRET_PREF) : "";
+  if (!secret.empty()) m.writeString(secret);
   return m;
 }
 
@@ -116,6 +137,7 @@ std::optional<Message> Networking::UpdateUserPointsMessage(int64_t points) {
   if (key < 0) return std::nullopt;
   Message m = requestWithCode(UPDATE_USER_POINTS2);
   m.writeBytes(protocol::encodePointsRecord({username, points}, key));
+  appendSecret(m);
   return m;
 }
 
@@ -123,6 +145,7 @@ Message Networking::NameChangeMessage(const std::string& newName) {
   Message m = requestWithCode(NAME_CHANGE);
   m.writeString(username);
   m.writeString(newName);
+  appendSecret(m);
   return m;
 }
 
@@ -140,6 +163,7 @@ Message Networking::CreateNewLeagueMessage(const std::string& title) {
   Message m = requestWithCode(CREATE_NEW_LEAGUE);
   m.writeString(username);
   m.writeString(title);
+  appendSecret(m);
   return m;
 }
 
@@ -147,6 +171,7 @@ Message Networking::SyncStatsMessage() {
   Message m = requestWithCode(SYNC_STATS3);
   m.writeString(username);
   m.writeString(AppConfig::experimentVariationID);
+  appendSecret(m);
   return m;
 }
 
@@ -217,14 +242,34 @@ void Networking::NetworkError() {
 
 void Networking::IgnoredNetworkError() { Util::Log("IGNORED NETWORK ERROR"); }
 
-void Networking::IgnoredNetworkResult(Message& response) { response.readByte(); }
+void Networking::IgnoredNetworkResult(Message& response) { NoteRefusal(response.readByte()); }
+
+void Networking::NoteRefusal(int status) {
+  if (status != protocol::REFUSED || refusalLogged) return;
+  refusalLogged = true;
+  logging::warning("the league server refused a request for want of this account's secret");
+}
+
+void Networking::keepSecretFrom(Message& response) {
+  // A string needs at least its 3-byte length.
+  if (response.maxIndex - response.index < 3) return;
+  const std::string secret = response.readString();
+  if (secret.empty()) return;
+  Prefs& prefs = Prefs::Current();
+  prefs.SetString(SECRET_PREF, secret);
+  prefs.Save();
+}
 
 void Networking::AppStarted0(Message& response) {
-  if (response.readByte() != SUCCESS) {
+  const int status = response.readByte();
+  if (status != SUCCESS) {
+    NoteRefusal(status);
     Util::Log("SILENT NETWORKING ERROR OCCURRED");
     return;
   }
   AppConfig::ReadClassicParamsFromServer(response);
+  // An account older than secrets gets its own here, once, on the device it was made on.
+  if (!Prefs::Current().GetString("USERNAME").empty()) keepSecretFrom(response);
 }
 
 void Networking::TournamentParams0(Message& response) {
@@ -241,6 +286,9 @@ void Networking::CreateUser0(Message& response) {
   if (status == SUCCESS) {
     Prefs& prefs = Prefs::Current();
     prefs.SetString("USERNAME", username);
+    // A server of the plain layout sends no secret; then none is kept.
+    prefs.DeleteKey(SECRET_PREF);
+    keepSecretFrom(response);
     prefs.Save();
     Ui().UserCreated();
     return;

@@ -96,6 +96,14 @@ class Networking {
   // the server refuses the name or cannot be reached.
   static std::string usernameBeforeSignup;
 
+  // The preference that keeps the account's secret: issued by the server with
+  // a successful CREATE_USER (or, for an account older than secrets, with the
+  // reply to APP_STARTED) and sent after every request that names the user.
+  static constexpr const char* SECRET_PREF = "USER_SECRET";
+  // The secret for `username`: the stored one while username is the stored
+  // "USERNAME", else empty (a name being signed up has none yet).
+  static std::string SecretForUsername();
+
   // The points key (setting "league.points_key"); -1 when the setting is not
   // a non-negative number.
   static int64_t DAEDALUS_KEY();
@@ -131,6 +139,9 @@ class Networking {
   static void AppStarted0(Message& response);
   static void TournamentParams0(Message& response);
   static void CreateUser0(Message& response);
+  // For handlers of replies that name the user: a REFUSED status (the
+  // server wants this account's secret) is logged, once a run.
+  static void NoteRefusal(int status);
 
   // Request bodies, as sent.
   static Message CreateUserMessage();
@@ -146,6 +157,8 @@ class Networking {
 
  private:
   static void restoreUsernameAfterFailedSignup();
+  // Reads a secret that follows a reply's fields, if any, and keeps it.
+  static void keepSecretFrom(Message& response);
 };
 
 }  // namespace lumi

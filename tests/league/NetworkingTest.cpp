@@ -136,11 +136,65 @@ TEST_P(NetworkingTest, TheLeagueFromSignupToStandings) {
   EXPECT_EQ(s->rows.size(), 24u);
   EXPECT_GT(s->secondsLeft, 0);
 
+  // While the league runs, a new one of the same title is what the player has earned.
   int status = -1;
   Networking::CreateNewLeague("Amateur\nLeague High", [&](Message& reply) { status = reply.readByte(); }, nullptr);
   settle();
+  EXPECT_NE(status, Networking::SUCCESS);
+  EXPECT_EQ(standings()->title, p::DEFAULT_LEAGUE_TITLE);
+  Networking::CreateNewLeague(p::DEFAULT_LEAGUE_TITLE, [&](Message& reply) { status = reply.readByte(); }, nullptr);
+  settle();
   EXPECT_EQ(status, Networking::SUCCESS);
-  EXPECT_EQ(standings()->title, "Amateur\nLeague High");
+}
+
+TEST_P(NetworkingTest, OnlyTheDeviceHoldingTheSecretActsForTheAccount) {
+  ASSERT_EQ(server->service().createUser("device-bob", "Bobby"), server::LeagueService::Outcome::Ok);
+  signUp("Alice");
+  const std::string secret = prefs->GetString(Networking::SECRET_PREF);
+  ASSERT_EQ(secret.size(), 64u);
+  Networking::UpdateUserPoints(1500);
+  settle();
+  ASSERT_EQ(rowsOf("Bobby")["Alice"], 1500);
+
+  // A second game that knows only the username, as every league mate does.
+  prefs->DeleteKey(Networking::SECRET_PREF);
+  test::LogCapture log;
+  Networking::NameChange("Mallory");
+  Networking::UpdateUserPoints(90005000);
+  settle();
+  EXPECT_EQ(rowsOf("Bobby").count("Mallory"), 0u);
+  EXPECT_EQ(rowsOf("Bobby")["Alice"], 1500);
+  EXPECT_FALSE(standings().has_value());
+  EXPECT_TRUE(log.contains("secret"));
+
+  // The owner's game goes on as before.
+  prefs->SetString(Networking::SECRET_PREF, secret);
+  Networking::UpdateUserPoints(1600);
+  settle();
+  EXPECT_EQ(rowsOf("Bobby")["Alice"], 1600);
+  EXPECT_TRUE(standings().has_value());
+}
+
+TEST_P(NetworkingTest, AnOlderAccountPicksUpItsSecretAtAppStart) {
+  signUp("Alice");
+  prefs->DeleteKey(Networking::SECRET_PREF);
+  db->acquire()->execute("UPDATE users SET secret_hash = NULL");
+  // The league screen sends the app start before it loads the username.
+  Networking::username.clear();
+  PushManager::Start();
+  Networking::SendAppStarted();
+  settle();
+  EXPECT_TRUE(AppConfig::loaded);
+  const std::string secret = prefs->GetString(Networking::SECRET_PREF);
+  EXPECT_EQ(secret.size(), 64u);
+  Networking::username = "Alice";
+  Networking::UpdateUserPoints(700);
+  settle();
+  EXPECT_EQ(db->acquire()->query("SELECT points_total FROM users WHERE username = 'Alice'").at(0).integer(0), 700);
+  // A secret once given is never given again, here or to any other device.
+  Networking::SendAppStarted();
+  settle();
+  EXPECT_EQ(prefs->GetString(Networking::SECRET_PREF), secret);
 }
 
 TEST_P(NetworkingTest, PointsReportsReachTheOtherPlayersStandings) {
@@ -185,7 +239,7 @@ TEST_P(NetworkingTest, AppStartAndTournamentParametersComeFromTheServer) {
   EXPECT_EQ(AppConfig::initialRaiseAmount, prefs->GetInt("initialRaiseAmountv2", -1));
   EXPECT_EQ(AppConfig::experimentVariationID, "41_" + std::to_string(AppConfig::initialRaiseAmount));
   EXPECT_EQ(AppConfig::androidDownloadMessage, "Play our tournaments");
-  auto starts = db->acquire()->query("SELECT device_id, username, push_token FROM app_starts");
+  auto starts = db->acquire()->query("SELECT device_id, username, push_token FROM app_start_days");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].text(0), Util::ReturnDeviceID());
   EXPECT_EQ(starts[0].text(1), "Alice");

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
 #include <random>
 #include <vector>
 
 #include "league/LeagueRules.h"
+#include "league/LogThrottle.h"
+#include "league/RateLimit.h"
+#include "support/TestSupport.h"
 
 namespace lumi::server {
 namespace {
@@ -29,13 +35,48 @@ TEST(LeagueRules, NamesAreCheckedForLengthEncodingAndControls) {
       {"ab\xc0\xaf", false},              // overlong form
       {"ab\xed\xa0\x80", false},          // surrogate
       {std::string("ab\0c", 4), false},
+      {"Bob\xc2\xa0", false},                  // trailing no-break space
+      {"Bo\xe2\x80\x8b" "b", false},           // zero-width space
+      {"\xe2\x80\x8b\xe2\x80\x8b\xe2\x80\x8b", false},  // nothing but zero-width spaces
+      {"abc\xe2\x80\xae", false},              // right-to-left override
+      {"ab\xe2\x81\xa6" "c", false},           // left-to-right isolate
+      {"ab\xc2\x85" "c", false},                // next line (C1 control)
+      {"ab\xe2\x80\xa8" "c", false},           // line separator
+      {"\xcc\x81\xcc\x81\xcc\x81\xcc\x81", false},  // combining marks alone
+      {"Ze\xcc\x81" "e", false},                // decomposed: the server stores NFC, the game may send either
+      {"Z\xc3\xa9" "e", true},                  // the same name composed
+      {"\xd0\x90\xd0\xbd\xd1\x8f", true},  // Cyrillic is welcome; it only may not pass for Latin
   };
   for (const auto& c : cases) EXPECT_EQ(ValidName(c.name), c.valid) << c.name;
 }
 
-TEST(LeagueRules, NameKeysFoldAsciiCaseOnly) {
-  EXPECT_EQ(NameKey("LuckyOtter42"), "luckyotter42");
-  EXPECT_EQ(NameKey("\xc3\x89mile"), "\xc3\x89mile");
+TEST(LeagueRules, NamesThatLookAlikeShareAKey) {
+  const std::string alice = NameKey("Alice");
+  for (const char* same : {"ALICE", "alice",
+                           "\xd0\x90lice",                      // Cyrillic capital A
+                           "Alic\xd0\xb5",                      // Cyrillic small ie
+                           "\xef\xbc\xa1\xef\xbd\x8c\xef\xbd\x89\xef\xbd\x83\xef\xbd\x85"}) {  // fullwidth
+    EXPECT_EQ(NameKey(same), alice) << same;
+  }
+  EXPECT_EQ(NameKey("Ze\xcc\x81" "e"), NameKey("Z\xc3\xa9" "e"));  // decomposed and composed
+  EXPECT_EQ(NormalName("Ze\xcc\x81" "e"), "Z\xc3\xa9" "e");
+  for (const char* other : {"Alina", "Alice2", "Zee"}) EXPECT_NE(NameKey(other), alice) << other;
+}
+
+TEST(LeagueRules, LogTextEscapesWhatDoesNotPrint) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Plain name", "Plain name"},
+      {"a\nb", "a\\u{000A}b"},
+      {"a\xc2\x85" "b", "a\\u{0085}b"},
+      {"a\xe2\x80\xa8" "b", "a\\u{2028}b"},
+      {"a\xe2\x80\xae" "b", "a\\u{202E}b"},
+      {"a\xe2\x80\x8b" "b", "a\\u{200B}b"},
+      {"\"q\"", "\\x22q\\x22"},
+      {"bad\xff", "bad\\xff"},
+      {"Z\xc3\xa9" "e", "Z\xc3\xa9" "e"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(EscapeForLog(in), out) << in;
+  EXPECT_EQ(EscapeForLog(std::string(100, 'x'), 10), std::string(10, 'x') + "...");
 }
 
 TEST(LeagueRules, VariationIdsAreExperimentUnderscoreVariation) {
@@ -82,22 +123,73 @@ TEST(LeagueRules, SimulatedPointsLookLikeAFieldOfPlayers) {
 TEST(LeagueRules, PointsReportsThatGoDownOrJumpAreRefused) {
   const PointsLimits limits{1000, 10};
   struct Case {
-    int64_t stored, storedAt, reported, now;
+    int64_t stored, tokens, at, reported, now;
     PointsVerdict verdict;
+    int64_t left;
   };
   const std::vector<Case> cases = {
-      {500, 0, 500, 10, PointsVerdict::Unchanged},
-      {500, 0, 499, 10, PointsVerdict::WentDown},
-      {500, 0, 1500, 0, PointsVerdict::Accept},         // exactly the jump allowance
-      {500, 0, 1501, 0, PointsVerdict::Implausible},
-      {500, 0, 1600, 10, PointsVerdict::Accept},        // plus 10 per second for 10 s
-      {500, 100, 1600, 50, PointsVerdict::Implausible},  // a clock that went back allows no time
-      {0, 0, INT64_MAX, INT64_MAX / 2, PointsVerdict::Accept},  // the allowance saturates instead of wrapping
+      {500, -1, 0, 500, 10, PointsVerdict::Unchanged, 0},
+      {500, -1, 0, 499, 10, PointsVerdict::WentDown, 0},
+      {500, -1, 0, 1500, 0, PointsVerdict::Accept, 0},  // a full bucket: exactly its size at once
+      {500, -1, 0, 1501, 0, PointsVerdict::Implausible, 0},
+      {500, 0, 0, 600, 10, PointsVerdict::Accept, 0},      // an empty bucket refills 10 a second
+      {500, 0, 0, 601, 10, PointsVerdict::Implausible, 0},
+      {500, 0, 0, 1500, 1000, PointsVerdict::Accept, 0},   // and holds no more than its size
+      {500, 0, 0, 1501, 1000, PointsVerdict::Implausible, 0},
+      {500, 300, 100, 700, 50, PointsVerdict::Accept, 100},  // a clock that went back adds nothing
+      {0, 0, 0, 1000, INT64_MAX / 2, PointsVerdict::Accept, 0},  // a long silence fills it without wrapping
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(JudgePoints(c.stored, c.storedAt, c.reported, c.now, limits), c.verdict)
-        << c.stored << " -> " << c.reported << " after " << (c.now - c.storedAt) << " s";
+    int64_t left = -7;
+    EXPECT_EQ(JudgePoints(c.stored, c.tokens, c.at, c.reported, c.now, limits, &left), c.verdict)
+        << c.stored << " -> " << c.reported << " after " << (c.now - c.at) << " s";
+    if (c.verdict == PointsVerdict::Accept) {
+      EXPECT_EQ(left, c.left) << c.stored << " -> " << c.reported;
+    }
   }
+}
+
+TEST(LeagueRules, ManySmallReportsSpendOneBucket) {
+  // Thirty rises of a third of the bucket in one second: three pass, the rest wait for the refill.
+  const PointsLimits limits{3000, 10};
+  int64_t total = 0, tokens = -1, at = 0;
+  int accepted = 0;
+  for (int i = 0; i < 30; ++i) {
+    int64_t left = 0;
+    if (JudgePoints(total, tokens, at, total + 1000, 1, limits, &left) == PointsVerdict::Accept) {
+      total += 1000;
+      tokens = left;
+      at = 1;
+      ++accepted;
+    }
+  }
+  EXPECT_EQ(accepted, 3);
+  EXPECT_EQ(total, 3000);
+}
+
+TEST(LeagueRules, RepeatedLogLinesAreHeldBackAndCounted) {
+  test::LogCapture log;
+  LogThrottle throttle(2, std::chrono::milliseconds(200));
+  int written = 0;
+  for (int i = 0; i < 10; ++i) written += throttle.write(logging::Level::Warning, "bad", "bad request " + std::to_string(i)) ? 1 : 0;
+  EXPECT_EQ(written, 2);
+  EXPECT_TRUE(throttle.write(logging::Level::Warning, "other", "another kind"));  // each kind has its own share
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_TRUE(throttle.write(logging::Level::Warning, "bad", "bad request again"));
+  EXPECT_TRUE(log.contains("bad request again (8 like it not logged)"));
+  EXPECT_FALSE(log.contains("bad request 2"));
+}
+
+TEST(LeagueRules, RateLimitsRefillAndForgetIdleKeys) {
+  RateLimiter limit(2, 1, 2);
+  EXPECT_TRUE(limit.take("a", 0));
+  EXPECT_TRUE(limit.take("a", 0));
+  EXPECT_FALSE(limit.take("a", 0.5));
+  EXPECT_TRUE(limit.take("a", 1.5));
+  EXPECT_TRUE(limit.take("b", 1.5));
+  // A third key while both others are still spending: the table starts afresh instead of growing.
+  EXPECT_TRUE(limit.take("c", 1.6));
+  EXPECT_TRUE(limit.take("a", 1.6));
 }
 
 TEST(LeagueRules, GeneratedNamesAreValid) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <thread>
@@ -61,7 +62,35 @@ TEST_P(LeagueServiceTest, UsersAreBoundToTheirDeviceAndNamesCollideWithoutCase) 
   EXPECT_EQ(service->createUser("device-2", "ALICE"), Outcome::Taken);
   EXPECT_EQ(service->createUser("device-2", "Al"), Outcome::Invalid);
   EXPECT_EQ(service->createUser("", "Bobby"), Outcome::Invalid);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM users"), 1);
+  // Look-alikes of a taken name are taken too.
+  EXPECT_EQ(service->createUser("device-2", "\xd0\x90lice"), Outcome::Taken);  // Cyrillic A
+  EXPECT_EQ(service->createUser("device-2", "\xef\xbc\xa1lice"), Outcome::Taken);  // fullwidth A
+  EXPECT_EQ(service->createUser("device-2", "Alice\xc2\xa0"), Outcome::Invalid);  // no-break space
+  // A decomposed name is kept composed, and either form finds it.
+  EXPECT_EQ(service->createUser("device-3", "Ze\xcc\x81" "e"), Outcome::Ok);
+  EXPECT_EQ(service->createUser("device-4", "Z\xc3\xa9" "e"), Outcome::Taken);
+  EXPECT_EQ(db->acquire()->query("SELECT username FROM users WHERE device_id = 'device-3'").at(0).text(0), "Z\xc3\xa9" "e");
+  EXPECT_TRUE(service->standings("Ze\xcc\x81" "e", "0_0").has_value());
+  EXPECT_EQ(service->updatePoints({"Ze\xcc\x81" "e", 5}), Points::Accepted);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM users"), 2);
+}
+
+TEST_P(LeagueServiceTest, NewAccountsAreLimitedPerDeviceAndPerAddress) {
+  settings.signupsPerDevicePerDay = 2;
+  settings.signupsPerAddressPerHour = 3;
+  restart();
+  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1"), Outcome::Ok);
+  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1"), Outcome::Ok);  // a retry is no new account
+  EXPECT_EQ(service->createUser("dev-1", "Bobby", nullptr, "10.0.0.1"), Outcome::Ok);
+  EXPECT_EQ(service->createUser("dev-1", "Carol", nullptr, "10.0.0.2"), Outcome::TooMany);  // the device's two a day
+  EXPECT_EQ(service->createUser("dev-2", "Carol", nullptr, "10.0.0.1"), Outcome::Ok);
+  EXPECT_EQ(service->createUser("dev-3", "Derek", nullptr, "10.0.0.1"), Outcome::TooMany);  // the address's three an hour
+  EXPECT_EQ(service->createUser("dev-3", "Derek", nullptr, "10.0.0.3"), Outcome::Ok);
+  now += 3600;
+  EXPECT_EQ(service->createUser("dev-4", "Erica", nullptr, "10.0.0.1"), Outcome::Ok);
+  now += 86400;
+  EXPECT_EQ(service->createUser("dev-1", "Fiona", nullptr, "10.0.0.2"), Outcome::Ok);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM users"), 6);
 }
 
 TEST_P(LeagueServiceTest, SuggestionsAreReadableAndNeverTaken) {
@@ -97,7 +126,7 @@ TEST_P(LeagueServiceTest, ANewUserGetsAFullLeagueWhosePointsGrow) {
   std::set<std::string> names;
   for (const auto& r : s->rows) names.insert(NameKey(r.name));
   EXPECT_EQ(names.size(), 24u);
-  EXPECT_EQ(names.count("alice"), 0u);
+  EXPECT_EQ(names.count(NameKey("Alice")), 0u);
 
   int64_t previousSum = 0;
   std::map<std::string, int64_t> previous = rows("Alice");
@@ -164,10 +193,11 @@ TEST_P(LeagueServiceTest, PointsCountFromTheBaseAndStopCountingWhenFrozen) {
   EXPECT_EQ(service->standings("Bobby", "0_0")->secondsLeft, 0);
 
   // A new league under the title the player moved into starts from her total.
-  ASSERT_EQ(service->createNewLeague("Alice", HIGH), Outcome::Ok);
+  const std::string earned = service->earnedTitle("Alice");
+  ASSERT_EQ(service->createNewLeague("Alice", earned), Outcome::Ok);
   auto next = service->standings("Alice", "0_0");
   ASSERT_TRUE(next);
-  EXPECT_EQ(next->title, HIGH);
+  EXPECT_EQ(next->title, earned);
   EXPECT_EQ(next->basePoints, 1500);
   EXPECT_EQ(next->rows.size(), 24u);
   EXPECT_EQ(rows("Bobby").count("Alice"), 0u);
@@ -183,8 +213,15 @@ TEST_P(LeagueServiceTest, PointsThatGoDownOrJumpAreRefusedAndChangeNothing) {
   EXPECT_EQ(service->updatePoints({"Alice", 999}), Points::WentDown);
   EXPECT_EQ(service->updatePoints({"Alice", 2001}), Points::Implausible);
   EXPECT_EQ(rows("Bobby")["Alice"], 1000);
-  now += 100;  // 10 points per second
-  EXPECT_EQ(service->updatePoints({"Alice", 3000}), Points::Accepted);
+  now += 100;  // 10 points per second refill the bucket, up to its size
+  EXPECT_EQ(service->updatePoints({"Alice", 2001}), Points::Implausible);
+  EXPECT_EQ(service->updatePoints({"Alice", 2000}), Points::Accepted);
+  // Rises in quick succession spend one bucket: the limit is over time, not per report.
+  EXPECT_EQ(service->updatePoints({"Alice", 2001}), Points::Implausible);
+  now += 30;
+  EXPECT_EQ(service->updatePoints({"Alice", 2200}), Points::Accepted);
+  EXPECT_EQ(service->updatePoints({"Alice", 2300}), Points::Accepted);
+  EXPECT_EQ(service->updatePoints({"Alice", 2301}), Points::Implausible);
   EXPECT_EQ(service->updatePoints({"Nobody", 5}), Points::UnknownUser);
 }
 
@@ -211,18 +248,95 @@ TEST_P(LeagueServiceTest, UnknownUsersAndTitlesAreRefused) {
   EXPECT_FALSE(service->standings("Nobody", "0_0").has_value());
   EXPECT_EQ(service->createNewLeague("Nobody", MID), Outcome::UnknownUser);
   EXPECT_EQ(service->createNewLeague("Alice", "Amateur League Mid"), Outcome::Invalid);
-  EXPECT_EQ(service->createNewLeague("Alice", "Elite\nLeague High"), Outcome::Ok);
-  EXPECT_EQ(service->standings("Alice", "41_2")->title, "Elite\nLeague High");
+  EXPECT_EQ(service->createNewLeague("Alice", "Elite\nLeague High"), Outcome::WrongTitle);
+  EXPECT_EQ(service->standings("Alice", "41_2")->title, MID);
   EXPECT_EQ(db->acquire()->query("SELECT variation FROM users")[0].text(0), "41_2");
 }
 
+TEST_P(LeagueServiceTest, ANewLeagueTakesOnlyTheTitleThePlayerEarned) {
+  settings.points = {1000000000, 1000000};
+  restart();
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  ASSERT_EQ(service->createUser("dev-2", "Bobby"), Outcome::Ok);
+  ASSERT_EQ(service->createUser("dev-3", "Carol"), Outcome::Ok);
+  ASSERT_EQ(service->updatePoints({"Alice", 1000000000}), Points::Accepted);
+  // While the league runs, only its own title: Carol cannot jump ahead.
+  EXPECT_EQ(service->earnedTitle("Carol"), MID);
+  EXPECT_EQ(service->createNewLeague("Carol", "Elite\nLeague High"), Outcome::WrongTitle);
+  EXPECT_EQ(service->standings("Carol", "0_0")->title, MID);
+  // The league she left keeps its 25 players: a simulated one took her place.
+  EXPECT_EQ(rows("Alice").size(), 24u);
+  EXPECT_EQ(rows("Alice").count("Carol"), 0u);
+
+  now += settings.lengthSeconds;
+  // First place moves up one, a place below 20th (no points at all) down one.
+  EXPECT_EQ(service->earnedTitle("Alice"), HIGH);
+  EXPECT_EQ(service->earnedTitle("Bobby"), "Amateur\nLeague Low");
+  EXPECT_EQ(service->createNewLeague("Alice", "Elite\nLeague High"), Outcome::WrongTitle);
+  EXPECT_EQ(service->standings("Alice", "0_0")->title, HIGH);  // placed where she earned, not where she asked
+  EXPECT_EQ(service->createNewLeague("Bobby", "Amateur\nLeague Low"), Outcome::Ok);
+  EXPECT_EQ(service->standings("Bobby", "0_0")->title, "Amateur\nLeague Low");
+}
+
 TEST_P(LeagueServiceTest, AppStartsAndAdViewsAreRecorded) {
+  for (int i = 0; i < 3; ++i) service->appStarted("dev-1", "", "<UNUSED>");
+  service->appStarted("dev-2", "", "<UNUSED>");
+  now += 86400;
   service->appStarted("dev-1", "", "<UNUSED>");
   service->recordAd(0, 41, 2, 1);
   service->recordAd(1, 0, 15, 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM app_starts"), 1);
+  // A count per device and day, not a row per start.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM app_start_days"), 3);
+  EXPECT_EQ(count("SELECT SUM(starts) FROM app_start_days WHERE device_id = 'dev-1'"), 4);
+  EXPECT_EQ(count("SELECT MAX(starts) FROM app_start_days"), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ad_views WHERE edition = 0 AND experiment = 41 AND variation = 2 AND android = 1"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ad_views WHERE edition = 1 AND variation = 15"), 1);
+}
+
+TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlikeKeys) {
+  test::ScratchDatabase old(GetParam());
+  auto v1 = old.open();
+  MigrateSchema(*v1, 1);
+  {
+    auto s = v1->acquire();
+    s->execute("INSERT INTO users (id, username, device_id, display_name, created_at, points_at) VALUES (7, 'Alice', 'dev-1', 'Queenie', 0, 0)");
+    s->execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('alice', 0, 7), ('queenie', 0, 7)");
+    for (int64_t at : {100, 200, 86400 + 5}) s->execute("INSERT INTO app_starts (device_id, username, push_token, at) VALUES ('dev-1', 'Alice', 't', ?)", {at});
+  }
+  MigrateSchema(*v1);
+  EXPECT_EQ(SchemaVersion(*v1), SCHEMA_VERSION);
+  LeagueService upgraded(*v1, settings, [this] { return now.load(); });
+  EXPECT_EQ(upgraded.createUser("dev-2", "\xd0\x90lice"), Outcome::Taken);
+  EXPECT_EQ(upgraded.createUser("dev-2", "QUEENIE"), Outcome::Taken);
+  EXPECT_EQ(upgraded.authorise("Alice", ""), LeagueService::Access::Granted);  // no secret yet
+  auto s = v1->acquire();
+  EXPECT_EQ(s->query("SELECT COUNT(*) FROM app_start_days").at(0).integer(0), 2);
+  EXPECT_EQ(s->query("SELECT SUM(starts) FROM app_start_days").at(0).integer(0), 3);
+}
+
+TEST_P(LeagueServiceTest, LongStatementsAndHeldLocksFailAfterTheirTimeOuts) {
+  DatabaseOptions quick;
+  quick.poolSize = 1;
+  quick.statementTimeoutMs = 200;
+  quick.lockTimeoutMs = 200;
+  auto timed = scratch->open(quick);
+  const std::string slow = GetParam() == "sqlite"
+                               ? "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n"
+                               : "SELECT pg_sleep(30)";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(timed->acquire()->query(slow), DbError);
+
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  LeagueService waiting(*timed, settings, [this] { return now.load(); });
+  auto holder = scratch->open(1);
+  auto lock = holder->acquire();
+  lock->begin(true);
+  lock->execute("UPDATE users SET display_name = display_name WHERE username = 'Alice'");  // holds the row (and SQLite's write lock)
+  EXPECT_THROW(waiting.updatePoints({"Alice", 10}), DbError);
+  lock->rollback();
+  // Bounded: a few time-outs, never the 30 s of the statement or a wait for ever.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(waiting.updatePoints({"Alice", 10}), Points::Accepted);
 }
 
 TEST_P(LeagueServiceTest, MigrationIsRepeatableAndRefusesANewerSchema) {
@@ -243,7 +357,7 @@ TEST_P(LeagueServiceTest, TwoServersShareOneDatabase) {
       LeagueService& s = t % 2 == 0 ? *service : other;
       // Everyone wants the same name once, and a name of their own.
       (s.createUser("dev-" + std::to_string(t), "Contested") == Outcome::Ok ? ok : taken)++;
-      for (int i = 0; i < 5; ++i) s.createUser("dev-" + std::to_string(t), "Player" + std::to_string(t * 10 + i));
+      for (int i = 0; i < 5; ++i) s.createUser("dev-" + std::to_string(t * 10 + i), "Player" + std::to_string(t * 10 + i));
     });
   }
   for (auto& t : threads) t.join();

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "league/protocol/LeagueProtocol.h"
@@ -31,8 +33,12 @@ TEST_F(ListenerTest, OneRequestAndOneReplyPerConnection) {
   auto created = SendRequest(server->port(), Body(p::CREATE_USER, {"device-1", "Alice"}));
   EXPECT_EQ(created.transportStatus, p::TRANSPORT_OK);
   EXPECT_FALSE(created.closedEarly);
-  EXPECT_EQ(created.body, Bytes{p::SUCCESS});
-  auto standings = SendRequest(server->port(), Body(p::SYNC_STATS3, {"Alice", "0_0"}));
+  ASSERT_FALSE(created.body.empty());
+  EXPECT_EQ(created.body[0], p::SUCCESS);
+  Message reply(created.body);
+  reply.readByte();
+  const std::string secret = reply.readString();
+  auto standings = SendRequest(server->port(), Body(p::SYNC_STATS3, {"Alice", "0_0", secret}));
   ASSERT_EQ(standings.transportStatus, p::TRANSPORT_OK);
   ASSERT_FALSE(standings.body.empty());
   EXPECT_EQ(standings.body[0], p::SUCCESS);
@@ -94,6 +100,99 @@ TEST_F(ListenerTest, SilentClientsDoNotStallTheOthers) {
   EXPECT_GE(server->listener().stats().open, 64);
   EXPECT_EQ(server->listener().stats().timedOut, 0u);
   for (int fd : silent) ::close(fd);
+}
+
+TEST_F(ListenerTest, OneAddressMayHoldOnlyItsShareOfConnections) {
+  db = scratch.open();
+  ListenerOptions options;
+  options.listen = {"127.0.0.1:0"};
+  options.threads = 2;
+  options.maxConnectionsPerAddress = 4;
+  server = std::make_unique<test::RunningServer>(*db, options);
+  std::vector<int> idle;
+  for (int i = 0; i < 4; ++i) idle.push_back(test::ConnectLoopback(server->port()));
+  // The fifth is closed at once, long before any deadline.
+  const int fifth = test::ConnectLoopback(server->port());
+  EXPECT_TRUE(test::WaitForClose(fifth, 1500));
+  ::close(fifth);
+  EXPECT_TRUE(SendRequest(server->port(), Body(p::TOURNAMENT_PARAMS)).closedEarly);
+  EXPECT_GE(server->listener().stats().overAddressLimit, 2u);
+  // Once one goes, the address may connect again.
+  ::close(idle.back());
+  idle.pop_back();
+  bool answered = false;
+  for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+    answered = SendRequest(server->port(), Body(p::TOURNAMENT_PARAMS)).transportStatus == p::TRANSPORT_OK;
+    if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(answered);
+  for (int fd : idle) ::close(fd);
+}
+
+TEST_F(ListenerTest, AConnectionWithoutAWholeFirstFrameIsClosedLongBeforeTheRequestDeadline) {
+  db = scratch.open();
+  ListenerOptions options;
+  options.listen = {"127.0.0.1:0"};
+  options.threads = 1;
+  options.firstFrameTimeoutMs = 200;
+  options.requestTimeoutMs = 60000;
+  server = std::make_unique<test::RunningServer>(*db, options);
+  const int silent = test::ConnectLoopback(server->port());
+  const int partial = test::ConnectLoopback(server->port());
+  const uint8_t some[6] = {0, 0, 0, 10, 0, 17};
+  ::send(partial, some, sizeof some, MSG_NOSIGNAL);
+  EXPECT_TRUE(test::WaitForClose(silent, 5000));
+  EXPECT_TRUE(test::WaitForClose(partial, 5000));
+  ::close(silent);
+  ::close(partial);
+  EXPECT_EQ(server->listener().stats().timedOut, 2u);
+}
+
+TEST_F(ListenerTest, AStalledDatabaseHoldsOnlyTheRequestsThatNeedIt) {
+  DatabaseOptions stalls;
+  stalls.poolSize = 2;
+  stalls.lockTimeoutMs = 1500;
+  db = scratch.open(stalls);
+  ListenerOptions options;
+  options.listen = {"127.0.0.1:0"};
+  options.threads = 1;
+  options.databaseThreads = 2;
+  options.databaseQueue = 4;
+  // Shorter than the lock time-out: the deadline closes the ones still with the database.
+  options.requestTimeoutMs = 1000;
+  server = std::make_unique<test::RunningServer>(*db, options);
+  // Another writer holds the database.
+  auto holder = scratch.open(1);
+  auto lock = holder->acquire();
+  lock->begin(true);
+  // Signups wait for the lock: more of them than database threads and queue places.
+  std::vector<std::thread> signups;
+  std::atomic<int> failedOver{0};
+  for (int i = 0; i < 8; ++i) {
+    signups.emplace_back([&, i] {
+      auto r = SendRequest(server->port(), Body(p::CREATE_USER, {"device-" + std::to_string(i), "Player" + std::to_string(i)}), 20000);
+      if (r.transportStatus != p::TRANSPORT_OK) ++failedOver;
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A request that needs no database is answered meanwhile, well before the lock time-out.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SendRequest(server->port(), Body(p::TOURNAMENT_PARAMS), 1200).transportStatus, p::TRANSPORT_OK);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+  for (auto& t : signups) t.join();
+  // Those past the queue were sent to the other server at once; the rest were
+  // closed at their deadline or failed at the lock time-out.
+  EXPECT_EQ(failedOver.load(), 8);
+  EXPECT_GE(server->listener().stats().databaseBusy, 2u);
+  EXPECT_GE(server->listener().stats().timedOut, 1u);
+  lock->rollback();
+  // Once the database is free again, so is the server (the work already queued drains first).
+  bool served = false;
+  for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+    served = SendRequest(server->port(), Body(p::CREATE_USER, {"device-9", "Player9"})).transportStatus == p::TRANSPORT_OK;
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(served);
 }
 
 TEST_F(ListenerTest, ServesSeveralAddressesAndNamesAnAddressItCannotBind) {

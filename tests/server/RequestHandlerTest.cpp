@@ -2,10 +2,12 @@
 // would never send, and what a storage failure looks like to the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 
 #include "db/Schema.h"
+#include "league/AccountSecret.h"
 #include "league/RequestHandler.h"
 #include "league/protocol/Daedalus.h"
 #include "league/protocol/LeagueProtocol.h"
@@ -38,12 +40,31 @@ class RequestHandlerTest : public ::testing::Test {
     EXPECT_EQ(r.transportStatus, p::TRANSPORT_OK);
     return r.body.empty() ? -1 : r.body[0];
   }
-  Bytes points(const std::string& user, int64_t total, int64_t key = KEY) {
+  Bytes points(const std::string& user, int64_t total, const std::string& secret = {}, int64_t key = KEY) {
     Message m;
     m.write2Bytes(p::UPDATE_USER_POINTS2);
     m.writeBytes(p::encodePointsRecord({user, total}, key));
+    if (!secret.empty()) m.writeString(secret);
     return m.returnBytes();
   }
+  // A body as the game sends it for an account that holds a secret.
+  static Bytes withSecret(Bytes body, const std::string& secret) {
+    Message m;
+    m.writeString(secret);
+    const Bytes tail = m.returnBytes();
+    body.insert(body.end(), tail.begin(), tail.end());
+    return body;
+  }
+  // Signs up and returns the secret that follows the status.
+  std::string signUp(const std::string& device, const std::string& name) {
+    Reply r = send(Body(p::CREATE_USER, {device, name}));
+    Message m(r.body);
+    EXPECT_EQ(m.readByte(), p::SUCCESS) << name;
+    std::string secret = m.readString();
+    EXPECT_EQ(m.index, m.maxIndex);
+    return secret;
+  }
+  int64_t stored(const std::string& sql) { return db->acquire()->query(sql).at(0).integer(0); }
 
   static constexpr int64_t KEY = 123456789;
   test::ScratchDatabase scratch{"sqlite"};
@@ -64,27 +85,89 @@ TEST_F(RequestHandlerTest, NameSuggestionsComeAsACountAndStrings) {
 }
 
 TEST_F(RequestHandlerTest, SignupLeagueStandingsAndPoints) {
-  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-1", "Alice"})), p::SUCCESS);
+  const std::string secret = signUp("device-1", "Alice");
+  EXPECT_EQ(secret.size(), 64u);
   EXPECT_EQ(status(Body(p::CREATE_USER, {"device-2", "alice"})), p::SPECIAL_ERROR);
   EXPECT_EQ(status(Body(p::CREATE_USER, {"device-2", "Al"})), p::ERROR);
-  EXPECT_EQ(status(points("Alice", 1234)), p::SUCCESS);
-  EXPECT_EQ(status(Body(p::CREATE_NEW_LEAGUE, {"Alice", "Pro\nLeague Low"})), p::SUCCESS);
-  EXPECT_EQ(status(points("Alice", 1300)), p::SUCCESS);
+  EXPECT_EQ(status(points("Alice", 1234, secret)), p::SUCCESS);
+  EXPECT_EQ(status(withSecret(Body(p::CREATE_NEW_LEAGUE, {"Alice", "Amateur\nLeague Mid"}), secret)), p::SUCCESS);
+  EXPECT_EQ(status(points("Alice", 1300, secret)), p::SUCCESS);
 
-  Reply r = send(Body(p::SYNC_STATS3, {"Alice", "41_2"}));
+  Reply r = send(withSecret(Body(p::SYNC_STATS3, {"Alice", "41_2"}), secret));
   Message m(r.body);
   ASSERT_EQ(m.readByte(), p::SUCCESS);
   Message block(m.readBytes());
   EXPECT_EQ(m.index, m.maxIndex);
   const p::Standings s = p::decodeStandings(block);
   EXPECT_EQ(block.index, block.maxIndex);
-  EXPECT_EQ(s.title, "Pro\nLeague Low");
+  EXPECT_EQ(s.title, "Amateur\nLeague Mid");
   EXPECT_EQ(s.basePoints, 1234);
   EXPECT_EQ(s.rows.size(), 24u);
   EXPECT_FALSE(s.frozen);
 
-  EXPECT_EQ(status(Body(p::NAME_CHANGE, {"Alice", "Queenie"})), p::SUCCESS);
+  EXPECT_EQ(status(withSecret(Body(p::NAME_CHANGE, {"Alice", "Queenie"}), secret)), p::SUCCESS);
   EXPECT_EQ(status(Body(p::SYNC_STATS3, {"Nobody", "0_0"})), p::ERROR);
+}
+
+TEST_F(RequestHandlerTest, AClientThatKnowsOnlyTheUsernameCannotActForTheAccount) {
+  const std::string secret = signUp("device-1", "Alice");
+  const std::string other = signUp("device-2", "Bobby");
+  ASSERT_EQ(status(points("Alice", 500, secret)), p::SUCCESS);
+  const int64_t league = stored("SELECT league_id FROM users WHERE username = 'Alice'");
+  // Only a hash of the secret is kept.
+  const std::string hash = db->acquire()->query("SELECT secret_hash FROM users WHERE username = 'Alice'").at(0).text(0);
+  EXPECT_EQ(hash, HashAccountSecret(secret));
+  EXPECT_EQ(hash.find(secret), std::string::npos);
+
+  test::LogCapture log;
+  for (const std::string& wrong : {std::string(), other, secret.substr(0, 63) + (secret.back() == '0' ? "1" : "0"), std::string("x")}) {
+    EXPECT_EQ(status(withSecret(Body(p::NAME_CHANGE, {"Alice", "Mallory"}), wrong)), p::REFUSED) << wrong;
+    EXPECT_EQ(status(points("Alice", 90005000, wrong)), p::REFUSED) << wrong;
+    EXPECT_EQ(status(withSecret(Body(p::CREATE_NEW_LEAGUE, {"Alice", "Amateur\nLeague Mid"}), wrong)), p::REFUSED) << wrong;
+    EXPECT_EQ(status(withSecret(Body(p::SYNC_STATS3, {"Alice", "0_0"}), wrong)), p::REFUSED) << wrong;
+  }
+  // The same request without any secret field at all, as a game of the plain layout sends it.
+  EXPECT_EQ(status(Body(p::NAME_CHANGE, {"Alice", "Mallory"})), p::REFUSED);
+  EXPECT_EQ(status(points("Alice", 90005000)), p::REFUSED);
+  EXPECT_EQ(stored("SELECT points_total FROM users WHERE username = 'Alice'"), 500);
+  EXPECT_EQ(db->acquire()->query("SELECT display_name FROM users WHERE username = 'Alice'").at(0).text(0), "Alice");
+  EXPECT_EQ(stored("SELECT league_id FROM users WHERE username = 'Alice'"), league);
+  // Refusals for one account are logged once, not once a request.
+  const auto lines = log.lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("refused request") != std::string::npos; }), 1);
+  // Her own reports still go through: nothing the stranger sent moved her total.
+  EXPECT_EQ(status(points("Alice", 600, secret)), p::SUCCESS);
+  EXPECT_EQ(status(withSecret(Body(p::NAME_CHANGE, {"Alice", "Queenie"}), secret)), p::SUCCESS);
+}
+
+TEST_F(RequestHandlerTest, ASignupRetriedFromTheSameDeviceGetsANewSecret) {
+  const std::string first = signUp("device-1", "Alice");
+  const std::string second = signUp("device-1", "Alice");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(status(points("Alice", 10, first)), p::REFUSED);
+  EXPECT_EQ(status(points("Alice", 10, second)), p::SUCCESS);
+}
+
+TEST_F(RequestHandlerTest, AnOlderAccountGetsItsSecretAtItsFirstAppStartOnItsOwnDevice) {
+  signUp("device-1", "Alice");
+  db->acquire()->execute("UPDATE users SET secret_hash = NULL");  // as accounts made before secrets
+  // Until then the account answers without one.
+  EXPECT_EQ(status(points("Alice", 10)), p::SUCCESS);
+  auto appStart = [&](const std::string& device) {
+    Reply r = send(Body(p::APP_STARTED, {device, "Alice", "<UNUSED>"}));
+    Message m(r.body);
+    EXPECT_EQ(m.readByte(), p::SUCCESS);
+    m.index += 2 * (1 + 34 + 4);
+    for (int i = 0; i < 4; ++i) m.readString();
+    m.index += 2 * 4;
+    return m.index < m.maxIndex ? m.readString() : std::string();
+  };
+  EXPECT_EQ(appStart("device-2"), "");  // never from another device
+  const std::string secret = appStart("device-1");
+  EXPECT_EQ(secret.size(), 64u);
+  EXPECT_EQ(appStart("device-1"), "");  // once only
+  EXPECT_EQ(status(points("Alice", 20)), p::REFUSED);
+  EXPECT_EQ(status(points("Alice", 20, secret)), p::SUCCESS);
 }
 
 TEST_F(RequestHandlerTest, ParameterRepliesCarryTheServersExperiments) {
@@ -148,7 +231,7 @@ TEST_F(RequestHandlerTest, BodiesTheGameNeverSendsGetAnErrorStatus) {
       {"ad body cut short", shortAd},
       {"bad variation", Body(p::SYNC_STATS3, {"Alice", "drop table"})},
       {"negative block length", badBlock.returnBytes()},
-      {"points with the wrong key", points("Alice", 100, KEY + 1)},
+      {"points with the wrong key", points("Alice", 100, {}, KEY + 1)},
       {"points that go down", points("Alice", -5)},
       {"points of an unknown user", points("Nobody", 5)},
       {"bad device id", Body(p::APP_STARTED, {"", "Alice", "<UNUSED>"})},
@@ -159,7 +242,7 @@ TEST_F(RequestHandlerTest, BodiesTheGameNeverSendsGetAnErrorStatus) {
 }
 
 TEST_F(RequestHandlerTest, APointsRecordMustDecipherIntoExactlyOneRecord) {
-  ASSERT_EQ(status(Body(p::CREATE_USER, {"device-1", "Alice"})), p::SUCCESS);
+  const std::string secret = signUp("device-1", "Alice");
   auto framed = [](Bytes record) {
     Message m;
     m.write2Bytes(p::UPDATE_USER_POINTS2);
@@ -187,7 +270,7 @@ TEST_F(RequestHandlerTest, APointsRecordMustDecipherIntoExactlyOneRecord) {
   EXPECT_EQ(status(framed(encipher(extra))), p::ERROR);
   EXPECT_EQ(status(framed(encipher(cut))), p::ERROR);
   EXPECT_EQ(status(framed({})), p::ERROR);
-  EXPECT_EQ(status(points("Alice", 100)), p::SUCCESS);
+  EXPECT_EQ(status(points("Alice", 100, secret)), p::SUCCESS);
 }
 
 TEST_F(RequestHandlerTest, RandomBodiesAlwaysGetAnAnswer) {

@@ -40,6 +40,15 @@ exec 3<&-
 [ "$status" = "99" ] || fail "transport status was '$status'"
 [ -f "$dir/league.db" ] || fail "no database file"
 
+# Without --threads, the network threads follow the cores the process may run on.
+if command -v taskset >/dev/null 2>&1; then
+  taskset -c 0 "$bin" --listen 127.0.0.1:0 --db "sqlite:$dir/one.db" >"$dir/out1" 2>"$dir/log1" &
+  one=$!
+  for _ in $(seq 1 100); do grep -q "listening on" "$dir/out1" 2>/dev/null && break; sleep 0.05; done
+  kill -TERM "$one"; wait "$one" || true
+  grep -q "1 network threads" "$dir/log1" || { cat "$dir/log1" >&2; fail "threads not sized from the CPU mask"; }
+fi
+
 kill -TERM "$pid"
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "server did not stop on SIGTERM"

@@ -20,6 +20,9 @@ constexpr int LUMIVALE_POKER_PORT = 20005;
 constexpr int ERROR = 0;
 constexpr int SPECIAL_ERROR = 1;
 constexpr int SUCCESS = 99;
+// The request names an account but lacks that account's secret (or carries
+// another): a failure like any status other than SUCCESS.
+constexpr int REFUSED = 2;
 
 // The transport status that says a body follows.
 constexpr int TRANSPORT_OK = 99;

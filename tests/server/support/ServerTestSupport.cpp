@@ -54,6 +54,9 @@ ScratchDatabase::~ScratchDatabase() {
 }
 
 std::unique_ptr<server::Database> ScratchDatabase::open(size_t poolSize) const { return server::Database::Open(url_, poolSize); }
+std::unique_ptr<server::Database> ScratchDatabase::open(const server::DatabaseOptions& options) const {
+  return server::Database::Open(url_, options);
+}
 
 RunningServer::RunningServer(server::Database& db, server::LeagueSettings settings, std::vector<std::string> listen,
                              int requestTimeoutMs, int64_t pointsKey) {
@@ -64,6 +67,14 @@ RunningServer::RunningServer(server::Database& db, server::LeagueSettings settin
   options.listen = std::move(listen);
   options.threads = 2;
   options.requestTimeoutMs = requestTimeoutMs;
+  listener_ = std::make_unique<server::LeagueListener>(options, *handler_);
+  listener_->Start();
+}
+
+RunningServer::RunningServer(server::Database& db, server::ListenerOptions options, server::LeagueSettings settings) {
+  server::MigrateSchema(db);
+  service_ = std::make_unique<server::LeagueService>(db, std::move(settings), [this] { return now.load(); });
+  handler_ = std::make_unique<server::RequestHandler>(*service_, protocol::LOCAL_POINTS_KEY);
   listener_ = std::make_unique<server::LeagueListener>(options, *handler_);
   listener_->Start();
 }

@@ -32,6 +32,7 @@ class ScratchDatabase {
   const std::string& url() const { return url_; }
   // Another pool on the same database (a second server process).
   std::unique_ptr<server::Database> open(size_t poolSize = 4) const;
+  std::unique_ptr<server::Database> open(const server::DatabaseOptions& options) const;
 
  private:
   bool available_ = false;
@@ -46,6 +47,8 @@ class RunningServer {
  public:
   RunningServer(server::Database& db, server::LeagueSettings settings = {}, std::vector<std::string> listen = {"127.0.0.1:0"},
                 int requestTimeoutMs = 5000, int64_t pointsKey = -1);
+  // With listener options of the test's own (their addresses are used as given).
+  RunningServer(server::Database& db, server::ListenerOptions options, server::LeagueSettings settings = {});
   ~RunningServer();
   int port(size_t i = 0) const { return listener_->Port(i); }
   std::string address(size_t i = 0) const { return listener_->Endpoints().at(i); }
