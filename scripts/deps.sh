@@ -13,7 +13,7 @@ packages=(
   fonts-dejavu-core fonts-noto-color-emoji unicode-data
 )
 if [ "$profile" = "test" ]; then
-  packages+=(postgresql)
+  packages+=(postgresql tmux)
 fi
 
 missing=()

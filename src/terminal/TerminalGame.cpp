@@ -63,9 +63,11 @@ std::pair<std::string, Style> cardText(int code) {
   }
 }
 
-// Draws a card as "[A♠]" and returns the column after it.
-int drawCard(TextGrid& g, int x, int y, int code, bool faceUp) {
-  g.put(x, y, "[", Style::Dim);
+// Draws a card as "[A♠]" (framed in gold when it makes the winning hand)
+// and returns the column after it.
+int drawCard(TextGrid& g, int x, int y, int code, bool faceUp, bool winning = false) {
+  const Style frame = winning ? Style::Win : Style::Dim;
+  g.put(x, y, winning ? "«" : "[", frame);
   if (!faceUp) {
     g.put(x + 1, y, "##", Style::CardBack);
   } else {
@@ -74,7 +76,7 @@ int drawCard(TextGrid& g, int x, int y, int code, bool faceUp) {
     g.put(x + 1, y, text, style);
     x += TextGrid::width(text) - 2;
   }
-  g.put(x + 3, y, "]", Style::Dim);
+  g.put(x + 3, y, winning ? "»" : "]", frame);
   return x + 4;
 }
 
@@ -416,8 +418,11 @@ void TerminalGame::renderTable(TextGrid& g) const {
     const int c1 = v.cards[static_cast<size_t>(5 + 2 * seat)], c2 = v.cards[static_cast<size_t>(6 + 2 * seat)];
     if (c1 != 0 || c2 != 0) {
       const bool faceUp = seat == 0 || v.cardsShown[s];
-      int x = drawCard(g, p.x + 2, p.y + 3, c1, faceUp);
-      drawCard(g, x, p.y + 3, c2, faceUp);
+      const auto wins = [&](int slot) {
+        return std::find(v.winningSlots.begin(), v.winningSlots.end(), slot) != v.winningSlots.end();
+      };
+      int x = drawCard(g, p.x + 2, p.y + 3, c1, faceUp, wins(5 + 2 * seat));
+      drawCard(g, x, p.y + 3, c2, faceUp, wins(6 + 2 * seat));
     } else if (seat > 0 && game.folded[s] && handLive) {
       g.put(p.x + 2, p.y + 3, "folded", Style::Dim);
     }
@@ -427,16 +432,20 @@ void TerminalGame::renderTable(TextGrid& g) const {
   int x = cx - 12;
   for (int i = 0; i < 5; ++i) {
     const int card = v.cards[static_cast<size_t>(i)];
-    x = card != 0 ? drawCard(g, x, midY, card, true) : (g.put(x, midY, "[  ]", Style::Dim), x + 4);
+    const bool winning = std::find(v.winningSlots.begin(), v.winningSlots.end(), i) != v.winningSlots.end();
+    x = card != 0 ? drawCard(g, x, midY, card, true, winning) : (g.put(x, midY, "[  ]", Style::Dim), x + 4);
     ++x;
   }
-  if (v.potTextShown || v.pot > 0) g.centre(cx, midY + 1, "Pot " + money(v.pot), Style::Bold);
+  if (v.potTextShown) g.centre(cx, midY + 1, "Pot " + money(v.pot), Style::Bold);
   const int msgWidth = std::max(cols - 2 * (w + 4), 20);
-  const std::vector<std::string> lines = wrap(v.boardMessage, msgWidth);
-  for (size_t i = 0; i < lines.size() && i < 3; ++i) g.centre(cx, midY + 3 + static_cast<int>(i), lines[i], Style::Win);
+  // A showdown of several pots leaves its summary, one line a pot.
+  const std::vector<std::string> lines = wrap(v.handSummary.empty() ? v.boardMessage : v.handSummary, msgWidth);
+  const size_t room = v.handSummary.empty() ? 3 : 5;
+  for (size_t i = 0; i < lines.size() && i < room; ++i) g.centre(cx, midY + 3 + static_cast<int>(i), lines[i], Style::Win);
   if (!v.leaveText.empty() && v.control(TableControl::Leave) != ControlState::Hidden) {
     const std::vector<std::string> leave = wrap(v.leaveText, msgWidth);
-    for (size_t i = 0; i < leave.size() && i < 2; ++i) g.centre(cx, midY + 6 + static_cast<int>(i), leave[i], Style::Title);
+    const int below = midY + 3 + static_cast<int>(std::min(lines.size(), room)) + 1;
+    for (size_t i = 0; i < leave.size() && i < 2; ++i) g.centre(cx, below + static_cast<int>(i), leave[i], Style::Title);
   }
   if (!typed_.empty()) g.put(cx + 16, rows - 6, "Raise to: " + typed_ + "▏", Style::Turn);
   g.put(1, rows - 1, TextGrid::fit(helpLine(), cols - 2), Style::Key);

@@ -47,7 +47,14 @@ class TerminalPresentation : public HeadlessPresentation {
   void showMessage(const std::string& text) override;
   void showPanel(TablePanel panel) override;
   void closeTable() override;
+  void markWinningCards(const std::vector<int>& slots) override { winningSlots = slots; }
+  void removeAllCards() override {
+    HeadlessPresentation::removeAllCards();
+    winningSlots.clear();
+  }
 
+  // The cards that make the winning hand, by slot, framed at the showdown.
+  std::vector<int> winningSlots;
   // Messages waiting to be read, oldest first (confirmations stay in the
   // base's list and are answered through it).
   std::deque<std::string> messages;

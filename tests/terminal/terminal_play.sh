@@ -2,6 +2,8 @@
 # Plays the terminal game under tmux as a player would: sits down at table 1,
 # checks or calls to a showdown, leaves, and reads every step off the screen.
 set -euo pipefail
+# The screen holds suits and box lines: read it as UTF-8 whatever the caller uses.
+export LC_ALL=C.UTF-8
 game="$1"
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
 data="$(mktemp -d)"
@@ -51,11 +53,13 @@ while [ $SECONDS -lt $deadline ] && [ $hands -lt 20 ]; do
   if printf '%s' "$help" | grep -qE "C (check|call)"; then
     press c
     sleep 0.3
-  elif printf '%s' "$help" | grep -q "N next hand"; then
-    if printf '%s\n' "$now" | grep -qE "win(s)? .* with|win .*each with"; then
+  elif printf '%s' "$help" | grep -qE "N (next hand|leave)"; then
+    if printf '%s\n' "$now" | grep -qE "win(s)? .* with|Main pot"; then
       showdown="$now"
       break
     fi
+    # Out of chips without a showdown: nothing more to play here.
+    printf '%s' "$help" | grep -q "N leave" && break
     hands=$((hands + 1))
     press n
     sleep 0.5
@@ -71,7 +75,7 @@ if [ -z "$showdown" ]; then
   exit 1
 fi
 # The showdown shows the five board cards and the result.
-printf '%s\n' "$showdown" | grep -qE "\[[0-9JQKA]+[♠♥♦♣]\] \[[0-9JQKA]+[♠♥♦♣]\] \[[0-9JQKA]+[♠♥♦♣]\] \[[0-9JQKA]+[♠♥♦♣]\] \[[0-9JQKA]+[♠♥♦♣]\]" || {
+printf '%s\n' "$showdown" | grep -qE "[[«][0-9JQKA]+[♠♥♦♣][]»] [[«][0-9JQKA]+[♠♥♦♣][]»] [[«][0-9JQKA]+[♠♥♦♣][]»] [[«][0-9JQKA]+[♠♥♦♣][]»] [[«][0-9JQKA]+[♠♥♦♣][]»]" || {
   echo "the showdown did not show five board cards:" >&2
   printf '%s\n' "$showdown" >&2
   exit 1
