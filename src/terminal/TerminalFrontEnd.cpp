@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/Game.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Prefs.h"
 #include "platform/Startup.h"
-#include "table/DesktopTableHost.h"
+#include "lobby/Bankroll.h"
+#include "lobby/GameStartup.h"
+#include "lobby/Tables.h"
 #include "terminal/CursesScreen.h"
 #include "terminal/TerminalGame.h"
 #include "util/Log.h"
@@ -27,19 +28,16 @@ int RunTerminal(int table) {
     std::fflush(file);
   });
   Startup::Run();
+  // What the start-up screen does at launch: the statistics and the league
+  // points' way to the server.
+  GameStartup::Start0();
 
-  DesktopTableHost& lobby = DesktopTableHost::Instance();
-  TerminalGame game(lobby);
-  game.tableLeft = [&game] {
-    Prefs& prefs = Prefs::Current();
-    const Game* t = game.game();
-    // Her real chips: a replay's never reach "chips_on_table".
-    const int chips = Game::tableNum >= 1 || t == nullptr ? prefs.GetInt("chips_on_table", 0) : t->stack(0);
-    prefs.SetInt("chips_on_table", 0);
-    prefs.Save();
-    logging::info("the hero left table " + std::to_string(Game::tableNum) + " with " + std::to_string(chips) + " chips");
-    return static_cast<int64_t>(chips);
-  };
+  TerminalGame game(TablesHost::Instance());
+  game.bankroll = [] { return Bankroll::ReturnBankroll(); };
+  // Chips left at a table come back as the lobby takes them: at its start
+  // (a run that ended at a table) and whenever the hero leaves one.
+  Tables::SettleChipsOnTable();
+  game.tableLeft = [] { return Tables::SettleChipsOnTable(); };
   int rc = 0;
   {
     CursesScreen screen;

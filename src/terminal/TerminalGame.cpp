@@ -4,12 +4,11 @@
 #include <cctype>
 
 #include "ai/AIData.h"
-#include "ai/BotTurn.h"
-#include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Deck.h"
 #include "engine/Game.h"
 #include "engine/TableSetup.h"
+#include "lobby/Tables.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
 #include "terminal/TerminalPresentation.h"
@@ -19,32 +18,9 @@
 namespace lumi::terminal {
 namespace {
 
-constexpr int TABLES = 8;
-constexpr int BUY_IN_BIG_BLINDS = 50;
+constexpr int TABLES = Tables::NUM_TABLES;
 
-struct Blinds {
-  int small, big;
-};
-
-// The blinds of a table as the engine sets them, without leaving them set.
-Blinds blindsOf(int table) {
-  const int table0 = Game::tableNum, small0 = Game::smallBlind, big0 = Game::bigBlind;
-  const int smallOpen = Game::smallBlind0, bigOpen = Game::bigBlind0;
-  Game::SetTableBlinds(table);
-  const Blinds b{Game::smallBlind, Game::bigBlind};
-  Game::tableNum = table0;
-  Game::smallBlind = small0;
-  Game::bigBlind = big0;
-  Game::smallBlind0 = smallOpen;
-  Game::bigBlind0 = bigOpen;
-  return b;
-}
-
-std::string moneyAt(int table, int64_t chips) {
-  const std::string n = StringUtils::NumericAbbreviation(chips);
-  if (AppConfig::usingMTT()) return n;
-  return table == 0 ? n + "¢" : "$" + n;
-}
+std::string moneyAt(int table, int64_t chips) { return Tables::MoneyText(table, chips); }
 
 std::string tableName(int table) { return table == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(table); }
 
@@ -136,14 +112,18 @@ TerminalGame::~TerminalGame() {
 
 bool TerminalGame::sitDown(int table) {
   notice_.clear();
+  if (AppConfig::usingMTT()) {
+    notice_ = "The tournaments play in the window only; the terminal seats you at the cash tables of the classic game.";
+    return false;
+  }
   std::string error;
   if (!AIData::loaded() && !AIData::tryLoad(error)) {
     notice_ = "The game's data could not be loaded, so no table can open: " + error;
     return false;
   }
-  TableSetup setup;
-  setup.makeBot = [] { return std::make_unique<BotTurn>(); };
-  setup.roster = Opponents::Roster();
+  // The lobby's own setup (the bots of the chosen level, the roster, the
+  // hand history), with the terminal standing in for its screens.
+  TableSetup setup = Tables::Setup();
   setup.host = host_.get();
   const size_t alertsBefore = alerts_.size();
   if (!Game::OpenTable(table, std::move(setup)) || game_ == nullptr) {
@@ -165,7 +145,9 @@ void TerminalGame::openTable() {
 void TerminalGame::closeTable() {
   closing_ = false;
   const int table = Game::tableNum;
-  const int64_t chips = tableLeft ? tableLeft() : game_->stack(0);
+  int64_t chips = tableLeft ? tableLeft() : game_->stack(0);
+  // Grandma's chips are the table's own and stay there.
+  if (table == 0) chips = game_->stack(0);
   notice_ = "You left " + tableName(table) + " with " + moneyAt(table, chips) + ".";
   root_->FinishDestroy();
   root_ = nullptr;
@@ -348,15 +330,21 @@ void TerminalGame::renderLobby(TextGrid& g) const {
   const int x = cx - 26;
   g.put(x, 5, "    Table               Blinds            Buy-in", Style::Dim);
   for (int t = 0; t < TABLES; ++t) {
-    const Blinds b = blindsOf(t);
-    const std::string buyIn = t == 0 ? std::string("free (a cookie)") : moneyAt(t, static_cast<int64_t>(b.big) * BUY_IN_BIG_BLINDS);
+    std::string buyIn = moneyAt(t, Tables::BuyIn(t));
+    if (t == 0) {
+      // Grandma's table costs a cookie; they come back on a timer.
+      const int cookies = Tables::NumCookies();
+      buyIn = cookies > 0 ? std::to_string(cookies) + (cookies == 1 ? " cookie" : " cookies")
+                          : "cookies in " + CookieTimer::TimerText(std::max(0, CookieTimer::SECONDS_FOR_NEW_COOKIES -
+                                                                                   CookieTimer::SecondsSinceLastCookieEaten()));
+    }
     const bool chosen = t == selected_;
     const Style s = chosen ? Style::Turn : Style::Normal;
     const int y = 6 + t;
     g.fill(x, y, 54, 1, s);
     g.put(x, y, chosen ? " ▸ " : "   ", s);
     g.put(x + 4, y, std::to_string(t) + "  " + tableName(t), s);
-    g.put(x + 24, y, moneyAt(t, b.small) + "/" + moneyAt(t, b.big), s);
+    g.put(x + 24, y, Tables::BlindsText(t), s);
     g.put(x + 42, y, buyIn, s);
   }
   const std::vector<std::string> lines = wrap(notice_, g.cols() - 8);

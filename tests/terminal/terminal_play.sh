@@ -32,6 +32,8 @@ tmux -L "$socket" new-session -d -s play -x 100 -y 30 \
   "env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color '$game' --data-dir '$data' --pref prefs_animation=2; sleep 600"
 wait_for "Enter or 0-7 sit down" 20
 wait_for "7  Table 7" 1
+# A new player's bankroll, and the table's buy-in taken from it.
+wait_for "Bankroll \$1000" 1
 
 # Too small a terminal says what it needs, and the table comes back.
 tmux -L "$socket" resize-window -t play -x 70 -y 20
@@ -41,6 +43,7 @@ wait_for "Enter or 0-7 sit down" 5
 
 press 1
 wait_for "Table 1  ·  Blinds \$5/\$10" 10
+wait_for "Bankroll \$500" 1
 press n
 
 # Check or call every turn until a hand ends in a showdown (at most 20 hands).
@@ -91,10 +94,16 @@ for _ in $(seq 1 50); do
   tmux -L "$socket" list-panes -t play -F '#{pane_current_command}' 2>/dev/null | grep -q sleep && break
   sleep 0.1
 done
-# What she left with went back; nothing is left on the table.
+# What she left with went back into the bankroll; nothing is left on the table.
 if ! grep -qP '^i\tchips_on_table\t0$' "$data/prefs" 2>/dev/null; then
   echo "chips are still on the table after leaving:" >&2
   cat "$data/prefs" >&2
+  exit 1
+fi
+back="$(grep -oE 'the lobby took back [0-9]+ chips' "$data/lumipoker.log" | tail -n 1 | grep -oE '[0-9]+' || echo 0)"
+bankroll="$(grep -P '^s\tBANKROLL_STRING\t' "$data/prefs" | cut -f3)"
+if [ "$bankroll" != "$((500 + back))" ]; then
+  echo "the bankroll is $bankroll after leaving with $back chips from a 500 buy-in of 1000" >&2
   exit 1
 fi
 echo "terminal game: showdown seen after $hands hands, left with $stack"
