@@ -46,4 +46,6 @@ if [ ! -x "$build/src/app/lumipoker" ]; then
   echo "What exists: $build/tools/pokertool/pokertool ($("$build/tools/pokertool/pokertool" version)) and the league server above."
   exit 1
 fi
+# One line on where the game plays and why (a window, or the terminal).
+"$build/src/app/lumipoker" --which-front-end "$@" || exit 1
 "$build/src/app/lumipoker" "$@"

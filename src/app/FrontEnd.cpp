@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "util/Log.h"
+#include "terminal/TerminalFrontEnd.h"
 #include "util/StringUtils.h"
 
 namespace lumi::app {
@@ -306,9 +308,33 @@ class FrontEnd {
 
 }  // namespace
 
+FrontEndChoice ChooseFrontEnd(const Options& options) {
+  const auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v == nullptr ? std::string() : std::string(v);
+  };
+  if (options.terminal) return {true, true, "--terminal asks for it"};
+  if (!options.screenshot.empty() || options.benchmark > 0) return {false, true, "pictures are drawn offscreen"};
+  if (!env("SDL_VIDEODRIVER").empty()) return {false, true, "SDL_VIDEODRIVER is " + env("SDL_VIDEODRIVER")};
+  if (!env("WAYLAND_DISPLAY").empty()) return {false, true, "Wayland display " + env("WAYLAND_DISPLAY")};
+  if (!env("DISPLAY").empty()) return {false, true, "display " + env("DISPLAY")};
+  if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) {
+    return {true, true, "no display (DISPLAY and WAYLAND_DISPLAY are unset)"};
+  }
+  return {false, false, "no display (DISPLAY and WAYLAND_DISPLAY are unset) and no terminal on stdin and stdout"};
+}
+
 int RunFrontEnd(const Options& options) {
+  const FrontEndChoice choice = ChooseFrontEnd(options);
+  if (options.whichFrontEnd) {
+    std::printf("Front end: %s (%s)\n", !choice.possible ? "none" : choice.terminal ? "terminal" : "window",
+                choice.reason.c_str());
+    return choice.possible ? 0 : 1;
+  }
+  if (!choice.possible) return fail("cannot play: " + choice.reason + "; run it in a terminal or with a display");
   std::string error;
   if (!applySettingsAndPrefs(options, &error)) return fail(error);
+  if (choice.terminal) return terminal::RunTerminal(options.table);
   FrontEnd frontEnd(options);
   return frontEnd.Run();
 }

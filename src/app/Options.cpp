@@ -50,6 +50,8 @@ std::string Usage() {
          "  --frames N             run N frames, then quit\n"
          "  --screenshot FILE      with --frames: draw offscreen and write the last frame as PNG\n"
          "  --benchmark N          time N frames of a table playing by itself offscreen and print the figures\n"
+         "  --terminal             play in the terminal (the default where no display can be opened)\n"
+         "  --which-front-end      say which front end would start, and why, then quit\n"
          "\n"
          "Keys: F fold, C check or call, R raise (again for more), N next hand, Esc leave.\n";
 }
@@ -59,6 +61,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") return {std::nullopt, 0, Usage()};
+    if (a == "--terminal") {
+      o.terminal = true;
+      continue;
+    }
+    if (a == "--which-front-end") {
+      o.whichFrontEnd = true;
+      continue;
+    }
     const bool takesValue = a == "--data-dir" || a == "--app-id" || a == "--servers" || a == "--set" || a == "--pref" ||
                             a == "--window" || a == "--screenshot" || a == "--frames" || a == "--benchmark" || a == "--scene" ||
                             a == "--table";
@@ -98,6 +108,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.scene = v;
     }
   }
+  if (o.terminal && (!o.screenshot.empty() || o.benchmark > 0)) return fail("--terminal draws no pictures: leave out --screenshot and --benchmark");
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
   return {o, 0, ""};
 }

@@ -19,6 +19,8 @@ struct Options {
   int benchmark = 0;  // frames of the stress scene to time
   std::string scene;  // a scene to open instead of the entry scene
   int table = -1;     // a cash table (0 to 7) to sit down at; -1: the entry scene's choice
+  bool terminal = false;        // play in the terminal even where a window could open
+  bool whichFrontEnd = false;   // only say which front end would start, and why
 };
 
 struct ParseResult {

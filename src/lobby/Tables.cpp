@@ -236,15 +236,16 @@ Tables::~Tables() {
   if (singleton == this) singleton = nullptr;
 }
 
-void Tables::settleChipsOnTable() {
+int64_t Tables::SettleChipsOnTable() {
   Prefs& prefs = Prefs::Current();
   const int chips = prefs.GetInt(CHIPS_ON_TABLE, 0);
-  if (chips == 0) return;
+  if (chips == 0) return 0;
   // The table's chips leave "chips_on_table" in the same save that puts them
   // in the bankroll: killed at any moment, they are counted exactly once.
   prefs.SetInt(CHIPS_ON_TABLE, 0);
   Bankroll::AddChips(chips, false);
   logging::info("the lobby took back " + std::to_string(chips) + " chips from the table");
+  return chips;
 }
 
 void Tables::Start() {
@@ -252,7 +253,7 @@ void Tables::Start() {
   // The lobby may be the first screen (tests, tools); tables open above it.
   SceneStack::EnsureInitialised();
   Statistics::Init();
-  if (AppConfig::usingClassic()) settleChipsOnTable();
+  if (AppConfig::usingClassic()) SettleChipsOnTable();
   feedbackAlertPossible = true;
   if (addReviewChips) {
     addReviewChips = false;

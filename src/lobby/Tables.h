@@ -117,9 +117,11 @@ class Tables : public ComponentOf<Tables> {
   static void Register();
   // The command line's table is opened once per process (tests start over).
   static void ResetOnce();
+  // Puts the chips the hero left at her last table ("chips_on_table") back
+  // into the bankroll, in one save; returns how many there were.
+  static int64_t SettleChipsOnTable();
 
  private:
-  void settleChipsOnTable();
   void downloadMessage(const std::string& message, const std::string& link);
   bool iconsShown_ = false;
   int demoTable_ = -1;

@@ -1,0 +1,9 @@
+#pragma once
+// Runs the game in the terminal until the player quits.
+namespace lumi::terminal {
+
+// table: a table to sit down at first (0 to 7), or -1 for the lobby's list.
+// Preferences, settings and the data folder are already in place.
+int RunTerminal(int table);
+
+}  // namespace lumi::terminal

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Plays the terminal game under tmux as a player would: sits down at table 1,
+# checks or calls to a showdown, leaves, and reads every step off the screen.
+set -euo pipefail
+# The screen holds suits and box lines: read it as UTF-8 whatever the caller uses.
+export LC_ALL=C.UTF-8
+game="$1"
+command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+data="$(mktemp -d)"
+socket="lumi-terminal-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$data"
+}
+trap cleanup EXIT
+
+screen() { tmux -L "$socket" capture-pane -p -t play; }
+press() { tmux -L "$socket" send-keys -t play "$@"; }
+# Waits up to $2 seconds for the screen to show $1.
+wait_for() {
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.2
+  done
+  echo "never saw \"$1\"; the screen was:" >&2
+  screen >&2
+  return 1
+}
+
+tmux -L "$socket" new-session -d -s play -x 100 -y 30 \
+  "env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color '$game' --data-dir '$data' --pref prefs_animation=2; sleep 600"
+wait_for "Enter or 0-7 sit down" 20
+wait_for "7  Table 7" 1
+# A new player's bankroll, and the table's buy-in taken from it.
+wait_for "Bankroll \$1000" 1
+
+# Too small a terminal says what it needs, and the table comes back.
+tmux -L "$socket" resize-window -t play -x 70 -y 20
+wait_for "The table needs a terminal of at least 80 × 24." 5
+tmux -L "$socket" resize-window -t play -x 100 -y 30
+wait_for "Enter or 0-7 sit down" 5
+
+press 1
+wait_for "Table 1  ·  Blinds \$5/\$10" 10
+wait_for "Bankroll \$500" 1
+press n
+
+# Check or call every turn until a hand ends in a showdown (at most 20 hands).
+showdown=""
+hands=0
+deadline=$((SECONDS + 150))
+while [ $SECONDS -lt $deadline ] && [ $hands -lt 20 ]; do
+  now="$(screen)"
+  help="$(printf '%s\n' "$now" | tail -n 1)"
+  if printf '%s' "$help" | grep -qE "C (check|call)"; then
+    press c
+    sleep 0.3
+  elif printf '%s' "$help" | grep -qE "N (next hand|leave)"; then
+    if printf '%s\n' "$now" | grep -qE "win(s)? .* with|Main pot"; then
+      showdown="$now"
+      break
+    fi
+    # Out of chips without a showdown: nothing more to play here.
+    printf '%s' "$help" | grep -q "N leave" && break
+    hands=$((hands + 1))
+    press n
+    sleep 0.5
+  else
+    # An alert or a panel holds the keys; Enter reads it.
+    if printf '%s\n' "$now" | grep -q "Enter OK"; then press Enter; fi
+    sleep 0.2
+  fi
+done
+if [ -z "$showdown" ]; then
+  echo "no showdown within $hands hands; the screen was:" >&2
+  screen >&2
+  exit 1
+fi
+# The showdown shows the five board cards and the result.
+printf '%s\n' "$showdown" | grep -qE "[[«][0-9JQKA]+[♠♥♦♣][]»] [[«][0-9JQKA]+[♠♥♦♣][]»] [[«][0-9JQKA]+[♠♥♦♣][]»] [[«][0-9JQKA]+[♠♥♦♣][]»] [[«][0-9JQKA]+[♠♥♦♣][]»]" || {
+  echo "the showdown did not show five board cards:" >&2
+  printf '%s\n' "$showdown" >&2
+  exit 1
+}
+
+# Between hands Esc leaves at once, back to the lobby with her chips.
+stack="$(printf '%s\n' "$showdown" | grep -A1 "│ You " | tail -n 1 | grep -oE '\$[0-9.]+[kM]?' | head -n 1)"
+press Escape
+wait_for "You left Table 1 with $stack." 10
+wait_for "Enter or 0-7 sit down" 1
+press q
+for _ in $(seq 1 50); do
+  tmux -L "$socket" list-panes -t play -F '#{pane_current_command}' 2>/dev/null | grep -q sleep && break
+  sleep 0.1
+done
+# What she left with went back into the bankroll; nothing is left on the table.
+if ! grep -qP '^i\tchips_on_table\t0$' "$data/prefs" 2>/dev/null; then
+  echo "chips are still on the table after leaving:" >&2
+  cat "$data/prefs" >&2
+  exit 1
+fi
+back="$(grep -oE 'the lobby took back [0-9]+ chips' "$data/lumipoker.log" | tail -n 1 | grep -oE '[0-9]+' || echo 0)"
+bankroll="$(grep -P '^s\tBANKROLL_STRING\t' "$data/prefs" | cut -f3)"
+if [ "$bankroll" != "$((500 + back))" ]; then
+  echo "the bankroll is $bankroll after leaving with $back chips from a 500 buy-in of 1000" >&2
+  exit 1
+fi
+echo "terminal game: showdown seen after $hands hands, left with $stack"
