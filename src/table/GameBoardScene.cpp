@@ -372,7 +372,7 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
 
   TableKeys::Map();
   for (const char* action : {TableKeys::FOLD, TableKeys::CHECK_CALL, TableKeys::RAISE, TableKeys::NEXT_HAND,
-                             TableKeys::LEAVE}) {
+                             TableKeys::LEAVE, TableKeys::REPLAY}) {
     const std::string name = action;
     KeyActions::Bind(name, root, [controls, name] {
       if (name == TableKeys::FOLD) controls->KeyFold();
@@ -380,6 +380,7 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
       if (name == TableKeys::RAISE) controls->KeyRaise();
       if (name == TableKeys::NEXT_HAND) controls->KeyNextHand();
       if (name == TableKeys::LEAVE) controls->KeyLeave();
+      if (name == TableKeys::REPLAY) controls->KeyReplay();
     });
   }
 

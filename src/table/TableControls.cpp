@@ -273,6 +273,12 @@ void TableControls::KeyFold() {
 
 void TableControls::KeyCheckCall() {
   if (Iris::alertVisible) return;
+  if (game != nullptr && game->replayOfferShowing()) return;
+  if (actionButton != nullptr && actionButton->activeSelf()) PressAction();
+}
+
+void TableControls::KeyReplay() {
+  if (Iris::alertVisible || game == nullptr || !game->replayOfferShowing()) return;
   if (actionButton != nullptr && actionButton->activeSelf()) PressAction();
 }
 

@@ -75,6 +75,7 @@ class TableControls : public Component {
   // The named key actions of the front end.
   void KeyFold();
   void KeyCheckCall();
+  void KeyReplay();
   void KeyRaise();
   void KeyNextHand();
   void KeyLeave();

@@ -1,6 +1,8 @@
 #pragma once
 // The table's keyboard shortcuts: F fold, C check or call, R raise, N next
-// hand, Esc leave.
+// hand, P replay the hand just played, Esc leave. C never takes the replay the
+// action control offers after a hand: a check pressed once too often must
+// not spend it.
 #include "platform/Keys.h"
 
 namespace lumi {
@@ -11,6 +13,7 @@ struct TableKeys {
   static constexpr const char* RAISE = "raise";
   static constexpr const char* NEXT_HAND = "next_hand";
   static constexpr const char* LEAVE = "leave";
+  static constexpr const char* REPLAY = "replay";
 
   // The screens that bind these actions map the keys first (again is harmless).
   static void Map() {
@@ -19,6 +22,7 @@ struct TableKeys {
     KeyMap::Map(Key::R, RAISE);
     KeyMap::Map(Key::N, NEXT_HAND);
     KeyMap::Map(Key::Escape, LEAVE);
+    KeyMap::Map(Key::P, REPLAY);
   }
 };
 

@@ -312,6 +312,27 @@ struct NameBox : TextReceiver {
   int editingKeys = 0;
 };
 
+TEST_F(Raise, CTakesNoReplayAndPDoes) {
+  heroTurn(1, 3);
+  const int handsBefore = game->handsCompleted();
+  // She checks or calls to the end of the hand.
+  ASSERT_TRUE(until([&] {
+    if (game->waitingForHero() && !game->folded[0]) KeyInput::Press(Key::C);
+    return game->handsCompleted() > handsBefore;
+  }, 6000));
+  prefs->SetInt("REPLAY_GEMS", 3);
+  game->offerReplay();
+  ASSERT_TRUE(until([&] { return game->replayOfferShowing(); }, 60));
+  frames(30);
+  // A C pressed once too often leaves the replay offered and the gems alone.
+  KeyInput::Press(Key::C);
+  frames(60);
+  EXPECT_TRUE(game->replayOfferShowing());
+  EXPECT_EQ(prefs->GetInt("REPLAY_GEMS", 0), 3);
+  KeyInput::Press(Key::P);
+  ASSERT_TRUE(until([&] { return prefs->GetInt("REPLAY_GEMS", 0) == 2; }, 120));
+}
+
 TEST_F(Raise, TheTablesKeysWaitWhileATextBoxHasTheFocus) {
   heroTurn(1, 3);
   NameBox box;
