@@ -8,6 +8,7 @@
 #include "engine/Deck.h"
 #include "engine/Game.h"
 #include "engine/TableSetup.h"
+#include "lobby/Bankroll.h"
 #include "lobby/Tables.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
@@ -326,7 +327,7 @@ TextGrid TerminalGame::render(int cols, int rows) const {
 void TerminalGame::renderLobby(TextGrid& g) const {
   const int cx = g.cols() / 2;
   g.centre(cx, 1, "Lumivale Poker", Style::Title);
-  if (bankroll) g.centre(cx, 3, "Bankroll " + moneyAt(1, bankroll()), Style::Bold);
+  if (bankroll) g.centre(cx, 3, Bankroll::LabelText(bankroll()), Style::Bold);
   const int x = cx - 26;
   g.put(x, 5, "    Table               Blinds            Buy-in", Style::Dim);
   for (int t = 0; t < TABLES; ++t) {
@@ -361,7 +362,7 @@ void TerminalGame::renderTable(TextGrid& g) const {
         tableName(Game::tableNum) + "  ·  Blinds " + money(game.currentSmallBlind()) + "/" + money(game.currentBigBlind()),
         Style::Title);
   if (!mtt && Game::tableNum >= 1 && bankroll) {
-    const std::string bank = "Bankroll " + moneyAt(1, bankroll());
+    const std::string bank = Bankroll::LabelText(bankroll());
     g.put(cols - 1 - TextGrid::width(bank), 0, bank, Style::Dim);
   }
   g.box(0, 1, cols, rows - 3, Style::Felt);

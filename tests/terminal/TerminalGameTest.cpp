@@ -74,7 +74,7 @@ TEST_F(TerminalGameTest, ATerminalTooSmallSaysTheSizeItNeeds) {
 
 TEST_F(TerminalGameTest, TheLobbyListsTheTablesAndSittingDownChargesTheBuyIn) {
   const std::string lobbyText = screen();
-  EXPECT_NE(lobbyText.find("Bankroll $10.0k"), std::string::npos) << lobbyText;
+  EXPECT_NE(lobbyText.find("Bankroll: 10000 chips"), std::string::npos) << lobbyText;
   EXPECT_NE(lobbyText.find("0  Grandma's Table"), std::string::npos);
   EXPECT_NE(lobbyText.find("7  Table 7"), std::string::npos);
   EXPECT_NE(lobbyText.find("$100k/$200k"), std::string::npos);

@@ -33,7 +33,7 @@ tmux -L "$socket" new-session -d -s play -x 100 -y 30 \
 wait_for "Enter or 0-7 sit down" 20
 wait_for "7  Table 7" 1
 # A new player's bankroll, and the table's buy-in taken from it.
-wait_for "Bankroll \$1000" 1
+wait_for "Bankroll: 1000 chips" 1
 
 # Too small a terminal says what it needs, and the table comes back.
 tmux -L "$socket" resize-window -t play -x 70 -y 20
@@ -43,7 +43,7 @@ wait_for "Enter or 0-7 sit down" 5
 
 press 1
 wait_for "Table 1  ·  Blinds \$5/\$10" 10
-wait_for "Bankroll \$500" 1
+wait_for "Bankroll: 500 chips" 1
 press n
 
 # Check or call every turn until a hand ends in a showdown (at most 20 hands).
