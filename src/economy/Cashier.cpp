@@ -1,0 +1,7 @@
+#include "economy/Cashier.h"
+
+namespace lumi {
+
+bool Cashier::diceOnTheScreen = false;
+
+}  // namespace lumi
