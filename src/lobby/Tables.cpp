@@ -273,7 +273,13 @@ void Tables::Start() {
     leaguePointsToAward = 0;
   });
   AdManager::SetReward(AdManager::AD_FOR_REPLAY, [] {
-    if (Game::singleton != nullptr) Game::singleton->replayAdRewarded();
+    if (Game::singleton != nullptr) {
+      Game::singleton->replayAdRewarded();
+    } else {
+      // The table went while the ad played: the gems wait for the next one.
+      Prefs::Current().SetInt("REPLAY_GEMS", 5);
+      Prefs::Current().Save();
+    }
   });
   AdManager::Prepare();
   if (AppConfig::usingClassic()) {
