@@ -174,6 +174,8 @@ void Cashier::Build() {
   cashier->diceIntro = lobbyui::Panel(canvas, "DiceIntro", "Roll the Dice",
                                       "Two dice are thrown for you. Every pip they show is worth 100 chips.",
                                       {PanelButton{"ROLL", [cashier] { cashier->RollTheDice(); }, false}});
+  // The roll is paid for: the intro leaves only by rolling.
+  if (SceneObject* box = cashier->diceIntro->FindDeep("Close")) box->SetActive(false);
   cashier->spinner = WaitIndicator::Make(canvas, {0.5f, 0.5f}, {0, 0}, 120);
 }
 

@@ -78,6 +78,7 @@ TEST_F(CashierTest, DiceAfterAnAdCountTheBankrollUpByThePipsThenFallAway) {
   // The first roll ever is explained first.
   ASSERT_TRUE(shown("DiceIntro"));
   EXPECT_EQ(prefs->GetInt(AdViewTimer::KEY), Util::NowInSeconds());
+  EXPECT_FALSE(find("DiceIntro")->FindDeep("Close")->activeSelf()) << "a paid roll is not closed away";
   ASSERT_TRUE(tap(find("DiceIntro")->FindDeep("Button0")));
   frames(1);
   EXPECT_FALSE(shown("DiceIntro"));
