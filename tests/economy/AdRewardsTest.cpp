@@ -108,3 +108,22 @@ TEST_F(AdRewardsTest, WithoutAnAdTheShowIsTriedOnceMoreThenRefusedExceptForTheTa
 
 }  // namespace
 }  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(AdRewardsTest, TheSdkKeyAndTheAdUnitAreTheEditionsSettings) {
+  Device::SetApplicationIdentifier(AppConfig::IOS_CLASSIC);
+  Settings::Override("ads.unit.ios_classic", "unit-from-settings");
+  Settings::Override("ads.sdk_key", "key-from-settings");
+  Economy::Install();
+  openLobby();
+  seconds(1);
+  ASSERT_NE(RewardedAdAdapter::singleton, nullptr);
+  EXPECT_EQ(RewardedAdAdapter::singleton->adUnitId, "unit-from-settings");
+  EXPECT_EQ(RewardedAdAdapter::singleton->sdkKey, "key-from-settings");
+  EXPECT_TRUE(AdManager::AdExists()) << "the local service sells ads only for configured units";
+}
+
+}  // namespace
+}  // namespace lumi
