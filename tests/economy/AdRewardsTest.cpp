@@ -127,3 +127,37 @@ TEST_F(AdRewardsTest, TheSdkKeyAndTheAdUnitAreTheEditionsSettings) {
 
 }  // namespace
 }  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(AdRewardsTest, TheFreerollIsEnteredByWatchingItsAdFromTheTournamentList) {
+  Economy::Install();
+  openLobby();
+  seconds(1);
+  ASSERT_TRUE(AdManager::AdExists());
+  EXPECT_FALSE(Tournament::selectTournament(0, TablesHost::Instance())) << "the ad comes first";
+  frames(1);
+  ASSERT_NE(adPanel(), nullptr);
+  EXPECT_EQ(Tournament::activeTournamentNum(), -1);
+  watchAndClose(true);
+  frames(2);
+  EXPECT_EQ(Tournament::activeTournamentNum(), 0);
+  EXPECT_EQ(scene(), GameBoardScene::SCENE);
+}
+
+TEST_F(AdRewardsTest, WithoutAnAdTheFreerollSaysSo) {
+  Settings::Override(LocalRewardedAds::FILL_PERCENT, "0");
+  Economy::Install();
+  openLobby();
+  seconds(1);
+  EXPECT_FALSE(Tournament::selectTournament(0, TablesHost::Instance()));
+  frames(1);
+  EXPECT_EQ(adPanel(), nullptr);
+  ASSERT_TRUE(Iris::alertVisible);
+  EXPECT_EQ(Iris::Get().message->text, Tournament::NO_ADS);
+  EXPECT_EQ(Tournament::activeTournamentNum(), -1);
+}
+
+}  // namespace
+}  // namespace lumi
