@@ -121,7 +121,14 @@ void Cashier::Build() {
 
   Label(canvas, "Title", {0.5f, 1}, {0, -70}, {520, 80}, "Cashier", 52, GOLD, true);
   RedCloseBox* close = RedCloseBox::Make(canvas, {1, 1}, {-60, -70});
-  lobbyui::OnBack(canvas, [close] { close->Close(); });
+  // A paid roll waiting behind its intro is thrown rather than left behind.
+  lobbyui::OnBack(canvas, [close, cashier] {
+    if (cashier->diceIntro != nullptr && cashier->diceIntro->activeSelf()) {
+      cashier->RollTheDice();
+    } else {
+      close->Close();
+    }
+  });
   TextLabel* bankrollText = Label(canvas, "Bankroll", {0.5f, 1}, {0, -138}, {640, 50}, "", 30, WHITE, true);
   auto* bankroll = bankrollText->object()->Add<Bankroll>();
   bankroll->label = bankrollText;

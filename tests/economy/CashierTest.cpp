@@ -4,6 +4,7 @@
 #include "economy/Dice.h"
 #include "economy/EconomyFixture.h"
 #include "economy/IAP.h"
+#include "platform/Keys.h"
 #include "platform/Links.h"
 #include "platform/Physics.h"
 #include "platform/Util.h"
@@ -79,8 +80,10 @@ TEST_F(CashierTest, DiceAfterAnAdCountTheBankrollUpByThePipsThenFallAway) {
   ASSERT_TRUE(shown("DiceIntro"));
   EXPECT_EQ(prefs->GetInt(AdViewTimer::KEY), Util::NowInSeconds());
   EXPECT_FALSE(find("DiceIntro")->FindDeep("Close")->activeSelf()) << "a paid roll is not closed away";
-  ASSERT_TRUE(tap(find("DiceIntro")->FindDeep("Button0")));
+  // Esc, the screen's way back, throws the paid roll instead of leaving it.
+  ASSERT_TRUE(KeyInput::Press(Key::Escape));
   frames(1);
+  EXPECT_EQ(scene(), Cashier::SCENE);
   EXPECT_FALSE(shown("DiceIntro"));
   EXPECT_TRUE(Cashier::diceOnTheScreen);
   EXPECT_TRUE(shown("Dim")) << "no second ad while the dice roll";
