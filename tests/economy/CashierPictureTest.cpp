@@ -123,9 +123,20 @@ TEST_F(CashierPicture, TheDiceOnTheirFelt) {
   ASSERT_TRUE(AdManager::ViewAd(AdManager::AD_FOR_DICE));
   watchAndClose(true);
   frames(1);
-  ASSERT_TRUE(tap(find("DiceIntro")->FindDeep("Button0")));
+  // The intro before the first roll.
+  draw(0);
+  SceneObject* intro = find("DiceIntro");
+  ASSERT_TRUE(intro->ActiveInHierarchy());
+  EXPECT_EQ(intro->FindDeep("Title")->Get<TextLabel>()->text, "Roll the Dice");
+  EXPECT_EQ(intro->FindDeep("Message")->Get<TextLabel>()->text,
+            "Two dice are thrown for you. Every pip they show is worth 100 chips.");
+  EXPECT_EQ(intro->FindDeep("Button0")->FindDeep("Label")->Get<TextLabel>()->text, "ROLL");
+  everyLabelFits(intro);
+  const SDL_Color dimmed = at("Pack_15k_chips", {-70, -20});
+  ASSERT_TRUE(tap(intro->FindDeep("Button0")));
   draw(1);
-  EXPECT_EQ(text("DiceIntro"), "<no label DiceIntro>");
+  const SDL_Color clear = at("Pack_15k_chips", {-70, -20});
+  EXPECT_LT(dimmed.g, clear.g * 0.6) << "the screen beneath the intro is dimmed";
   // Mid-roll and at rest: the felt green, each die ivory with its pips.
   for (int round = 0; round < 2; ++round) {
     for (Vec2 corner : {Vec2{-95, -95}, Vec2{95, 95}}) {
