@@ -10,6 +10,9 @@
 
 namespace lumi {
 
+class Bonus;
+class WaitIndicator;
+
 class Cashier : public ComponentOf<Cashier> {
  public:
   static constexpr const char* SCENE = "Cashier";
@@ -45,8 +48,9 @@ class Cashier : public ComponentOf<Cashier> {
   static void Build();
   static void Register();
 
-  class WaitIndicator* spinner = nullptr;
-  class Bonus* bonus = nullptr;
+  // Up from a pack's press until the store answers.
+  WaitIndicator* spinner = nullptr;
+  Bonus* bonus = nullptr;
 };
 
 // Counts down to the next ad view, then hides.
