@@ -1,91 +1,126 @@
 #include "lobby/AdManager.h"
 
 #include <map>
-#include <memory>
 #include <string>
 
 #include "engine/AppConfig.h"
+#include "league/Networking.h"
+#include "lobby/Tables.h"
 #include "platform/ProcessState.h"
+#include "platform/RewardedAdAdapter.h"
 #include "platform/RewardedAds.h"
+#include "platform/Scenes.h"
+#include "ui/Iris.h"
 #include "util/Log.h"
 
 namespace lumi {
+
+AdManager* AdManager::singleton = nullptr;
+int AdManager::adReason = 0;
+int AdManager::status = AdManager::IDLE;
+std::function<void()> AdManager::throwDice;
+
 namespace {
 
-class Listener : public RewardedAds::Listener {
- public:
-  void OnInitialized() override { load(); }
-  void OnAdLoadFailed(const std::string& /*unit*/, const std::string& error) override {
-    logging::info("no rewarded ad: " + error);
-  }
-  void OnAdDisplayFailed(const std::string& /*unit*/, const std::string& error) override {
-    logging::warning("the rewarded ad could not be shown: " + error);
-    reason = -1;
-    load();
-  }
-  void OnAdReceivedReward(const std::string& /*unit*/, const RewardedAds::Reward& /*reward*/) override {
-    const int paid = reason;
-    reason = -1;
-    auto it = rewards.find(paid);
-    if (it != rewards.end() && it->second) {
-      it->second();
-    } else {
-      logging::warning("a rewarded ad paid out for reason " + std::to_string(paid) + ", which nothing rewards");
-    }
-  }
-  void OnAdHidden(const std::string& /*unit*/, bool /*rewarded*/) override {
-    reason = -1;
-    load();
-  }
-  static void load() {
-    RewardedAds& ads = RewardedAds::Current();
-    const std::string unit = AppConfig::adUnitId();
-    if (ads.IsInitialized() && !ads.IsReady(unit) && !ads.IsShowing()) ads.LoadRewardedAd(unit);
-  }
-
-  int reason = -1;
-  std::map<int, std::function<void()>> rewards;
-  RewardedAds* service = nullptr;
-};
-
-Listener& listener() {
-  static Listener l;
-  return l;
+std::map<int, std::function<void()>>& rewards() {
+  static std::map<int, std::function<void()>> r;
+  return r;
 }
+std::map<int, std::function<void()>>& withoutAd() {
+  static std::map<int, std::function<void()>> w;
+  return w;
+}
+// The reason of the ad being shown, -1 while none is.
+int showing = -1;
 
 const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  listener().reason = -1;
-  listener().rewards.clear();
-  listener().service = nullptr;
+  AdManager::singleton = nullptr;
+  AdManager::adReason = 0;
+  AdManager::status = AdManager::IDLE;
+  AdManager::throwDice = nullptr;
+  rewards().clear();
+  withoutAd().clear();
+  showing = -1;
 });
+
+void wireAdapter() {
+  RewardedAdAdapter::noAdToShow = [] { AdManager::status = AdManager::NO_ADS_AVAILABLE; };
+  RewardedAdAdapter::rewardEarned = [] { AdManager::status = AdManager::REWARD_USER; };
+}
 
 }  // namespace
 
 void AdManager::Prepare() {
-  RewardedAds& ads = RewardedAds::Current();
-  Listener& l = listener();
-  if (l.service != &ads) {
-    l.service = &ads;
-    ads.SetListener(&l);
-    ads.SetSdkKey(AppConfig::adSdkKey());
-    if (!ads.IsInitialized()) ads.Initialize();
+  if (singleton == nullptr) {
+    SceneObject* root = Scenes::CreateRoot("AdManager");
+    Scenes::DontDestroyOnLoad(root);
+    root->Add<AdManager>();
   }
-  Listener::load();
+  wireAdapter();
+  RewardedAdAdapter::Ensure(AppConfig::adSdkKey(), AppConfig::adUnitId());
 }
 
-bool AdManager::AdExists() {
+bool AdManager::AdExists() { return RewardedAdAdapter::AdReady(); }
+
+bool AdManager::ViewAd(int reason) {
+  adReason = reason;
+  if (!AdExists()) return false;
+  showing = reason;
+  RewardedAdAdapter::ShowAd();
+  return true;
+}
+
+void AdManager::SetReward(int reason, std::function<void()> reward) { rewards()[reason] = std::move(reward); }
+
+void AdManager::SetWithoutAd(int reason, std::function<void()> action) { withoutAd()[reason] = std::move(action); }
+
+int AdManager::pendingReason() {
   RewardedAds& ads = RewardedAds::Current();
-  return listener().service == &ads && ads.IsReady(AppConfig::adUnitId());
+  return ads.IsShowing() ? showing : -1;
 }
 
-void AdManager::ViewAd(int reason) {
-  if (!AdExists()) return;
-  listener().reason = reason;
-  RewardedAds::Current().ShowRewardedAd(AppConfig::adUnitId());
+void AdManager::Awake() {
+  if (singleton != nullptr && singleton != this) {
+    duplicate_ = true;
+    enabled = false;
+    return;
+  }
+  singleton = this;
 }
 
-void AdManager::SetReward(int reason, std::function<void()> reward) { listener().rewards[reason] = std::move(reward); }
+void AdManager::OnDestroy() {
+  if (!duplicate_ && singleton == this) singleton = nullptr;
+}
 
-int AdManager::pendingReason() { return listener().reason; }
+void AdManager::RollTheDice() {
+  if (throwDice) throwDice();
+}
+
+void AdManager::Update(float /*dt*/) {
+  if (duplicate_) return;
+  if (status == NO_ADS_AVAILABLE) {
+    status = IDLE;
+    if (!ViewAd(adReason)) {
+      auto it = withoutAd().find(adReason);
+      if (it != withoutAd().end() && it->second) {
+        it->second();
+        return;
+      }
+      Iris::ShowMessageWithoutTitle(NO_ADS);
+      if (adReason == DOUBLE_LEAGUE_POINTS) Tables::leaguePointsToAward = 0;
+    }
+  }
+  if (status == REWARD_USER) {
+    status = IDLE;
+    showing = -1;
+    Networking::Revenue_Ad();
+    auto it = rewards().find(adReason);
+    if (it != rewards().end() && it->second) {
+      it->second();
+    } else {
+      logging::warning("a rewarded ad paid out for reason " + std::to_string(adReason) + ", which nothing rewards");
+    }
+  }
+}
 
 }  // namespace lumi

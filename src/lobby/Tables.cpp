@@ -148,7 +148,8 @@ void TablesHost::pushGameBoard() {
 }
 
 void TablesHost::viewAd(int reason) {
-  if (!AdManager::AdExists()) {
+  // The table change goes on without an ad: nothing to say.
+  if (!AdManager::AdExists() && reason != AdManager::TOURNAMENT_AD) {
     Iris::ShowMessageWithTitle(Tables::NO_ADS_TITLE, Tables::NO_ADS_TEXT);
     return;
   }
@@ -269,9 +270,16 @@ void Tables::Start() {
   AdManager::SetReward(AdManager::DOUBLE_LEAGUE_POINTS, [] {
     PlayerStats::AddToLeaguePoints(leaguePointsToAward);
     if (singleton != nullptr) singleton->LeaguePointsDoubled();
+    leaguePointsToAward = 0;
   });
   AdManager::SetReward(AdManager::AD_FOR_REPLAY, [] {
-    if (Game::singleton != nullptr) Game::singleton->replayAdRewarded();
+    if (Game::singleton != nullptr) {
+      Game::singleton->replayAdRewarded();
+    } else {
+      // The table went while the ad played: the gems wait for the next one.
+      Prefs::Current().SetInt("REPLAY_GEMS", 5);
+      Prefs::Current().Save();
+    }
   });
   AdManager::Prepare();
   if (AppConfig::usingClassic()) {
@@ -382,7 +390,8 @@ void Tables::ViewAdForDoublePoints() {
 
 void Tables::LeaguePointsDoubled() {
   if (leagueDoubledText != nullptr)
-    leagueDoubledText->text = "Your " + std::to_string(leaguePointsToAward) + " league points from the last table were doubled.";
+    leagueDoubledText->text =
+        "Your recent " + StringUtils::NumericAbbreviation(leaguePointsToAward) + " league points have been successfully doubled.";
   if (leagueDoubledAlert != nullptr) leagueDoubledAlert->SetActive(true);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/FrameLoop.h"
 
 
+#include "platform/Physics.h"
 #include "platform/Scenes.h"
 #include "util/Log.h"
 
@@ -17,7 +18,8 @@ void FrameLoop::collect(const std::shared_ptr<SceneObject>& object) {
   for (const auto& child : object->children()) collect(child);
 }
 
-void FrameLoop::RunFrame(float dt) {
+void FrameLoop::RunFrame(float realDt) {
+  const float dt = realDt * timeScale;
   deltaTime_ = dt;
   time_ += dt;
   ++frameCount_;
@@ -38,6 +40,9 @@ void FrameLoop::RunFrame(float dt) {
       logging::error(std::string("posted work failed: ") + e.what());
     }
   }
+
+  // The physics runs before the updates, which read where the bodies are.
+  Physics::StepMain(dt);
 
   frameObjects_.clear();
   for (const auto& root : Scenes::RootsSnapshot()) collect(root);
@@ -156,6 +161,7 @@ void FrameLoop::Reset() {
   time_ = 0;
   deltaTime_ = 0;
   frameCount_ = 0;
+  timeScale = 1;
 }
 
 }  // namespace lumi

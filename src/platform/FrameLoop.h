@@ -20,7 +20,10 @@ class FrameLoop {
 
   static FrameLoop& Main();
 
+  // Runs a frame of dt seconds of real time, which is dt * timeScale of game time.
   void RunFrame(float dt);
+  // How fast game time runs against real time (1: as fast).
+  float timeScale = 1;
 
   // "Wait seconds, then step", owned by an object: dropped if the object is
   // destroyed first. A null owner means the step belongs to nobody. The step
@@ -42,7 +45,7 @@ class FrameLoop {
   float deltaTime() const { return deltaTime_; }
   int64_t frameCount() const { return frameCount_; }
 
-  // Forgets delayed steps, posted work and the clock (tests).
+  // Forgets delayed steps, posted work, the clock and the time scale (tests).
   void Reset();
 
  private:

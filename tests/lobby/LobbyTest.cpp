@@ -304,9 +304,10 @@ TEST_F(LobbyTest, OnlyAnAdWatchedToTheEndBakesTheCookies) {
     SceneObject* ad = Scenes::FindRoot(LocalRewardedAds::PANEL);
     ASSERT_NE(ad, nullptr);
     frames(watched ? 4 * 60 : 60);
-    EXPECT_EQ(Tables::NumCookies(), watched ? 3 : 0);
+    EXPECT_EQ(Tables::NumCookies(), 0) << "nothing is paid before the ad is closed";
     ASSERT_TRUE(tap(ad->FindDeep("Close")));
     frames(60);
+    EXPECT_EQ(Tables::NumCookies(), watched ? 3 : 0);
     EXPECT_EQ(scene(), Tables::SCENE);
     ASSERT_TRUE(AdManager::AdExists()) << "the next ad is loading again";
   }

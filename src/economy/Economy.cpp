@@ -1,0 +1,64 @@
+#include "economy/Economy.h"
+
+#include "economy/Cashier.h"
+#include "economy/Dice.h"
+#include "economy/IAP.h"
+#include "lobby/AdManager.h"
+#include "lobby/Bankroll.h"
+#include "league/Networking.h"
+#include "lobby/Tables.h"
+#include "platform/Physics.h"
+#include "platform/Startup.h"
+#include "tournament/Tournament.h"
+#include "util/Log.h"
+
+namespace lumi {
+
+void Economy::Install() {
+  // The dice: thrown after their ad, paid by the bankroll's count-up, and
+  // when it ends the walls go and the dice fall out of view.
+  AdManager::throwDice = [] {
+    if (DiceManager* manager = DiceManager::Ensure()) manager->ThrowDice();
+  };
+  DiceManager::rewardReady = [](int64_t chips) {
+    Bankroll::chipsToAnimate = Bankroll::ReturnBankroll() + chips;
+    Bankroll::SlowAnimateBankroll();
+  };
+  Bankroll::countUpFinished = [] {
+    Physics::Main().SetGravity(Dice::FALL_GRAVITY);
+    Dice::DisableWalls();
+  };
+
+  AdManager::SetReward(AdManager::AD_FOR_CHIPS, [] {
+    Bankroll::AddChips(AdManager::CHIPS_AWARDED_FOR_AD, true);
+    AdViewTimer::RecordAdViewed();
+  });
+  AdManager::SetReward(AdManager::AD_FOR_DICE, [] { Cashier::DiceAdRewarded(); });
+  AdManager::SetReward(AdManager::AD_FOR_FREEROLL, [] { Tournament::startFreeroll(TablesHost::Instance()); });
+  AdManager::SetReward(AdManager::TOURNAMENT_AD, [] { Tournament::joinNewTable(); });
+  AdManager::SetWithoutAd(AdManager::TOURNAMENT_AD, [] { Tournament::joinNewTable(); });
+  Tournament::adExists = [] { return AdManager::AdExists(); };
+
+  // A purchase is credited through the bankroll's label when one is up,
+  // the same way without it.
+  IAP::credit = [](int64_t chips) {
+    if (Bankroll::singleton != nullptr) {
+      Bankroll::singleton->AddIAPChips(chips);
+    } else {
+      Bankroll::AddChips(chips, true);
+      if (const int tier = Bankroll::RevenueTier(chips); tier > 0) Networking::Revenue_IAP(tier);
+    }
+  };
+
+  AdManager::Prepare();
+  DiceManager::Ensure();
+  IAP::Ensure();
+}
+
+namespace {
+// Before the first scene: an ad loading and the store delivering what was
+// paid while the game was closed.
+const bool registered = (Startup::Add("economy", [] { Economy::Install(); }), true);
+}  // namespace
+
+}  // namespace lumi
