@@ -6,6 +6,7 @@
 #include "engine/TableHooks.h"
 #include "lobby/Bankroll.h"
 #include "lobby/LobbyWidgets.h"
+#include "lobby/Menus.h"
 #include "lobby/SceneSwitcher.h"
 #include "lobby/Tables.h"
 #include "platform/AppFocus.h"
@@ -284,11 +285,27 @@ void TournamentLobby::Build() {
   }
 }
 
+std::vector<OptionRow> TournamentLobby::OptionRows() {
+  return {
+      {"prefs_animation", "Animations", {{0, "Normal"}, {1, "Slower"}, {2, "Off"}}},
+      {"prefs_sound", "Sounds", {{0, "On"}, {1, "Off"}}},
+      {"prefs_blinds", "Blinds rise every", {{2, "5 min"}, {0, "10 min"}, {1, "15 min"}, {3, "Hand"}}},
+      {"prefs_hand_name", "Name my hand", {{0, "Off"}, {1, "On"}}},
+      {"prefs_bot_level", "Opponents play", {{0, "Classic"}, {1, "Expert"}}},
+  };
+}
+
 void TournamentLobby::Register() {
   (void)resetRegistered;
   useTheLobby();
   Settings::SetDefault(TOURNAMENT_SETTING, "-1");
   Scenes::Register(SCENE, &TournamentLobby::Build);
+  // The tournament edition's menu is the classic one; its options set the
+  // tournament's blind clock instead of the cash tables' doubling. A screen
+  // the lobby registers under these names takes their place.
+  if (!Scenes::IsRegistered(MENU_SCENE)) Scenes::Register(MENU_SCENE, &Menu::Build);
+  if (!Scenes::IsRegistered(OPTIONS_SCENE))
+    Scenes::Register(OPTIONS_SCENE, [] { OptionsScreen::Build(OPTIONS_SCENE, OptionRows()); });
   static bool listening = false;
   if (!listening) {
     listening = true;

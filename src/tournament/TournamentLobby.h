@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/TableSetup.h"
+#include "lobby/Menus.h"
 #include "platform/Components.h"
 #include "tournament/Tournament.h"
 #include "tournament/TournamentPanels.h"
@@ -50,6 +52,10 @@ class TournamentLobby : public ComponentOf<TournamentLobby> {
   static constexpr const char* SCENE = "Tables_MTT";
   // The tournament the command line asks to enter or resume once, -1 for none.
   static constexpr const char* TOURNAMENT_SETTING = "tournament.number";
+  static constexpr const char* MENU_SCENE = "Menu_MTT";
+  static constexpr const char* OPTIONS_SCENE = "Options_MTT";
+  // The options of the tournament edition, in screen order.
+  static std::vector<OptionRow> OptionRows();
   static TournamentLobby* singleton;
 
   // The lobby's side of the tournament's tables: the bankroll that pays the

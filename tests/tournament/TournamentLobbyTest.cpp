@@ -279,3 +279,38 @@ TEST_F(TournamentLobbyTest, KnockedOutAtTheTableTheLobbyShowsThePlace) {
 
 }  // namespace
 }  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(TournamentLobbyTest, TheMenuLeadsToTheTournamentsOptions) {
+  openLobby();
+  SceneObject* bar = TournamentHud::Ensure().stats.bar;
+  ASSERT_TRUE(tap(Scenes::FindRoot(TournamentLobby::SCENE)->FindDeep("Menu")));
+  frames(2);
+  ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::MENU_SCENE);
+  EXPECT_FALSE(bar->activeSelf());
+  SceneObject* menu = Scenes::Roots().back();
+  ASSERT_TRUE(tap(menu->FindDeep("Options")));
+  frames(2);
+  ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::OPTIONS_SCENE);
+  SceneObject* options = Scenes::Roots().back();
+  const char* rows[] = {"Animations", "Sounds", "Blinds rise every", "Name my hand", "Opponents play"};
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(text(options, "Row" + std::to_string(r)), rows[r]);
+  // The blinds row sets the tournament's clock.
+  EXPECT_EQ(Tournament::secondsPerLevel(), 600);
+  ASSERT_TRUE(tap(options->FindDeep("prefs_blinds_2")));
+  EXPECT_EQ(Tournament::secondsPerLevel(), 300);
+  ASSERT_TRUE(tap(options->FindDeep("prefs_blinds_3")));
+  EXPECT_EQ(Tournament::secondsPerLevel(), 0);
+  // Back down to the lobby, under its bar again.
+  ASSERT_TRUE(SceneStack::PopTopScene());
+  frames(2);
+  ASSERT_TRUE(SceneStack::PopTopScene());
+  frames(2);
+  ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::SCENE);
+  EXPECT_TRUE(bar->activeSelf());
+}
+
+}  // namespace
+}  // namespace lumi
