@@ -196,6 +196,9 @@ void TournamentLobby::Start() {
     logging::warning("the tournament lobby has no bankroll: a finished tournament's result waits");
     return;
   }
+  // The bankroll settles in the store first (a fresh install writes its
+  // starting chips): the prize and the result's flag then go in one save.
+  if (host != nullptr) host->bankroll();
   results.showResult(addToBankroll);
   // The command line's tournament, once per run, as if its control were tapped.
   if (!commandLineTournamentDone) {
