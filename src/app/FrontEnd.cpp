@@ -50,6 +50,7 @@ bool applySettingsAndPrefs(const Options& o, std::string* error) {
   if (!Settings::LoadFile(Settings::DefaultFile(), error)) return false;
   if (!o.servers.empty()) Settings::Override("league.servers", o.servers);
   if (o.table >= 0) Settings::Override("table.number", std::to_string(o.table));
+  if (o.tournament >= 0) Settings::Override("tournament.number", std::to_string(o.tournament));
   // The benchmark times a table: the lobby opens the first cash table.
   if (o.table < 0 && o.benchmark > 0) Settings::Override("table.number", "1");
   // Screenshots and the benchmark watch a table that plays by itself.

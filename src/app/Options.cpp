@@ -47,6 +47,7 @@ std::string Usage() {
          "  --window WxH           window size in points (default 450x800)\n"
          "  --scene NAME           open this scene instead of the first one\n"
          "  --table N              sit down at cash table N (0 grandma's, 1 to 7)\n"
+         "  --tournament N         the tournament edition: enter or resume tournament N (0 the freeroll, 1 to 4)\n"
          "  --frames N             run N frames, then quit\n"
          "  --screenshot FILE      with --frames: draw offscreen and write the last frame as PNG\n"
          "  --benchmark N          time N frames of a table playing by itself offscreen and print the figures\n"
@@ -71,7 +72,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     const bool takesValue = a == "--data-dir" || a == "--app-id" || a == "--servers" || a == "--set" || a == "--pref" ||
                             a == "--window" || a == "--screenshot" || a == "--frames" || a == "--benchmark" || a == "--scene" ||
-                            a == "--table";
+                            a == "--table" || a == "--tournament";
     if (!takesValue) return fail("unknown option " + a);
     if (i + 1 >= args.size()) return fail(a + " needs a value");
     const std::string& v = args[++i];
@@ -103,6 +104,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!parseInt(v, 1, 1000000, &o.benchmark)) return fail("--benchmark wants a count from 1 to 1000000");
     } else if (a == "--table") {
       if (!parseInt(v, 0, 7, &o.table)) return fail("--table wants a table number from 0 to 7");
+    } else if (a == "--tournament") {
+      if (!parseInt(v, 0, 4, &o.tournament)) return fail("--tournament wants a tournament number from 0 to 4");
     } else if (a == "--scene") {
       if (v.empty()) return fail("--scene needs a name");
       o.scene = v;

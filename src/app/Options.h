@@ -21,6 +21,7 @@ struct Options {
   int table = -1;     // a cash table (0 to 7) to sit down at; -1: the entry scene's choice
   bool terminal = false;        // play in the terminal even where a window could open
   bool whichFrontEnd = false;   // only say which front end would start, and why
+  int tournament = -1;  // a tournament (0 to 4) the tournament lobby enters or resumes; -1: none
 };
 
 struct ParseResult {

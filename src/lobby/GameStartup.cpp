@@ -33,25 +33,12 @@ void GameStartup::Start0() {
   };
 }
 
-namespace {
-
-bool tournamentWithoutLobby() {
-  return AppConfig::usingMTT() && !Scenes::IsRegistered(Tables::MTT_SCENE) && GameBoardScene::tournamentOpener();
-}
-
-}  // namespace
-
 std::string GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }
 
 void GameStartup::Start() {
   if (ran) {
-    // Popped back to: the launch's work is done. The tournament edition
-    // without its lobby comes back here from its table.
+    // Popped back to: the launch's work is done.
     finished_ = true;
-    if (tournamentWithoutLobby()) {
-      if (status != nullptr) status->text = WAITING;
-      if (sitDownButton != nullptr) sitDownButton->SetActive(true);
-    }
     return;
   }
   ran = true;
@@ -75,18 +62,7 @@ void GameStartup::Update(float /*dt*/) {
     if (status != nullptr) status->text = "The game's data could not be loaded, so no table can open:\n" + error;
     return;
   }
-  if (tournamentWithoutLobby()) {
-    SitDown();
-    return;
-  }
   if (!SceneStack::PushScene(LobbyScene()) && status != nullptr) status->text = NO_LOBBY;
-}
-
-void GameStartup::SitDown() {
-  if (GameBoardScene::tournamentOpener()(Tables::Setup())) return;
-  // Refused (a finished tournament says why in an alert): sit down again from here.
-  if (status != nullptr) status->text = WAITING;
-  if (sitDownButton != nullptr) sitDownButton->SetActive(true);
 }
 
 void GameStartup::Build() {
@@ -95,9 +71,6 @@ void GameStartup::Build() {
   widgets::Label(canvas, "Title", {0.5f, 0.5f}, {0, 120}, {640, 90}, "Lumivale Poker", 60, widgets::GOLD, true);
   startup->status = widgets::Label(canvas, "Status", {0.5f, 0.5f}, {0, -60}, {620, 220}, "Shuffling the cards...", 28,
                                    {1, 1, 1, 0.8f});
-  startup->sitDownButton = lobbyui::TapButton(canvas, "SitDown", "buttons/button_check_call", {0.5f, 0.5f}, {0, -240},
-                                              {300, 90}, "SIT DOWN", [startup] { startup->SitDown(); }, 34);
-  startup->sitDownButton->SetActive(false);
 }
 
 void GameStartup::Register() {

@@ -18,19 +18,13 @@ class GameStartup : public ComponentOf<GameStartup> {
   // statistics and the road from won league points to the league servers.
   static void Start0();
 
-  static constexpr const char* WAITING = "Your tournament is waiting for you.";
   TextLabel* status = nullptr;
-  // Until the tournament lobby exists: back to the running tournament's table.
-  SceneObject* sitDownButton = nullptr;
 
   void Start() override;
   void Update(float dt) override;
 
   // The lobby this edition opens.
   static std::string LobbyScene();
-  // The tournament edition without its lobby sits the hero at her
-  // tournament's table straight from here.
-  void SitDown();
   static void Build();
   static void Register();
   // Ran this launch (tests start over).

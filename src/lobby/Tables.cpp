@@ -249,8 +249,7 @@ int64_t Tables::SettleChipsOnTable() {
   return chips;
 }
 
-void Tables::Start() {
-  singleton = this;
+void Tables::StartLobby() {
   // The lobby may be the first screen (tests, tools); tables open above it.
   SceneStack::EnsureInitialised();
   Statistics::Init();
@@ -282,6 +281,18 @@ void Tables::Start() {
     }
   });
   AdManager::Prepare();
+}
+
+void Tables::DownloadMessages() {
+  if (AppConfig::usingAndroid() && AppConfig::androidDownloadLink.size() > 5)
+    downloadMessage(AppConfig::androidDownloadMessage, AppConfig::androidDownloadLink);
+  if (Device::ApplicationIdentifier() == AppConfig::IOS_CLASSIC && AppConfig::iosDownloadLink.size() > 5)
+    downloadMessage(AppConfig::iosDownloadMessage, AppConfig::iosDownloadLink);
+}
+
+void Tables::Start() {
+  singleton = this;
+  StartLobby();
   if (AppConfig::usingClassic()) {
     Prefs& prefs = Prefs::Current();
     if (NumCookies() == 0 && prefs.GetInt(JUST_OUT_OF_COOKIES, 0) == 0) {
@@ -295,10 +306,7 @@ void Tables::Start() {
     }
     PossiblyPromptToDoubleLeaguePoints();
   }
-  if (AppConfig::usingAndroid() && AppConfig::androidDownloadLink.size() > 5)
-    downloadMessage(AppConfig::androidDownloadMessage, AppConfig::androidDownloadLink);
-  if (Device::ApplicationIdentifier() == AppConfig::IOS_CLASSIC && AppConfig::iosDownloadLink.size() > 5)
-    downloadMessage(AppConfig::iosDownloadMessage, AppConfig::iosDownloadLink);
+  DownloadMessages();
 
   // The command line's table, once per run, through the lobby's own door.
   const int64_t wanted = Settings::GetInt(TABLE_SETTING, -1);
@@ -319,10 +327,12 @@ void Tables::downloadMessage(const std::string& message, const std::string& link
   if (count > 0) return;
   prefs.SetInt(key, count + 1);
   prefs.Save();
-  Iris::ShowConfirmationAlert(message, "OK!", [this] { DownloadAction(); });
+  Iris::ShowConfirmationAlert(message, "OK!", [] { OpenDownloadLink(); });
 }
 
-void Tables::DownloadAction() {
+void Tables::DownloadAction() { OpenDownloadLink(); }
+
+void Tables::OpenDownloadLink() {
   const std::string& link = AppConfig::usingAndroid() ? AppConfig::androidDownloadLink : AppConfig::iosDownloadLink;
   if (!Links::Open(link)) logging::warning("the download link could not be opened");
 }

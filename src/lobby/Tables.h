@@ -90,6 +90,13 @@ class Tables : public ComponentOf<Tables> {
   void Start() override;
   void Update(float dt) override;
 
+  // What every lobby's start does, the tournament edition's too: the
+  // statistics, the table's chips and review chips owed, the hero's
+  // statistics, the ads' rewards.
+  static void StartLobby();
+  // The sibling app's download message, once per link.
+  static void DownloadMessages();
+
   void OpenTable(int tableNum0);
   void ShowAdForCookies();
   void ViewAdForDoublePoints();
@@ -122,7 +129,8 @@ class Tables : public ComponentOf<Tables> {
   static int64_t SettleChipsOnTable();
 
  private:
-  void downloadMessage(const std::string& message, const std::string& link);
+  static void downloadMessage(const std::string& message, const std::string& link);
+  static void OpenDownloadLink();
   bool iconsShown_ = false;
   int demoTable_ = -1;
   float demoWait_ = 0;

@@ -393,12 +393,6 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   return root;
 }
 
-std::function<bool(TableSetup)>& GameBoardScene::tournamentOpener() {
-  // Made on first use: the tournament sets it from a static initialiser.
-  static std::function<bool(TableSetup)> opener;
-  return opener;
-}
-
 namespace {
 
 // Registered when lumi_table is linked whole into the game.

@@ -18,9 +18,6 @@ class GameBoardScene {
 
   // Builds the table for Game::tableNum into the current scene; returns its root.
   static SceneObject* Build(const TableSetup& setup);
-  // Seats the hero at the running tournament's table in the tournament
-  // edition (the tournament sets it); false when no table opened.
-  static std::function<bool(TableSetup base)>& tournamentOpener();
   // Registers the scene.
   static void Register();
 

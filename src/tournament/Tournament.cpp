@@ -600,11 +600,12 @@ constexpr std::array<PrizeRow, Tournament::NUM_TOURNAMENTS> PRIZES = {{
 }};
 }  // namespace
 
-int Tournament::chipsForPlace(int place) {
-  const int t = activeTournamentNum();
+int Tournament::chipsForPlace(int place) { return prizeForPlace(activeTournamentNum(), place); }
+
+int Tournament::prizeForPlace(int t, int place) {
   if (t < 0 || t >= NUM_TOURNAMENTS || place < 1) return 0;
   const PrizeRow& row = PRIZES[static_cast<size_t>(t)];
-  return interpolate(1, minRankForWinnings(), place, row.top, row.lowest, row.round);
+  return interpolate(1, (numOpponents[static_cast<size_t>(t)] + 1) / 10, place, row.top, row.lowest, row.round);
 }
 
 int Tournament::minRankForWinnings() {
@@ -623,6 +624,7 @@ void Tournament::tournamentEnded() {
   FileUtil0::Delete(opponentsPath());
   FileUtil0::Delete(stacksPath());
   prefs().SetInt("prizes_shown", 0);
+  prefs().SetInt(RESULT_SHOWN, 0);
   prefs().SetInt("activeTournamentNum", -1);
   prefs().Save();
 }
@@ -634,7 +636,7 @@ void Tournament::markOver() {
 
 bool Tournament::finishIfDecided() {
   if (!tournamentIsActive() || opponentStacks.empty()) return false;
-  if (prefs().GetInt("tournamentOver", 0) == 1) return true;
+  if (prefs().GetInt("tournamentOver", 0) == 1 || prefs().GetInt(RESULT_SHOWN, 0) == 1) return true;
   updateStats();
   if (playerStack > 0 && numAlive > 1) return false;
   logging::info("the saved tournament was already decided for the hero: it is marked over");

@@ -42,6 +42,10 @@ class Tournament {
   static constexpr const char* NO_ADS = "No ads available at the moment.  Please try again later.";
   static constexpr const char* BANKROLL_TOO_SMALL =
       "Your bankroll is not large enough to enter this tournament.\n\nVisit the Cashier to add more chips instantly.";
+  // 1 once the lobby has shown the running tournament's result and paid its
+  // prize (in the same save): until the tournament ends, the result is shown
+  // again and never paid twice.
+  static constexpr const char* RESULT_SHOWN = "tournamentResultShown";
   static constexpr const char* ALREADY_JOINED = "You have already joined another tournament";
 
   // ---- State ----
@@ -137,6 +141,8 @@ class Tournament {
   static bool shouldJoinNewTableWithoutAd(int numOpponentsInHand);
   static int interpolate(int startX, int endX, int x, int startY, int endY, int round);
   static int chipsForPlace(int place);
+  // The same for tournament t, running or not.
+  static int prizeForPlace(int t, int place);
   static int minRankForWinnings();
   // The text of the prizes panel for the running tournament.
   static std::string prizesText();

@@ -87,12 +87,12 @@ void TournamentMain::build(SceneObject* parent) {
 
 int TournamentMain::showResult(const std::function<void(int64_t)>& credit) {
   Prefs& prefs = Prefs::Current();
+  const bool shownBefore = Tournament::tournamentIsActive() && prefs.GetInt(Tournament::RESULT_SHOWN, 0) == 1;
   if (prefs.GetInt("tournamentOver", 0) == 1) {
     tournamentOver = true;
     prefs.SetInt("tournamentOver", 0);
-    prefs.Save();
   }
-  if (!tournamentOver) return -1;
+  if (!tournamentOver && !shownBefore) return -1;
   Tournament::updateStats();
   const int place = Tournament::numAlive;
   const int prize = Tournament::chipsForPlace(place);
@@ -100,14 +100,28 @@ int TournamentMain::showResult(const std::function<void(int64_t)>& credit) {
     if (tournamentEndedCoins != nullptr) tournamentEndedCoins->SetActive(true);
     if (coinsInfo1Label != nullptr) coinsInfo1Label->text = coinsInfo1(place);
     if (coinsInfo2Label != nullptr) coinsInfo2Label->text = coinsInfo2(prize);
-    if (credit) credit(prize);
   } else {
     if (tournamentEndedNoCoins != nullptr) tournamentEndedNoCoins->SetActive(true);
     if (noCoinsInfo1Label != nullptr) noCoinsInfo1Label->text = noCoinsInfo1(place);
     if (noCoinsInfo2Label != nullptr) noCoinsInfo2Label->text = noCoinsInfo2(Tournament::minRankForWinnings());
   }
   tournamentOver = false;
+  if (shownBefore) {
+    prefs.Save();
+    return 0;
+  }
+  // The result is marked shown in the save that pays the prize (the
+  // bankroll saves the same store): stopped at any moment, the prize is
+  // paid exactly once.
+  prefs.SetInt(Tournament::RESULT_SHOWN, 1);
+  if (prize != 0 && credit) credit(prize);
+  prefs.Save();
   return prize;
+}
+
+bool TournamentMain::resultShowing() const {
+  return (tournamentEndedCoins != nullptr && tournamentEndedCoins->activeSelf()) ||
+         (tournamentEndedNoCoins != nullptr && tournamentEndedNoCoins->activeSelf());
 }
 
 void TournamentMain::closeResult() {
@@ -145,9 +159,10 @@ void TournamentStats::build(SceneObject* parent, bool compact) {
   const float width = compact ? 480 : 700;
   bar = widgets::Box(parent, "TournamentStats", {0.5f, 1}, {0, compact ? -52.f : -70.f}, {width, compact ? 100.f : 120.f},
                      PANEL, EDGE, 3);
-  callToAction = widgets::Label(bar, "CallToAction", {0.5f, 0.5f}, {0, 0}, {width - 20, 90},
-                                "Pick a tournament to enter", 34, widgets::GOLD, true)
-                     ->object();
+  TextLabel* call = widgets::Label(bar, "CallToAction", {0.5f, 0.5f}, {0, 0}, {width - 20, 90}, "", 34,
+                                   widgets::GOLD, true);
+  setOnOneLine(call, "Pick a tournament to enter", 34);
+  callToAction = call->object();
   tournamentInfo = bar->AddChild("TournamentInfo");
   tournamentInfo->Add<RectTransform>()->Stretch(0, 0, 0, 0);
   const float rankWidth = compact ? 140 : 170;

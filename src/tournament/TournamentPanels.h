@@ -38,9 +38,11 @@ class TournamentMain {
   // Builds both panels under parent (a canvas).
   void build(SceneObject* parent);
   // The lobby starts: picks up a finished table and shows its result, paying
-  // a prize through credit (the bankroll). Returns the prize (0 for none),
+  // a prize through credit (the bankroll). A result shown before and not yet
+  // closed is shown again, unpaid. Returns the prize paid now (0 for none),
   // or -1 when there was no result to show.
   int showResult(const std::function<void(int64_t)>& credit);
+  bool resultShowing() const;
   // The close control of both panels: the tournament ends.
   void closeResult();
 };
@@ -70,6 +72,8 @@ class TournamentStats {
   // Every frame: the texts from the running tournament. handOver says the
   // place may be refreshed.
   void refresh(bool handOver);
+  // A new screen shows the bar: the place is refreshed on its first frame.
+  void refreshRankNextFrame() { firstFrame_ = true; }
 
  private:
   bool firstFrame_ = true;

@@ -8,7 +8,8 @@ namespace {
 TEST(OptionsTest, ReadsEveryOption) {
   const auto r = ParseOptions({"--data-dir", "/tmp/x", "--app-id", "lumivale.ios.offline.poker.mtt", "--servers",
                                "127.0.0.1:20005,localhost", "--set", "points_key=abc", "--pref", "prefs_sound=1",
-                               "--window", "540x960", "--screenshot", "a.png", "--scene", "DesktopTable", "--table", "3"});
+                               "--window", "540x960", "--screenshot", "a.png", "--scene", "DesktopTable", "--table", "3",
+                               "--tournament", "4"});
   ASSERT_TRUE(r.options);
   const Options& o = *r.options;
   EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -22,6 +23,7 @@ TEST(OptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.frames, 60);  // a screenshot without a count takes one second
   EXPECT_EQ(o.scene, "DesktopTable");
   EXPECT_EQ(o.table, 3);
+  EXPECT_EQ(o.tournament, 4);
 }
 
 TEST(OptionsTest, HelpExitsZeroAndBadInputExitsTwoWithUsage) {
@@ -32,7 +34,8 @@ TEST(OptionsTest, HelpExitsZeroAndBadInputExitsTwoWithUsage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frobnicate"}, {"--window"}, {"--window", "100x100"}, {"--window", "7x"}, {"--frames", "0"},
       {"--frames", "ten"}, {"--set", "=x"}, {"--pref", "novalue"}, {"--servers", "a,,b"}, {"--servers", "a;rm -rf"},
-      {"--benchmark", "-1"}, {"--table", "8"}, {"--table", "-1"}, {"extra"}};
+      {"--benchmark", "-1"}, {"--table", "8"}, {"--table", "-1"},
+      {"--tournament", "5"}, {"--tournament", "-1"}, {"extra"}};
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
     const auto r = ParseOptions(args);

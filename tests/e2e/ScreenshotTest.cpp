@@ -140,22 +140,53 @@ TEST(LumipokerTest, TheTableDealsBetsAndShowsDown) {
   }
 }
 
-// The tournament edition seats the hero at her tournament: the stats bar over
-// the table, the prizes announced, the field in its files, and a second start
-// resumes the same tournament without announcing it again.
-TEST(LumipokerTest, TheTournamentEditionSeatsTheHeroInHerTournament) {
+// The tournament edition opens its lobby of five tournaments; the command
+// line's tournament is entered from the bankroll as if tapped: the stats bar
+// over the table, the prizes announced, the field in its files; a second
+// start resumes it without announcing it again, and the lobby then dims the
+// tournaments that cannot be entered.
+TEST(LumipokerTest, TheTournamentEditionOpensItsLobbyAndItsTournament) {
   lumi::test::TempDir dir;
+  const auto lobby = dir.path() / "lobby.png";
   const auto first = dir.path() / "first.png";
   const auto again = dir.path() / "again.png";
+  const auto dimmed = dir.path() / "dimmed.png";
   const std::string common =
       "--data-dir " + dir.path().string() + " --app-id lumivale.android.offline.poker.mtt.texas.holdem --frames 40 ";
-  ASSERT_EQ(run(common + "--screenshot " + first.string()), 0);
+  ASSERT_EQ(run(common + "--screenshot " + lobby.string()), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "mtt_stacks"));
+  ASSERT_EQ(run(common + "--tournament 1 --screenshot " + first.string()), 0);
   // 3 bytes for the hero and 3 for each of tournament 1's 99 opponents.
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "mtt_stacks"), 300u);
-  ASSERT_EQ(run(common + "--screenshot " + again.string()), 0);
+  ASSERT_EQ(run(common + "--tournament 1 --screenshot " + again.string()), 0);
+  ASSERT_EQ(run(common + "--screenshot " + dimmed.string()), 0);
   auto navy = [](SDL_Color c) { return std::abs(c.r - 20) < 12 && std::abs(c.g - 31) < 12 && std::abs(c.b - 56) < 14; };
-  auto dimmedNavy = [](SDL_Color c) { return c.r < 20 && c.g < 25 && c.b > 20 && c.b < 40; };
+  auto faded = [](SDL_Color c) { return c.r < 14 && c.g < 18 && c.b > 12 && c.b < 30; };
   auto gold = [](SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; };
+  // The lobby's five controls, 106 pixels apart down its panel.
+  auto controlY = [](int t) { return 230 + 106 * t; };
+  {
+    SCOPED_TRACE("the lobby");
+    Picture p(lobby);
+    ASSERT_TRUE(p.ok());
+    // The bar above the panel asks for a pick in gold.
+    EXPECT_GT(p.share(60, 16, 390, 80, navy), 0.5);
+    EXPECT_GT(p.share(60, 16, 390, 80, gold), 0.05);
+    for (int t = 0; t < 5; ++t) {
+      SCOPED_TRACE(t);
+      EXPECT_GT(p.share(32, controlY(t) - 30, 60, controlY(t) + 30, navy), 0.9);
+      EXPECT_GT(p.share(60, controlY(t) - 40, 390, controlY(t) - 22, white), 0.05);
+    }
+  }
+  {
+    SCOPED_TRACE("dimmed");
+    Picture p(dimmed);
+    ASSERT_TRUE(p.ok());
+    for (int t = 0; t < 5; ++t) {
+      SCOPED_TRACE(t);
+      EXPECT_GT(p.share(32, controlY(t) - 30, 60, controlY(t) + 30, t == 1 ? navy : faded), 0.9);
+    }
+  }
   {
     SCOPED_TRACE("resumed");
     Picture p(again);
@@ -172,10 +203,9 @@ TEST(LumipokerTest, TheTournamentEditionSeatsTheHeroInHerTournament) {
     SCOPED_TRACE("first");
     Picture p(first);
     ASSERT_TRUE(p.ok());
-    // The prizes box over the dimmed table and bar.
+    // The prizes box over the table.
     EXPECT_GT(p.share(60, 320, 390, 420, white), 0.05);
     EXPECT_GT(p.share(60, 320, 390, 420, dark), 0.4);
-    EXPECT_GT(p.share(200, 4, 300, 60, dimmedNavy), 0.4);
   }
 }
 

@@ -17,6 +17,8 @@
 #include "platform/DrawList.h"
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
+#include "lobby/Bankroll.h"
+#include "tournament/TournamentLobby.h"
 #include "tournament/TournamentPanels.h"
 
 namespace lumi::test {
@@ -99,6 +101,7 @@ class PanelPictures : public TournamentTest {
     EXPECT_GT(count(40, 315, 320, 388, white), 300);
   }
 
+  static int y2(int t) { return 184 + 85 * t; }
   std::shared_ptr<app::FontLibrary> fonts;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdl = nullptr;
@@ -197,6 +200,49 @@ TEST_F(PanelPictures, TheTablesStatsBarFitsTheLargestFigures) {
   EXPECT_GT(count(100, 4, 300, 20, white), 60);
   for (TextLabel* label : {stats.rankLabel, stats.blindsLabel, stats.averageStackLabel, stats.blindsIncreaseLabel})
     EXPECT_EQ(label->ComputeLayout().lines.size(), 1u) << label->text;
+  expectTextFits(stats.bar);
+}
+
+
+TEST_F(PanelPictures, TheTournamentLobby) {
+  TournamentLobby::Register();
+  Tournament::createTournament(2);
+  field(1000, std::vector<int>(249, 1000));
+  Tournament::opponentStacks[0] = 0;
+  Tournament::playerStack = 2000;
+  Tournament::saveStacks();
+  Tournament::updateStats();
+  Bankroll::SetBankroll(12000);
+  ASSERT_TRUE(Scenes::LoadNow(TournamentLobby::SCENE));
+  // Past the new blinds' grow and settle.
+  frames(30);
+  TournamentLobby* lobby = TournamentLobby::singleton;
+  ASSERT_NE(lobby, nullptr);
+  TournamentStats& stats = TournamentHud::Ensure().stats;
+  EXPECT_EQ(stats.rankLabel->text, "1 / 249");
+  EXPECT_EQ(stats.blindsLabel->text, "Blinds: 1 / 2");
+  EXPECT_EQ(stats.blindsIncreaseLabel->text, "Your Stack: 2000");
+  EXPECT_EQ(lobby->entryLabels[2]->text, "You are playing: tap to resume");
+  EXPECT_EQ(lobby->entryLabels[4]->text, "Entry: 1000000 chips");
+  EXPECT_EQ(lobby->bankrollLabel->text, "Bankroll: 12000 chips");
+  draw("tournament_lobby");
+  // The bar in the gap above the main panel (75 units from the top, grown
+  // by a fifth): its fill, the gold place on its left.
+  EXPECT_TRUE(panel(pixel(50, 14)));
+  EXPECT_TRUE(panel(pixel(310, 60)));
+  EXPECT_FALSE(panel(pixel(20, 37)));
+  EXPECT_GT(count(40, 20, 110, 55, gold), 40);
+  // The five controls down the panel, each 85 pixels below the last; the
+  // running one bright, the others dimmed, every one with its white name.
+  for (int t = 0; t < 5; ++t) {
+    const int y = 184 + 85 * t;
+    EXPECT_EQ(panel(pixel(26, y)), t == 2) << t;
+    EXPECT_GT(count(40, y - 32, 320, y - 12, [](SDL_Color c) { return c.r > 80 && c.r == c.g && c.g == c.b; }), 60)
+        << t;
+  }
+  EXPECT_GT(count(40, y2(2) - 32, 320, y2(2) - 12, white), 150);
+  EXPECT_GT(count(60, 122, 300, 140, white), 150);
+  expectTextFits(Scenes::FindRoot(TournamentLobby::SCENE));
   expectTextFits(stats.bar);
 }
 

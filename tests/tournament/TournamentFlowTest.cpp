@@ -177,6 +177,7 @@ TEST_F(PanelsTest, KnockedOutOutsideThePrizesSaysWhatItWouldHaveTaken) {
 TEST_F(PanelsTest, APaidPlaceIsCreditedOnce) {
   Tournament::createTournament(0);
   field(0, alive(2));
+  Tournament::saveStacks();
   TournamentMain::tournamentOver = true;
   TournamentMain main;
   main.build(root);
@@ -186,6 +187,19 @@ TEST_F(PanelsTest, APaidPlaceIsCreditedOnce) {
   EXPECT_TRUE(main.tournamentEndedCoins->activeSelf());
   EXPECT_EQ(main.coinsInfo1Label->text, "You wound up placing 3rd\nin the tournament!");
   EXPECT_EQ(main.coinsInfo2Label->text, "3000 chips have been added to your bankroll.");
+  // Shown again until it is closed (the lobby reloaded, the game restarted
+  // and the tournament read back), never paid again.
+  main.tournamentEndedCoins->SetActive(false);
+  TournamentMain::tournamentOver = false;
+  Tournament::loadTournament();
+  EXPECT_TRUE(Tournament::finishIfDecided());
+  EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 0);
+  EXPECT_EQ(main.showResult([&](int64_t n) { credited += n; }), 0);
+  EXPECT_TRUE(main.tournamentEndedCoins->activeSelf());
+  EXPECT_EQ(main.coinsInfo2Label->text, "3000 chips have been added to your bankroll.");
+  EXPECT_EQ(credited, 3000);
+  main.closeResult();
+  EXPECT_FALSE(Tournament::tournamentIsActive());
   EXPECT_EQ(main.showResult([&](int64_t n) { credited += n; }), -1);
   EXPECT_EQ(credited, 3000);
 }

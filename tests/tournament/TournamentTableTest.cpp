@@ -9,11 +9,12 @@
 #include "platform/Device.h"
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
+#include "lobby/Bankroll.h"
 #include "lobby/GameStartup.h"
 #include "lobby/Tables.h"
 #include "table/TableFixture.h"
 #include "tournament/Tournament.h"
-#include "tournament/TournamentDesktop.h"
+#include "tournament/TournamentLobby.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
 
@@ -27,7 +28,7 @@ class TournamentTable : public test::BoardTest {
     GameBoardScene::Register();
     GameStartup::Register();
     Tables::Register();
-    TournamentDesktop::Install();
+    TournamentLobby::Register();
     Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
   }
   void TearDown() override {
@@ -49,9 +50,15 @@ class TournamentTable : public test::BoardTest {
 };
 
 TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
-  // Start-up, without the tournament lobby, seats her at once.
+  // Start-up opens the tournament lobby, whose second control enters the
+  // 100-player tournament from the bankroll.
   ASSERT_TRUE(Scenes::LoadNow(GameStartup::SCENE));
+  frames(4);
+  ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::SCENE);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 2000);
+  ASSERT_TRUE(tap(TournamentLobby::singleton->tournamentControls[1]));
   frames(12);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE) << (Iris::alertVisible ? Iris::Get().message->text : "") ;
   attach();
   ASSERT_TRUE(game->tournamentTable());
@@ -129,16 +136,12 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
     ASSERT_TRUE(tap(Iris::Get().buttons.front()));
     frames(2);
   }
-  ASSERT_EQ(Scenes::CurrentName(), GameStartup::SCENE);
+  ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::SCENE);
   EXPECT_FALSE(Tournament::tableIsOpened());
   clock->Advance(500);
-  for (SceneObject* r : Scenes::Roots()) {
-    if (SceneObject* sit = r->FindDeep("SitDown")) {
-      ASSERT_TRUE(tap(sit));
-      break;
-    }
-  }
+  ASSERT_TRUE(tap(TournamentLobby::singleton->tournamentControls[1]));
   frames(12);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
   attach();
   EXPECT_TRUE(Tournament::tableIsOpened());

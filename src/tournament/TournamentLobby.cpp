@@ -1,0 +1,327 @@
+#include "tournament/TournamentLobby.h"
+
+#include "animation/CustomAnimator.h"
+#include "engine/AppConfig.h"
+#include "engine/Game.h"
+#include "engine/TableHooks.h"
+#include "lobby/Bankroll.h"
+#include "lobby/LobbyWidgets.h"
+#include "lobby/Menus.h"
+#include "lobby/SceneSwitcher.h"
+#include "lobby/Tables.h"
+#include "platform/AppFocus.h"
+#include "platform/Keys.h"
+#include "platform/Prefs.h"
+#include "platform/ProcessState.h"
+#include "platform/Scenes.h"
+#include "platform/Settings.h"
+#include "platform/Util.h"
+#include "table/GameBoardScene.h"
+#include "table/TableControls.h"
+#include "ui/SceneStack.h"
+#include "ui/Widgets.h"
+#include "util/Log.h"
+
+namespace lumi {
+
+TournamentHud* TournamentHud::singleton = nullptr;
+TournamentLobby* TournamentLobby::singleton = nullptr;
+TableHost* TournamentLobby::host = nullptr;
+std::function<void(int64_t)> TournamentLobby::addToBankroll;
+std::function<TableSetup()> TournamentLobby::tableBase;
+
+namespace {
+
+bool objectStarted = false;
+bool commandLineTournamentDone = false;
+
+// The game's lobby: its host, its bankroll, its tables' bots.
+void useTheLobby() {
+  TournamentLobby::host = &TablesHost::Instance();
+  TournamentLobby::addToBankroll = [](int64_t chips) { Bankroll::AddChips(chips, false); };
+  TournamentLobby::tableBase = [] { return Tables::Setup(); };
+}
+
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  objectStarted = false;
+  commandLineTournamentDone = false;
+  useTheLobby();
+});
+
+constexpr Color CARD{0.08f, 0.12f, 0.22f, 1};
+constexpr Color CARD_EDGE{1, 0.86f, 0.42f, 0.9f};
+constexpr Color MAIN_FILL{0.05f, 0.07f, 0.1f, 0.92f};
+constexpr Color FADER{0, 0, 0, 0.62f};
+// The stats bar's gap above the main panel, the panel and its controls.
+constexpr float GAP_ABOVE_MAIN = 150;
+constexpr Vec2 MAIN_SIZE{680, 1010};
+constexpr float CONTROL_HEIGHT = 156;
+constexpr float CONTROL_STEP = 170;
+
+// One line in its box, the font smaller when the text would wrap.
+void fitOneLine(TextLabel* label, const std::string& text, float largest) {
+  if (label == nullptr || label->text == text) return;
+  label->text = text;
+  label->fontSize = largest;
+  while (label->fontSize > 10 && label->ComputeLayout().lines.size() > 1) label->fontSize -= 1;
+}
+
+bool resultPending() {
+  const Prefs& prefs = Prefs::Current();
+  return TournamentMain::tournamentOver || prefs.GetInt("tournamentOver", 0) == 1 ||
+         prefs.GetInt(Tournament::RESULT_SHOWN, 0) == 1;
+}
+
+}  // namespace
+
+// ---- The stats bar ----
+
+TournamentHud& TournamentHud::Ensure() {
+  (void)resetRegistered;
+  if (singleton != nullptr) return *singleton;
+  SceneObject* root = Scenes::FindRoot(ROOT);
+  if (root == nullptr) {
+    root = Scenes::CreateRoot(ROOT);
+    root->Add<Canvas>()->sortingOrder = 500;
+    Scenes::DontDestroyOnLoad(root);
+  }
+  auto* hud = root->Add<TournamentHud>();
+  singleton = hud;
+  hud->stats.build(root, true);
+  hud->placeAtTable();
+  return *hud;
+}
+
+TournamentHud::~TournamentHud() {
+  if (singleton == this) singleton = nullptr;
+}
+
+void TournamentHud::showStats() { Ensure().shown_ = true; }
+void TournamentHud::hideStats() {
+  if (singleton != nullptr) singleton->shown_ = false;
+}
+
+void TournamentHud::placeAbove(float mainTopFromScreenTop) {
+  if (stats.bar == nullptr) return;
+  const bool tablet = Util::UsingWideDeviceLikeTablet();
+  stats.bar->Get<RectTransform>()->SetAnchoredPosition({0, -mainTopFromScreenTop / 2 + (tablet ? 8.0f : 0.0f)});
+  const float scale = tablet ? 0.9f : 1.2f;
+  stats.bar->localScale = {scale, scale, 1};
+}
+
+void TournamentHud::placeAtTable() {
+  if (stats.bar == nullptr) return;
+  stats.bar->Get<RectTransform>()->SetAnchoredPosition({0, -52});
+  stats.bar->localScale = {1, 1, 1};
+}
+
+void TournamentHud::Update(float /*dt*/) {
+  // Over the lobby and the tournament's table only (not the cashier, menus).
+  const std::string& scene = Scenes::CurrentName();
+  const bool atTable = scene == GameBoardScene::SCENE;
+  const bool visible = shown_ && (atTable || scene == TournamentLobby::SCENE);
+  if (scene != lastScene_) {
+    lastScene_ = scene;
+    stats.refreshRankNextFrame();
+  }
+  if (stats.bar != nullptr && stats.bar->activeSelf() != visible) stats.bar->SetActive(visible);
+  if (atTable) placeAtTable();
+  if (visible) stats.refresh(Game::handOver);
+}
+
+// ---- The lobby ----
+
+std::string TournamentLobby::NameText(int t) {
+  const int players = Tournament::numOpponents[static_cast<size_t>(t)] + 1;
+  return std::to_string(players) + (t == 0 ? "-Player Freeroll" : "-Player Tournament");
+}
+
+std::string TournamentLobby::PrizeText(int t) {
+  return "Top prize: " + std::to_string(Tournament::prizeForPlace(t, 1)) + " chips";
+}
+
+std::string TournamentLobby::EntryText(int t, int active) {
+  if (t == active) return "You are playing: tap to resume";
+  if (t == 0) return "Entry: watch an ad";
+  return "Entry: " + std::to_string(Tournament::entryCosts[static_cast<size_t>(t)]) + " chips";
+}
+
+void TournamentLobby::StartTournamentObject() {
+  if (objectStarted) return;
+  objectStarted = true;
+  if (Tournament::tournamentIsActive()) {
+    Tournament::loadTournament();
+    Tournament::finishIfDecided();
+  }
+  Tournament::tableClosed();
+}
+
+TournamentLobby::~TournamentLobby() {
+  if (singleton == this) singleton = nullptr;
+}
+
+void TournamentLobby::InstallTablePanels() {
+  // The first table of a tournament announces its prizes once.
+  TableControls::panelText = [](TablePanel panel) -> std::string {
+    if (panel != TablePanel::TournamentPrizes || !Tournament::tournamentIsActive()) return {};
+    Prefs::Current().SetInt("prizes_shown", 1);
+    Prefs::Current().Save();
+    return Tournament::prizesText();
+  };
+}
+
+void TournamentLobby::wireTables() {
+  InstallTablePanels();
+  TableSetup base = tableBase ? tableBase() : TableSetup{};
+  base.tournament = nullptr;
+  base.host = host;
+  base.onClose = nullptr;
+  Tournament::tableBase = std::move(base);
+  // A table change replaces the table screen by the new table's.
+  Tournament::onNewTable = [] {
+    if (SceneStack::topSceneName == GameBoardScene::SCENE) SceneStack::PopTopScene();
+    if (host != nullptr) Tournament::openTable(*host);
+  };
+}
+
+void TournamentLobby::Start() {
+  singleton = this;
+  Tables::StartLobby();
+  Tables::DownloadMessages();
+  StartTournamentObject();
+  wireTables();
+  TournamentHud::showStats();
+  if (!addToBankroll) {
+    // A prize must land somewhere: the result waits for a lobby with a bankroll.
+    logging::warning("the tournament lobby has no bankroll: a finished tournament's result waits");
+    return;
+  }
+  // The bankroll settles in the store first (a fresh install writes its
+  // starting chips): the prize and the result's flag then go in one save.
+  if (host != nullptr) host->bankroll();
+  results.showResult(addToBankroll);
+  // The command line's tournament, once per run, as if its control were tapped.
+  if (!commandLineTournamentDone) {
+    commandLineTournamentDone = true;
+    const int64_t wanted = Settings::GetInt(TOURNAMENT_SETTING, -1);
+    if (wanted >= 0 && wanted < Tournament::NUM_TOURNAMENTS) SelectTournament(static_cast<int>(wanted));
+  }
+}
+
+void TournamentLobby::Update(float /*dt*/) {
+  const int active = Tournament::activeTournamentNum();
+  for (int t = 0; t < Tournament::NUM_TOURNAMENTS; ++t) {
+    const auto i = static_cast<size_t>(t);
+    // Only the running tournament can be entered while one runs.
+    if (faders[i] != nullptr) faders[i]->SetActive(active != -1 && t != active);
+    fitOneLine(entryLabels[i], EntryText(t, active), 26);
+  }
+  if (!placed_ && mainRT != nullptr) {
+    // After the first frame, once the panel has its place.
+    placed_ = true;
+    const auto* rect = mainRT->Get<RectTransform>();
+    const float top = -(rect->AnchoredPosition().y + rect->sizeDelta.y * (1 - rect->pivot.y));
+    TournamentHud::Ensure().placeAbove(top);
+  }
+}
+
+void TournamentLobby::SelectTournament(int t) {
+  if (t < 0 || t >= Tournament::NUM_TOURNAMENTS || results.resultShowing()) return;
+  if (host == nullptr) {
+    logging::error("the tournament lobby has no host to open a table through");
+    return;
+  }
+  if (t == Tournament::activeTournamentNum() && resultPending()) {
+    // Decided: its result, not its table.
+    if (addToBankroll) results.showResult(addToBankroll);
+    return;
+  }
+  wireTables();
+  Tournament::selectTournament(t, *host);
+}
+
+void TournamentLobby::Build() {
+  using namespace widgets;
+  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* root = canvas->parent();
+  auto* lobby = root->Add<TournamentLobby>();
+
+  lobby->mainRT = Box(canvas, "Main", {0.5f, 1}, {0, -GAP_ABOVE_MAIN - MAIN_SIZE.y / 2}, MAIN_SIZE, MAIN_FILL,
+                      CARD_EDGE, 3);
+  Label(lobby->mainRT, "Title", {0.5f, 1}, {0, -46}, {620, 60}, "Tournaments", 46, GOLD, true);
+  lobby->bankrollLabel = Label(lobby->mainRT, "Bankroll", {0.5f, 1}, {0, -98}, {620, 40}, "", 30, WHITE, true);
+  auto* bankroll = lobby->bankrollLabel->object()->Add<Bankroll>();
+  bankroll->label = lobby->bankrollLabel;
+  bankroll->animator = root->AddChild("BankrollAnimator")->Add<CustomAnimator>();
+  for (int t = 0; t < Tournament::NUM_TOURNAMENTS; ++t) {
+    const auto i = static_cast<size_t>(t);
+    const float y = -140 - CONTROL_HEIGHT / 2 - CONTROL_STEP * static_cast<float>(t);
+    SceneObject* card = Box(lobby->mainRT, "Tournament" + std::to_string(t), {0.5f, 1}, {0, y}, {640, CONTROL_HEIGHT},
+                            CARD, CARD_EDGE, 3);
+    TextLabel* name = Label(card, "Name", {0.5f, 0.5f}, {0, 44}, {600, 46}, "", 34, WHITE, true);
+    fitOneLine(name, NameText(t), 34);
+    TextLabel* prize = Label(card, "Prize", {0.5f, 0.5f}, {0, 0}, {600, 38}, "", 28, GOLD);
+    fitOneLine(prize, PrizeText(t), 28);
+    lobby->entryLabels[i] = Label(card, "Entry", {0.5f, 0.5f}, {0, -44}, {600, 36}, "", 26, {1, 1, 1, 0.85f});
+    // The fader dims the control but lets its taps through: a dimmed
+    // tournament still says why it cannot be entered.
+    SceneObject* fader = Element(card, "Fader", {0.5f, 0.5f}, {0, 0}, {640, CONTROL_HEIGHT});
+    auto* shade = fader->Add<Sprite>("");
+    shade->drawBlank = true;
+    shade->color = FADER;
+    shade->raycastTarget = false;
+    fader->SetActive(false);
+    lobby->faders[i] = fader;
+    lobby->tournamentControls[i] = card;
+    Util::AddEventTriggerListener(card, PointerEventType::Click, [lobby, t] { lobby->SelectTournament(t); });
+  }
+  lobbyui::TapButton(canvas, "Cashier", "buttons/button_check_call", {0.5f, 0}, {-150, 66}, {250, 84}, "CASHIER",
+                     [] { SceneSwitcher::OpenCashier(); });
+  lobbyui::TapButton(canvas, "Menu", "buttons/button_new_hand", {0.5f, 0}, {150, 66}, {250, 84}, "MENU",
+                     [] { SceneSwitcher::OpenMenu(); });
+  lobby->results.build(canvas);
+  // On the desktop a tournament's number enters it, unless a result is up.
+  for (int t = 0; t < Tournament::NUM_TOURNAMENTS; ++t) {
+    const std::string action = "enter_tournament_" + std::to_string(t);
+    KeyMap::Map(static_cast<Key>(static_cast<int>(Key::Digit0) + t), action);
+    KeyActions::Bind(action, root, [lobby, t] { lobby->SelectTournament(t); });
+  }
+}
+
+std::vector<OptionRow> TournamentLobby::OptionRows() {
+  return {
+      {"prefs_animation", "Animations", {{0, "Normal"}, {1, "Slower"}, {2, "Off"}}},
+      {"prefs_sound", "Sounds", {{0, "On"}, {1, "Off"}}},
+      {"prefs_blinds", "Blinds rise every", {{2, "5 min"}, {0, "10 min"}, {1, "15 min"}, {3, "Hand"}}},
+      {"prefs_hand_name", "Name my hand", {{0, "Off"}, {1, "On"}}},
+      {"prefs_bot_level", "Opponents play", {{0, "Classic"}, {1, "Expert"}}},
+  };
+}
+
+void TournamentLobby::Register() {
+  (void)resetRegistered;
+  useTheLobby();
+  Settings::SetDefault(TOURNAMENT_SETTING, "-1");
+  Scenes::Register(SCENE, &TournamentLobby::Build);
+  // The tournament edition's menu is the classic one; its options set the
+  // tournament's blind clock instead of the cash tables' doubling. A screen
+  // the lobby registers under these names takes their place.
+  if (!Scenes::IsRegistered(MENU_SCENE)) Scenes::Register(MENU_SCENE, &Menu::Build);
+  if (!Scenes::IsRegistered(OPTIONS_SCENE))
+    Scenes::Register(OPTIONS_SCENE, [] { OptionsScreen::Build(OPTIONS_SCENE, OptionRows()); });
+  static bool listening = false;
+  if (!listening) {
+    listening = true;
+    // Away from the app the blind clock stands still.
+    AppFocus::Listen([](bool inFocus) {
+      if (AppConfig::usingMTT()) Tournament::appFocusChanged(inFocus);
+    });
+  }
+}
+
+namespace {
+// Registered when lumi_tournament is linked whole into the game.
+const bool registered = (TournamentLobby::Register(), true);
+}  // namespace
+
+}  // namespace lumi
