@@ -17,8 +17,8 @@
 
 namespace {
 
-int run(const std::string& args) {
-  const std::string command = std::string(LUMIPOKER) + " " + args + " >/dev/null 2>&1";
+int run(const std::string& args, const std::string& environment = "") {
+  const std::string command = environment + std::string(LUMIPOKER) + " " + args + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -93,6 +93,23 @@ TEST(LumipokerTest, CommandLineExitCodes) {
             0);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "y.png"));
+}
+
+// A roster that cannot be read: the screen says the data could not be
+// loaded, and a table asked for on the command line fails the run.
+TEST(LumipokerTest, ARosterThatCannotBeReadOpensNoTable) {
+  lumi::test::TempDir dir;
+  const auto resources = dir.path() / "resources";
+  std::filesystem::create_directories(resources);
+  for (const auto& entry : std::filesystem::directory_iterator(LUMI_SOURCE_RESOURCES)) {
+    if (entry.path().filename() != "roster.txt") std::filesystem::create_symlink(entry.path(), resources / entry.path().filename());
+  }
+  std::ofstream(resources / "roster.txt") << "cats\tcat_00\n";
+  const std::string env = "LUMI_RESOURCES=" + resources.string() + " ";
+  const std::string data = "--data-dir " + (dir.path() / "data").string();
+  EXPECT_EQ(run(data + " --table 2 --frames 3 --screenshot " + (dir.path() / "t.png").string(), env), 1);
+  EXPECT_EQ(run(data + " --frames 3 --screenshot " + (dir.path() / "l.png").string(), env), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "t.png"));
 }
 
 // The table is what lumipoker opens; its first hand is scripted when it plays
