@@ -93,6 +93,29 @@ TEST(LumipokerTest, CommandLineExitCodes) {
             0);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "y.png"));
+
+  // What cannot be done as asked is refused before anything starts.
+  const std::string shot = " --frames 2 --screenshot " + (dir.path() / "z.png").string();
+  std::ofstream(dir.path() / "a-file") << "not a folder";
+  EXPECT_EQ(run("--data-dir " + (dir.path() / "a-file").string() + shot), 2);
+  EXPECT_EQ(run("--data-dir " + (dir.path() / "a-file" / "below").string() + shot), 2);
+  const std::string data = "--data-dir " + dir.path().string();
+  EXPECT_EQ(run(data + " --set no.such.setting=1" + shot), 2);
+  EXPECT_EQ(run(data + " --set table.number=9" + shot), 2);
+  EXPECT_EQ(run(data + " --set ads.local.force_failure=sometimes" + shot), 2);
+  EXPECT_EQ(run(data + " --pref prefs_sound=4294967297" + shot), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "z.png"));
+
+  // A folder where the preferences belong is set aside like a damaged file.
+  const auto folderCase = dir.path() / "folder-case";
+  std::filesystem::create_directories(folderCase / "prefs");
+  EXPECT_EQ(run("--data-dir " + folderCase.string() + shot), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(folderCase / "prefs"));
+  bool keptAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folderCase)) {
+    keptAside = keptAside || (entry.path().filename().string().rfind("prefs.damaged-", 0) == 0 && entry.is_directory());
+  }
+  EXPECT_TRUE(keptAside);
 }
 
 // A roster that cannot be read: the screen says the data could not be
