@@ -135,6 +135,22 @@ TEST(LumipokerTest, ARosterThatCannotBeReadOpensNoTable) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "t.png"));
 }
 
+// The strategy video's screen, five seconds in: the decoded picture (felt,
+// two cards dealt) fills the panel, with the red close box above it.
+TEST(LumipokerTest, TheVideoScreenShowsTheDecodedVideo) {
+  lumi::test::TempDir dir;
+  const auto shot = dir.path() / "video.png";
+  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --scene Video --frames 150 --screenshot " + shot.string()), 0);
+  Picture p(shot);
+  ASSERT_TRUE(p.ok());
+  EXPECT_GT(p.share(50, 440, 120, 560, felt), 0.9);
+  EXPECT_GT(p.share(330, 440, 400, 560, felt), 0.9);
+  EXPECT_GT(p.share(128, 275, 215, 400, white), 0.5);  // the ace
+  EXPECT_GT(p.share(236, 275, 322, 400, white), 0.4);  // the king
+  EXPECT_GT(p.share(405, 25, 425, 45, red), 0.3);      // the close box
+  EXPECT_GT(p.share(0, 200, 20, 600, dark), 0.9);      // the panel beside the picture
+}
+
 // The table is what lumipoker opens; its first hand is scripted when it plays
 // by itself, so frame counts land on known moments of it.
 TEST(LumipokerTest, TheTableDealsBetsAndShowsDown) {
