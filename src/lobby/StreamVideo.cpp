@@ -6,6 +6,9 @@ namespace lumi {
 
 void StreamVideo::Play() {
   if (videoPlayer == nullptr) return;
+  // A fade still running from an earlier start lets go of the panel.
+  if (fade_) fade_->canvasGroup = nullptr;
+  fade_.reset();
   videoPlayer->Prepare();
   if (panel != nullptr) panel->alpha = 0;
   waiting_ = true;
@@ -23,17 +26,21 @@ void StreamVideo::Update(float /*dt*/) {
   }
   waiting_ = false;
   if (panel != nullptr) {
-    CustomAnimation fade(panel, FADE_SECONDS);
-    fade.alpha2 = 1;
-    fade.async = true;
     if (animator != nullptr) {
-      animator->AddAnimation(std::move(fade));
+      fade_ = std::make_shared<CustomAnimation>(panel, FADE_SECONDS);
+      fade_->alpha2 = 1;
+      fade_->async = true;
+      animator->AddAnimation(fade_);
     } else {
       panel->alpha = 1;
     }
   }
   if (image != nullptr) image->pictureName = videoPlayer->pictureName;
   videoPlayer->Play();
+}
+
+void StreamVideo::OnDestroy() {
+  if (fade_) fade_->canvasGroup = nullptr;
 }
 
 void StreamVideo::StopVideo() {

@@ -4,6 +4,8 @@
 // league screen's in the classic edition, the tournament stats bar's in the
 // tournament edition; the screen that holds the panel hands it over), then
 // shows the player's picture and plays.
+#include <memory>
+
 #include "animation/CustomAnimator.h"
 #include "platform/Components.h"
 #include "platform/VideoPlayer.h"
@@ -23,6 +25,7 @@ class StreamVideo : public ComponentOf<StreamVideo> {
 
   void Start() override { Play(); }
   void Update(float dt) override;
+  void OnDestroy() override;
   void Play();
   void StopVideo();
   // Between Play and the player reporting that it is prepared.
@@ -30,6 +33,7 @@ class StreamVideo : public ComponentOf<StreamVideo> {
 
  private:
   bool waiting_ = false;
+  std::shared_ptr<CustomAnimation> fade_;
 };
 
 }  // namespace lumi

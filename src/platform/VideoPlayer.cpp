@@ -175,7 +175,8 @@ VideoPlayer::~VideoPlayer() {
 
 void VideoPlayer::Prepare() {
   Stop();
-  if (opening_.valid()) opening_.wait();
+  // An earlier opening is waited for and dropped, never taken for this one.
+  if (opening_.valid()) opening_.get();
   decoder_.reset();
   prepared_ = finished_ = false;
   error_.clear();
