@@ -106,6 +106,24 @@ TEST_F(ServicesTest, DeviceIdentifierIsMadeOnceAndKept) {
   EXPECT_EQ(stored, id);
 }
 
+TEST_F(ServicesTest, FoldersWhereTheRecordsBelongAreSetAsideAndTheRecordsMadeAfresh) {
+  for (const char* name : {"device-id", "app-services"}) std::filesystem::create_directories(DataFolder::Path() / name / "x");
+  const std::string id = Device::UniqueIdentifier();
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(DataFolder::Path() / "device-id"));
+  AppServices::Reset();
+  bool ok = false;
+  AppServices::Initialize("production", [&](bool success, const std::string&) { ok = success; });
+  frames(1);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(AppServices::launchCount(), 1);
+  int asideFolders = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFolder::Path())) {
+    asideFolders += entry.is_directory() && entry.path().filename().string().find(".damaged-") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(asideFolders, 2);
+}
+
 TEST_F(ServicesTest, CommandLineSettingsMustBeKnownAndOfTheirForm) {
   using Form = Settings::Form;
   Settings::SetDefault("test.count", "3", Form::Integer(0, 10));
