@@ -1,6 +1,7 @@
 #include "lobby/VideoScene.h"
 
 #include "lobby/StreamVideo.h"
+#include "platform/Keys.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
 #include "ui/RedCloseBox.h"
@@ -37,6 +38,12 @@ void VideoScene::Build() {
   // Outside the panel: usable before the video shows, and if it never does.
   RedCloseBox* close = RedCloseBox::Make(canvas, {1, 1}, {-56, -56});
   Util::AddEventTriggerListener(close->object(), PointerEventType::Click, [stream] { stream->StopVideo(); });
+  // Esc does what the close box does.
+  KeyMap::Map(Key::Escape, CLOSE_ACTION);
+  KeyActions::Bind(CLOSE_ACTION, root, [stream, close] {
+    stream->StopVideo();
+    close->Close();
+  });
 }
 
 void VideoScene::Register() { Scenes::Register(SCENE, &VideoScene::Build); }

@@ -1,6 +1,6 @@
 // The strategy video screen pushed by name: the video is prepared, fades in
 // over a second, decodes pictures that change as it plays and hands its
-// sound to the platform audio; the close box stops it and returns.
+// sound to the platform audio; the close box (or Esc) stops it and returns.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +8,7 @@
 
 #include "lobby/StreamVideo.h"
 #include "lobby/VideoScene.h"
+#include "platform/Keys.h"
 #include "platform/LivePictures.h"
 #include "ui/RedCloseBox.h"
 #include "ui/UiFixture.h"
@@ -136,6 +137,20 @@ TEST_F(VideoTest, AVideoThatIsNotThereStaysHiddenAndTheScreenStillCloses) {
   ASSERT_TRUE(tap(Scenes::FindRoot(VideoScene::SCENE)->FindDeep("RedCloseBox")));
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
+}
+
+TEST_F(VideoTest, EscStopsItAndReturnsAsTheCloseBoxDoes) {
+  ASSERT_TRUE(SceneStack::PushScene(VideoScene::SCENE));
+  frames(2);
+  ASSERT_TRUE(untilPrepared());
+  frames(10);
+  ASSERT_TRUE(stream()->videoPlayer->IsPlaying());
+  EXPECT_TRUE(KeyInput::Press(Key::Escape));
+  EXPECT_FALSE(stream()->videoPlayer->IsPlaying());
+  EXPECT_TRUE(sound->streams.back()->stopped());
+  frames(1);
+  EXPECT_EQ(Scenes::CurrentName(), "Tables");
+  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Tables", "Startup"}));
 }
 
 }  // namespace
