@@ -214,7 +214,7 @@ class FrontEnd {
       const double dt = headless_ ? FRAME_SECONDS : std::clamp(frameStart - last, 0.0, LONGEST_FRAME);
       last = frameStart;
       FrameLoop::Main().RunFrame(static_cast<float>(dt));
-      if (n == 0) checkTableOpened();
+      tableOpened_ = tableOpened_ || Scenes::CurrentName() == "GameBoard" || Scenes::PendingName() == "GameBoard";
       const double updated = clock.MonotonicSeconds();
       lastStats_ = renderer2d_->Draw(ScreenView(width_, height_));
       // Batched drawing happens here, so the draw time is the real one.
@@ -239,15 +239,13 @@ class FrontEnd {
         if (nextFrame_ - now > 0.001) SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000));
       }
     }
-    return tableRefused_ ? 1 : 0;
-  }
-
-  // A table asked for on the command line is open after the first frame, or
-  // the screen shown instead says why; the run then fails.
-  void checkTableOpened() {
-    if (options_.table < 0 || Scenes::CurrentName() == "GameBoard" || Scenes::PendingName() == "GameBoard") return;
-    tableRefused_ = true;
-    std::fprintf(stderr, "lumipoker: table %d could not open\n", options_.table);
+    // A table asked for on the command line that never opened (the screen
+    // shown instead says why) fails the run.
+    if (options_.table >= 0 && !tableOpened_) {
+      std::fprintf(stderr, "lumipoker: table %d did not open\n", options_.table);
+      return 1;
+    }
+    return 0;
   }
 
   bool saveScreenshot() {
@@ -314,7 +312,7 @@ class FrontEnd {
   bool headless_;
   bool sdlStarted_ = false;
   bool quit_ = false;
-  bool tableRefused_ = false;
+  bool tableOpened_ = false;
   double nextFrame_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

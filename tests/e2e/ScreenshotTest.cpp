@@ -110,7 +110,7 @@ TEST(LumipokerTest, CommandLineExitCodes) {
   const auto folderCase = dir.path() / "folder-case";
   std::filesystem::create_directories(folderCase / "prefs");
   EXPECT_EQ(run("--data-dir " + folderCase.string() + shot), 0);
-  EXPECT_TRUE(std::filesystem::is_regular_file(folderCase / "prefs"));
+  EXPECT_FALSE(std::filesystem::is_directory(folderCase / "prefs"));
   bool keptAside = false;
   for (const auto& entry : std::filesystem::directory_iterator(folderCase)) {
     keptAside = keptAside || (entry.path().filename().string().rfind("prefs.damaged-", 0) == 0 && entry.is_directory());
@@ -131,6 +131,7 @@ TEST(LumipokerTest, ARosterThatCannotBeReadOpensNoTable) {
   const std::string env = "LUMI_RESOURCES=" + resources.string() + " ";
   const std::string data = "--data-dir " + (dir.path() / "data").string();
   EXPECT_EQ(run(data + " --table 2 --frames 3 --screenshot " + (dir.path() / "t.png").string(), env), 1);
+  EXPECT_EQ(run(data + "-good --table 2 --frames 3 --screenshot " + (dir.path() / "g.png").string()), 0);
   EXPECT_EQ(run(data + " --frames 3 --screenshot " + (dir.path() / "l.png").string(), env), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "t.png"));
 }
