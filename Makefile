@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DLUMI_WERROR=ON
 endif
 
-.PHONY: all deps test-deps configure build test bench play data clean
+.PHONY: all deps test-deps configure build test bench play data clean sanitize sanitize-thread
 
 all: build
 
@@ -26,6 +26,32 @@ test-deps:
 test: test-deps build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@bash scripts/shuffle-tests.sh $(BUILD)
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer in a
+# build folder of its own; windows open on SDL's dummy video driver, so the
+# graphics driver's own allocations are not counted.
+SANITIZE_BUILD ?= build-sanitize
+sanitize: test-deps
+	@cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DLUMI_SANITIZE=address,undefined -DLUMI_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# The threaded parts (the league client and the league server) under
+# ThreadSanitizer, and the table and its animation queues for the lock order.
+TSAN_BUILD ?= build-tsan
+TSAN_SUITES = league_tests server_tests animation_tests table_tests
+sanitize-thread: test-deps
+	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DLUMI_SANITIZE=thread -DLUMI_BUILD_BENCH=OFF -DLUMI_BUILD_APP=OFF >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_SUITES) lumileague
+	@export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1; \
+	for suite in $(TSAN_SUITES); do \
+	  echo "ThreadSanitizer: $$suite"; \
+	  $(TSAN_BUILD)/tests/*/$$suite --gtest_brief=1 || exit 1; \
+	done; \
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -R '^server[.]lumileague_cli$$'
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && { "$$b" || exit 1; }; done

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ai/Charts.h"
+#include "ai/Opponents.h"
 #include "ai/Range.h"
 #include "ai/State.h"
 #include "ai/Statistics.h"
@@ -23,6 +24,7 @@ void AIData::load() {
   State::init();
   Statistics::Reset();
   Statistics::Init();
+  Opponents::LoadShipped();
   loaded_ = true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The computer opponents' shipped data, loaded once at start-up before the
 // lobby opens: ranges, charts and states (in that order), then the hole-card
-// odds behind Statistics.
+// odds behind Statistics, then the roster of characters.
 #include <string>
 
 namespace lumi {

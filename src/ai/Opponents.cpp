@@ -98,6 +98,22 @@ std::vector<Opponents::Character> Opponents::parseRoster(const std::string& text
   return characters;
 }
 
+std::vector<Opponents::Character> Opponents::characters() const {
+  std::vector<Character> out;
+  const auto pics = pictureLists();
+  const auto names = nameLists();
+  const std::string folder = PICTURE_FOLDER;
+  for (int c = 0; c < CATEGORIES; ++c) {
+    const auto& p = *pics[static_cast<size_t>(c)];
+    const auto& n = *names[static_cast<size_t>(c)];
+    for (size_t i = 0; i < p.size(); ++i) {
+      const std::string picture = p[i].rfind(folder, 0) == 0 ? p[i].substr(folder.size()) : p[i];
+      out.push_back(Character{c, picture, std::string(), i < n.size() ? n[i] : std::string()});
+    }
+  }
+  return out;
+}
+
 void Opponents::setContent(const std::vector<Character>& characters) {
   std::array<std::vector<std::string>*, CATEGORIES> pics = {&cats,       &dogs,      &women,  &men,
                                                           &presidents, &humanoids, &aliens, &energyBeings};
@@ -120,8 +136,48 @@ void Opponents::loadContent() {
 
 bool Opponents::hasContent() const { return total() > 0; }
 
+namespace {
+
+// The roster read with the rest of the opponents' data at start-up, or at
+// the first ask by a tool or test that never loads the data.
+struct ShippedRoster {
+  Opponents roster;
+  bool read = false;
+};
+
+ShippedRoster& shippedRoster() {
+  static ShippedRoster shipped;
+  return shipped;
+}
+
+}  // namespace
+
+void Opponents::LoadShipped() {
+  ShippedRoster& shipped = shippedRoster();
+  shipped.read = true;
+  shipped.roster.setContent({});
+  Opponents fresh;
+  fresh.loadContent();
+  shipped.roster.setContent(fresh.characters());
+}
+
+const Opponents* Opponents::Shipped() {
+  ShippedRoster& shipped = shippedRoster();
+  if (!shipped.read) {
+    try {
+      LoadShipped();
+    } catch (const std::exception& e) {
+      logging::error(std::string("the opponents' roster could not be loaded: ") + e.what());
+    }
+  }
+  return shipped.roster.hasContent() ? &shipped.roster : nullptr;
+}
+
 void Opponents::Start() {
-  if (!hasContent()) loadContent();
+  if (!hasContent()) {
+    // A scene never stops on a bad roster: start-up has already shown it.
+    if (const Opponents* shipped = Shipped()) setContent(shipped->characters());
+  }
   singleton = this;
   numOpponents = total();
   Util::Log("Opponents: " + std::to_string(numOpponents) + " characters");
@@ -266,17 +322,7 @@ namespace {
 
 const Opponents* liveRoster() {
   if (Opponents::singleton != nullptr && Opponents::singleton->hasContent()) return Opponents::singleton;
-  static Opponents own;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    try {
-      own.loadContent();
-    } catch (const std::exception& e) {
-      logging::error(std::string("the opponents' roster could not be loaded: ") + e.what());
-    }
-  }
-  return own.hasContent() ? &own : nullptr;
+  return Opponents::Shipped();
 }
 
 }  // namespace

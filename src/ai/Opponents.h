@@ -47,13 +47,23 @@ class Opponents : public ComponentOf<Opponents> {
   Opponents(const Opponents&) = default;
   ~Opponents() override;
 
-  // Becomes the live roster; loads the "roster" resource if no content was set.
+  // Becomes the live roster, with the shipped one if no content was set (a
+  // roster that cannot be read is logged; the scene goes on without one).
   void Start() override;
+
+  // Reads the "roster" resource as the shipped roster (with the rest of the
+  // opponents' data at start-up); throws std::runtime_error as loadContent.
+  static void LoadShipped();
+  // The shipped roster (read at the first ask unless start-up read it);
+  // nullptr when it could not be read.
+  static const Opponents* Shipped();
 
   // Reads roster text. Throws std::runtime_error naming the line at fault, or
   // when the roster cannot seat every lobby table with five characters.
   static std::vector<Character> parseRoster(const std::string& text);
   void setContent(const std::vector<Character>& characters);
+  // The content as characters (without their emoji).
+  std::vector<Character> characters() const;
   // The "roster" resource; throws std::runtime_error when missing or wrong.
   void loadContent();
   bool hasContent() const;
@@ -73,7 +83,7 @@ class Opponents : public ComponentOf<Opponents> {
   int total() const;
 
   // The roster a cash table's seats are drawn from: the live roster, or the
-  // shipped one loaded here when no scene holds it. Portraits are named
+  // shipped one when no scene holds it. Portraits are named
   // without their folder, as the table's pictures are.
   static TableRoster Roster();
 

@@ -54,22 +54,32 @@ const Picture* CustomAnimator::GetSprite(int index) const {
 }
 
 void CustomAnimator::Advance(float deltaTime) {
-  std::lock_guard<std::recursive_mutex> lock(animationsLock);
-  // Index walk: steps run callbacks that may append to this same queue.
+  // The lock guards the queue only, never a step: steps run start and end
+  // methods that take the hand engine's turn lock and queue steps on other
+  // animators, so holding it here would order the locks both ways.
   size_t i = 0;
-  while (i < animations.size()) {
-    std::shared_ptr<CustomAnimation> step = animations[i];
-    const bool ended = step->ProcessNextFrame(deltaTime);
-    if (ended) {
-      if (i < animations.size() && animations[i] == step) {
-        animations.erase(animations.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        std::erase(animations, step);
-      }
-    } else {
-      ++i;
+  for (;;) {
+    std::shared_ptr<CustomAnimation> step;
+    {
+      std::lock_guard<std::recursive_mutex> lock(animationsLock);
+      if (i >= animations.size()) return;
+      step = animations[i];
     }
-    if (!step->async) break;
+    const bool ended = step->ProcessNextFrame(deltaTime);
+    {
+      // Index walk: the step's methods may have appended to this same queue.
+      std::lock_guard<std::recursive_mutex> lock(animationsLock);
+      if (ended) {
+        if (i < animations.size() && animations[i] == step) {
+          animations.erase(animations.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+          std::erase(animations, step);
+        }
+      } else {
+        ++i;
+      }
+    }
+    if (!step->async) return;
   }
 }
 

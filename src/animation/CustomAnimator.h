@@ -31,8 +31,9 @@ class CustomAnimator : public ComponentOf<CustomAnimator>, public WorkQueue {
   CustomAnimator(const CustomAnimator& other) : ComponentOf<CustomAnimator>(other), spriteBox(other.spriteBox) {}
 
   std::vector<Picture> spriteBox;
-  // Guards animations; re-entrant because start and end methods run under it
-  // and may queue more steps on this animator.
+  // Guards animations, and is held only while the queue itself is read or
+  // changed, never while a step runs: whoever holds another lock (the hand
+  // engine's turn lock) may take it, and it is never held while taking one.
   mutable std::recursive_mutex animationsLock;
   std::deque<std::shared_ptr<CustomAnimation>> animations;
 

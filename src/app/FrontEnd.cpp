@@ -44,10 +44,18 @@ int fail(const std::string& why) {
   return 1;
 }
 
-bool applySettingsAndPrefs(const Options& o, std::string* error) {
+// 0, or the exit code after an error: 2 for what the command line asked
+// that cannot be done, 1 for anything else.
+int applySettingsAndPrefs(const Options& o, std::string* error) {
+  // A game that could save nothing would lose every chip won: it does not start.
+  const std::filesystem::path folder = o.dataDir.empty() ? DataFolder::DefaultPath() : std::filesystem::path(o.dataDir);
+  if (const std::string why = DataFolder::Problem(folder); !why.empty()) {
+    *error = "the data folder " + folder.string() + " cannot be used: " + why;
+    return 2;
+  }
   if (!o.dataDir.empty()) DataFolder::Set(o.dataDir);
   if (!o.appId.empty()) Device::SetApplicationIdentifier(o.appId);
-  if (!Settings::LoadFile(Settings::DefaultFile(), error)) return false;
+  if (!Settings::LoadFile(Settings::DefaultFile(), error)) return 1;
   if (!o.servers.empty()) Settings::Override("league.servers", o.servers);
   if (o.table >= 0) Settings::Override("table.number", std::to_string(o.table));
   if (o.tournament >= 0) Settings::Override("tournament.number", std::to_string(o.tournament));
@@ -56,16 +64,18 @@ bool applySettingsAndPrefs(const Options& o, std::string* error) {
   // Screenshots and the benchmark watch a table that plays by itself.
   if (!o.screenshot.empty() || o.benchmark > 0) Settings::Override("table.autoplay", "1");
   for (const auto& assignment : o.settings) {
-    if (!Settings::OverrideFromAssignment(assignment)) {
-      *error = "bad setting \"" + assignment + "\"";
-      return false;
+    std::string why;
+    if (!Settings::OverrideChecked(assignment, &why)) {
+      *error = "--set " + why;
+      return 2;
     }
   }
   Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
   if (!o.prefs.empty()) {
     Prefs& prefs = Prefs::Current();
     for (const auto& [key, value] : o.prefs) {
-      if (StringUtils::isNumber(value)) {
+      // The command line let only whole numbers that fit through.
+      if (!value.empty() && StringUtils::isNumber(value)) {
         prefs.SetInt(key, StringUtils::toInt(value, 0));
       } else {
         prefs.SetString(key, value);
@@ -73,10 +83,10 @@ bool applySettingsAndPrefs(const Options& o, std::string* error) {
     }
     if (!prefs.Save()) {
       *error = "could not store the preferences in " + DataFolder::PathString();
-      return false;
+      return 1;
     }
   }
-  return true;
+  return 0;
 }
 
 struct Timing {
@@ -204,6 +214,7 @@ class FrontEnd {
       const double dt = headless_ ? FRAME_SECONDS : std::clamp(frameStart - last, 0.0, LONGEST_FRAME);
       last = frameStart;
       FrameLoop::Main().RunFrame(static_cast<float>(dt));
+      tableOpened_ = tableOpened_ || Scenes::CurrentName() == "GameBoard" || Scenes::PendingName() == "GameBoard";
       const double updated = clock.MonotonicSeconds();
       lastStats_ = renderer2d_->Draw(ScreenView(width_, height_));
       // Batched drawing happens here, so the draw time is the real one.
@@ -227,6 +238,12 @@ class FrontEnd {
         nextFrame_ = std::max(nextFrame_ + FRAME_SECONDS, now - FRAME_SECONDS);
         if (nextFrame_ - now > 0.001) SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000));
       }
+    }
+    // A table asked for on the command line that never opened (the screen
+    // shown instead says why) fails the run.
+    if (options_.table >= 0 && !tableOpened_) {
+      std::fprintf(stderr, "lumipoker: table %d did not open\n", options_.table);
+      return 1;
     }
     return 0;
   }
@@ -295,6 +312,7 @@ class FrontEnd {
   bool headless_;
   bool sdlStarted_ = false;
   bool quit_ = false;
+  bool tableOpened_ = false;
   double nextFrame_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -334,7 +352,10 @@ int RunFrontEnd(const Options& options) {
   }
   if (!choice.possible) return fail("cannot play: " + choice.reason + "; run it in a terminal or with a display");
   std::string error;
-  if (!applySettingsAndPrefs(options, &error)) return fail(error);
+  if (const int rc = applySettingsAndPrefs(options, &error); rc != 0) {
+    fail(error);
+    return rc;
+  }
   if (choice.terminal) return terminal::RunTerminal(options.table);
   FrontEnd frontEnd(options);
   return frontEnd.Run();

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "util/StringUtils.h"
+
 namespace lumi::app {
 namespace {
 
@@ -29,6 +31,16 @@ bool validServers(const std::string& text) {
     if (!ok) return false;
   }
   return true;
+}
+
+// A preference is a 32-bit whole number or a text; what looks like a number
+// but is not one of those (too large, a fraction) would be stored as 0.
+bool prefValue(const std::string& text) {
+  if (text.empty() || !StringUtils::isNumber(text)) return true;
+  int v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  return ec == std::errc() && p == end;
 }
 
 ParseResult fail(const std::string& why) { return {std::nullopt, 2, "lumipoker: " + why + "\n" + Usage()}; }
@@ -91,7 +103,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (a == "--set") {
         o.settings.push_back(v);
       } else {
-        o.prefs.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        const std::string value = v.substr(eq + 1);
+        if (!prefValue(value)) return fail("--pref " + v.substr(0, eq) + " wants a whole number from -2147483648 to 2147483647 or a word, not \"" + value + "\"");
+        o.prefs.emplace_back(v.substr(0, eq), value);
       }
     } else if (a == "--window") {
       if (!parseWindow(v, &o.windowWidth, &o.windowHeight)) return fail("--window wants WIDTHxHEIGHT (160 to 8192), not \"" + v + "\"");

@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/Audio.h"
@@ -16,9 +18,16 @@ class SdlAudio : public Audio {
   bool Open(std::string* error);
   ~SdlAudio() override;
   void Play(const std::string& clip, float depth) override;
+  // Plays through the mixer's music hook; a newer stream replaces an older one.
+  std::shared_ptr<AudioStream> OpenStream() override;
 
  private:
+  class Stream;
+  static void hook(void* self, Uint8* out, int bytes);
   Mix_Chunk* chunk(const std::string& clip);
+  std::mutex streamMutex_;
+  std::shared_ptr<Stream> stream_;
+  int rate_ = 44100, channels_ = 2;
   bool open_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
 };

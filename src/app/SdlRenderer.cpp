@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "platform/LivePictures.h"
 #include "platform/Resources.h"
 #include "platform/Scenes.h"
 #include "util/Log.h"
@@ -248,6 +250,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fo
 }
 
 SdlRenderer::~SdlRenderer() {
+  for (auto& [name, live] : live_) {
+    if (live.picture.texture != nullptr) SDL_DestroyTexture(live.picture.texture);
+    if (live.picture.source != nullptr) SDL_FreeSurface(live.picture.source);
+  }
   if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
   if (blank_.source != nullptr) SDL_FreeSurface(blank_.source);
   for (SDL_Surface* level : blank_.smaller) SDL_FreeSurface(level);
@@ -326,6 +332,42 @@ void SdlRenderer::drawPicture(const TextureCache::Entry& picture, const Vec2 c[4
     }
   }
   frame_.DrawAffine(picture.Level(std::min(static_cast<float>(picture.width) / w, static_cast<float>(picture.height) / h)), c, colour);
+}
+
+void SdlRenderer::drawLive(const std::string& name, const Vec2 c[4], SDL_Color colour) {
+  const auto picture = LivePictures::Get(name);
+  if (!picture || picture->width <= 0 || picture->height <= 0 || colour.a == 0) return;
+  Live& live = live_[name];
+  TextureCache::Entry& e = live.picture;
+  if (e.source == nullptr || e.width != picture->width || e.height != picture->height) {
+    if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+    if (e.source != nullptr) SDL_FreeSurface(e.source);
+    e = TextureCache::Entry{};
+    e.source = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (e.source == nullptr) return;
+    e.width = picture->width;
+    e.height = picture->height;
+    if (!software_) {
+      e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, e.width, e.height);
+      if (e.texture != nullptr) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
+    live.version = 0;
+  }
+  if (live.version != picture->version) {
+    live.version = picture->version;
+    const size_t row = static_cast<size_t>(e.width) * 4;
+    auto* pixels = static_cast<uint8_t*>(e.source->pixels);
+    for (int y = 0; y < e.height; ++y) {
+      std::memcpy(pixels + static_cast<size_t>(y) * static_cast<size_t>(e.source->pitch), picture->rgba.data() + row * static_cast<size_t>(y), row);
+    }
+    if (e.texture != nullptr) SDL_UpdateTexture(e.texture, nullptr, picture->rgba.data(), static_cast<int>(row));
+  }
+  if (!software_) {
+    gpuQuad(e.texture, c, colour);
+    return;
+  }
+  // Never through the prepared copies: they would keep an old picture.
+  frame_.DrawAffine(e.source, c, colour);
 }
 
 void SdlRenderer::drawBlank(const Vec2 c[4], SDL_Color colour) {
@@ -441,7 +483,9 @@ SdlRenderer::Stats SdlRenderer::Draw(const ScreenView& view) {
       Vec2 corners[4];
       item.ScreenCorners(corners);
       const SDL_Color colour = toColour(s.color, item.opacity);
-      if (!s.pictureName.empty()) {
+      if (LivePictures::IsLive(s.pictureName)) {
+        drawLive(s.pictureName, corners, colour);
+      } else if (!s.pictureName.empty()) {
         drawPicture(textures_.Get(s.pictureName), corners, colour);
       } else if (s.drawBlank) {
         drawBlank(corners, colour);

@@ -126,6 +126,13 @@ class SdlRenderer {
  private:
   void drawPicture(const TextureCache::Entry& picture, const Vec2 corners[4], SDL_Color colour);
   void drawBlank(const Vec2 corners[4], SDL_Color colour);
+  // A picture whose pixels change (LivePictures): copied in when they are new.
+  void drawLive(const std::string& name, const Vec2 corners[4], SDL_Color colour);
+  struct Live {
+    TextureCache::Entry picture;
+    uint64_t version = 0;
+  };
+  std::unordered_map<std::string, Live> live_;
   void gpuQuad(SDL_Texture* texture, const Vec2 corners[4], SDL_Color colour);
   int drawLabel(const DrawItem& item);
   // Both ways of drawing keep to the item's clip; changed only when it changes.

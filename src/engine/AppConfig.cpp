@@ -154,6 +154,11 @@ void AppConfig::RegisterDefaultSettings() {
   Settings::SetDefault("ads.unit.android_mtt", "4d5e6f708192a3b4");
 }
 
+namespace {
+// Known before the command line is read.
+const bool settingsDeclared = (AppConfig::RegisterDefaultSettings(), true);
+}  // namespace
+
 std::string AppConfig::adSdkKey() {
   RegisterDefaultSettings();
   return Settings::Get("ads.sdk_key");

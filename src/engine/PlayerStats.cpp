@@ -9,6 +9,7 @@
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
+#include "util/Files.h"
 #include "util/Log.h"
 #include "util/Message.h"
 
@@ -45,22 +46,31 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
 std::string PlayerStats::FilePath() { return DataFolder::PathString() + "/" + FILE_NAME; }
 
 void PlayerStats::Load() {
-  auto bytes = FileUtil0::ReadFileBytes(FilePath());
-  if (!bytes) return;
-  Message message(std::move(*bytes));
+  std::string why;
+  auto bytes = files::readWhole(FilePath(), &why);
+  if (!bytes && why.empty()) return;
   std::vector<std::string> loaded;
-  try {
-    const int32_t count = message.read4Bytes();
-    for (int32_t i = 0; i < count; ++i) {
-      if (message.maxIndex - message.index < 3) throw std::out_of_range("fewer texts than counted");
-      loaded.push_back(message.readString());
+  if (bytes) {
+    Message message(std::move(*bytes));
+    try {
+      const int32_t count = message.read4Bytes();
+      for (int32_t i = 0; i < count; ++i) {
+        if (message.maxIndex - message.index < 3) throw std::out_of_range("fewer texts than counted");
+        loaded.push_back(message.readString());
+      }
+      preflopActions = std::move(loaded);
+      return;
+    } catch (const std::exception& e) {
+      why = e.what();
     }
-  } catch (const std::out_of_range& e) {
-    // Keep the list as it was; the file itself stays until the next save.
-    logging::warning(std::string("preflop_actions is damaged and was not loaded: ") + e.what());
-    return;
   }
-  preflopActions = std::move(loaded);
+  // The next save would replace it: the damaged file is kept aside first.
+  std::string error;
+  if (const auto aside = DataFolder::KeepDamaged(FilePath(), &error)) {
+    logging::warning("preflop_actions is damaged (" + why + "); kept as " + aside->string() + ", starting afresh");
+  } else {
+    logging::error("preflop_actions is damaged (" + why + ") and could not be moved aside: " + error);
+  }
 }
 
 void PlayerStats::Save() {

@@ -1,6 +1,7 @@
 #include "league/Networking.h"
 
 #include <charconv>
+#include <limits>
 
 #include "engine/AppConfig.h"
 #include "league/NetworkTools.h"
@@ -61,12 +62,21 @@ void send(const Message& body, MessageCallback onReply, ErrorCallback onError) {
 void Networking::RegisterDefaultSettings() {
   // Both league servers on loopback for local play; "make play" starts one there.
   Settings::SetDefault("league.servers", "127.0.0.1:20005,127.0.0.2:20005");
-  Settings::SetDefault("league.points_key", std::to_string(protocol::LOCAL_POINTS_KEY));
-  Settings::SetDefault("league.connect_timeout_ms", std::to_string(NetworkRequest::DEFAULT_CONNECT_TIMEOUT_MS));
-  Settings::SetDefault("league.read_timeout_ms", std::to_string(NetworkRequest::DEFAULT_READ_TIMEOUT_MS));
+  using Form = Settings::Form;
+  Settings::SetDefault("league.points_key", std::to_string(protocol::LOCAL_POINTS_KEY),
+                       Form::Integer(0, std::numeric_limits<int64_t>::max()));
+  Settings::SetDefault("league.connect_timeout_ms", std::to_string(NetworkRequest::DEFAULT_CONNECT_TIMEOUT_MS),
+                       Form::Integer(1, 3599999));
+  Settings::SetDefault("league.read_timeout_ms", std::to_string(NetworkRequest::DEFAULT_READ_TIMEOUT_MS),
+                       Form::Integer(1, 3599999));
   Settings::SetDefault("links.maker_page", "https://www.lumivale.example/poker");
   Settings::SetDefault("links.feedback_mail", "feedback@lumivale.example");
 }
+
+namespace {
+// Known before the command line is read.
+const bool settingsDeclared = (Networking::RegisterDefaultSettings(), true);
+}  // namespace
 
 int64_t Networking::DAEDALUS_KEY() {
   RegisterDefaultSettings();

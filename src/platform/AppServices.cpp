@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/FrameLoop.h"
 #include "util/Files.h"
+#include "util/Log.h"
 #include "util/Message.h"
 
 namespace lumi {
@@ -48,7 +49,15 @@ std::string advanceRecord(const std::string& environment, int64_t& launches, std
   launches = 0;
   installId.clear();
   int64_t firstStart = Clock::Current().LocalTicks();
-  if (auto bytes = files::readWhole(path)) {
+  std::string unreadable;
+  auto bytes = files::readWhole(path, &unreadable);
+  if (!unreadable.empty()) {
+    // Something that is no record stands in its place (a folder): set aside.
+    const auto aside = DataFolder::KeepDamaged(path);
+    logging::warning("the install record cannot be read (" + unreadable + ")" +
+                     (aside ? "; kept as " + aside->string() : std::string()));
+  }
+  if (bytes) {
     try {
       Message in(std::move(*bytes));
       installId = in.readString();

@@ -21,6 +21,10 @@ std::shared_ptr<Audio>& current() {
 
 }  // namespace
 
+void SilentAudioStream::Push(const int16_t* /*samples*/, size_t frames) {
+  if (!stopped_) pushed_ += frames;
+}
+
 float Audio::GainForDepth(float depth) { return std::clamp(0.55f - 0.06f * depth, 0.35f, 1.0f); }
 
 Audio& Audio::Current() {

@@ -3,6 +3,8 @@
 // scene; the depth of that point sets how loud it is. The front end installs
 // a real player; the default is silent and remembers what it was asked to
 // play, for tests and headless runs.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -11,12 +13,42 @@
 
 namespace lumi {
 
+// Sound made while it plays (a video's): interleaved 16-bit samples at the
+// stream's rate and channel count, played in the order they are pushed.
+class AudioStream {
+ public:
+  virtual ~AudioStream() = default;
+  virtual int Rate() const { return 44100; }
+  virtual int Channels() const { return 2; }
+  // Queues frames (one sample per channel each).
+  virtual void Push(const int16_t* samples, size_t frames) = 0;
+  // Drops what is queued and plays nothing more.
+  virtual void Stop() = 0;
+  // Frames pushed since the stream opened.
+  virtual size_t PushedFrames() const = 0;
+};
+
+// A stream nobody hears: counts what it is given.
+class SilentAudioStream : public AudioStream {
+ public:
+  void Push(const int16_t* samples, size_t frames) override;
+  void Stop() override { stopped_ = true; }
+  size_t PushedFrames() const override { return pushed_; }
+  bool stopped() const { return stopped_; }
+
+ private:
+  size_t pushed_ = 0;
+  bool stopped_ = false;
+};
+
 class Audio {
  public:
   virtual ~Audio() = default;
   // Plays the clip "sounds/<clip>" once. A clip that does not exist stays
   // silent and is logged once.
   virtual void Play(const std::string& clip, float depth) = 0;
+  // A stream of sound made while it plays; the default is silent.
+  virtual std::shared_ptr<AudioStream> OpenStream() { return std::make_shared<SilentAudioStream>(); }
 
   // Loudness for a depth: nearer (smaller z) is louder; the table uses -7
   // (the hero's seat) to 1 (behind the felt).

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <random>
@@ -81,6 +82,34 @@ int64_t SystemClock::LocalTicks() const {
   std::tm local{};
   localtime_r(&t, &local);
   return TICKS_AT_UNIX_EPOCH + unixTicks + static_cast<int64_t>(local.tm_gmtoff) * TICKS_PER_SECOND;
+}
+
+int64_t SystemClock::UtcTicks() const {
+  using namespace std::chrono;
+  return TICKS_AT_UNIX_EPOCH + duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+}
+
+std::string UtcStamp(int64_t ticks) {
+  const int64_t seconds = (ticks - Clock::TICKS_AT_UNIX_EPOCH) / Clock::TICKS_PER_SECOND;
+  int64_t days = seconds / 86400, rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  // Howard Hinnant's civil_from_days.
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(days - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned day = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned month = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t year = static_cast<int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04lld%02u%02uT%02lld%02lld%02lldZ", static_cast<long long>(year), month, day,
+                static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+  return text;
 }
 
 double SystemClock::MonotonicSeconds() const {

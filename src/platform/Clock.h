@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace lumi {
 
@@ -17,6 +18,9 @@ class Clock {
   virtual ~Clock() = default;
   // The local date and time as 100-ns ticks since 0001-01-01 00:00.
   virtual int64_t LocalTicks() const = 0;
+  // The same instant in UTC; a clock without a time zone (the fake one) keeps
+  // its local time as UTC.
+  virtual int64_t UtcTicks() const { return LocalTicks(); }
   // Seconds on a clock that never goes back; for timeouts and frame pacing.
   virtual double MonotonicSeconds() const = 0;
   // A uniform double in [0, 1) from a clock-seeded generator; seeds the game's generators.
@@ -31,12 +35,16 @@ class SystemClock : public Clock {
  public:
   SystemClock();
   int64_t LocalTicks() const override;
+  int64_t UtcTicks() const override;
   double MonotonicSeconds() const override;
   double SeededUniform() override;
 
  private:
   std::atomic<uint64_t> state_;
 };
+
+// Ticks as "YYYYMMDDTHHMMSSZ" (for UTC ticks, as in file names).
+std::string UtcStamp(int64_t ticks);
 
 // A clock that only moves when told to. Thread-safe.
 class FakeClock : public Clock {

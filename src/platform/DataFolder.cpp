@@ -1,9 +1,16 @@
 #include "platform/DataFolder.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
 
+#include "platform/Clock.h"
+#include "util/Files.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -48,6 +55,35 @@ std::string DataFolder::PathString() {
   std::string s = Path().string();
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;
+}
+
+std::optional<std::filesystem::path> DataFolder::KeepDamaged(const std::filesystem::path& file, std::string* error) {
+  const std::string stamp = UtcStamp(Clock::Current().UtcTicks());
+  for (int n = 1; n < 1000; ++n) {
+    std::filesystem::path aside = file;
+    aside += ".damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+    // Never over an earlier copy, even one another process is making now.
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      files::syncDirectory(file.parent_path());
+      return aside;
+    }
+    if (errno == EEXIST) continue;
+    if (error != nullptr) *error = std::generic_category().message(errno);
+    return std::nullopt;
+  }
+  if (error != nullptr) *error = "too many damaged copies";
+  return std::nullopt;
+}
+
+std::string DataFolder::Problem(const std::filesystem::path& p) {
+  std::error_code made, looked;
+  std::filesystem::create_directories(p, made);
+  if (!std::filesystem::is_directory(p, looked)) {
+    if (std::filesystem::exists(p, looked)) return "it is not a folder";
+    return "it cannot be made" + (made ? ": " + made.message() : std::string());
+  }
+  if (::access(p.c_str(), W_OK | X_OK) != 0) return "it cannot be written to: " + std::generic_category().message(errno);
+  return {};
 }
 
 void DataFolder::Set(const std::filesystem::path& p) {

@@ -56,7 +56,14 @@ std::string Device::UniqueIdentifier() {
   if (!s.uniqueId.empty() && s.uniqueIdFolder == folder) return s.uniqueId;
   s.uniqueIdFolder = folder;
   const auto file = folder / "device-id";
-  if (auto text = files::readWholeText(file)) {
+  std::string unreadable;
+  auto text = files::readWholeText(file, &unreadable);
+  if (!unreadable.empty()) {
+    const auto aside = DataFolder::KeepDamaged(file);
+    logging::warning("the device identifier cannot be read (" + unreadable + ")" +
+                     (aside ? "; kept as " + aside->string() : std::string()));
+  }
+  if (text) {
     std::string id = *text;
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
     if (wellFormed(id)) {

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/DataFolder.h"
 #include "util/Files.h"
 #include "util/Log.h"
 
@@ -226,26 +226,25 @@ std::optional<std::map<std::string, Prefs::Value>> Prefs::Parse(const std::strin
 }
 
 void Prefs::load() {
-  auto text = files::readWholeText(file_);
-  if (!text) return;  // first start: defaults
   std::string why;
-  auto parsed = Parse(*text, &why);
-  if (parsed) {
-    values_ = std::move(*parsed);
+  auto text = files::readWholeText(file_, &why);
+  if (!text && why.empty()) return;  // first start: defaults
+  if (text) {
+    auto parsed = Parse(*text, &why);
+    if (parsed) {
+      values_ = std::move(*parsed);
+      return;
+    }
+  }
+  // Keep the damaged file (or what stands in its place) and start from defaults.
+  std::string error;
+  damagedCopy_ = DataFolder::KeepDamaged(file_, &error);
+  if (!damagedCopy_) {
+    logging::error("preferences " + file_.string() + " are damaged (" + why + ") and could not be moved aside: " + error +
+                   "; starting from defaults");
     return;
   }
-  // Keep the damaged file for inspection and start from defaults.
-  std::filesystem::path aside = file_;
-  aside += ".damaged-" + std::to_string(Clock::Current().LocalTicks() / Clock::TICKS_PER_SECOND);
-  std::error_code ec;
-  std::filesystem::rename(file_, aside, ec);
-  if (ec) {
-    logging::error("preferences " + file_.string() + " are damaged (" + why + ") and could not be moved aside: " +
-                   ec.message() + "; starting from defaults");
-    return;
-  }
-  damagedCopy_ = aside;
-  logging::warning("preferences " + file_.string() + " are damaged (" + why + "); kept as " + aside.string() +
+  logging::warning("preferences " + file_.string() + " are damaged (" + why + "); kept as " + damagedCopy_->string() +
                    ", starting from defaults");
 }
 

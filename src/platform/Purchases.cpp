@@ -56,10 +56,16 @@ std::shared_ptr<Purchases> Purchases::Use(std::shared_ptr<Purchases> service) {
 }
 
 void LocalPurchases::RegisterDefaultSettings() {
-  Settings::SetDefault(STORE, "GooglePlay");
-  Settings::SetDefault(FORCE_FAILURE, "none");
-  Settings::SetDefault(PROCESSING_SECONDS, "1");
+  using Form = Settings::Form;
+  Settings::SetDefault(STORE, "GooglePlay", Form::OneOf({"GooglePlay", "AppleAppStore"}));
+  Settings::SetDefault(FORCE_FAILURE, "none", Form::OneOf({"none", "purchase", "initialize"}));
+  Settings::SetDefault(PROCESSING_SECONDS, "1", Form::Integer(0, 3600));
 }
+
+namespace {
+// Known before the command line is read.
+const bool settingsDeclared = (LocalPurchases::RegisterDefaultSettings(), true);
+}  // namespace
 
 LocalPurchases::LocalPurchases() : random_(static_cast<uint64_t>(Clock::Current().SeededUniform() * 18446744073709551615.0)) {
   RegisterDefaultSettings();
@@ -245,11 +251,10 @@ std::vector<Purchases::Purchase> LocalPurchases::readLedger() const {
     }
   } catch (const std::exception& e) {
     // Kept aside rather than overwritten: it may hold paid purchases.
-    auto aside = path;
-    aside += ".damaged-" + std::to_string(Clock::Current().LocalTicks());
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    logging::error(std::string("the purchase ledger is damaged (") + e.what() + "); moved to " + aside.string());
+    std::string error;
+    const auto aside = DataFolder::KeepDamaged(path, &error);
+    logging::error(std::string("the purchase ledger is damaged (") + e.what() + "); " +
+                   (aside ? "moved to " + aside->string() : "could not be moved aside: " + error));
     return {};
   }
   return out;

@@ -75,11 +75,17 @@ class LocalRewardedAds::AdPanel : public ComponentOf<AdPanel> {
 };
 
 void LocalRewardedAds::RegisterDefaultSettings() {
-  Settings::SetDefault(LOAD_SECONDS, "2");
-  Settings::SetDefault(FILL_PERCENT, "100");
-  Settings::SetDefault(FORCE_FAILURE, "none");
-  Settings::SetDefault(AD_SECONDS, "15");
+  using Form = Settings::Form;
+  Settings::SetDefault(LOAD_SECONDS, "2", Form::Integer(0, 3600));
+  Settings::SetDefault(FILL_PERCENT, "100", Form::Integer(0, 100));
+  Settings::SetDefault(FORCE_FAILURE, "none", Form::OneOf({"none", "load", "display"}));
+  Settings::SetDefault(AD_SECONDS, "15", Form::Integer(0, 3600));
 }
+
+namespace {
+// Known before the command line is read.
+const bool settingsDeclared = (LocalRewardedAds::RegisterDefaultSettings(), true);
+}  // namespace
 
 LocalRewardedAds::LocalRewardedAds()
     : random_(static_cast<uint64_t>(Clock::Current().SeededUniform() * 18446744073709551615.0)) {

@@ -13,6 +13,7 @@ namespace {
 struct SettingsState {
   std::mutex mutex;
   std::map<std::string, std::string> defaults, file, overrides;
+  std::map<std::string, Settings::Form> forms;
 };
 
 SettingsState& settings() {
@@ -45,9 +46,63 @@ std::filesystem::path Settings::DefaultFile() {
   return "settings.conf";
 }
 
-void Settings::SetDefault(const std::string& key, const std::string& value) {
+Settings::Form Settings::Form::Integer(int64_t low, int64_t high) {
+  Form f;
+  f.kind = Kind::Integer;
+  f.low = low;
+  f.high = high;
+  return f;
+}
+
+Settings::Form Settings::Form::OneOf(std::vector<std::string> choices) {
+  Form f;
+  f.kind = Kind::Choice;
+  f.choices = std::move(choices);
+  return f;
+}
+
+std::string Settings::Form::Refusal(const std::string& value) const {
+  switch (kind) {
+    case Kind::Text:
+      return {};
+    case Kind::Integer: {
+      int64_t v = 0;
+      auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+      if (!value.empty() && ec == std::errc() && ptr == value.data() + value.size() && v >= low && v <= high) return {};
+      return "wants a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    }
+    case Kind::Choice: {
+      std::string list;
+      for (const auto& c : choices) {
+        if (c == value) return {};
+        list += (list.empty() ? "" : ", ") + c;
+      }
+      return "wants one of " + list;
+    }
+  }
+  return {};
+}
+
+void Settings::SetDefault(const std::string& key, const std::string& value, Form form) {
   std::lock_guard<std::mutex> lock(settings().mutex);
   settings().defaults[key] = value;
+  settings().forms[key] = std::move(form);
+}
+
+void Settings::SetDefault(const std::string& key, const std::string& value) { SetDefault(key, value, Form()); }
+
+bool Settings::Known(const std::string& key) {
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  return settings().defaults.count(key) != 0;
+}
+
+std::string Settings::Refusal(const std::string& key, const std::string& value) {
+  std::lock_guard<std::mutex> lock(settings().mutex);
+  auto it = settings().forms.find(key);
+  if (it == settings().forms.end()) return "there is no setting \"" + key + "\"";
+  const std::string why = it->second.Refusal(value);
+  if (why.empty()) return why;
+  return "\"" + key + "\" " + why + (IsSecret(key) ? std::string() : ", not \"" + value + "\"");
 }
 
 std::string Settings::Get(const std::string& key) {
@@ -112,6 +167,23 @@ bool Settings::OverrideFromAssignment(const std::string& assignment) {
   const std::string key = trim(assignment.substr(0, eq));
   if (!validKey(key)) return false;
   Override(key, trim(assignment.substr(eq + 1)));
+  return true;
+}
+
+bool Settings::OverrideChecked(const std::string& assignment, std::string* error) {
+  const size_t eq = assignment.find('=');
+  const std::string key = eq == std::string::npos ? "" : trim(assignment.substr(0, eq));
+  if (!validKey(key)) {
+    if (error != nullptr) *error = "wants KEY=VALUE, not \"" + assignment + "\"";
+    return false;
+  }
+  const std::string value = trim(assignment.substr(eq + 1));
+  const std::string why = Refusal(key, value);
+  if (!why.empty()) {
+    if (error != nullptr) *error = why;
+    return false;
+  }
+  Override(key, value);
   return true;
 }
 

@@ -18,7 +18,26 @@ class Settings {
   // $XDG_CONFIG_HOME/lumivale-poker/settings.conf, else ~/.config/...
   static std::filesystem::path DefaultFile();
 
-  static void SetDefault(const std::string& key, const std::string& value);
+  // The shape a value must have: any text, a whole number in a range, or
+  // one of a few words.
+  struct Form {
+    enum class Kind { Text, Integer, Choice } kind = Kind::Text;
+    int64_t low = 0, high = 0;
+    std::vector<std::string> choices;
+    static Form Integer(int64_t low, int64_t high);
+    static Form OneOf(std::vector<std::string> choices);
+    // Why the value does not have this form; empty when it does.
+    std::string Refusal(const std::string& value) const;
+  };
+
+  // Declares a key with its default (each module does so from a static
+  // initialiser, so every key is known before the command line is read).
+  static void SetDefault(const std::string& key, const std::string& value, Form form);
+  static void SetDefault(const std::string& key, const std::string& value);  // any text
+  static bool Known(const std::string& key);
+  // Why the key cannot take the value (an unknown key, a value of the wrong
+  // form); empty when it can.
+  static std::string Refusal(const std::string& key, const std::string& value);
   // The override, else the file's value, else the default, else "".
   static std::string Get(const std::string& key);
   static int64_t GetInt(const std::string& key, int64_t fallback);
@@ -30,6 +49,9 @@ class Settings {
   static void Override(const std::string& key, const std::string& value);
   // "key=value" from the command line; false when there is no '=' or no key.
   static bool OverrideFromAssignment(const std::string& assignment);
+  // The same for a known key and a value of its form only; false with the
+  // reason otherwise, and nothing is changed.
+  static bool OverrideChecked(const std::string& assignment, std::string* error);
 
   // Every known key with its value and where it came from (for --help and logs;
   // callers must not print secrets, see IsSecret).

@@ -401,7 +401,7 @@ const bool registered = (GameBoardScene::Register(), true);
 }  // namespace
 
 void GameBoardScene::Register() {
-  Settings::SetDefault(AUTOPLAY_SETTING, "0");
+  Settings::SetDefault(AUTOPLAY_SETTING, "0", Settings::Form::OneOf({"0", "1"}));
   Settings::SetDefault(TableAutoPlay::DEMO_SETTING, "");
   Settings::SetDefault("links.strategy_video", "https://www.youtube.com/results?search_query=poker+ai+real+money+table");
   Scenes::Register(SCENE, [] { Build(Game::openingSetup()); });

@@ -1,29 +1,62 @@
 #include "util/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace lumi::files {
 
-std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+namespace {
+
+// Reads a regular file whole with plain system calls, which never throw:
+// nothing for a missing file, nothing with the reason for anything else.
+template <typename Buffer>
+std::optional<Buffer> readAll(const std::filesystem::path& path, std::string* error) {
+  const auto failed = [&](const std::string& why) -> std::optional<Buffer> {
+    if (error != nullptr) *error = why;
+    return std::nullopt;
+  };
+  if (error != nullptr) error->clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return failed(std::generic_category().message(errno));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool folder = S_ISDIR(info.st_mode);
+    ::close(fd);
+    return failed(folder ? "it is a folder" : "it is not a regular file");
+  }
+  Buffer bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return failed(std::generic_category().message(err));
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
   return bytes;
 }
 
-std::optional<std::string> readWholeText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+}  // namespace
+
+std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path, std::string* error) {
+  return readAll<std::vector<uint8_t>>(path, error);
+}
+
+std::optional<std::string> readWholeText(const std::filesystem::path& path, std::string* error) {
+  return readAll<std::string>(path, error);
 }
 
 void writeAndSync(const std::filesystem::path& path, const uint8_t* data, size_t size) {

@@ -10,8 +10,11 @@
 
 namespace lumi::files {
 
-std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path);
-std::optional<std::string> readWholeText(const std::filesystem::path& path);
+// The whole file, or nothing: for a missing file with error cleared, for
+// one that cannot be read (a folder, no permission) with the reason in
+// error. Never throws.
+std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path, std::string* error = nullptr);
+std::optional<std::string> readWholeText(const std::filesystem::path& path, std::string* error = nullptr);
 
 // Creates or truncates the file, writes every byte and fsyncs it. Throws
 // std::system_error on failure (the partial file is removed).

@@ -37,6 +37,11 @@ head -c 3000 "$resources/expert_equity.bytes" >"$tmp/bad/expert_equity.bytes"
 expect 1 "states_22m: *ERROR the file is short" "a short states file" "$tool" data verify --resources "$tmp/bad"
 grep -q "charts/CO: *ERROR 1 cells are not numbers" "$out" || { echo "FAIL: the bad chart cell is not reported"; cat "$out"; fail=1; }
 grep -q "expert_equity: *ERROR it holds 3000 bytes" "$out" || { echo "FAIL: the short expert table is not reported"; cat "$out"; fail=1; }
+for size in 0 2; do
+  head -c $size "$resources/ranges_22m.bytes" >"$tmp/bad/ranges_22m.bytes"
+  expect 1 "ranges_22m: *ERROR the file is $size bytes, shorter than its 4-byte header" "a ranges file of $size bytes" \
+    "$tool" data verify --resources "$tmp/bad"
+done
 rm "$tmp/bad/ranges_22m.bytes"
 expect 1 "the hand ranges \"ranges_22m\" are missing" "missing ranges" "$tool" data verify --resources "$tmp/bad"
 

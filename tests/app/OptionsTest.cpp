@@ -33,7 +33,8 @@ TEST(OptionsTest, HelpExitsZeroAndBadInputExitsTwoWithUsage) {
   EXPECT_NE(help.message.find("--screenshot"), std::string::npos);
   const std::vector<std::vector<std::string>> bad = {
       {"--frobnicate"}, {"--window"}, {"--window", "100x100"}, {"--window", "7x"}, {"--frames", "0"},
-      {"--frames", "ten"}, {"--set", "=x"}, {"--pref", "novalue"}, {"--servers", "a,,b"}, {"--servers", "a;rm -rf"},
+      {"--frames", "ten"}, {"--set", "=x"}, {"--pref", "novalue"}, {"--pref", "a=2147483648"}, {"--pref", "a=-2147483649"},
+      {"--pref", "a=1.5"}, {"--pref", "a=1-2"}, {"--servers", "a,,b"}, {"--servers", "a;rm -rf"},
       {"--benchmark", "-1"}, {"--table", "8"}, {"--table", "-1"},
       {"--tournament", "5"}, {"--tournament", "-1"}, {"extra"}};
   for (const auto& args : bad) {

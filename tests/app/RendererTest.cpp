@@ -404,6 +404,8 @@ TEST(PreparedPictures, TheSceneLoadFrameMakesEveryCopyAtOnce) {
   for (int size : {1500, 60, 500}) EXPECT_NE(prepared.Get(picture, size, size, 0, false, white), nullptr) << size;
   prepared.SetUnlimited(false);
   EXPECT_EQ(prepared.size(), 3u);
+  // The halved copies made on the way belong to whoever owns the entry.
+  for (SDL_Surface* level : picture.smaller) SDL_FreeSurface(level);
   SDL_FreeSurface(src);
 }
 

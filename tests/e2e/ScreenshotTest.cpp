@@ -17,8 +17,8 @@
 
 namespace {
 
-int run(const std::string& args) {
-  const std::string command = std::string(LUMIPOKER) + " " + args + " >/dev/null 2>&1";
+int run(const std::string& args, const std::string& environment = "") {
+  const std::string command = environment + std::string(LUMIPOKER) + " " + args + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -93,6 +93,63 @@ TEST(LumipokerTest, CommandLineExitCodes) {
             0);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs"));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "y.png"));
+
+  // What cannot be done as asked is refused before anything starts.
+  const std::string shot = " --frames 2 --screenshot " + (dir.path() / "z.png").string();
+  std::ofstream(dir.path() / "a-file") << "not a folder";
+  EXPECT_EQ(run("--data-dir " + (dir.path() / "a-file").string() + shot), 2);
+  EXPECT_EQ(run("--data-dir " + (dir.path() / "a-file" / "below").string() + shot), 2);
+  const std::string data = "--data-dir " + dir.path().string();
+  EXPECT_EQ(run(data + " --set no.such.setting=1" + shot), 2);
+  EXPECT_EQ(run(data + " --set table.number=9" + shot), 2);
+  EXPECT_EQ(run(data + " --set ads.local.force_failure=sometimes" + shot), 2);
+  EXPECT_EQ(run(data + " --pref prefs_sound=4294967297" + shot), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "z.png"));
+
+  // A folder where the preferences belong is set aside like a damaged file.
+  const auto folderCase = dir.path() / "folder-case";
+  std::filesystem::create_directories(folderCase / "prefs");
+  EXPECT_EQ(run("--data-dir " + folderCase.string() + shot), 0);
+  EXPECT_FALSE(std::filesystem::is_directory(folderCase / "prefs"));
+  bool keptAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(folderCase)) {
+    keptAside = keptAside || (entry.path().filename().string().rfind("prefs.damaged-", 0) == 0 && entry.is_directory());
+  }
+  EXPECT_TRUE(keptAside);
+}
+
+// A roster that cannot be read: the screen says the data could not be
+// loaded, and a table asked for on the command line fails the run.
+TEST(LumipokerTest, ARosterThatCannotBeReadOpensNoTable) {
+  lumi::test::TempDir dir;
+  const auto resources = dir.path() / "resources";
+  std::filesystem::create_directories(resources);
+  for (const auto& entry : std::filesystem::directory_iterator(LUMI_SOURCE_RESOURCES)) {
+    if (entry.path().filename() != "roster.txt") std::filesystem::create_symlink(entry.path(), resources / entry.path().filename());
+  }
+  std::ofstream(resources / "roster.txt") << "cats\tcat_00\n";
+  const std::string env = "LUMI_RESOURCES=" + resources.string() + " ";
+  const std::string data = "--data-dir " + (dir.path() / "data").string();
+  EXPECT_EQ(run(data + " --table 2 --frames 3 --screenshot " + (dir.path() / "t.png").string(), env), 1);
+  EXPECT_EQ(run(data + "-good --table 2 --frames 3 --screenshot " + (dir.path() / "g.png").string()), 0);
+  EXPECT_EQ(run(data + " --frames 3 --screenshot " + (dir.path() / "l.png").string(), env), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "t.png"));
+}
+
+// The strategy video's screen, five seconds in: the decoded picture (felt,
+// two cards dealt) fills the panel, with the red close box above it.
+TEST(LumipokerTest, TheVideoScreenShowsTheDecodedVideo) {
+  lumi::test::TempDir dir;
+  const auto shot = dir.path() / "video.png";
+  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --scene Video --frames 150 --screenshot " + shot.string()), 0);
+  Picture p(shot);
+  ASSERT_TRUE(p.ok());
+  EXPECT_GT(p.share(50, 440, 120, 560, felt), 0.9);
+  EXPECT_GT(p.share(330, 440, 400, 560, felt), 0.9);
+  EXPECT_GT(p.share(128, 275, 215, 400, white), 0.5);  // the ace
+  EXPECT_GT(p.share(236, 275, 322, 400, white), 0.4);  // the king
+  EXPECT_GT(p.share(405, 25, 425, 45, red), 0.3);      // the close box
+  EXPECT_GT(p.share(0, 200, 20, 600, dark), 0.9);      // the panel beside the picture
 }
 
 // The table is what lumipoker opens; its first hand is scripted when it plays

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "engine/PlayerStats.h"
 #include "platform/FileUtil0.h"
 #include "support/TestSupport.h"
@@ -70,19 +72,37 @@ TEST_F(Stats, AnotherProcessFindsTheHandsOfTheFirst) {
   EXPECT_FLOAT_EQ(PlayerStats::PFR(), 40);
 }
 
-TEST_F(Stats, ADamagedFileLoadsNothingAndIsNotFatal) {
+TEST_F(Stats, ADamagedFileIsKeptAsideAndTheNextStartsAfresh) {
+  clock->SetLocal(2026, 12, 24, 6, 0, 1);
+  const std::string aside = PlayerStats::FilePath() + ".damaged-20261224T060001Z";
   Message m;
   m.write4Bytes(5);
   m.writeString("12");
-  FileUtil0::WriteFileBytes(PlayerStats::FilePath(), m.returnBytes());
-  LogCapture log;
-  PlayerStats::Load();
-  EXPECT_TRUE(PlayerStats::preflopActions.empty());
-  EXPECT_TRUE(log.contains("preflop_actions"));
+  const Bytes damaged = m.returnBytes();
+  for (const std::string& copy : {aside, aside + "-2"}) {
+    SCOPED_TRACE(copy);
+    FileUtil0::WriteFileBytes(PlayerStats::FilePath(), damaged);
+    LogCapture log;
+    PlayerStats::Load();
+    EXPECT_TRUE(PlayerStats::preflopActions.empty());
+    EXPECT_TRUE(log.contains("preflop_actions is damaged"));
+    EXPECT_EQ(FileUtil0::ReadFileBytes(copy), damaged);
+    EXPECT_FALSE(FileUtil0::Exists(PlayerStats::FilePath()));
+  }
   PlayerStats::UpdateStats("1");
   PlayerStats::preflopActions.clear();
   PlayerStats::Load();
   EXPECT_EQ(PlayerStats::preflopActions, std::vector<std::string>{"1"});
+
+  // A folder in its place is set aside too, and saving works again.
+  FileUtil0::Delete(PlayerStats::FilePath());
+  std::filesystem::create_directory(PlayerStats::FilePath());
+  PlayerStats::Load();
+  EXPECT_TRUE(std::filesystem::is_directory(aside + "-3"));
+  PlayerStats::UpdateStats("2");
+  PlayerStats::preflopActions.clear();
+  PlayerStats::Load();
+  EXPECT_EQ(PlayerStats::preflopActions, (std::vector<std::string>{"1", "2"}));
 }
 
 }  // namespace

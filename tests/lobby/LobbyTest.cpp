@@ -3,6 +3,9 @@
 // offers and messages of a lobby start, and the table the command line asks for.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "LobbyFixture.h"
 #include "ai/AIData.h"
 #include "league/FakePeer.h"
@@ -17,6 +20,7 @@
 #include "platform/ProcessState.h"
 #include "platform/Util.h"
 #include "platform/Links.h"
+#include "platform/Resources.h"
 #include "platform/RewardedAds.h"
 
 namespace lumi {
@@ -39,6 +43,53 @@ TEST_F(LobbyTest, StartUpLoadsTheDataAndOpensTheLobbyOnTopOfItself) {
   EXPECT_FALSE(shown("CookieTimer"));
   EXPECT_TRUE(shown("Table0"));
   EXPECT_EQ(find("CookiePicture")->Get<Sprite>()->pictureName, "lobby/cookie");
+}
+
+// The shipped resources with the roster replaced (or left out), for as long
+// as the test runs; the shipped data is read again afterwards.
+class RosterResources {
+ public:
+  explicit RosterResources(const std::string* roster) : previous_(Resources::Root()) {
+    for (const auto& entry : std::filesystem::directory_iterator(previous_)) {
+      if (entry.path().filename() == "roster.txt") continue;
+      std::filesystem::create_symlink(entry.path(), dir_.path() / entry.path().filename());
+    }
+    if (roster != nullptr) std::ofstream(dir_.path() / "roster.txt", std::ios::binary) << *roster;
+    Resources::SetRoot(dir_.path());
+  }
+  ~RosterResources() {
+    Resources::SetRoot(previous_);
+    AIData::load();
+  }
+  RosterResources(const RosterResources&) = delete;
+  RosterResources& operator=(const RosterResources&) = delete;
+
+ private:
+  test::TempDir dir_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(LobbyTest, ARosterThatCannotBeReadStopsStartUpOnTheDataScreen) {
+  const std::string empty, damaged = "cats\tcat_00\n\x01\xff\xfe garbage\n";
+  const struct {
+    const char* what;
+    const std::string* roster;
+    const char* reason;
+  } cases[] = {{"missing", nullptr, "is missing"}, {"empty", &empty, "21 women"}, {"damaged", &damaged, "roster line 1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RosterResources resources(c.roster);
+    std::string error;
+    ASSERT_FALSE(AIData::tryLoad(error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    GameStartup::ran = false;
+    ASSERT_TRUE(Scenes::LoadNow(GameStartup::SCENE));
+    frames(4);
+    EXPECT_EQ(scene(), GameStartup::SCENE);
+    EXPECT_EQ(text("Status"), "The game's data could not be loaded, so no table can open:\n" + error);
+    Scenes::Reset();
+    SceneStack::Reset();
+  }
 }
 
 TEST_F(LobbyTest, TheTournamentEditionSaysItsLobbyIsMissing) {

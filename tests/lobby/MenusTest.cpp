@@ -42,11 +42,13 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   frames(1);
   EXPECT_FALSE(shown("Dim"));
 
-  // Screens nobody built yet are refused, and the menu stays.
+  // The strategy video opens over the menu and its close box comes back.
   ASSERT_TRUE(tap("Video"));
   frames(2);
+  ASSERT_EQ(scene(), "Video");
+  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Video", "Menu", "Tables"}));
+  tapClose();
   EXPECT_EQ(scene(), Menu::SCENE);
-  EXPECT_TRUE(log.contains("cannot open the screen \"Video\""));
 
   ASSERT_TRUE(tap("Options"));
   frames(2);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/Clock.h"
 #include "platform/Prefs.h"
 #include "support/TestSupport.h"
 #include "util/Files.h"
@@ -88,6 +89,46 @@ TEST_F(PrefsFile, DamagedFilesStartFromDefaultsAndAreKept) {
     EXPECT_TRUE(p.Save());
     EXPECT_EQ(Prefs(file).GetInt("bankroll"), 10);
   }
+}
+
+TEST(UtcStamp, DatesAndTimesInFileNames) {
+  const struct {
+    int y, mo, d, h, mi, s;
+    const char* text;
+  } cases[] = {{2026, 12, 24, 5, 27, 22, "20261224T052722Z"},
+               {2024, 2, 29, 23, 59, 59, "20240229T235959Z"},
+               {1970, 1, 1, 0, 0, 0, "19700101T000000Z"},
+               {2000, 3, 1, 12, 0, 9, "20000301T120009Z"}};
+  for (const auto& c : cases) {
+    FakeClock clock;
+    clock.SetLocal(c.y, c.mo, c.d, c.h, c.mi, c.s);
+    EXPECT_EQ(UtcStamp(clock.UtcTicks()), c.text);
+  }
+}
+
+TEST_F(PrefsFile, DamagedCopiesAreNamedByTheTimeAndNeverReplaceEachOther) {
+  auto clock = std::make_shared<FakeClock>();
+  clock->SetLocal(2026, 12, 24, 5, 27, 22);
+  const auto previous = Clock::Set(clock);
+  const std::string stamp = dir.path().string() + "/prefs.damaged-20261224T052722Z";
+  writeRaw("first damage");
+  EXPECT_EQ(Prefs(file).damagedCopy()->string(), stamp);
+  writeRaw("second damage");  // in the same second
+  EXPECT_EQ(Prefs(file).damagedCopy()->string(), stamp + "-2");
+  EXPECT_EQ(*files::readWholeText(stamp), "first damage");
+  EXPECT_EQ(*files::readWholeText(stamp + "-2"), "second damage");
+
+  // A folder where the file should be is set aside the same way.
+  std::filesystem::create_directories(file / "inside");
+  test::LogCapture log;
+  Prefs p(file);
+  EXPECT_EQ(p.damagedCopy()->string(), stamp + "-3");
+  EXPECT_TRUE(std::filesystem::is_directory(stamp + "-3/inside"));
+  EXPECT_TRUE(log.contains("it is a folder"));
+  p.SetInt("bankroll", 10);
+  EXPECT_TRUE(p.Save());
+  EXPECT_EQ(Prefs(file).GetInt("bankroll"), 10);
+  Clock::Set(previous);
 }
 
 TEST_F(PrefsFile, EmptyStoreRoundTrips) {

@@ -8,6 +8,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Links.h"
 #include "platform/Resources.h"
+#include "platform/Settings.h"
 #include "platform/Util.h"
 #include "support/TestSupport.h"
 
@@ -103,6 +104,61 @@ TEST_F(ServicesTest, DeviceIdentifierIsMadeOnceAndKept) {
   std::string stored;
   in >> stored;
   EXPECT_EQ(stored, id);
+}
+
+TEST_F(ServicesTest, FoldersWhereTheRecordsBelongAreSetAsideAndTheRecordsMadeAfresh) {
+  for (const char* name : {"device-id", "app-services"}) std::filesystem::create_directories(DataFolder::Path() / name / "x");
+  const std::string id = Device::UniqueIdentifier();
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(DataFolder::Path() / "device-id"));
+  AppServices::Reset();
+  bool ok = false;
+  AppServices::Initialize("production", [&](bool success, const std::string&) { ok = success; });
+  frames(1);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(AppServices::launchCount(), 1);
+  int asideFolders = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFolder::Path())) {
+    asideFolders += entry.is_directory() && entry.path().filename().string().find(".damaged-") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(asideFolders, 2);
+}
+
+TEST_F(ServicesTest, CommandLineSettingsMustBeKnownAndOfTheirForm) {
+  using Form = Settings::Form;
+  Settings::SetDefault("test.count", "3", Form::Integer(0, 10));
+  Settings::SetDefault("test.mode", "on", Form::OneOf({"on", "off"}));
+  Settings::SetDefault("test.name", "x");
+  Settings::SetDefault("test.key", "42", Form::Integer(0, 100));
+  const struct {
+    const char* assignment;
+    const char* refusal;  // "" when taken
+  } cases[] = {
+      {"test.count=10", ""},
+      {"test.count = 0", ""},
+      {"test.count=11", "\"test.count\" wants a whole number from 0 to 10, not \"11\""},
+      {"test.count=99999999999999999999", "\"test.count\" wants a whole number from 0 to 10, not \"99999999999999999999\""},
+      {"test.count=2.5", "\"test.count\" wants a whole number from 0 to 10, not \"2.5\""},
+      {"test.count=", "\"test.count\" wants a whole number from 0 to 10, not \"\""},
+      {"test.mode=off", ""},
+      {"test.mode=OFF", "\"test.mode\" wants one of on, off, not \"OFF\""},
+      {"test.name=anything at all", ""},
+      {"test.nosuch=1", "there is no setting \"test.nosuch\""},
+      {"test.key=abc", "\"test.key\" wants a whole number from 0 to 100"},  // a key's value is never shown
+      {"=1", "wants KEY=VALUE, not \"=1\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    Settings::Reset();
+    std::string error;
+    EXPECT_EQ(Settings::OverrideChecked(c.assignment, &error), c.refusal[0] == '\0');
+    EXPECT_EQ(error, c.refusal);
+  }
+  Settings::Reset();
+  EXPECT_FALSE(Settings::OverrideChecked("test.count=11", nullptr));
+  EXPECT_EQ(Settings::Get("test.count"), "3");  // a refused value changes nothing
+  // Every setting the game declares is known without being used first.
+  for (const char* key : {"ads.local.fill_percent", "purchases.local.store"}) EXPECT_TRUE(Settings::Known(key)) << key;
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // plays through the pointer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TableFixture.h"
+#include "ai/AIData.h"
 #include "platform/Prefs.h"
+#include "platform/Resources.h"
 #include "platform/Util.h"
 
 namespace lumi {
@@ -90,6 +94,24 @@ TEST_P(RandomHands, EveryChipIsAccountedForAndEveryLabelAgrees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnimatedOrNot, RandomHands, ::testing::Bool());
+
+TEST_F(TablePlay, ATableBuiltWithoutARosterPlaysWithoutCharacters) {
+  // The shipped data without its roster.
+  test::TempDir noRoster;
+  const auto previous = Resources::Root();
+  for (const auto& entry : std::filesystem::directory_iterator(previous)) {
+    if (entry.path().filename() != "roster.txt") std::filesystem::create_symlink(entry.path(), noRoster.path() / entry.path().filename());
+  }
+  Resources::SetRoot(noRoster.path());
+  std::string error;
+  EXPECT_FALSE(AIData::tryLoad(error));  // the roster goes with the rest
+  Resources::SetRoot(previous);
+  ASSERT_EQ(Opponents::Shipped(), nullptr);
+  build(2);  // a scene that starts without one never stops on it
+  EXPECT_EQ(Opponents::singleton->total(), 0);
+  AIData::load();
+  EXPECT_NE(Opponents::Shipped(), nullptr);
+}
 
 TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
   build(1);

@@ -29,7 +29,7 @@ wait_for() {
 }
 
 tmux -L "$socket" new-session -d -s play -x 100 -y 30 \
-  "env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color '$game' --data-dir '$data' --pref prefs_animation=2; sleep 600"
+  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TERM=xterm-256color '$game' --data-dir '$data' --pref prefs_animation=2; sleep 600"
 wait_for "Enter or 0-7 sit down" 20
 wait_for "7  Table 7" 1
 # A new player's bankroll, and the table's buy-in taken from it.

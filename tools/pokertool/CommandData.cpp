@@ -65,6 +65,10 @@ void verifyRanges() {
     return;
   }
   const auto bytes = Util::LoadResourceBytes(name);
+  if (bytes->size() < 4) {
+    fail(name, "the file is " + std::to_string(bytes->size()) + " bytes, shorter than its 4-byte header");
+    return;
+  }
   balanceNote(name, lengthBalance(*bytes, 4, Range::NUM_PREFLOP + Range::NUM_POSTFLOP, 2, 8));
   long pairs = 0, badCards = 0, overLimit = 0;
   int empty[2] = {}, full[2] = {};
