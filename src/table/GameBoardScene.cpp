@@ -19,6 +19,7 @@
 #include "table/Opponent.h"
 #include "table/Player.h"
 #include "table/RaiseButton.h"
+#include "table/RaisePresets.h"
 #include "table/Sounds.h"
 #include "table/TableAutoPlay.h"
 #include "table/TableControls.h"
@@ -196,6 +197,24 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   amount->SetActive(false);
   raise->amount = amount;
   raiseObject->SetActive(false);
+
+  // The presets: two by two over the raise control, in the order of their
+  // keys, clear of her cards, her staged chips and the seat beside her.
+  auto* presets = canvas->Add<RaisePresets>();
+  presets->game = game;
+  presets->raise = raise;
+  presets->row = Element(canvas, "RaisePresets", bottomRight, {X + 26, 338}, {200, 76});
+  for (int p = 0; p < RaisePresets::COUNT; ++p) {
+    const auto preset = static_cast<RaisePresets::Preset>(p);
+    const Vec2 at{p % 2 == 0 ? 48.0f : 152.0f, p < 2 ? 19.0f : -19.0f};
+    SceneObject* b = Button(presets->row, "Preset" + std::to_string(p + 1), TablePictures::Button("button_plain"), {0, 0.5f},
+                            at, {96, 36}, RaisePresets::Text(preset), 20);
+    b->Add<CanvasGroup>();
+    presets->buttons[static_cast<size_t>(p)] = b;
+    controls->OnPress(b, [presets, preset] { presets->Choose(preset); });
+  }
+  presets->row->SetActive(false);
+  controls->presets = presets;
 
   // The drag hint: a finger over the raise control.
   SceneObject* help = Element(canvas, "RaiseHelp", bottomRight, {X + 70, 230}, {90, 90});
@@ -382,6 +401,9 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
       if (name == TableKeys::LEAVE) controls->KeyLeave();
       if (name == TableKeys::REPLAY) controls->KeyReplay();
     });
+  }
+  for (int p = 0; p < RaisePresets::COUNT; ++p) {
+    KeyActions::Bind(TableKeys::PRESETS[p], root, [controls, p] { controls->KeyPreset(p); });
   }
 
   if (AutoPlay()) {

@@ -21,12 +21,14 @@ namespace lumi {
 class Game;
 class Player;
 class RaiseButton;
+class RaisePresets;
 
 class TableControls : public Component {
  public:
   Game* game = nullptr;
   Player* player = nullptr;
   RaiseButton* raise = nullptr;
+  RaisePresets* presets = nullptr;
   SceneObject* canvas = nullptr;
   SceneObject* actionButton = nullptr;
   // What the action control reads while a replay is offered.
@@ -77,6 +79,8 @@ class TableControls : public Component {
   void KeyCheckCall();
   void KeyReplay();
   void KeyRaise();
+  // Keys 1 to 4: the raise presets in their order.
+  void KeyPreset(int preset);
   void KeyNextHand();
   void KeyLeave();
 
