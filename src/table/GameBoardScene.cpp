@@ -276,20 +276,59 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   view->turns = animatorOn(root, "TurnQueue");
   view->onClose = setup.onClose;
   auto* game = root->Add<Game>(*view, setup);
+  BuildView(root, view, game, Game::tableNum, setup.seats);
+  auto* controls = view->controls;
+  auto* player = view->player;
 
+  TableKeys::Map();
+  for (const char* action : {TableKeys::FOLD, TableKeys::CHECK_CALL, TableKeys::RAISE, TableKeys::NEXT_HAND,
+                             TableKeys::LEAVE, TableKeys::REPLAY}) {
+    const std::string name = action;
+    KeyActions::Bind(name, root, [controls, name] {
+      if (name == TableKeys::FOLD) controls->KeyFold();
+      if (name == TableKeys::CHECK_CALL) controls->KeyCheckCall();
+      if (name == TableKeys::RAISE) controls->KeyRaise();
+      if (name == TableKeys::NEXT_HAND) controls->KeyNextHand();
+      if (name == TableKeys::LEAVE) controls->KeyLeave();
+      if (name == TableKeys::REPLAY) controls->KeyReplay();
+    });
+  }
+  for (int p = 0; p < RaisePresets::COUNT; ++p) {
+    KeyActions::Bind(TableKeys::PRESETS[p], root, [controls, p] { controls->KeyPreset(p); });
+  }
+  if (openLastHands()) {
+    // The last hands: a control at the top right, and key H.
+    controls->lastHands = widgets::Button(controls->canvas, "LastHands", TablePictures::Button("button_plain"), {1, 1},
+                                          {-78, -46}, {128, 52}, "HANDS", 22);
+    Util::AddEventTriggerListener(controls->lastHands, PointerEventType::Click, [] { openLastHands()(); });
+    KeyMap::Map(Key::H, TableKeys::LAST_HANDS);
+    KeyActions::Bind(TableKeys::LAST_HANDS, root, [] { openLastHands()(); });
+  }
+
+  if (AutoPlay()) {
+    auto* demo = root->AddChild("AutoPlay")->Add<TableAutoPlay>();
+    demo->game = game;
+    demo->controls = controls;
+    demo->raise = player->raise;
+  }
+  return root;
+}
+
+TableView* GameBoardScene::BuildView(SceneObject* root, TableView* view, Game* game, int tableNum,
+                                     const std::array<SeatSetup, 6>& seats) {
   SceneObject* cam = root->AddChild("Camera");
   auto* camera = cam->Add<Camera>();
   camera->orthographicSize = CAMERA_HALF_HEIGHT;
-  camera->background = roomColour(Game::tableNum);
+  camera->background = roomColour(tableNum);
 
   SceneObject* feltObject = root->AddChild("Felt");
   feltObject->localPosition = {0, 0, FELT_DEPTH};
-  feltObject->Add<Sprite>(TablePictures::Felt(std::clamp(Game::tableNum, 0, 7)), FELT_SIZE)->raycastTarget = false;
+  feltObject->Add<Sprite>(TablePictures::Felt(std::clamp(tableNum, 0, 7)), FELT_SIZE)->raycastTarget = false;
 
   SceneObject* boardObject = root->AddChild("Board");
   auto* board = boardObject->Add<GameBoard>();
   board->game = game;
-  board->seats = setup.seats;
+  board->seats = seats;
   board->felt = feltObject;
   board->potLoc = POT;
 
@@ -388,31 +427,12 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   view->raise = player->raise;
 
   root->AddChild("Sounds")->Add<Sounds>();
+  return view;
+}
 
-  TableKeys::Map();
-  for (const char* action : {TableKeys::FOLD, TableKeys::CHECK_CALL, TableKeys::RAISE, TableKeys::NEXT_HAND,
-                             TableKeys::LEAVE, TableKeys::REPLAY}) {
-    const std::string name = action;
-    KeyActions::Bind(name, root, [controls, name] {
-      if (name == TableKeys::FOLD) controls->KeyFold();
-      if (name == TableKeys::CHECK_CALL) controls->KeyCheckCall();
-      if (name == TableKeys::RAISE) controls->KeyRaise();
-      if (name == TableKeys::NEXT_HAND) controls->KeyNextHand();
-      if (name == TableKeys::LEAVE) controls->KeyLeave();
-      if (name == TableKeys::REPLAY) controls->KeyReplay();
-    });
-  }
-  for (int p = 0; p < RaisePresets::COUNT; ++p) {
-    KeyActions::Bind(TableKeys::PRESETS[p], root, [controls, p] { controls->KeyPreset(p); });
-  }
-
-  if (AutoPlay()) {
-    auto* demo = root->AddChild("AutoPlay")->Add<TableAutoPlay>();
-    demo->game = game;
-    demo->controls = controls;
-    demo->raise = player->raise;
-  }
-  return root;
+std::function<void()>& GameBoardScene::openLastHands() {
+  static std::function<void()> open;
+  return open;
 }
 
 namespace {

@@ -38,6 +38,8 @@ class TableControls : public Component {
   SceneObject* newHand = nullptr;
   SceneObject* startReplay = nullptr;
   SceneObject* leaveButton = nullptr;
+  // Opens the last hands (when the game has that screen).
+  SceneObject* lastHands = nullptr;
   SceneObject* leavePanel = nullptr;
   TextLabel* leaveText = nullptr;
   // Takes taps on the table while the overlay is hidden.

@@ -19,6 +19,7 @@ struct TableKeys {
   static constexpr const char* PRESET_HALF_POT = "raise_half_pot";
   static constexpr const char* PRESET_POT = "raise_pot";
   static constexpr const char* PRESET_ALL_IN = "raise_all_in";
+  static constexpr const char* LAST_HANDS = "last_hands";
   static constexpr const char* PRESETS[4] = {PRESET_MIN, PRESET_HALF_POT, PRESET_POT, PRESET_ALL_IN};
 
   // The screens that bind these actions map the keys first (again is harmless).
