@@ -13,6 +13,7 @@
 #include "review/ScreenFrame.h"
 #include "table/CardAnimator.h"
 #include "table/GameBoardScene.h"
+#include "table/Opponent.h"
 #include "table/TableControls.h"
 #include "table/TableKeys.h"
 #include "table/TablePictures.h"
@@ -97,6 +98,11 @@ HandReplay* HandReplay::Open(const history::Hand& hand) {
   view->turns = f.root->AddChild("TurnQueue")->Add<CustomAnimator>();
   GameBoardScene::BuildView(f.root, view, nullptr, TableNumber(hand.table), seats);
   replay->view = view;
+  // A player the roster does not know has no portrait to show.
+  for (int seat = 1; seat <= 5; ++seat) {
+    const SeatSetup& s = seats[static_cast<size_t>(seat)];
+    if (s.occupied && s.picture.empty()) view->opponents[static_cast<size_t>(seat - 1)]->picture->SetActive(false);
+  }
   // Nothing of the table's own controls belongs in a replay; its line says
   // which table and blinds the hand was played at.
   TableControls* controls = view->controls;
@@ -146,21 +152,25 @@ HandReplay* HandReplay::Open(const history::Hand& hand) {
       for (const auto& c : a.cards) used.insert(Deck::encodeCard(c));
     }
   }
-  auto spare = Deck::deck0.begin();
-  for (int k = 0; k < 2; ++k) {
-    for (const history::Seat& s : hand.seats) {
-      const int seat = s.number - 1;
-      if (seat < 0 || seat > 5) continue;
-      int card = 0;
-      if (s.name == hand.hero) {
-        card = Deck::encodeCard(hand.heroCards[static_cast<size_t>(k)]);
-      } else {
-        while (spare != Deck::deck0.end() && used.count(*spare) > 0) ++spare;
-        if (spare != Deck::deck0.end()) card = *spare++;
+  // Dealt once the view has started (its card animator starts empty).
+  replay->later([replay, used] {
+    const history::Hand& h = replay->hand;
+    auto spare = Deck::deck0.begin();
+    for (int k = 0; k < 2; ++k) {
+      for (const history::Seat& s : h.seats) {
+        const int seat = s.number - 1;
+        if (seat < 0 || seat > 5) continue;
+        int card = 0;
+        if (s.name == h.hero) {
+          card = Deck::encodeCard(h.heroCards[static_cast<size_t>(k)]);
+        } else {
+          while (spare != Deck::deck0.end() && used.count(*spare) > 0) ++spare;
+          if (spare != Deck::deck0.end()) card = *spare++;
+        }
+        replay->view->dealCard(5 + 2 * seat + k, card);
       }
-      view->dealCard(5 + 2 * seat + k, card);
     }
-  }
+  });
   replay->Next();
   return replay;
 }
