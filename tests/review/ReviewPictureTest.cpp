@@ -15,6 +15,9 @@
 #include "platform/DrawList.h"
 #include "review/HandReplay.h"
 #include "review/LastHandsScreen.h"
+#include "review/StatisticsScreen.h"
+#include "engine/BankrollHistory.h"
+#include "engine/PlayerStats.h"
 #include "table/CardAnimator.h"
 #include "table/GameBoard.h"
 
@@ -150,6 +153,58 @@ TEST_F(ReviewPicture, AReplayedShowdownTurnsUpTheCardsThatWereShown) {
       EXPECT_GT(count(b, white), 0.3f * area);
     }
   }
+}
+
+// The figures read as the history says, and the plot is her chips at a
+// glance: the highest bar reaches the top of the plot, the lowest stays
+// near its floor, each bar drawn in gold.
+TEST_F(ReviewPicture, TheStatisticsReadTheirFiguresAndPlotHerChips) {
+  writeDay("2026-12-23", test::foldedHand(5) + test::foldedHand(6));
+  writeDay("2026-12-24", test::SIDE_POT_HAND + test::stolenHand(8));
+  int64_t t = 0;
+  BankrollHistory::now = [&] { return ++t; };
+  for (int64_t chips : {1000, 1200, 900, 1500, 400, 800}) BankrollHistory::Record(chips);
+  PlayerStats::preflopActions = {"1", "0", "2", "1", "0", "0", "2", "0", "1", "0"};
+  PlayerStats::persist = true;
+  PlayerStats::Save();
+  PlayerStats::persist = false;
+  PlayerStats::preflopActions.clear();
+  review::StatisticsScreen::Register();
+  Scenes::LoadNow(review::StatisticsScreen::SCENE);
+  frames(3);
+  draw("statistics.bmp");
+  auto* screen = Scenes::FindRoot(review::StatisticsScreen::SCENE)->Get<review::StatisticsScreen>();
+  const std::pair<const char*, const char*> figures[] = {
+      {"Hands played", "4"},    {"VPIP", "50%"}, {"PFR", "20%"}, {"Won at showdown", "1"}, {"Won without showdown", "1"},
+      {"Biggest pot won", "$1200"}};
+  for (const auto& [name, value] : figures) {
+    ASSERT_NE(screen->Figure(name), nullptr) << name;
+    EXPECT_EQ(screen->Figure(name)->text, value) << name;
+  }
+  ASSERT_EQ(screen->tableLines.size(), 2u);
+  EXPECT_EQ(screen->tableLines[0]->text, "-$5");
+  EXPECT_EQ(screen->tableLines[1]->text, "+$100");
+  EXPECT_EQ(screen->plotNow->text, "Now $800");
+  EXPECT_EQ(screen->plotHigh->text, "High $1500");
+  EXPECT_EQ(screen->plotLow->text, "Low $400");
+
+  ASSERT_EQ(screen->bars.size(), 6u);
+  const Box plot = boxOf(screen->plot);
+  // The top of the gold in the middle of a bar's column, as a share of the plot's height from its bottom.
+  const auto reach = [&](size_t bar) {
+    const Box b = boxOf(screen->bars[bar]);
+    const int x = static_cast<int>((b.x0 + b.x1) / 2);
+    for (int y = static_cast<int>(plot.y0); y < static_cast<int>(plot.y1); ++y) {
+      const SDL_Color c = pixel(x, y);
+      if (c.r > 200 && c.g > 170 && c.b < 150) return (plot.y1 - static_cast<float>(y)) / (plot.y1 - plot.y0);
+    }
+    return 0.0f;
+  };
+  EXPECT_GT(reach(3), 0.8f);   // 1500, the highest
+  EXPECT_LT(reach(4), 0.25f);  // 400, the lowest
+  EXPECT_GT(reach(4), 0.05f);  // still there
+  EXPECT_GT(reach(5), reach(4));
+  EXPECT_LT(reach(5), reach(1));
 }
 
 }  // namespace
