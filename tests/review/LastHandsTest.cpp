@@ -59,10 +59,15 @@ TEST_F(ReviewTest, ADamagedFileListsWhatItCanReadAndTheLineThatStoppedIt) {
             "hands-2026-12-23.txt stopped at line 32: hand starting at line 22: not understood: \"Rex: juggles\"");
   EXPECT_EQ(list.problems[1].rfind("hands-2026-12-22.txt stopped at line ", 0), 0u) << list.problems[1];
 
-  // The screen says so above the hands it could read.
+  // The screen (from the table's HANDS control) says so above the hands it could read.
   build(1);
-  LastHandsScreen* screen = LastHandsScreen::OpenOver();
+  ASSERT_NE(controls->lastHands, nullptr);
+  EXPECT_EQ(widgets::ButtonLabel(controls->lastHands)->text, "HANDS");
+  ASSERT_TRUE(tap(controls->lastHands));
   frames(3);
+  SceneObject* listRoot = Scenes::FindRoot(LastHandsScreen::SCENE);
+  ASSERT_NE(listRoot, nullptr);
+  auto* screen = listRoot->Find("Canvas/Scroller")->Get<LastHandsScreen>();
   EXPECT_EQ(screen->notice->text, list.problems[0] + "\n" + list.problems[1]);
   EXPECT_EQ(screen->scroller->currentCells.size(), 2u);
 }
