@@ -21,6 +21,9 @@ LastHandsScreen::Row LastHandsScreen::RowFor(const history::Hand& hand) {
 LastHandsScreen* LastHandsScreen::Build(bool overOthers) {
   Frame f = MakeFrame(SCENE, "Last Hands", overOthers);
   using namespace widgets;
+  // The columns' heads, over the rows' result, cards and pot.
+  const std::pair<const char*, float> heads[] = {{"RESULT", -220}, {"HAND", -10}, {"POT", 220}};
+  for (const auto& [text, x] : heads) Label(f.canvas, std::string("Head ") + text, {0.5f, 1}, {x, -200}, {200, 36}, text, 20, DIM_TEXT, true);
   auto* scroller = CustomScroller::Create(f.canvas, "Scroller", {0.5f, 0.5f}, {0, -90}, {660, 1000}, false);
   auto* screen = scroller->object()->Add<LastHandsScreen>();
   screen->scroller = scroller;
