@@ -3,6 +3,7 @@
 #include "engine/Game.h"
 #include "platform/Util.h"
 #include "table/RaiseButton.h"
+#include "ui/Widgets.h"
 
 namespace lumi {
 
@@ -53,8 +54,14 @@ void RaisePresets::Update(float /*dt*/) {
   for (int p = 0; p < COUNT; ++p) {
     SceneObject* b = buttons[static_cast<size_t>(p)];
     if (b == nullptr) continue;
-    const float alpha = RaiseFor(static_cast<Preset>(p)) > 0 ? 1.0f : DIMMED;
+    const int size = RaiseFor(static_cast<Preset>(p));
+    const float alpha = size > 0 ? 1.0f : DIMMED;
     if (Util::GetAlpha(b) != alpha) Util::SetAlpha(b, alpha);
+    // The preset of the raise staged now reads in gold.
+    if (TextLabel* label = widgets::ButtonLabel(b)) {
+      const bool staged = size > 0 && raise->raiseAmount == size;
+      label->color = staged ? widgets::GOLD : widgets::WHITE;
+    }
   }
 }
 

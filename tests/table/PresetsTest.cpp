@@ -59,6 +59,13 @@ TEST_F(Presets, EachStagesItsSizeByPointerOrKeyAndTheActionControlBetsIt) {
       ASSERT_TRUE(tap(button(c.preset)));
     }
     EXPECT_EQ(player->actionText->text, c.action);
+    // The preset staged reads in gold, the others in white.
+    frames(1);
+    for (int p = 0; p < RaisePresets::COUNT; ++p) {
+      const Color want = p == c.preset ? widgets::GOLD : widgets::WHITE;
+      EXPECT_EQ(widgets::ButtonLabel(button(p))->color.g, want.g) << label(p);
+      EXPECT_EQ(widgets::ButtonLabel(button(p))->color.b, want.b) << label(p);
+    }
     ASSERT_TRUE(tap(controls->actionButton));
     ASSERT_TRUE(until([&] { return !game->waitingForHero(); }, 30));
     EXPECT_EQ(game->investmentInStage[0], c.bet);
