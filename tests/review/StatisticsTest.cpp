@@ -31,6 +31,23 @@ TEST_F(ReviewTest, TheFiguresComeFromTheHandsHerReplaysLeftOut) {
   EXPECT_EQ(s.tables[1].resultText, "+$100");
 }
 
+// Before any hand: zeros, no pot, no tables and a plot that says why it is empty.
+TEST_F(ReviewTest, BeforeAnyHandTheScreenSaysSo) {
+  build(1);
+  review::StatisticsScreen* screen = review::StatisticsScreen::OpenOver();
+  frames(2);
+  EXPECT_FALSE(root->activeSelf());
+  EXPECT_EQ(screen->Figure("Hands played")->text, "0");
+  EXPECT_EQ(screen->Figure("VPIP")->text, "-");
+  EXPECT_EQ(screen->Figure("Biggest pot won")->text, "-");
+  EXPECT_TRUE(screen->tableLines.empty());
+  EXPECT_TRUE(screen->bars.empty());
+  EXPECT_EQ(screen->plotNow->text, "Your chips show here once you play.");
+  EXPECT_TRUE(KeyInput::Press(Key::Escape));
+  frames(2);
+  EXPECT_TRUE(root->activeSelf());
+}
+
 TEST(PlotHeights, BarsSpanTheChipsWithAFloorAndSampleLongHistories) {
   using P = BankrollHistory::Point;
   struct Case {
