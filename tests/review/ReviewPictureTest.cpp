@@ -47,12 +47,13 @@ class ReviewPicture : public test::ReviewTest {
     fonts.reset();
     ReviewTest::TearDown();
   }
+  // Draws the screen; the picture is kept in the test's folder to look at.
   void draw(const char* keep = nullptr) {
     const ScreenView view(W, H);
     view.FitCanvases();
     renderer->Draw(view);
     SDL_RenderPresent(sdl);
-    if (keep != nullptr) SDL_SaveBMP(surface, keep);
+    if (keep != nullptr) SDL_SaveBMP(surface, (dir->path() / keep).string().c_str());
   }
   SDL_Color pixel(int x, int y) const {
     const auto* row = static_cast<const Uint8*>(surface->pixels) + std::clamp(y, 0, H - 1) * surface->pitch;
