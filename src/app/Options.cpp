@@ -66,7 +66,8 @@ std::string Usage() {
          "  --terminal             play in the terminal (the default where no display can be opened)\n"
          "  --which-front-end      say which front end would start, and why, then quit\n"
          "\n"
-         "Keys: F fold, C check or call, R raise (again for more), N next hand, P replay the hand, Esc leave.\n";
+         "Keys: F fold, C check or call, R raise (again for more), 1 to 4 raise the minimum, half the pot, the pot or all in,\n"
+         "N next hand, P replay the hand, H the last hands, Esc leave.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

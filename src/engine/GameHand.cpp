@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/BankrollHistory.h"
 #include "engine/Game.h"
 #include "engine/HandObserver.h"
 #include "engine/HandRecorder.h"
@@ -81,6 +82,7 @@ void Game::noteHeroChips() {
   // Saved at once: the lobby credits this key at its next start, even after
   // the process was killed at the table.
   prefs.Save();
+  if (setup_.host != nullptr) BankrollHistory::Record(setup_.host->bankroll() + chips);
 }
 
 void Game::NewHand() {

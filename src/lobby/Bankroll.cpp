@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "animation/CustomAnimator.h"
+#include "engine/BankrollHistory.h"
 #include "engine/AppConfig.h"
 #include "league/Networking.h"
 #include "platform/FrameLoop.h"
@@ -88,6 +89,8 @@ void Bankroll::SetBankroll(int64_t chips) {
   prefs.SetString(KEY, std::to_string(chips));
   prefs.Save();
   bankrollUpdated = true;
+  // What she has in all: a buy-in is on the table in the same save that takes it from here.
+  BankrollHistory::Record(chips + prefs.GetInt("chips_on_table", 0));
 }
 
 void Bankroll::AddChips(int64_t n, bool showAlert) {

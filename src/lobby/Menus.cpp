@@ -6,6 +6,8 @@
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
+#include "review/LastHandsScreen.h"
+#include "review/StatisticsScreen.h"
 #include "ui/RedCloseBox.h"
 #include "ui/Widgets.h"
 #include "util/Log.h"
@@ -49,6 +51,8 @@ void Menu::Build() {
   const Entry entries[] = {
       {"Options", "OPTIONS", [] { SceneSwitcher::OpenOptions(); }},
       {"Rankings", "RANKINGS", [] { SceneSwitcher::OpenRankings(); }},
+      {"LastHands", "LAST HANDS", [] { SceneSwitcher::OpenLastHands(); }},
+      {"Statistics", "STATISTICS", [] { SceneSwitcher::OpenStatistics(); }},
       {"Cashier", "CASHIER", [] { SceneSwitcher::OpenCashier(); }},
       {"Video", "STRATEGY VIDEO", [] { SceneSwitcher::OpenVideo(); }},
       {"ChangeLeagueName", "CHANGE LEAGUE NAME", [menu] { menu->ChangeLeagueName(); }},
@@ -63,7 +67,7 @@ void Menu::Build() {
       cover->color = {0, 0, 0, 0.55f};
       menu->dimChangeLeagueName = dim;
     }
-    y -= 150;
+    y -= 130;
   }
 }
 
@@ -143,6 +147,9 @@ void Menus::Register() {
   Scenes::Register(Menu::SCENE, &Menu::Build);
   Scenes::Register(OptionsScreen::SCENE, [] { OptionsScreen::Build(OptionsScreen::SCENE, OptionsScreen::ClassicRows()); });
   Scenes::Register(RankingsScreen::SCENE, &RankingsScreen::Build);
+  // The menu's review screens, with the menu (and the table's H with them).
+  review::LastHandsScreen::Register();
+  review::StatisticsScreen::Register();
 }
 
 namespace {

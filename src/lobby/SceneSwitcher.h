@@ -1,5 +1,6 @@
 #pragma once
-// The controls that open the menu, options, cashier and rankings screens of
+// The controls that open the menu, options, cashier, rankings, last hands and
+// statistics screens of
 // the running edition (pushed on the scene stack; their close box pops them).
 namespace lumi {
 
@@ -9,6 +10,9 @@ class SceneSwitcher {
   static bool OpenOptions();
   static bool OpenCashier();
   static bool OpenRankings();
+  // The hero's last hands and her statistics, from the hand history.
+  static bool OpenLastHands();
+  static bool OpenStatistics();
   // The strategy video's screen.
   static bool OpenVideo();
 };

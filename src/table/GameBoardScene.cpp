@@ -19,6 +19,7 @@
 #include "table/Opponent.h"
 #include "table/Player.h"
 #include "table/RaiseButton.h"
+#include "table/RaisePresets.h"
 #include "table/Sounds.h"
 #include "table/TableAutoPlay.h"
 #include "table/TableControls.h"
@@ -197,6 +198,24 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   raise->amount = amount;
   raiseObject->SetActive(false);
 
+  // The presets: two by two over the raise control, in the order of their
+  // keys, clear of her cards, her staged chips and the seat beside her.
+  auto* presets = canvas->Add<RaisePresets>();
+  presets->game = game;
+  presets->raise = raise;
+  presets->row = Element(canvas, "RaisePresets", bottomRight, {X + 26, 338}, {200, 76});
+  for (int p = 0; p < RaisePresets::COUNT; ++p) {
+    const auto preset = static_cast<RaisePresets::Preset>(p);
+    const Vec2 at{p % 2 == 0 ? 48.0f : 152.0f, p < 2 ? 19.0f : -19.0f};
+    SceneObject* b = Button(presets->row, "Preset" + std::to_string(p + 1), TablePictures::Button("button_plain"), {0, 0.5f},
+                            at, {96, 36}, RaisePresets::Text(preset), 20);
+    b->Add<CanvasGroup>();
+    presets->buttons[static_cast<size_t>(p)] = b;
+    controls->OnPress(b, [presets, preset] { presets->Choose(preset); });
+  }
+  presets->row->SetActive(false);
+  controls->presets = presets;
+
   // The drag hint: a finger over the raise control.
   SceneObject* help = Element(canvas, "RaiseHelp", bottomRight, {X + 70, 230}, {90, 90});
   auto* finger = help->Add<TextLabel>("👆", 64);
@@ -257,20 +276,59 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   view->turns = animatorOn(root, "TurnQueue");
   view->onClose = setup.onClose;
   auto* game = root->Add<Game>(*view, setup);
+  BuildView(root, view, game, Game::tableNum, setup.seats);
+  auto* controls = view->controls;
+  auto* player = view->player;
 
+  TableKeys::Map();
+  for (const char* action : {TableKeys::FOLD, TableKeys::CHECK_CALL, TableKeys::RAISE, TableKeys::NEXT_HAND,
+                             TableKeys::LEAVE, TableKeys::REPLAY}) {
+    const std::string name = action;
+    KeyActions::Bind(name, root, [controls, name] {
+      if (name == TableKeys::FOLD) controls->KeyFold();
+      if (name == TableKeys::CHECK_CALL) controls->KeyCheckCall();
+      if (name == TableKeys::RAISE) controls->KeyRaise();
+      if (name == TableKeys::NEXT_HAND) controls->KeyNextHand();
+      if (name == TableKeys::LEAVE) controls->KeyLeave();
+      if (name == TableKeys::REPLAY) controls->KeyReplay();
+    });
+  }
+  for (int p = 0; p < RaisePresets::COUNT; ++p) {
+    KeyActions::Bind(TableKeys::PRESETS[p], root, [controls, p] { controls->KeyPreset(p); });
+  }
+  if (openLastHands()) {
+    // The last hands: a control at the top right, and key H.
+    controls->lastHands = widgets::Button(controls->canvas, "LastHands", TablePictures::Button("button_plain"), {1, 1},
+                                          {-78, -46}, {128, 52}, "HANDS", 22);
+    Util::AddEventTriggerListener(controls->lastHands, PointerEventType::Click, [] { openLastHands()(); });
+    KeyMap::Map(Key::H, TableKeys::LAST_HANDS);
+    KeyActions::Bind(TableKeys::LAST_HANDS, root, [] { openLastHands()(); });
+  }
+
+  if (AutoPlay()) {
+    auto* demo = root->AddChild("AutoPlay")->Add<TableAutoPlay>();
+    demo->game = game;
+    demo->controls = controls;
+    demo->raise = player->raise;
+  }
+  return root;
+}
+
+TableView* GameBoardScene::BuildView(SceneObject* root, TableView* view, Game* game, int tableNum,
+                                     const std::array<SeatSetup, 6>& seats) {
   SceneObject* cam = root->AddChild("Camera");
   auto* camera = cam->Add<Camera>();
   camera->orthographicSize = CAMERA_HALF_HEIGHT;
-  camera->background = roomColour(Game::tableNum);
+  camera->background = roomColour(tableNum);
 
   SceneObject* feltObject = root->AddChild("Felt");
   feltObject->localPosition = {0, 0, FELT_DEPTH};
-  feltObject->Add<Sprite>(TablePictures::Felt(std::clamp(Game::tableNum, 0, 7)), FELT_SIZE)->raycastTarget = false;
+  feltObject->Add<Sprite>(TablePictures::Felt(std::clamp(tableNum, 0, 7)), FELT_SIZE)->raycastTarget = false;
 
   SceneObject* boardObject = root->AddChild("Board");
   auto* board = boardObject->Add<GameBoard>();
   board->game = game;
-  board->seats = setup.seats;
+  board->seats = seats;
   board->felt = feltObject;
   board->potLoc = POT;
 
@@ -369,28 +427,12 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   view->raise = player->raise;
 
   root->AddChild("Sounds")->Add<Sounds>();
+  return view;
+}
 
-  TableKeys::Map();
-  for (const char* action : {TableKeys::FOLD, TableKeys::CHECK_CALL, TableKeys::RAISE, TableKeys::NEXT_HAND,
-                             TableKeys::LEAVE, TableKeys::REPLAY}) {
-    const std::string name = action;
-    KeyActions::Bind(name, root, [controls, name] {
-      if (name == TableKeys::FOLD) controls->KeyFold();
-      if (name == TableKeys::CHECK_CALL) controls->KeyCheckCall();
-      if (name == TableKeys::RAISE) controls->KeyRaise();
-      if (name == TableKeys::NEXT_HAND) controls->KeyNextHand();
-      if (name == TableKeys::LEAVE) controls->KeyLeave();
-      if (name == TableKeys::REPLAY) controls->KeyReplay();
-    });
-  }
-
-  if (AutoPlay()) {
-    auto* demo = root->AddChild("AutoPlay")->Add<TableAutoPlay>();
-    demo->game = game;
-    demo->controls = controls;
-    demo->raise = player->raise;
-  }
-  return root;
+std::function<void()>& GameBoardScene::openLastHands() {
+  static std::function<void()> open;
+  return open;
 }
 
 namespace {

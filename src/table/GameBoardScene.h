@@ -1,9 +1,11 @@
 #pragma once
-#include <functional>
 // The table scene, "GameBoard": the felt with its seats, cards, chips and
 // labels, the canvas of controls, the sound player, the table's
 // presentation and the hand engine on top of it, all built from the setup
 // the table was opened with (the lobby or a tournament opens it).
+#include <array>
+#include <functional>
+
 #include "engine/TableSetup.h"
 #include "platform/SceneObject.h"
 
@@ -18,6 +20,13 @@ class GameBoardScene {
 
   // Builds the table for Game::tableNum into the current scene; returns its root.
   static SceneObject* Build(const TableSetup& setup);
+  // The table's view alone under root (which holds the view, its turn queue
+  // set): felt, seats, cards, chips and the canvas of controls, seated from
+  // seats. With no game nothing plays on it but what drives the view.
+  static TableView* BuildView(SceneObject* root, TableView* view, Game* game, int tableNum,
+                              const std::array<SeatSetup, 6>& seats);
+  // Opens the last hands over the table (key H); set by the screen's library.
+  static std::function<void()>& openLastHands();
   // Registers the scene.
   static void Register();
 

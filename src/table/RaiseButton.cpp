@@ -179,7 +179,11 @@ void RaiseButton::StepRaise() {
     const int unit = game->chipUnit();
     next = std::max(r.min, unit * (next / unit));
   }
-  raiseAmount = next;
+  Stage(next);
+}
+
+void RaiseButton::Stage(int raise) {
+  raiseAmount = raise;
   if (controls != nullptr) controls->Set(TableControl::CheckMark, ControlState::Hidden);
   AdjustChips(true);
 }

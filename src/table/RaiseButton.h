@@ -59,6 +59,8 @@ class RaiseButton : public ComponentOf<RaiseButton> {
   void NewDecision();
   // The keyboard's raise: the minimum first, then one minimum more per press.
   void StepRaise();
+  // Stages a raise of this size over the call as a drag ending there would.
+  void Stage(int raise);
   // Heights the control moves between, from the bottom of the canvas.
   float HomeHeight() const;
   float TopHeight() const;

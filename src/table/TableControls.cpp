@@ -8,6 +8,7 @@
 #include "table/GameBoard.h"
 #include "table/Player.h"
 #include "table/RaiseButton.h"
+#include "table/RaisePresets.h"
 #include "table/TablePictures.h"
 #include "ui/Iris.h"
 
@@ -284,6 +285,12 @@ void TableControls::KeyReplay() {
 
 void TableControls::KeyRaise() {
   if (!Iris::alertVisible && raise != nullptr) raise->StepRaise();
+}
+
+void TableControls::KeyPreset(int preset) {
+  if (!Iris::alertVisible && presets != nullptr && preset >= 0 && preset < RaisePresets::COUNT) {
+    presets->Choose(static_cast<RaisePresets::Preset>(preset));
+  }
 }
 
 void TableControls::KeyNextHand() {

@@ -21,12 +21,14 @@ namespace lumi {
 class Game;
 class Player;
 class RaiseButton;
+class RaisePresets;
 
 class TableControls : public Component {
  public:
   Game* game = nullptr;
   Player* player = nullptr;
   RaiseButton* raise = nullptr;
+  RaisePresets* presets = nullptr;
   SceneObject* canvas = nullptr;
   SceneObject* actionButton = nullptr;
   // What the action control reads while a replay is offered.
@@ -36,6 +38,8 @@ class TableControls : public Component {
   SceneObject* newHand = nullptr;
   SceneObject* startReplay = nullptr;
   SceneObject* leaveButton = nullptr;
+  // Opens the last hands (when the game has that screen).
+  SceneObject* lastHands = nullptr;
   SceneObject* leavePanel = nullptr;
   TextLabel* leaveText = nullptr;
   // Takes taps on the table while the overlay is hidden.
@@ -77,6 +81,8 @@ class TableControls : public Component {
   void KeyCheckCall();
   void KeyReplay();
   void KeyRaise();
+  // Keys 1 to 4: the raise presets in their order.
+  void KeyPreset(int preset);
   void KeyNextHand();
   void KeyLeave();
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/AppConfig.h"
+#include "engine/BankrollHistory.h"
 #include "lobby/Bankroll.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
@@ -95,6 +96,19 @@ TEST_F(BankrollTest, EveryChangeIsOnDiskBeforeTheCallReturns) {
   Bankroll::SetBankroll(42);
   EXPECT_EQ(onDisk(), "42");
   Prefs::Use(prefs);
+}
+
+// The plot of her chips counts the bankroll with the chips she has at a
+// table: a buy-in taken from one and put on the other changes nothing.
+TEST_F(BankrollTest, EveryChangeIsRecordedWithTheChipsOnTheTable) {
+  Bankroll::SetBankroll(1000);
+  prefs->SetInt("chips_on_table", 500);
+  Bankroll::SubtractChips(500);
+  prefs->SetInt("chips_on_table", 0);
+  Bankroll::AddChips(650, false);
+  std::vector<int64_t> chips;
+  for (const BankrollHistory::Point& p : BankrollHistory::Read()) chips.push_back(p.chips);
+  EXPECT_EQ(chips, (std::vector<int64_t>{1000, 1150}));
 }
 
 TEST_F(BankrollTest, ACreditWithAnAlertSaysSoAndReloadsTheScreenWhenClosed) {

@@ -33,7 +33,8 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   ASSERT_EQ(scene(), Menu::SCENE);
   EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Menu", "Tables"}));
   const std::pair<const char*, const char*> entries[] = {
-      {"Options", "OPTIONS"}, {"Rankings", "RANKINGS"}, {"Cashier", "CASHIER"}, {"Video", "STRATEGY VIDEO"},
+      {"Options", "OPTIONS"},   {"Rankings", "RANKINGS"},     {"LastHands", "LAST HANDS"},
+      {"Statistics", "STATISTICS"}, {"Cashier", "CASHIER"},  {"Video", "STRATEGY VIDEO"},
       {"ChangeLeagueName", "CHANGE LEAGUE NAME"}};
   for (const auto& [name, label] : entries) EXPECT_EQ(widgets::ButtonLabel(find(name))->text, label);
   // Without a league name the name change is dimmed and does nothing.
@@ -63,6 +64,20 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   ASSERT_EQ(scene(), RankingsScreen::SCENE);
   EXPECT_EQ(text("Standings"), RankingsScreen::NOT_LOADED);
   tapClose();
+  // The last hands and the statistics are screens of the stack too; BACK
+  // and Esc go back one.
+  ASSERT_TRUE(tap("LastHands"));
+  frames(2);
+  ASSERT_EQ(scene(), "LastHands");
+  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"LastHands", "Menu", "Tables"}));
+  ASSERT_TRUE(tap("Back"));
+  frames(2);
+  ASSERT_TRUE(tap("Statistics"));
+  frames(2);
+  ASSERT_EQ(scene(), "Statistics");
+  ASSERT_TRUE(KeyInput::Press(Key::Escape));
+  frames(2);
+  EXPECT_EQ(scene(), Menu::SCENE);
   tapClose();
   EXPECT_EQ(scene(), Tables::SCENE);
   EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Tables"}));

@@ -337,10 +337,10 @@ TEST_F(Raise, TheTablesKeysWaitWhileATextBoxHasTheFocus) {
   heroTurn(1, 3);
   NameBox box;
   TextFocus::Take(&box, root->AddChild("NameBox"));
-  for (Key k : {Key::F, Key::C, Key::R, Key::N, Key::Escape}) KeyInput::Press(k);
-  KeyInput::Type("fcrn");
+  for (Key k : {Key::F, Key::C, Key::R, Key::Digit4, Key::N, Key::Escape}) KeyInput::Press(k);
+  KeyInput::Type("fcr4n");
   frames(30);
-  EXPECT_EQ(box.typed, "fcrn");
+  EXPECT_EQ(box.typed, "fcr4n");
   EXPECT_EQ(box.editingKeys, 1) << "Esc is the box's to handle";
   EXPECT_TRUE(game->waitingForHero()) << "a key acted for the hero";
   EXPECT_FALSE(game->folded[0]);

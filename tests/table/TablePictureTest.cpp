@@ -16,6 +16,7 @@
 #include "platform/Device.h"
 #include "platform/DrawList.h"
 #include "platform/Prefs.h"
+#include "table/RaisePresets.h"
 #include "ui/Widgets.h"
 
 namespace lumi {
@@ -196,6 +197,8 @@ TEST_F(TablePicture, TheHerosChipsStayInFrontOfHerOnEveryWindowShape) {
     for (SceneObject* b : {player->foldButton, controls->actionButton, player->raiseButton, controls->leaveButton}) {
       others.push_back({b->name, boxOf(b)});
     }
+    EXPECT_TRUE(controls->presets->row->activeSelf());
+    for (SceneObject* b : controls->presets->buttons) others.push_back({b->name, boxOf(b)});
     std::vector<std::pair<std::string, Box>> hers;
     for (const Handle& h : player->chipsToPush2) hers.push_back({"staged chip", boxOf(h.get())});
     for (const Handle& h : player->chipsOnTable) hers.push_back({"bet chip", boxOf(h.get())});
@@ -292,6 +295,58 @@ TEST_F(TablePicture, TextsFitTheirPlatesAndButtons) {
     const Box p = boxOf(seat(s)->object()->Find("Plate"));
     EXPECT_FALSE(pill.within(p, 0)) << "the message covers seat " << s;
   }
+}
+
+// The presets read in full in their buttons, clear of her cards, her stack
+// and the seat beside her; one the rule does not allow is drawn dimmed.
+TEST_F(TablePicture, ThePresetsReadInTheirButtonsAndTheDisallowedAreDimmed) {
+  build(1);
+  game->setStack(0, 50);  // short of a full raise: half the pot and the pot are out
+  game->dealerIndex = 0;
+  bot->plan(4, {Game::RAISE_3BB});
+  startHand();
+  ASSERT_TRUE(untilHeroOrEnd());
+  ASSERT_TRUE(until([&] { return controls->presets->row->activeSelf(); }, 90));
+  frames(60);
+  screen(450, 800);
+  draw();
+  const auto inside = [&](const SceneObject* text, const SceneObject* box) {
+    const Box t = boxOf(text), b = boxOf(box);
+    return !t.empty() && t.x0 >= b.x0 - 1 && t.x1 <= b.x1 + 1 && t.y0 >= b.y0 - 1 && t.y1 <= b.y1 + 1;
+  };
+  // The mean brightness of a button's middle third.
+  const auto brightness = [&](const SceneObject* o) {
+    const Box b = boxOf(o);
+    double sum = 0;
+    int n = 0;
+    for (int y = static_cast<int>(b.y0 + (b.y1 - b.y0) / 3); y < static_cast<int>(b.y1 - (b.y1 - b.y0) / 3); ++y) {
+      for (int x = static_cast<int>(b.x0 + 4); x < static_cast<int>(b.x1 - 4); ++x) {
+        const SDL_Color c = pixel(x, y);
+        sum += (c.r + c.g + c.b) / 3.0;
+        ++n;
+      }
+    }
+    return n > 0 ? sum / n : 0.0;
+  };
+  const char* texts[] = {"MIN", "½ POT", "POT", "ALL IN"};
+  std::vector<std::pair<std::string, Box>> around = {{"her stack", boxOf(player->stackText->object())},
+                                                     {"raise", boxOf(player->raiseButton)}};
+  for (int s : {1, 5}) around.push_back({"seat plate " + std::to_string(s), boxOf(seat(s)->object()->Find("Plate"))});
+  for (int k = 0; k < 2; ++k) around.push_back({"her card", boxOf(view->cards->dealtCards2[static_cast<size_t>(k)].get())});
+  for (int p = 0; p < RaisePresets::COUNT; ++p) {
+    SceneObject* b = controls->presets->buttons[static_cast<size_t>(p)];
+    TextLabel* label = widgets::ButtonLabel(b);
+    SCOPED_TRACE(texts[p]);
+    EXPECT_EQ(label->text, texts[p]);
+    EXPECT_TRUE(label->ComputeLayout().fits);
+    EXPECT_TRUE(inside(label->object(), b));
+    for (const auto& [name, box] : around) EXPECT_FALSE(boxOf(b).within(box, 0)) << "lies on " << name;
+  }
+  const auto& bs = controls->presets->buttons;
+  const double allowed = brightness(bs[RaisePresets::MIN]), dimmed = brightness(bs[RaisePresets::HALF_POT]);
+  EXPECT_GT(allowed, 1.5 * dimmed) << allowed << " against " << dimmed;
+  EXPECT_NEAR(brightness(bs[RaisePresets::POT]), dimmed, 0.2 * dimmed);
+  EXPECT_NEAR(brightness(bs[RaisePresets::ALL_IN]), allowed, 0.2 * allowed);
 }
 
 }  // namespace

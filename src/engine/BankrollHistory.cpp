@@ -1,0 +1,69 @@
+#include "engine/BankrollHistory.h"
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/DataFolder.h"
+#include "platform/ProcessState.h"
+
+namespace lumi {
+
+namespace {
+
+int64_t lastRecorded = -1;
+std::string lastPath;
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  lastRecorded = -1;
+  lastPath.clear();
+  BankrollHistory::now = nullptr;
+});
+
+bool parse(const std::string& line, BankrollHistory::Point& p) {
+  std::istringstream in(line);
+  std::string rest;
+  return static_cast<bool>(in >> p.time >> p.chips) && !(in >> rest);
+}
+
+}  // namespace
+
+std::function<int64_t()> BankrollHistory::now;
+
+std::string BankrollHistory::FilePath() { return DataFolder::PathString() + "/" + FILE_NAME; }
+
+std::vector<BankrollHistory::Point> BankrollHistory::Read() {
+  std::vector<Point> out;
+  std::ifstream in(FilePath());
+  std::string line;
+  while (std::getline(in, line)) {
+    Point p;
+    if (parse(line, p)) out.push_back(p);
+  }
+  return out;
+}
+
+void BankrollHistory::Record(int64_t chips) {
+  const std::string path = FilePath();
+  if (path != lastPath) {
+    lastPath = path;
+    const std::vector<Point> points = Read();
+    lastRecorded = points.empty() ? -1 : points.back().chips;
+  }
+  if (chips == lastRecorded) return;
+  lastRecorded = chips;
+  const int64_t t = now ? now() : static_cast<int64_t>(std::time(nullptr));
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > MAX_BYTES && !ec) {
+    const std::vector<Point> points = Read();
+    std::ofstream out(path + ".new", std::ios::trunc);
+    for (size_t i = points.size() / 2; i < points.size(); ++i) out << points[i].time << ' ' << points[i].chips << '\n';
+    out.close();
+    std::filesystem::rename(path + ".new", path, ec);
+  }
+  // A line is written whole in one go; a cut last line is skipped on reading.
+  std::ofstream out(path, std::ios::app);
+  out << (std::to_string(t) + " " + std::to_string(chips) + "\n") << std::flush;
+}
+
+}  // namespace lumi

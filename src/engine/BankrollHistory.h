@@ -1,0 +1,32 @@
+#pragma once
+// The hero's chips over time, for the statistics' plot: the bankroll and
+// the chips she has at a cash table, together, each time either changes.
+// One line a point ("<seconds since the epoch> <chips>") appended to
+// "bankroll_history" in the data folder; a line that does not read so is
+// skipped.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lumi {
+
+class BankrollHistory {
+ public:
+  static constexpr const char* FILE_NAME = "bankroll_history";
+  // The file is cut back to its newer half when it grows past this.
+  static constexpr size_t MAX_BYTES = 256 * 1024;
+
+  struct Point {
+    int64_t time = 0;
+    int64_t chips = 0;
+  };
+  static std::string FilePath();
+  // Appends a point unless the chips are what the last point says.
+  static void Record(int64_t chips);
+  static std::vector<Point> Read();
+  // Seconds since the epoch for the points (tests set it).
+  static std::function<int64_t()> now;
+};
+
+}  // namespace lumi

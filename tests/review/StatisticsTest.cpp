@@ -1,0 +1,117 @@
+// The statistics: what the hand history says of her play, the plot's bars
+// from her chips over time, and the chips recorded as the table changes them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ReviewFixture.h"
+#include "engine/BankrollHistory.h"
+#include "review/StatisticsScreen.h"
+
+namespace lumi {
+namespace {
+
+using review::HandStats;
+using test::ReviewTest;
+
+TEST_F(ReviewTest, TheFiguresComeFromTheHandsHerReplaysLeftOut) {
+  writeDay("2026-12-23", test::foldedHand(5) + test::foldedHand(6));
+  writeDay("2026-12-24", test::SIDE_POT_HAND + test::stolenHand(8) + test::stolenHand(9, true));
+  const HandStats s = review::Compute(review::ReadHands(review::HistoryFolder()));
+  EXPECT_EQ(s.hands, 4);
+  EXPECT_EQ(s.wonAtShowdown, 1);
+  EXPECT_EQ(s.wonWithout, 1);
+  EXPECT_EQ(s.biggestPotText, "$1200");
+  ASSERT_EQ(s.tables.size(), 2u);
+  // Table 3 first played: two big blinds lost, the blinds stolen once.
+  EXPECT_EQ(s.tables[0].table, "Table 3");
+  EXPECT_EQ(s.tables[0].hands, 3);
+  EXPECT_EQ(s.tables[0].resultText, "-$5");
+  EXPECT_EQ(s.tables[1].table, "Table 1");
+  EXPECT_EQ(s.tables[1].resultText, "+$100");
+}
+
+// Before any hand: zeros, no pot, no tables and a plot that says why it is empty.
+TEST_F(ReviewTest, BeforeAnyHandTheScreenSaysSo) {
+  build(1);
+  review::StatisticsScreen* screen = review::StatisticsScreen::OpenOver();
+  frames(2);
+  EXPECT_FALSE(root->activeSelf());
+  EXPECT_EQ(screen->Figure("Hands played")->text, "0");
+  EXPECT_EQ(screen->Figure("VPIP")->text, "-");
+  EXPECT_EQ(screen->Figure("Biggest pot won")->text, "-");
+  EXPECT_TRUE(screen->tableLines.empty());
+  EXPECT_TRUE(screen->bars.empty());
+  EXPECT_EQ(screen->plotNow->text, "Your chips show here once you play.");
+  EXPECT_TRUE(KeyInput::Press(Key::Escape));
+  frames(2);
+  EXPECT_TRUE(root->activeSelf());
+}
+
+TEST(PlotHeights, BarsSpanTheChipsWithAFloorAndSampleLongHistories) {
+  using P = BankrollHistory::Point;
+  struct Case {
+    std::vector<P> points;
+    size_t columns;
+    std::vector<float> heights;
+  };
+  const Case cases[] = {
+      {{}, 10, {}},
+      {{{1, 500}, {2, 500}}, 10, {0.5f, 0.5f}},                      // nothing changed: the middle
+      {{{1, 0}, {2, 50}, {3, 100}}, 10, {0.1f, 0.55f, 1.0f}},        // the lowest keeps a tenth
+      {{{1, 100}, {2, 0}, {3, 300}, {4, 200}}, 2, {0.1f, 1.0f}},      // each bar ends its stretch: 0, then 200
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> h = review::PlotHeights(c.points, c.columns);
+    ASSERT_EQ(h.size(), c.heights.size());
+    for (size_t i = 0; i < h.size(); ++i) EXPECT_NEAR(h[i], c.heights[i], 1e-5f) << i;
+  }
+}
+
+// Her chips are recorded after each hand at a table with a host (bankroll
+// and the stack she holds), a repeat is not, and a damaged line is skipped.
+TEST_F(ReviewTest, HerChipsAreRecordedAsTheTableChangesThem) {
+  int64_t clockNow = 1000;
+  BankrollHistory::now = [&] { return clockNow++; };
+  BankrollHistory::Record(700);
+  BankrollHistory::Record(700);
+  {
+    std::ofstream out(BankrollHistory::FilePath(), std::ios::app);
+    out << "garbage line\n12 34 56\n";
+  }
+  BankrollHistory::Record(650);
+  const std::vector<BankrollHistory::Point> points = BankrollHistory::Read();
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].chips, 700);
+  EXPECT_EQ(points[1].chips, 650);
+  EXPECT_EQ(points[1].time, 1001);
+
+  // A hand at a table: the bankroll beside the table and her stack on it.
+  struct Host : TableHost {
+    bool hasInitialScene() const override { return true; }
+    int64_t bankroll() const override { return 1000; }
+    void subtractFromBankroll(int64_t) override {}
+    bool useCookie() override { return true; }
+    void offerCookieAd() override {}
+    void showLobbyAlert(const std::string&, bool) override {}
+    void pushGameBoard() override {}
+    void hideLeagueRanking() override {}
+    void viewAd(int) override {}
+    void promptToDoubleLeaguePoints() override {}
+    std::optional<std::string> leagueUsername() const override { return std::nullopt; }
+  } host;
+  Game::SetTableBlinds(1);
+  TableSetup setup = tableSetup();
+  setup.host = &host;
+  Game::SeatCashTable(setup);
+  buildFrom(setup);
+  game->dealerIndex = 2;
+  startHand();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  frames(5);
+  EXPECT_EQ(BankrollHistory::Read().back().chips, 1000 + game->stack(0));
+}
+
+}  // namespace
+}  // namespace lumi
