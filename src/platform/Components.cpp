@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "util/Utf8.h"
+
 namespace lumi {
 namespace {
 
@@ -18,32 +20,8 @@ std::shared_ptr<TextMeasurer>& measurer() {
 
 // Decodes UTF-8; a broken sequence yields U+FFFD for its first byte.
 std::vector<uint32_t> codePoints(const std::string& s) {
-  std::vector<uint32_t> out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((cc >> 6) != 2) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<size_t>(len);
-  }
-  return out;
+  const std::u32string cps = Utf8ToCodePoints(s);
+  return std::vector<uint32_t>(cps.begin(), cps.end());
 }
 
 }  // namespace

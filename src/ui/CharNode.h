@@ -2,6 +2,7 @@
 // Which printable character is likely to come next: a tree of contexts,
 // each level one character further back, with a weight per character.
 // The on-screen keyboard weighs the keys near a touch with these scores.
+#include "util/Utf8.h"
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -65,8 +66,5 @@ class CharNode {
   std::vector<std::pair<uint8_t, std::unique_ptr<CharNode>>> children_;
 };
 
-// UTF-8 to code points and back; a broken sequence counts as U+FFFD.
-std::u32string Utf8ToCodePoints(std::string_view utf8);
-std::string CodePointsToUtf8(std::u32string_view cps);
 
 }  // namespace lumi

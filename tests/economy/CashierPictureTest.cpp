@@ -8,14 +8,13 @@
 
 #include <cstring>
 
-#include "app/SdlRenderer.h"
-#include "app/SdlText.h"
 #include "economy/Dice.h"
 #include "economy/EconomyFixture.h"
 #include "economy/IAP.h"
 #include "lobby/LobbyWidgets.h"
 #include "platform/DrawList.h"
 #include "platform/RewardedAdAdapter.h"
+#include "support/RenderedScreen.h"
 
 namespace lumi {
 namespace {
@@ -25,42 +24,16 @@ class CashierPicture : public test::EconomyTest {
   static constexpr int W = 450, H = 800;
   void SetUp() override {
     EconomyTest::SetUp();
-    fonts = std::make_shared<app::FontLibrary>();
     std::string error;
-    ASSERT_TRUE(fonts->Load(&error)) << error;
-    TextMeasurer::Set(std::make_shared<app::SdlTextMeasurer>(fonts));
-    surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<app::SdlRenderer>(sdl, fonts, app::SdlRenderer::Drawing::Composed);
-    PointerInput::Main().SetScreen(W, H, 1);
+    ASSERT_TRUE(screen.open(W, H, &error)) << error;
   }
   void TearDown() override {
     Scenes::Reset();
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TextMeasurer::Set(nullptr);
-    fonts.reset();
+    screen.close();
     EconomyTest::TearDown();
   }
-  void draw(int framesFirst = 2) {
-    for (int i = 0; i < framesFirst; ++i) {
-      ScreenView(W, H).FitCanvases();
-      FrameLoop::Main().RunFrame(1.0f / 60);
-    }
-    const ScreenView view(W, H);
-    view.FitCanvases();
-    renderer->Draw(view);
-    SDL_RenderPresent(sdl);
-  }
-  SDL_Color pixel(Vec2 p) const {
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(p.y) * surface->pitch;
-    Uint32 v;
-    std::memcpy(&v, row + static_cast<int>(p.x) * 4, 4);
-    SDL_Color c;
-    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-  }
+  void draw(int framesFirst = 2) { screen.draw(framesFirst); }
+  SDL_Color pixel(Vec2 p) const { return screen.pixel(p); }
   SDL_Color at(SceneObject* o, Vec2 offset = {0, 0}) {
     EXPECT_NE(o, nullptr);
     return o != nullptr ? pixel(PointerInput::Main().ScreenPositionOf(o) + offset) : SDL_Color{};
@@ -80,10 +53,7 @@ class CashierPicture : public test::EconomyTest {
   }
   std::string caption(const std::string& button) { return find(button)->FindDeep("Label")->Get<TextLabel>()->text; }
 
-  std::shared_ptr<app::FontLibrary> fonts;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<app::SdlRenderer> renderer;
+  test::RenderedScreen screen;
 };
 
 bool gold(SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; }

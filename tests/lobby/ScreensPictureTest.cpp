@@ -8,11 +8,10 @@
 #include <cstring>
 
 #include "LobbyFixture.h"
-#include "app/SdlRenderer.h"
-#include "app/SdlText.h"
 #include "lobby/LobbyWidgets.h"
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
+#include "support/RenderedScreen.h"
 
 namespace lumi {
 namespace {
@@ -22,43 +21,19 @@ class ScreensPicture : public test::LobbyTest {
   static constexpr int W = 450, H = 800;
   void SetUp() override {
     LobbyTest::SetUp();
-    fonts = std::make_shared<app::FontLibrary>();
     std::string error;
-    ASSERT_TRUE(fonts->Load(&error)) << error;
-    TextMeasurer::Set(std::make_shared<app::SdlTextMeasurer>(fonts));
-    surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<app::SdlRenderer>(sdl, fonts, app::SdlRenderer::Drawing::Composed);
-    PointerInput::Main().SetScreen(W, H, 1);
+    ASSERT_TRUE(screen.open(W, H, &error)) << error;
   }
   void TearDown() override {
     Scenes::Reset();
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TextMeasurer::Set(nullptr);
-    fonts.reset();
+    screen.close();
     LobbyTest::TearDown();
   }
   void show(const std::string& scene) {
     ASSERT_TRUE(Scenes::LoadNow(scene));
-    for (int i = 0; i < 4; ++i) {
-      ScreenView(W, H).FitCanvases();
-      FrameLoop::Main().RunFrame(1.0f / 60);
-    }
-    const ScreenView view(W, H);
-    view.FitCanvases();
-    renderer->Draw(view);
-    SDL_RenderPresent(sdl);
+    screen.draw(4);
   }
-  SDL_Color pixel(Vec2 at) const {
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(at.y) * surface->pitch;
-    Uint32 v;
-    std::memcpy(&v, row + static_cast<int>(at.x) * 4, 4);
-    SDL_Color c;
-    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-  }
+  SDL_Color pixel(Vec2 at) const { return screen.pixel(at); }
   SDL_Color at(const std::string& name, Vec2 offset = {0, 0}) {
     SceneObject* o = find(name);
     EXPECT_NE(o, nullptr) << name;
@@ -91,10 +66,7 @@ class ScreensPicture : public test::LobbyTest {
     }
   }
 
-  std::shared_ptr<app::FontLibrary> fonts;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<app::SdlRenderer> renderer;
+  test::RenderedScreen screen;
 };
 
 bool gold(SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; }

@@ -8,12 +8,11 @@
 #include <cstring>
 #include <memory>
 
-#include "app/SdlRenderer.h"
-#include "app/SdlText.h"
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
+#include "support/RenderedScreen.h"
 #include "support/TestSupport.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
@@ -28,13 +27,8 @@ class IrisPicture : public test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     SceneStack::Reset();
-    fonts = std::make_shared<app::FontLibrary>();
     std::string error;
-    ASSERT_TRUE(fonts->Load(&error)) << error;
-    TextMeasurer::Set(std::make_shared<app::SdlTextMeasurer>(fonts));
-    surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<app::SdlRenderer>(sdl, fonts, app::SdlRenderer::Drawing::Composed);
+    ASSERT_TRUE(screen.open(W, H, &error)) << error;
     // A white screen beneath.
     SceneObject* screen = Scenes::CreateRoot("Screen");
     screen->Add<Canvas>();
@@ -45,34 +39,15 @@ class IrisPicture : public test::WorldTest {
   }
   void TearDown() override {
     Scenes::Reset();
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TextMeasurer::Set(nullptr);
-    fonts.reset();
+    screen.close();
     WorldTest::TearDown();
   }
-  void draw() {
-    const ScreenView view(W, H);
-    view.FitCanvases();
-    renderer->Draw(view);
-    SDL_RenderPresent(sdl);
-  }
-  SDL_Color pixel(Vec2 at) const {
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(at.y) * surface->pitch;
-    Uint32 v;
-    std::memcpy(&v, row + static_cast<int>(at.x) * 4, 4);
-    SDL_Color c;
-    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-  }
+  void draw() { screen.draw(); }
+  SDL_Color pixel(Vec2 at) const { return screen.pixel(at); }
   // Where the centre of an element that is drawn lies on the screen.
   Vec2 centreOf(SceneObject* o) const { return PointerInput::Main().ScreenPositionOf(o); }
 
-  std::shared_ptr<app::FontLibrary> fonts;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<app::SdlRenderer> renderer;
+  test::RenderedScreen screen;
 };
 
 TEST_F(IrisPicture, TheAlertDarkensTheScreenAndShowsItsParts) {

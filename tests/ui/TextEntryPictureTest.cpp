@@ -10,13 +10,12 @@
 #include <cstring>
 #include <memory>
 
-#include "app/SdlRenderer.h"
-#include "app/SdlText.h"
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
 #include "platform/Keys.h"
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
+#include "support/RenderedScreen.h"
 #include "support/TestSupport.h"
 #include "ui/CharNode.h"
 #include "ui/Cursor.h"
@@ -34,14 +33,8 @@ class TextEntryPicture : public test::WorldTest {
   static constexpr int W = 450, H = 800;
   void SetUp() override {
     WorldTest::SetUp();
-    fonts = std::make_shared<app::FontLibrary>();
     std::string error;
-    ASSERT_TRUE(fonts->Load(&error)) << error;
-    TextMeasurer::Set(std::make_shared<app::SdlTextMeasurer>(fonts));
-    surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = SDL_CreateSoftwareRenderer(surface);
-    renderer = std::make_unique<app::SdlRenderer>(sdl, fonts, app::SdlRenderer::Drawing::Composed);
-    PointerInput::Main().SetScreen(W, H, 1);
+    ASSERT_TRUE(screen.open(W, H, &error)) << error;
     SceneObject* screen = Scenes::CreateRoot("Screen");
     screen->Add<Canvas>();
     SceneObject* back = widgets::Element(screen, "Back", {0.5f, 0.5f}, {0, 0}, {2000, 2000});
@@ -54,30 +47,16 @@ class TextEntryPicture : public test::WorldTest {
   }
   void TearDown() override {
     Scenes::Reset();
-    renderer.reset();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    TextMeasurer::Set(nullptr);
-    fonts.reset();
+    screen.close();
     WorldTest::TearDown();
   }
   void draw(const char* name) {
-    const ScreenView view(W, H);
-    view.FitCanvases();
-    renderer->Draw(view);
-    SDL_RenderPresent(sdl);
+    screen.draw();
     if (const char* dir = std::getenv("LUMI_SHOTS")) {
-      SDL_SaveBMP(surface, (std::string(dir) + "/" + name + ".bmp").c_str());
+      SDL_SaveBMP(screen.surface, (std::string(dir) + "/" + name + ".bmp").c_str());
     }
   }
-  SDL_Color pixel(Vec2 at) const {
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<int>(at.y) * surface->pitch;
-    Uint32 v;
-    std::memcpy(&v, row + static_cast<int>(at.x) * 4, 4);
-    SDL_Color c;
-    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-  }
+  SDL_Color pixel(Vec2 at) const { return screen.pixel(at); }
   // Pixels in a screen rectangle that are strongly coloured (not grey).
   int colourful(Vec2 from, Vec2 to) const {
     int n = 0;
@@ -113,10 +92,7 @@ class TextEntryPicture : public test::WorldTest {
   }
 
   TextEntryBox* box = nullptr;
-  std::shared_ptr<app::FontLibrary> fonts;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<app::SdlRenderer> renderer;
+  test::RenderedScreen screen;
 };
 
 TEST_F(TextEntryPicture, TheKeyboardAnEmojiInABoxAndTheEmojiKeyboard) {
