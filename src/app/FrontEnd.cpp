@@ -338,7 +338,7 @@ FrontEndChoice ChooseFrontEnd(const Options& options) {
   if (!env("WAYLAND_DISPLAY").empty()) return {false, true, "Wayland display " + env("WAYLAND_DISPLAY")};
   if (!env("DISPLAY").empty()) return {false, true, "display " + env("DISPLAY")};
   if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) {
-    return {true, true, "no display (DISPLAY and WAYLAND_DISPLAY are unset)"};
+    return {true, true, "no display: DISPLAY and WAYLAND_DISPLAY are unset"};
   }
   return {false, false, "no display (DISPLAY and WAYLAND_DISPLAY are unset) and no terminal on stdin and stdout"};
 }
