@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/FrontEnd.h"
 #include "app/Options.h"
 
 namespace lumi::app {
@@ -44,6 +50,46 @@ TEST(OptionsTest, HelpExitsZeroAndBadInputExitsTwoWithUsage) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.message.find("usage: lumipoker"), std::string::npos);
   }
+}
+
+// Where the game plays, by the command line and the environment. Without a
+// display it is the terminal when stdin and stdout are one, else neither.
+TEST(OptionsTest, TheFrontEndFollowsTheDisplayAndTheCommandLine) {
+  const bool onTerminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+  struct Case {
+    std::vector<std::string> args;
+    const char* display;
+    const char* driver;
+    bool terminal, possible;
+  };
+  const Case cases[] = {
+      {{"--terminal"}, ":0", nullptr, true, true},
+      {{"--screenshot", "a.png"}, nullptr, nullptr, false, true},
+      {{}, nullptr, "dummy", false, true},
+      {{}, ":99", nullptr, false, true},
+      {{}, nullptr, nullptr, onTerminal, onTerminal},
+  };
+  const char* keep[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(keep[i]);
+    had[i] = v != nullptr;
+    saved[i] = v != nullptr ? v : "";
+  }
+  for (const Case& c : cases) {
+    unsetenv("WAYLAND_DISPLAY");
+    c.display != nullptr ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+    c.driver != nullptr ? setenv("SDL_VIDEODRIVER", c.driver, 1) : unsetenv("SDL_VIDEODRIVER");
+    const auto parsed = ParseOptions(c.args);
+    ASSERT_TRUE(parsed.options);
+    const FrontEndChoice choice = ChooseFrontEnd(*parsed.options);
+    EXPECT_EQ(choice.terminal, c.terminal) << choice.reason;
+    EXPECT_EQ(choice.possible, c.possible) << choice.reason;
+    EXPECT_FALSE(choice.reason.empty());
+  }
+  for (int i = 0; i < 3; ++i) had[i] ? setenv(keep[i], saved[i].c_str(), 1) : unsetenv(keep[i]);
+  EXPECT_EQ(ParseOptions({"--terminal", "--benchmark", "10"}).exitCode, 2);
 }
 
 }  // namespace
