@@ -1,0 +1,184 @@
+// The league panel's views: the bar, the hints, the offline message, the call
+// to action, the introduction, the signup, the standings table in a scroller
+// and the league-ended screen. Laid out on the 720 by 1280 reference canvas.
+#include "league/LeagueRanking.h"
+#include "league/LeagueSignup.h"
+#include "platform/Scenes.h"
+#include "platform/Util.h"
+#include "ui/CustomScroller.h"
+#include "table/TablePictures.h"
+#include "ui/WaitIndicator.h"
+#include "ui/Widgets.h"
+
+namespace lumi {
+namespace {
+
+using namespace widgets;
+
+constexpr Color PANEL{0.05f, 0.09f, 0.16f, 0.92f};
+constexpr Color EDGE{0.93f, 0.78f, 0.35f, 1};
+constexpr Color SCREEN{0.02f, 0.04f, 0.08f, 0.96f};
+constexpr Color ROW{1, 1, 1, 1};
+
+// The standings table's rows, made as they scroll into view from the panel's rows.
+class SummaryContent : public CustomScrollerContent {
+ public:
+  LeagueRanking* panel = nullptr;
+  int ReturnNumberOfCells() override { return LeagueRanking::SUMMARY_ROWS; }
+  float ReturnSizeForCell(int) override { return 64; }
+  bool HasDivider() override { return false; }
+  void CreateContent(SceneObject* cell, int cellNum) override {
+    SceneObject* back = Element(cell, "background", {0.5f, 0.5f}, {0, 0}, {620, 58});
+    auto* sprite = back->Add<Sprite>();
+    sprite->drawBlank = true;
+    sprite->raycastTarget = false;
+    Label(cell, "place", {0, 0.5f}, {50, 0}, {90, 56}, "", 26, ROW, true);
+    Label(cell, "user", {0, 0.5f}, {250, 0}, {300, 56}, "", 26, ROW)->shrinkToFit = true;
+    Label(cell, "points", {0, 0.5f}, {470, 0}, {130, 56}, "", 26, ROW);
+    Label(cell, "reward", {0, 0.5f}, {590, 0}, {110, 56}, "", 26, GOLD);
+    UpdateContent(cell, cellNum);
+  }
+  void UpdateContent(SceneObject* cell, int cellNum) override {
+    if (panel == nullptr || cellNum < 0) return;
+    LeagueRanking::SummaryRow row;
+    if (static_cast<size_t>(cellNum) < panel->summaryRows.size()) row = panel->summaryRows[static_cast<size_t>(cellNum)];
+    const float labels = row.isUser ? 1.0f : 0.64f;
+    auto set = [&](const char* name, const std::string& text) {
+      if (SceneObject* o = cell->Find(name)) {
+        auto* l = o->Get<TextLabel>();
+        l->text = text;
+        l->color.a = labels;
+      }
+    };
+    set("place", row.place);
+    set("user", row.user);
+    set("points", row.points);
+    set("reward", row.reward);
+    if (SceneObject* o = cell->Find("background")) {
+      o->Get<Sprite>()->color = row.isUser ? Color{0.93f, 0.78f, 0.35f, 0.37f} : Color{1, 1, 1, 0.24f};
+    }
+  }
+};
+
+void onClick(SceneObject* o, std::function<void()> f) { Util::AddEventTriggerListener(o, PointerEventType::Click, std::move(f)); }
+
+// A close control that hides one of the panel's screens (not the scene's close box, which pops the scene).
+void closeButton(SceneObject* parent, std::function<void()> f) {
+  SceneObject* b = Element(parent, "Close", {1, 1}, {-60, -60}, {72, 72});
+  b->Add<Sprite>(TablePictures::Button("button_close"));
+  onClick(b, std::move(f));
+}
+
+SceneObject* screen(SceneObject* canvas, const std::string& name) {
+  SceneObject* s = Box(canvas, name, {0.5f, 0.5f}, {0, 0}, {720, 1280}, SCREEN, EDGE, 0);
+  s->SetActive(false);
+  return s;
+}
+
+}  // namespace
+
+LeagueRanking* LeagueRanking::Build(SceneObject* canvas) {
+  SceneObject* root = Element(canvas, "LeaguePanel", {0.5f, 0.5f}, {0, 0}, {720, 1280});
+  // The views are filled in before the component wakes (it hides the bar's contents).
+  LeagueRanking views;
+  LeagueRanking* p = &views;
+
+  SceneObject* bar = Box(root, "leagueInfoBar", {0.5f, 1}, {0, -150}, {680, 230}, PANEL, EDGE);
+  p->leagueInfoBar = bar;
+  onClick(bar, [] {
+    if (singleton != nullptr) singleton->ShowLeagueSummary();
+  });
+  p->leagueInfo = Element(bar, "leagueInfo", {0.5f, 0.5f}, {0, 0}, {680, 230});
+  SceneObject* info = p->leagueInfo;
+  p->leagueTitle = Label(info, "leagueTitle", {0, 1}, {130, -60}, {240, 100}, "", 28, GOLD, true);
+  p->remainingTime = Label(info, "remainingTime", {0, 0}, {130, 35}, {240, 40}, "", 24, WHITE);
+  p->rankText = Label(info, "rankText", {0.5f, 1}, {10, -60}, {150, 80}, "", 52, WHITE, true);
+  p->heroPoints = Label(info, "heroPoints", {0.5f, 0}, {10, 40}, {170, 44}, "", 28, WHITE);
+  p->heroPoints->color.a = 0.85f;
+  auto opponent = [&](const std::string& suffix, float y, SceneObject*& group, TextLabel*& name, TextLabel*& points,
+                      Sprite*& circle, TextLabel*& initial) {
+    group = Element(info, "opponent" + suffix, {1, 0.5f}, {-130, y}, {250, 90});
+    SceneObject* disc = Element(group, "circle" + suffix, {0, 0.5f}, {35, 0}, {60, 60});
+    circle = disc->Add<Sprite>();
+    circle->drawBlank = true;
+    circle->raycastTarget = false;
+    initial = Label(disc, "initial" + suffix, {0.5f, 0.5f}, {0, 0}, {60, 60}, "", 34, WHITE, true);
+    name = Label(group, "name" + suffix, {0, 0.5f}, {155, 16}, {180, 40}, "", 24, WHITE);
+    name->shrinkToFit = true;
+    points = Label(group, "points" + suffix, {0, 0.5f}, {155, -22}, {180, 36}, "", 24, GOLD);
+    points->color.a = 0.85f;
+  };
+  opponent("Above", 52, p->opponentAbove, p->nameAbove, p->pointsAbove, p->circleAbove, p->initialAbove);
+  opponent("Below", -52, p->opponentBelow, p->nameBelow, p->pointsBelow, p->circleBelow, p->initialBelow);
+  p->tapToSeeRankings2 = Label(info, "tapToSeeRankings2", {1, 0.5f}, {-140, 52}, {230, 80}, "Tap to see rankings", 22, WHITE)->object();
+  p->tapToSeeRankings1 = Label(info, "tapToSeeRankings1", {1, 0.5f}, {-140, -52}, {230, 80}, "Tap to see rankings", 22, WHITE)->object();
+  p->tapToSeeRankings1->SetActive(false);
+  p->tapToSeeRankings2->SetActive(false);
+  p->waitIndicator = WaitIndicator::Make(bar, {0.5f, 0.5f}, {0, 0}, 70);
+
+  p->offlineMessage = Box(root, "offlineMessage", {0.5f, 1}, {0, -150}, {680, 230}, PANEL, EDGE);
+  Label(p->offlineMessage, "Text", {0.5f, 0.5f}, {0, 0}, {640, 200}, OFFLINE_TEXT, 30, WHITE);
+  onClick(p->offlineMessage, [] {});
+  p->offlineMessage->SetActive(false);
+
+  p->callToAction = Box(root, "callToAction", {0.5f, 1}, {0, -150}, {680, 230}, PANEL, EDGE);
+  Label(p->callToAction, "Text", {0.5f, 1}, {0, -70}, {640, 110},
+        "Join a League: play against others, climb the ranks and win free chips!", 28, WHITE);
+  SceneObject* join = Button(p->callToAction, "Join", "buttons/button_check_call", {0.5f, 0}, {0, 50}, {260, 70}, "Join a League", 28);
+  onClick(join, [] {
+    if (singleton != nullptr) singleton->OpenSignup();
+  });
+  p->callToAction->SetActive(false);
+
+  p->leagueOnboarding = screen(root, "leagueOnboarding");
+  Label(p->leagueOnboarding, "Title", {0.5f, 1}, {0, -200}, {640, 100}, "Leagues", 56, GOLD, true);
+  Label(p->leagueOnboarding, "Text", {0.5f, 0.5f}, {0, 100}, {620, 500},
+        "Every chip your opponents put into the pots you win counts as a league point.\n\nFinish in the top 5 of your "
+        "league to win free chips and move up to the next league. The lowest five move down.",
+        30, WHITE);
+  SceneObject* go = Button(p->leagueOnboarding, "Continue", "buttons/button_check_call", {0.5f, 0}, {0, 220}, {320, 90},
+                           "Pick a name", 32);
+  onClick(go, [] {
+    if (singleton != nullptr) singleton->OpenSignup();
+  });
+
+  p->leagueOnboardingCanvas = screen(root, "leagueOnboardingCanvas");
+  p->signup = LeagueSignup::Build(p->leagueOnboardingCanvas, false);
+  closeButton(p->leagueOnboardingCanvas, [] {
+    if (singleton != nullptr) singleton->CloseSignup();
+  });
+
+  p->leagueSummaryCanvas = screen(root, "leagueSummaryCanvas");
+  p->leagueSummaryTitle = Label(p->leagueSummaryCanvas, "leagueSummaryTitle", {0.5f, 1}, {0, -90}, {560, 80}, "", 40, GOLD, true);
+  p->promotion = Label(p->leagueSummaryCanvas, "promotion", {0.5f, 1}, {0, -150}, {640, 40},
+                       "Top 5 win chips and move up", 24, {0.5f, 0.9f, 0.5f, 1})->object();
+  p->demotion = Label(p->leagueSummaryCanvas, "demotion", {0.5f, 0}, {0, 90}, {640, 40}, "Places 21 to 25 move down", 24,
+                      {0.95f, 0.5f, 0.45f, 1})->object();
+  p->leagueSummaries = CustomScroller::Create(p->leagueSummaryCanvas, "leagueSummaries", {0.5f, 0.5f}, {0, -10}, {640, 960}, false);
+  closeButton(p->leagueSummaryCanvas, [] {
+    if (singleton != nullptr) singleton->HideLeagueSummary();
+  });
+
+  p->leagueEndedCanvas = screen(root, "leagueEndedCanvas");
+  p->fallingChips = Element(p->leagueEndedCanvas, "fallingChips", {0.5f, 1}, {0, -180}, {720, 200});
+  for (int i = 0; i < 7; ++i) {
+    Element(p->fallingChips, "Chip", {0, 0.5f}, {60.0f + 100.0f * static_cast<float>(i), (i % 2) * 40.0f}, {70, 70})
+        ->Add<Sprite>(TablePictures::ChipResource(TablePictures::ChipName(i % 2 == 0 ? 100 : 500, false)));
+  }
+  p->leagueEndedInfo1 = Label(p->leagueEndedCanvas, "leagueEndedInfo1", {0.5f, 0.5f}, {0, 250}, {640, 100}, "", 40, GOLD, true);
+  p->leagueEndedInfo2 = Label(p->leagueEndedCanvas, "leagueEndedInfo2", {0.5f, 0.5f}, {0, 100}, {640, 100}, "", 32, WHITE);
+  p->leagueEndedInfo3 = Label(p->leagueEndedCanvas, "leagueEndedInfo3", {0.5f, 0.5f}, {0, -60}, {640, 160}, "", 32, WHITE);
+  SceneObject* ok = Button(p->leagueEndedCanvas, "leagueEndedButton", "buttons/button_check_call", {0.5f, 0}, {0, 260},
+                           {300, 90}, "Cool!", 34);
+  p->leagueEndedOKButton = ButtonLabel(ok);
+  onClick(ok, [] {
+    if (singleton != nullptr) singleton->LeagueEndedButton();
+  });
+
+  LeagueRanking* panel = root->Add<LeagueRanking>(views);
+  auto* content = panel->leagueSummaries->object()->Add<SummaryContent>();
+  content->panel = panel;
+  return panel;
+}
+
+}  // namespace lumi
