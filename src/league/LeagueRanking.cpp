@@ -156,7 +156,7 @@ void LeagueRanking::startOnce() {
   show(callToAction, false);
   show(leagueInfoBar, true);
   if (serversUpdated) {
-    Iris::ShowMessageWithoutTitle(SERVERS_UPDATED_TEXT);
+    Networking::Ui().ShowAlert(SERVERS_UPDATED_TEXT);
     setInt("NEED_TO_CREATE_LEAGUE", 1);
   }
   if (firstVisit && prefs().GetInt("NEED_TO_CREATE_LEAGUE", 0) == 1) {
@@ -286,6 +286,8 @@ void LeagueRanking::redraw(int64_t total, int64_t previous) {
   state.lastProcessedRank = rank;
   state.lastProcessedLowerPoints = lower;
   state.lastProcessedHigherPoints = upper;
+  // An open standings table is drawn again from the new block, after its title is stored.
+  if (showing(leagueSummaryCanvas)) ShowLeagueSummary();
 }
 
 void LeagueRanking::pop(TextLabel* label, float scale, float restingAlpha) {
@@ -344,7 +346,6 @@ void LeagueRanking::SyncStats0(Message& response) {
     logging::warning(line);
     return;
   }
-  if (singleton != nullptr && showing(singleton->leagueSummaryCanvas)) singleton->ShowLeagueSummary();
 }
 
 void LeagueRanking::LeagueStatsNetworkError() {
@@ -378,7 +379,7 @@ void LeagueRanking::CreateNewLeagueNetworkError() {
   if (singleton != nullptr && singleton->waitIndicator != nullptr) singleton->waitIndicator->RemoveWaiter();
   state.creatingNewLeague = false;
   setInt("NEED_TO_CREATE_LEAGUE", 1);
-  Iris::ShowMessageWithoutTitle(NEW_LEAGUE_FAILED_TEXT);
+  Networking::Ui().ShowAlert(NEW_LEAGUE_FAILED_TEXT);
 }
 
 void LeagueRanking::LeagueEnded() {
