@@ -363,6 +363,9 @@ void LeagueRanking::UpdateSecondsRemaining(int32_t secondsRemaining) {
 
 void LeagueRanking::CreateNewLeague() {
   state.creatingNewLeague = true;
+  // What is held belongs to the league being left, even if no frame runs before the reply.
+  state.leagueStats.reset();
+  state.usingFrozenData = false;
   setInt("NEED_TO_CREATE_LEAGUE", 0);
   if (singleton != nullptr && singleton->waitIndicator != nullptr) singleton->waitIndicator->AddWaiter();
   ++state.newLeagueRequests;
