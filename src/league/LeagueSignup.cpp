@@ -13,9 +13,13 @@
 namespace lumi {
 
 LeagueSignup* LeagueSignup::singleton = nullptr;
+SceneObject* LeagueSignup::changeLeagueNameCanvas = nullptr;
 
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { LeagueSignup::singleton = nullptr; });
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  LeagueSignup::singleton = nullptr;
+  LeagueSignup::changeLeagueNameCanvas = nullptr;
+});
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -62,6 +66,7 @@ void LeagueSignup::Start() {
 
 void LeagueSignup::OnDestroy() {
   if (singleton == this) singleton = nullptr;
+  if (changeName && changeLeagueNameCanvas == object()->parent()) changeLeagueNameCanvas = nullptr;
   if (AlertNetworkingUi::signupWaiter == waitIndicator) AlertNetworkingUi::signupWaiter = nullptr;
 }
 
@@ -162,6 +167,31 @@ void LeagueSignup::ChangeName() {
   Prefs::Current().SetString("NEW_USERNAME", *name);
   Prefs::Current().Save();
   Networking::NameChange(*name);
+  // The menu's screen closes once the name is sent.
+  if (changeLeagueNameCanvas != nullptr && changeLeagueNameCanvas == object()->parent()) {
+    SceneObject::Destroy(changeLeagueNameCanvas);
+    changeLeagueNameCanvas = nullptr;
+  }
+}
+
+LeagueSignup* LeagueSignup::OpenChangeNameForm(SceneObject* canvas) {
+  if (Networking::username.empty() || canvas == nullptr) return nullptr;
+  if (changeLeagueNameCanvas != nullptr) SceneObject::Destroy(changeLeagueNameCanvas);
+  using namespace widgets;
+  SceneObject* screen = Box(canvas, "changeLeagueNameCanvas", {0.5f, 0.5f}, {0, 0}, {720, 1280},
+                            {0.02f, 0.04f, 0.08f, 0.96f}, {0, 0, 0, 0}, 0);
+  changeLeagueNameCanvas = screen;
+  LeagueSignup* form = Build(screen, true);
+  SceneObject* close = Element(screen, "Close", {1, 1}, {-60, -60}, {72, 72});
+  close->Add<Sprite>("buttons/button_close");
+  Util::AddEventTriggerListener(close, PointerEventType::Click, [screen] {
+    if (changeLeagueNameCanvas == screen) changeLeagueNameCanvas = nullptr;
+    SceneObject::Destroy(screen);
+  });
+  form->RequestUserNames();
+  form->enteredUsername->SetText(Prefs::Current().GetString("NEW_USERNAME", Networking::username));
+  form->enteredUsername->DelayedGainFocus(true);
+  return form;
 }
 
 LeagueSignup* LeagueSignup::Build(SceneObject* parent, bool changeName) {

@@ -38,6 +38,13 @@ class LeagueSignup : public ComponentOf<LeagueSignup> {
   // A form under parent; changeName makes its accept button change the
   // display name instead of signing up.
   static LeagueSignup* Build(SceneObject* parent, bool changeName);
+  // The menu's change of league name: a screen over the canvas with the
+  // change-name form, its suggestions asked for, its box holding the display
+  // name (or the username) and given the keyboard 0.1 s later. Null, and
+  // nothing shown, while the hero has no username.
+  static LeagueSignup* OpenChangeNameForm(SceneObject* canvas);
+  // The screen OpenChangeNameForm made, while it is shown.
+  static SceneObject* changeLeagueNameCanvas;
 
   ~LeagueSignup() override;
   void Start() override;

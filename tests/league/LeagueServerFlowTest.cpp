@@ -104,6 +104,47 @@ TEST_P(LeagueServerFlow, OfflineWhenTheServerGoesAndBackWhenItReturns) {
   EXPECT_TRUE(ui->alerts.empty());
 }
 
+TEST_P(LeagueServerFlow, TheMenusChangeOfNameShowsForOthersWhileTheUsernameStaysTheKey) {
+  skipIntroduction();
+  ASSERT_EQ(server->service().createUser("device-1", "Original"), server::LeagueService::Outcome::Ok);
+  ASSERT_EQ(server->service().createUser("device-2", "Rival"), server::LeagueService::Outcome::Ok);
+  // No username: the menu's entry does nothing.
+  EXPECT_EQ(LeagueSignup::OpenChangeNameForm(Scenes::CreateRoot("Elsewhere")), nullptr);
+  prefs->SetString("USERNAME", "Original");
+  openLobby();
+  LeagueSignup* form = LeagueSignup::OpenChangeNameForm(Scenes::FindRoot("Lobby"));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->enteredUsername->EnteredText(), "Original");
+  settleAll();
+  EXPECT_TRUE(shown(form->namesContainer));
+  frames(10);
+  EXPECT_EQ(TextEntryBox::activeBox, form->enteredUsername);
+  form->enteredUsername->SetText("  ab ");
+  form->ChangeName();
+  EXPECT_EQ(ui->alerts, std::vector<std::string>{LeagueSignup::TOO_SHORT_TEXT});
+  EXPECT_EQ(prefs->GetString("NEW_USERNAME", "-"), "-");
+  form->enteredUsername->SetText(" Queenie ");
+  form->ChangeName();
+  settleAll();
+  EXPECT_EQ(prefs->GetString("NEW_USERNAME"), "Queenie");
+  EXPECT_EQ(Networking::username, "Original");
+  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas, nullptr);
+  const auto seen = server->service().standings("Rival", "0_0");
+  ASSERT_TRUE(seen);
+  bool queenie = false;
+  for (const auto& r : seen->rows) queenie = queenie || r.name == "Queenie";
+  EXPECT_TRUE(queenie);
+  // The next opening starts from the display name.
+  form = LeagueSignup::OpenChangeNameForm(Scenes::FindRoot("Lobby"));
+  EXPECT_EQ(form->enteredUsername->EnteredText(), "Queenie");
+  // The hero's own row in the standings shows it.
+  ASSERT_TRUE(until("live"));
+  panel().ShowLeagueSummary();
+  bool own = false;
+  for (const auto& row : panel().summaryRows) own = own || (row.isUser && row.user == "Queenie (you)");
+  EXPECT_TRUE(own);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LeagueServerFlow, ::testing::Values("sqlite", "postgresql"));
 
 // No server ever answers: the game goes on, the bar says it is offline, the
