@@ -1,6 +1,8 @@
 // The league panel's views: the bar, the hints, the offline message, the call
 // to action, the introduction, the signup, the standings table in a scroller
 // and the league-ended screen. Laid out on the 720 by 1280 reference canvas.
+#include <algorithm>
+
 #include "league/LeagueRanking.h"
 #include "league/LeagueSignup.h"
 #include "platform/Scenes.h"
@@ -23,7 +25,7 @@ constexpr Color ROW{1, 1, 1, 1};
 // The standings table's rows, made as they scroll into view from the panel's rows.
 class SummaryContent : public CustomScrollerContent {
  public:
-  LeagueRanking* panel = nullptr;
+  const std::vector<LeagueRanking::SummaryRow>* rows = nullptr;
   int ReturnNumberOfCells() override { return LeagueRanking::SUMMARY_ROWS; }
   float ReturnSizeForCell(int) override { return 64; }
   bool HasDivider() override { return false; }
@@ -39,9 +41,9 @@ class SummaryContent : public CustomScrollerContent {
     UpdateContent(cell, cellNum);
   }
   void UpdateContent(SceneObject* cell, int cellNum) override {
-    if (panel == nullptr || cellNum < 0) return;
+    if (rows == nullptr || cellNum < 0) return;
     LeagueRanking::SummaryRow row;
-    if (static_cast<size_t>(cellNum) < panel->summaryRows.size()) row = panel->summaryRows[static_cast<size_t>(cellNum)];
+    if (static_cast<size_t>(cellNum) < rows->size()) row = (*rows)[static_cast<size_t>(cellNum)];
     const float labels = row.isUser ? 1.0f : 0.64f;
     auto set = [&](const char* name, const std::string& text) {
       if (SceneObject* o = cell->Find(name)) {
@@ -77,13 +79,25 @@ SceneObject* screen(SceneObject* canvas, const std::string& name) {
 
 }  // namespace
 
-LeagueRanking* LeagueRanking::Build(SceneObject* canvas) {
+CustomScroller* LeagueRanking::BuildStandingsList(SceneObject* parent, Vec2 anchor, Vec2 at, Vec2 size,
+                                                  const std::vector<SummaryRow>* rows) {
+  CustomScroller* list = CustomScroller::Create(parent, "leagueSummaries", anchor, at, size, false);
+  list->object()->Add<SummaryContent>()->rows = rows;
+  return list;
+}
+
+LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float bandBottom) {
   SceneObject* root = Element(canvas, "LeaguePanel", {0.5f, 0.5f}, {0, 0}, {720, 1280});
   // The views are filled in before the component wakes (it hides the bar's contents).
   LeagueRanking views;
   LeagueRanking* p = &views;
 
-  SceneObject* bar = Box(root, "leagueInfoBar", {0.5f, 1}, {0, -150}, {680, 230}, PANEL, EDGE);
+  constexpr float BAR_HEIGHT = 230;
+  const float scale = std::min(1.0f, (bandTop - bandBottom) / BAR_HEIGHT);
+  SceneObject* area = Element(root, "barArea", {0.5f, 1}, {0, (bandTop + bandBottom) / 2}, {680, BAR_HEIGHT});
+  area->localScale = {scale, scale, 1};
+  p->barArea = area;
+  SceneObject* bar = Box(area, "leagueInfoBar", {0.5f, 0.5f}, {0, 0}, {680, BAR_HEIGHT}, PANEL, EDGE);
   p->leagueInfoBar = bar;
   onClick(bar, [] {
     if (singleton != nullptr) singleton->ShowLeagueSummary();
@@ -116,12 +130,12 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas) {
   p->tapToSeeRankings2->SetActive(false);
   p->waitIndicator = WaitIndicator::Make(bar, {0.5f, 0.5f}, {0, 0}, 70);
 
-  p->offlineMessage = Box(root, "offlineMessage", {0.5f, 1}, {0, -150}, {680, 230}, PANEL, EDGE);
+  p->offlineMessage = Box(area, "offlineMessage", {0.5f, 0.5f}, {0, 0}, {680, BAR_HEIGHT}, PANEL, EDGE);
   Label(p->offlineMessage, "Text", {0.5f, 0.5f}, {0, 0}, {640, 200}, OFFLINE_TEXT, 30, WHITE);
   onClick(p->offlineMessage, [] {});
   p->offlineMessage->SetActive(false);
 
-  p->callToAction = Box(root, "callToAction", {0.5f, 1}, {0, -150}, {680, 230}, PANEL, EDGE);
+  p->callToAction = Box(area, "callToAction", {0.5f, 0.5f}, {0, 0}, {680, BAR_HEIGHT}, PANEL, EDGE);
   Label(p->callToAction, "Text", {0.5f, 1}, {0, -70}, {640, 110},
         "Join a League: play against others, climb the ranks and win free chips!", 28, WHITE);
   SceneObject* join = Button(p->callToAction, "Join", "buttons/button_check_call", {0.5f, 0}, {0, 50}, {260, 70}, "Join a League", 28);
@@ -154,7 +168,7 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas) {
                        "Top 5 win chips and move up", 24, {0.5f, 0.9f, 0.5f, 1})->object();
   p->demotion = Label(p->leagueSummaryCanvas, "demotion", {0.5f, 0}, {0, 90}, {640, 40}, "Places 21 to 25 move down", 24,
                       {0.95f, 0.5f, 0.45f, 1})->object();
-  p->leagueSummaries = CustomScroller::Create(p->leagueSummaryCanvas, "leagueSummaries", {0.5f, 0.5f}, {0, -10}, {640, 960}, false);
+  p->leagueSummaries = BuildStandingsList(p->leagueSummaryCanvas, {0.5f, 0.5f}, {0, -10}, {640, 960}, nullptr);
   closeButton(p->leagueSummaryCanvas, [] {
     if (singleton != nullptr) singleton->HideLeagueSummary();
   });
@@ -176,8 +190,7 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas) {
   });
 
   LeagueRanking* panel = root->Add<LeagueRanking>(views);
-  auto* content = panel->leagueSummaries->object()->Add<SummaryContent>();
-  content->panel = panel;
+  panel->leagueSummaries->object()->Get<SummaryContent>()->rows = &panel->summaryRows;
   return panel;
 }
 

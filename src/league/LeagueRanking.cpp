@@ -328,7 +328,9 @@ void LeagueRanking::UpdateStats() {
 void LeagueRanking::SyncStats0(Message& response) {
   state.statsUpdatePending = false;
   if (singleton != nullptr && singleton->waitIndicator != nullptr) singleton->waitIndicator->RemoveWaiter();
-  if (response.readByte() != Networking::SUCCESS) {
+  const int status = response.readByte();
+  if (status != Networking::SUCCESS) {
+    Networking::NoteRefusal(status);
     LeagueStatsNetworkError();
     return;
   }
@@ -340,6 +342,8 @@ void LeagueRanking::SyncStats0(Message& response) {
     state.leagueStats = std::move(block);
     UpdateSecondsRemaining(seconds);
     state.leagueStatsUpdated = true;
+    state.offline = false;
+    ++state.statsVersion;
   } catch (const std::exception& e) {
     const std::string line = std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username + "#\n" + e.what();
     Util::Log(line);
@@ -350,6 +354,7 @@ void LeagueRanking::SyncStats0(Message& response) {
 
 void LeagueRanking::LeagueStatsNetworkError() {
   state.statsUpdatePending = false;
+  state.offline = true;
   ++state.statsFailures;
   if (singleton == nullptr) return;
   show(singleton->leagueInfoBar, false);
@@ -374,7 +379,7 @@ void LeagueRanking::CreateNewLeague() {
 
 void LeagueRanking::CreateNewLeague0(Message& response) {
   if (singleton != nullptr && singleton->waitIndicator != nullptr) singleton->waitIndicator->RemoveWaiter();
-  response.readByte();
+  Networking::NoteRefusal(response.readByte());
   state.creatingNewLeague = false;
 }
 
@@ -421,8 +426,7 @@ void LeagueRanking::ShowLeagueSummary() {
   setInt("LEAGUE_SUMMARY_SEEN", 1);
   show(tapToSeeRankings1, false);
   show(tapToSeeRankings2, false);
-  const std::string title = LeagueNames::Current();
-  const std::string heading = LeagueNames::ShortName(title) + " Rankings";
+  const std::string heading = SummaryTitle();
   setText(leagueSummaryTitle, heading);
   show(promotion, heading != "Elite High Rankings");
   show(demotion, heading != "Amateur Low Rankings");
@@ -431,7 +435,17 @@ void LeagueRanking::ShowLeagueSummary() {
     LeagueSummary::LeagueHasPossiblyEnded0();
     return;
   }
-  Message stats(state.leagueStats->returnBytes());
+  summaryRows = SummaryRows(*state.leagueStats);
+  if (leagueSummaries != nullptr && leagueSummaries->contentGenerator != nullptr)
+    leagueSummaries->contentGenerator->UpdateScrollerContent();
+  show(leagueSummaryCanvas, true);
+}
+
+std::string LeagueRanking::SummaryTitle() { return LeagueNames::ShortName(LeagueNames::Current()) + " Rankings"; }
+
+std::vector<LeagueRanking::SummaryRow> LeagueRanking::SummaryRows(const Message& held) {
+  const std::string title = LeagueNames::Current();
+  Message stats(held.returnBytes());
   stats.readString();
   stats.read4Bytes();
   const int64_t base = stats.read8Bytes();
@@ -446,15 +460,16 @@ void LeagueRanking::ShowLeagueSummary() {
     stats.read8Bytes();
     const std::string name = stats.readString();
     const int64_t p = stats.read8Bytes();
+    // An opponent with as many points as the hero is listed ahead of her.
     const double extra = name == Networking::username ? 0.0 : 0.5;
     list.emplace_back(name, static_cast<double>(p) + extra + Bits::hashFloat(name) / 100.0);
   }
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  summaryRows.assign(SUMMARY_ROWS, SummaryRow{});
+  std::vector<SummaryRow> rows(SUMMARY_ROWS);
   const std::string displayName = prefs().GetString("NEW_USERNAME", Networking::username);
   for (int i = 0; i < SUMMARY_ROWS; ++i) {
     if (i > k || static_cast<size_t>(i) >= list.size()) continue;
-    SummaryRow& row = summaryRows[static_cast<size_t>(i)];
+    SummaryRow& row = rows[static_cast<size_t>(i)];
     const auto& [name, value] = list[static_cast<size_t>(i)];
     row.place = StringUtils::RankString(i + 1);
     row.user = name;
@@ -465,9 +480,7 @@ void LeagueRanking::ShowLeagueSummary() {
       row.isUser = true;
     }
   }
-  if (leagueSummaries != nullptr && leagueSummaries->contentGenerator != nullptr)
-    leagueSummaries->contentGenerator->UpdateScrollerContent();
-  show(leagueSummaryCanvas, true);
+  return rows;
 }
 
 void LeagueRanking::HideLeagueSummary() { show(leagueSummaryCanvas, false); }

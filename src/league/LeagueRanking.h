@@ -48,6 +48,10 @@ class LeagueRanking : public ComponentOf<LeagueRanking> {
     bool shown = true;
     // Counts for tests and the log: requests sent, replies and failures.
     int statsRequests = 0, statsFailures = 0, newLeagueRequests = 0;
+    // Moves on with every standings block taken in (screens that show it redraw).
+    int statsVersion = 0;
+    // The last standings request failed.
+    bool offline = false;
   };
   static State state;
   static LeagueRanking* singleton;
@@ -59,6 +63,8 @@ class LeagueRanking : public ComponentOf<LeagueRanking> {
   };
 
   // The panel's parts (see Build).
+  // What holds the bar and the messages in its place.
+  SceneObject* barArea = nullptr;
   SceneObject* leagueInfoBar = nullptr;
   SceneObject* leagueInfo = nullptr;
   SceneObject* offlineMessage = nullptr;
@@ -97,9 +103,19 @@ class LeagueRanking : public ComponentOf<LeagueRanking> {
   // The rows the standings table shows, 25 of them (empty rows beyond K + 1).
   std::vector<SummaryRow> summaryRows;
 
-  // Builds the panel under a canvas (720 by 1280 reference units); the panel
-  // sits in the top part of the screen, its screens cover the whole canvas.
-  static LeagueRanking* Build(SceneObject* canvas);
+  // Builds the panel under a canvas (720 by 1280 reference units): the bar in
+  // the band between bandTop and bandBottom (offsets down from the canvas's
+  // top, shrunk to fit it), its screens over the whole canvas.
+  static LeagueRanking* Build(SceneObject* canvas, float bandTop = -20, float bandBottom = -280);
+  // The standings table's rows from a standings block: 25 of them, those
+  // beyond the block's players empty. Throws std::out_of_range on a block cut short.
+  static std::vector<SummaryRow> SummaryRows(const Message& stats);
+  // A scrolling list of standings rows (as many cells as rows; the rows are
+  // read when a cell is drawn). UpdateScrollerContent after changing them.
+  static CustomScroller* BuildStandingsList(SceneObject* parent, Vec2 anchor, Vec2 at, Vec2 size,
+                                            const std::vector<SummaryRow>* rows);
+  // "Amateur Mid Rankings".
+  static std::string SummaryTitle();
 
   ~LeagueRanking() override;
   void Awake() override;

@@ -42,7 +42,7 @@ class LeagueE2E : public test::PanelTest, public ::testing::WithParamInterface<s
   void SetUp() override {
     PanelTest::SetUp();
     if (!startServer(GetParam())) GTEST_SKIP() << "set " << test::POSTGRES_URL_VARIABLE << " to run against PostgreSQL";
-    GameStartup::Start();
+    GameStartup::Start0();
   }
   void TearDown() override {
     table.reset();

@@ -82,8 +82,7 @@ TEST_P(LeagueServerFlow, FromTheIntroductionThroughATakenNameToLiveStandings) {
 
 TEST_P(LeagueServerFlow, OfflineWhenTheServerGoesAndBackWhenItReturns) {
   skipIntroduction();
-  ASSERT_EQ(server->service().createUser("device-1", "Wanderer"), server::LeagueService::Outcome::Ok);
-  prefs->SetString("USERNAME", "Wanderer");
+  accountOnThisDevice("Wanderer");
   openLobby();
   ASSERT_TRUE(until("live"));
   settleAll();
@@ -106,11 +105,10 @@ TEST_P(LeagueServerFlow, OfflineWhenTheServerGoesAndBackWhenItReturns) {
 
 TEST_P(LeagueServerFlow, TheMenusChangeOfNameShowsForOthersWhileTheUsernameStaysTheKey) {
   skipIntroduction();
-  ASSERT_EQ(server->service().createUser("device-1", "Original"), server::LeagueService::Outcome::Ok);
   ASSERT_EQ(server->service().createUser("device-2", "Rival"), server::LeagueService::Outcome::Ok);
   // No username: the menu's entry does nothing.
   EXPECT_EQ(LeagueSignup::OpenChangeNameForm(Scenes::CreateRoot("Elsewhere")), nullptr);
-  prefs->SetString("USERNAME", "Original");
+  accountOnThisDevice("Original");
   openLobby();
   LeagueSignup* form = LeagueSignup::OpenChangeNameForm(Scenes::FindRoot("Lobby"));
   ASSERT_NE(form, nullptr);

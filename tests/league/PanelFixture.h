@@ -99,6 +99,13 @@ class PanelTest : public LeagueWorldTest {
     Util::VariableSeenFirstTime("LEAGUE_INTRO");
     Util::VariableSeenFirstTime("new poker servers_7");
   }
+  // An account made on this device earlier: its name and secret stored as a signup stores them.
+  void accountOnThisDevice(const std::string& name) {
+    std::string secret;
+    ASSERT_EQ(server->service().createUser(Util::ReturnDeviceID(), name, &secret), server::LeagueService::Outcome::Ok);
+    prefs->SetString("USERNAME", name);
+    prefs->SetString(Networking::SECRET_PREF, secret);
+  }
   bool shown(const SceneObject* o) const { return o != nullptr && o->activeSelf(); }
 
   std::shared_ptr<PanelUi> panelUi;
