@@ -94,48 +94,50 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
 
   constexpr float BAR_HEIGHT = 230;
   const float scale = std::min(1.0f, (bandTop - bandBottom) / BAR_HEIGHT);
-  SceneObject* area = Element(root, "barArea", {0.5f, 1}, {0, (bandTop + bandBottom) / 2}, {680, BAR_HEIGHT});
+  // A shrunk bar keeps the screen's width.
+  const float width = std::min(680 / scale, 880.0f);
+  SceneObject* area = Element(root, "barArea", {0.5f, 1}, {0, (bandTop + bandBottom) / 2}, {width, BAR_HEIGHT});
   area->localScale = {scale, scale, 1};
   p->barArea = area;
-  SceneObject* bar = Box(area, "leagueInfoBar", {0.5f, 0.5f}, {0, 0}, {680, BAR_HEIGHT}, PANEL, EDGE);
+  SceneObject* bar = Box(area, "leagueInfoBar", {0.5f, 0.5f}, {0, 0}, {width, BAR_HEIGHT}, PANEL, EDGE);
   p->leagueInfoBar = bar;
   onClick(bar, [] {
     if (singleton != nullptr) singleton->ShowLeagueSummary();
   });
-  p->leagueInfo = Element(bar, "leagueInfo", {0.5f, 0.5f}, {0, 0}, {680, 230});
+  p->leagueInfo = Element(bar, "leagueInfo", {0.5f, 0.5f}, {0, 0}, {width, BAR_HEIGHT});
   SceneObject* info = p->leagueInfo;
-  p->leagueTitle = Label(info, "leagueTitle", {0, 1}, {130, -60}, {240, 100}, "", 28, GOLD, true);
-  p->remainingTime = Label(info, "remainingTime", {0, 0}, {130, 35}, {240, 40}, "", 24, WHITE);
-  p->rankText = Label(info, "rankText", {0.5f, 1}, {10, -60}, {150, 80}, "", 52, WHITE, true);
-  p->heroPoints = Label(info, "heroPoints", {0.5f, 0}, {10, 40}, {170, 44}, "", 28, WHITE);
+  p->leagueTitle = Label(info, "leagueTitle", {0, 1}, {160, -62}, {300, 110}, "", 36, GOLD, true);
+  p->remainingTime = Label(info, "remainingTime", {0, 0}, {160, 35}, {300, 44}, "", 32, WHITE);
+  p->rankText = Label(info, "rankText", {0.5f, 1}, {0, -62}, {200, 90}, "", 64, WHITE, true);
+  p->heroPoints = Label(info, "heroPoints", {0.5f, 0}, {0, 38}, {240, 48}, "", 36, WHITE);
   p->heroPoints->color.a = 0.85f;
   auto opponent = [&](const std::string& suffix, float y, SceneObject*& group, TextLabel*& name, TextLabel*& points,
                       Sprite*& circle, TextLabel*& initial) {
-    group = Element(info, "opponent" + suffix, {1, 0.5f}, {-130, y}, {250, 90});
+    group = Element(info, "opponent" + suffix, {1, 0.5f}, {-170, y}, {320, 100});
     SceneObject* disc = Element(group, "circle" + suffix, {0, 0.5f}, {35, 0}, {60, 60});
     circle = disc->Add<Sprite>();
     circle->drawBlank = true;
     circle->raycastTarget = false;
-    initial = Label(disc, "initial" + suffix, {0.5f, 0.5f}, {0, 0}, {60, 60}, "", 34, WHITE, true);
-    name = Label(group, "name" + suffix, {0, 0.5f}, {155, 16}, {180, 40}, "", 24, WHITE);
+    initial = Label(disc, "initial" + suffix, {0.5f, 0.5f}, {0, 0}, {60, 60}, "", 38, WHITE, true);
+    name = Label(group, "name" + suffix, {0, 0.5f}, {190, 18}, {240, 44}, "", 30, WHITE);
     name->shrinkToFit = true;
-    points = Label(group, "points" + suffix, {0, 0.5f}, {155, -22}, {180, 36}, "", 24, GOLD);
+    points = Label(group, "points" + suffix, {0, 0.5f}, {190, -24}, {240, 40}, "", 30, GOLD);
     points->color.a = 0.85f;
   };
   opponent("Above", 52, p->opponentAbove, p->nameAbove, p->pointsAbove, p->circleAbove, p->initialAbove);
   opponent("Below", -52, p->opponentBelow, p->nameBelow, p->pointsBelow, p->circleBelow, p->initialBelow);
-  p->tapToSeeRankings2 = Label(info, "tapToSeeRankings2", {1, 0.5f}, {-140, 52}, {230, 80}, "Tap to see rankings", 22, WHITE)->object();
-  p->tapToSeeRankings1 = Label(info, "tapToSeeRankings1", {1, 0.5f}, {-140, -52}, {230, 80}, "Tap to see rankings", 22, WHITE)->object();
+  p->tapToSeeRankings2 = Label(info, "tapToSeeRankings2", {1, 0.5f}, {-170, 52}, {300, 80}, "Tap to see rankings", 28, WHITE)->object();
+  p->tapToSeeRankings1 = Label(info, "tapToSeeRankings1", {1, 0.5f}, {-170, -52}, {300, 80}, "Tap to see rankings", 28, WHITE)->object();
   p->tapToSeeRankings1->SetActive(false);
   p->tapToSeeRankings2->SetActive(false);
   p->waitIndicator = WaitIndicator::Make(bar, {0.5f, 0.5f}, {0, 0}, 70);
 
-  p->offlineMessage = Box(area, "offlineMessage", {0.5f, 0.5f}, {0, 0}, {680, BAR_HEIGHT}, PANEL, EDGE);
+  p->offlineMessage = Box(area, "offlineMessage", {0.5f, 0.5f}, {0, 0}, {width, BAR_HEIGHT}, PANEL, EDGE);
   Label(p->offlineMessage, "Text", {0.5f, 0.5f}, {0, 0}, {640, 200}, OFFLINE_TEXT, 30, WHITE);
   onClick(p->offlineMessage, [] {});
   p->offlineMessage->SetActive(false);
 
-  p->callToAction = Box(area, "callToAction", {0.5f, 0.5f}, {0, 0}, {680, BAR_HEIGHT}, PANEL, EDGE);
+  p->callToAction = Box(area, "callToAction", {0.5f, 0.5f}, {0, 0}, {width, BAR_HEIGHT}, PANEL, EDGE);
   Label(p->callToAction, "Text", {0.5f, 1}, {0, -70}, {640, 110},
         "Join a League: play against others, climb the ranks and win free chips!", 28, WHITE);
   SceneObject* join = Button(p->callToAction, "Join", "buttons/button_check_call", {0.5f, 0}, {0, 50}, {260, 70}, "Join a League", 28);
@@ -144,17 +146,18 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
   });
   p->callToAction->SetActive(false);
 
-  p->leagueOnboarding = screen(root, "leagueOnboarding");
-  Label(p->leagueOnboarding, "Title", {0.5f, 1}, {0, -200}, {640, 100}, "Leagues", 56, GOLD, true);
-  Label(p->leagueOnboarding, "Text", {0.5f, 0.5f}, {0, 100}, {620, 500},
-        "Every chip your opponents put into the pots you win counts as a league point.\n\nFinish in the top 5 of your "
-        "league to win free chips and move up to the next league. The lowest five move down.",
+  // The introduction takes the bar's place: the lobby stays usable beneath.
+  p->leagueOnboarding = Box(area, "leagueOnboarding", {0.5f, 0.5f}, {0, 0}, {width, BAR_HEIGHT}, PANEL, EDGE);
+  Label(p->leagueOnboarding, "Title", {0.5f, 1}, {0, -34}, {width - 40, 50}, "New: Leagues!", 40, GOLD, true);
+  Label(p->leagueOnboarding, "Text", {0.5f, 0.5f}, {0, 6}, {width - 40, 90},
+        "Win pots to earn league points. Rank top 5 for free chips and a promotion!",
         30, WHITE);
-  SceneObject* go = Button(p->leagueOnboarding, "Continue", "buttons/button_check_call", {0.5f, 0}, {0, 220}, {320, 90},
-                           "Pick a name", 32);
+  SceneObject* go = Button(p->leagueOnboarding, "Continue", "buttons/button_check_call", {0.5f, 0}, {0, 40}, {260, 64},
+                           "Pick a name", 28);
   onClick(go, [] {
     if (singleton != nullptr) singleton->OpenSignup();
   });
+  p->leagueOnboarding->SetActive(false);
 
   p->leagueOnboardingCanvas = screen(root, "leagueOnboardingCanvas");
   p->signup = LeagueSignup::Build(p->leagueOnboardingCanvas, false);

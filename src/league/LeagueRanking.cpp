@@ -142,7 +142,7 @@ void LeagueRanking::startOnce() {
   const bool serversUpdated = firstVisit && Util::VariableSeenFirstTime("new poker servers_7");
   // Loaded before the introduction, so a hero who already has a name keeps
   // reporting her points while it shows.
-  Networking::username = prefs().GetString("USERNAME", "");
+  if (firstVisit) Networking::username = prefs().GetString("USERNAME", "");
   if (firstVisit && Util::VariableSeenFirstTime("LEAGUE_INTRO") && Device::ApplicationIdentifier() != "lumivale.ios.Poker") {
     show(leagueOnboarding, true);
     show(leagueInfoBar, false);

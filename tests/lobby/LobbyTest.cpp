@@ -385,9 +385,13 @@ TEST_F(LobbyTest, PointsWonAtALobbysTableReachTheLeagueServerWithAName) {
   game->recordHand();
   ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));
   frames(2);
-  const auto requests = peer.requests();
-  ASSERT_EQ(requests.size(), 1u);
-  Message request(requests[0]);
+  // Besides the lobby's start-up request, one points report.
+  std::vector<Bytes> reports;
+  for (const Bytes& r : peer.requests()) {
+    if (Message(r).read2Bytes() == protocol::UPDATE_USER_POINTS2) reports.push_back(r);
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  Message request(reports[0]);
   EXPECT_EQ(request.read2Bytes(), protocol::UPDATE_USER_POINTS2);
   const auto record = protocol::decodePointsRecord(request.readBytes(), Networking::DAEDALUS_KEY());
   ASSERT_TRUE(record);

@@ -62,7 +62,9 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   ASSERT_TRUE(tap("Rankings"));
   frames(2);
   ASSERT_EQ(scene(), RankingsScreen::SCENE);
-  EXPECT_EQ(text("Standings"), RankingsScreen::NOT_LOADED);
+  // Nothing held yet: on its way, or offline once the request has failed.
+  const std::string standings = text("Standings");
+  EXPECT_TRUE(standings == RankingsScreen::LOADING || standings == LeagueRanking::OFFLINE_TEXT) << standings;
   tapClose();
   // The last hands and the statistics are screens of the stack too; BACK
   // and Esc go back one.
@@ -90,7 +92,7 @@ TEST_F(MenusTest, RankingsSayTheLeagueNeedsAUsername) {
   ASSERT_EQ(scene(), RankingsScreen::SCENE);
   EXPECT_EQ(text("Title"), "Rankings");
   EXPECT_EQ(text("Standings"),
-            "Your league standings appear here once you have a league username.\n\nThe league's sign-up is not part of this build yet.");
+            "Your league standings appear here once you have a league username.\n\nJoin a League from the lobby to get one.");
 }
 
 TEST_F(MenusTest, TheOptionsAreStoredAndShownChosen) {
