@@ -14,6 +14,7 @@
 #include "engine/PlayerStats.h"
 #include "league/PanelFixture.h"
 #include "league/protocol/LeagueProtocol.h"
+#include "lobby/Bankroll.h"
 #include "lobby/GameStartup.h"
 #include "platform/Prefs.h"
 #include "util/StringUtils.h"
@@ -104,12 +105,7 @@ class LeagueE2E : public test::PanelTest, public ::testing::WithParamInterface<s
 };
 
 TEST_P(LeagueE2E, AWholeLeagueFromSignupToTheNextLeague) {
-  int64_t paid = 0;
-  int payments = 0;
-  LeagueSummary::payReward = [&](int64_t chips) {
-    paid += chips;
-    ++payments;
-  };
+  const int64_t bankrollAtStart = Bankroll::ReturnBankroll();
   ASSERT_EQ(server->service().createUser("device-rival", "Rival"), server::LeagueService::Outcome::Ok);
 
   // The introduction, the signup and a taken name.
@@ -168,8 +164,9 @@ TEST_P(LeagueE2E, AWholeLeagueFromSignupToTheNextLeague) {
             "You've won " + StringUtils::NumericAbbreviation(reward) + " chips and moved up to the next League!");
   panel().LeagueEndedButton();
   panel().LeagueEndedButton();
-  EXPECT_EQ(paid, reward);
-  EXPECT_EQ(payments, 1);
+  // Into the bankroll once, saved with the cleared reward.
+  EXPECT_EQ(Bankroll::ReturnBankroll(), bankrollAtStart + reward);
+  EXPECT_EQ(prefs->GetInt("LEAGUE_CHIPS_WON"), 0);
   const std::string nextTitle = LeagueNames::TITLES[static_cast<size_t>(LeagueNames::IndexOf(firstTitle) + 1)];
   EXPECT_EQ(prefs->GetString("LEAGUE"), nextTitle);
   ASSERT_TRUE(wait([&] { return panel().StateName() == "live"; }));
@@ -178,6 +175,31 @@ TEST_P(LeagueE2E, AWholeLeagueFromSignupToTheNextLeague) {
   // The new league starts her from nothing again.
   EXPECT_EQ(panel().heroPoints->text, "0 points");
   EXPECT_EQ(ui->alerts.size(), 1U);
+
+  // Another game that knows her username, as every league mate does, but not her secret:
+  // it can neither rename her nor post points for her, and it only goes offline, quietly.
+  const std::string secret = prefs->GetString(Networking::SECRET_PREF);
+  ASSERT_FALSE(secret.empty());
+  prefs->DeleteKey(Networking::SECRET_PREF);
+  auto account = [&] {
+    const auto rows = db->acquire()->query("SELECT display_name, points_total FROM users WHERE username = 'Hero Player'");
+    return std::make_pair(rows.at(0).text(0), rows.at(0).integer(1));
+  };
+  const auto before = account();
+  EXPECT_EQ(before.second, wonChips + 5000000);
+  LeagueSignup* form = LeagueSignup::OpenChangeNameForm(Scenes::FindRoot("Lobby"));
+  ASSERT_NE(form, nullptr);
+  form->enteredUsername->SetText("Mallory");
+  form->ChangeName();
+  Game::SetTableBlinds(1);
+  PlayerStats::AddToLeaguePoints(90000000);
+  settleAll();
+  EXPECT_EQ(account(), before);
+  ASSERT_TRUE(wait([&] { return panel().StateName() == "offline"; }, 3));
+  EXPECT_EQ(ui->alerts.size(), 1U);
+  // Her own game, with the secret, goes on.
+  prefs->SetString(Networking::SECRET_PREF, secret);
+  ASSERT_TRUE(wait([&] { return panel().StateName() == "live"; }, 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LeagueE2E, ::testing::Values("sqlite", "postgresql"));
