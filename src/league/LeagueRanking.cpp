@@ -96,7 +96,8 @@ void LeagueRanking::Awake() {
   singleton = this;
   state.statsUpdatePending = false;
   show(leagueInfo, false);
-  if (waitIndicator != nullptr) waitIndicator->AddWaiter();
+  // A later visit draws the standings held at once: no spinner over them.
+  if (waitIndicator != nullptr && !state.leagueStats) waitIndicator->AddWaiter();
 }
 
 void LeagueRanking::OnDestroy() {

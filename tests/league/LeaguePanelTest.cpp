@@ -5,10 +5,12 @@
 
 #include "PanelFixture.h"
 #include "league/protocol/LeagueProtocol.h"
+#include "platform/AppFocus.h"
 #include "platform/Prefs.h"
 #include "ui/Cursor.h"
 #include "ui/CustomScroller.h"
 #include "ui/Iris.h"
+#include "ui/WaitIndicator.h"
 
 namespace lumi {
 namespace {
@@ -414,6 +416,29 @@ TEST_F(PanelRules, AnUnpaidRewardWaitsForTheBankroll) {
   LeagueSummary::LeagueHasPossiblyEnded0();
   EXPECT_EQ(paid, 700);
   EXPECT_EQ(prefs->GetInt("LEAGUE_CHIPS_WON"), 0);
+}
+
+TEST_F(PanelRules, ComingBackToTheForegroundAsksForStandingsAtOnce) {
+  reply(0, {{"Amy", 500}});
+  frames(1);
+  const int sent = LeagueRanking::state.statsRequests;
+  frames(3);
+  EXPECT_EQ(LeagueRanking::state.statsRequests, sent);
+  AppFocus::Changed(false);
+  AppFocus::Changed(true);
+  frames(1);
+  EXPECT_EQ(LeagueRanking::state.statsRequests, sent + 1);
+}
+
+TEST_F(PanelRules, ALaterVisitDrawsTheStandingsHeldWithoutASpinner) {
+  points(100);
+  reply(0, {{"Amy", 500}});
+  EXPECT_FALSE(panel().waitIndicator->Showing());
+  openLobby();
+  frames(1);
+  EXPECT_EQ(panel().StateName(), "live");
+  EXPECT_EQ(panel().nameAbove->text, "Amy");
+  EXPECT_FALSE(panel().waitIndicator->Showing());
 }
 
 TEST_F(PanelRules, AlertsReachTheOneAlertExactly) {
