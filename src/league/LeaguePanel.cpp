@@ -133,7 +133,7 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
   p->waitIndicator = WaitIndicator::Make(bar, {0.5f, 0.5f}, {0, 0}, 70);
 
   p->offlineMessage = Box(area, "offlineMessage", {0.5f, 0.5f}, {0, 0}, {width, BAR_HEIGHT}, PANEL, EDGE);
-  Label(p->offlineMessage, "Text", {0.5f, 0.5f}, {0, 0}, {640, 200}, OFFLINE_TEXT, 30, WHITE);
+  Label(p->offlineMessage, "Text", {0.5f, 0.5f}, {0, 0}, {width - 40, 200}, OFFLINE_TEXT, 40, WHITE);
   onClick(p->offlineMessage, [] {});
   p->offlineMessage->SetActive(false);
 
