@@ -3,6 +3,7 @@
 // offers and messages of a lobby start, and the table the command line asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -433,7 +434,7 @@ TEST_F(LobbyTest, DoubledLeaguePointsReachTheServerInThePointsRecord) {
   EXPECT_TRUE(shown("LeagueDoubled"));
   ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));
   frames(2);
-  // The win's report, then the doubled total's.
+  // The win's report and the doubled total's (each request has a thread of its own: any order).
   std::vector<int64_t> totals;
   for (const Bytes& r : peer.requests()) {
     Message request(r);
@@ -443,6 +444,7 @@ TEST_F(LobbyTest, DoubledLeaguePointsReachTheServerInThePointsRecord) {
     EXPECT_EQ(record->username, "heroine");
     totals.push_back(record->total);
   }
+  std::sort(totals.begin(), totals.end());
   EXPECT_EQ(totals, (std::vector<int64_t>{700, 1400}));
 }
 
