@@ -155,6 +155,8 @@ TEST_F(ScreensPicture, TheLobbysLeagueBarWithItsNeighbours) {
   m.writeBytes(protocol::encodeStandings(s));
   Message reply(m.returnBytes());
   LeagueRanking::SyncStats0(reply);
+  // Just answered: no request goes out while the picture is taken.
+  LeagueRanking::state.lastStatsUpdateTime = Util::NowInSeconds();
   show(Tables::SCENE);
   everyLabelFits();
   EXPECT_EQ(text("rankText"), "2nd");
