@@ -164,8 +164,10 @@ void LeagueRanking::startOnce() {
     setInt("LEAGUE_END_TIME", 0);
     CreateNewLeague();
   }
-  // A later visit draws what is held at once.
+  // A later visit draws what is held at once, and a result not yet
+  // acknowledged comes up again on the new views.
   if (state.leagueStats) state.leagueStatsUpdated = true;
+  if (LeagueSummary::leagueHasEnded) LeagueEnded();
 }
 
 void LeagueRanking::Update(float dt) {

@@ -392,6 +392,24 @@ TEST_F(PanelRules, AnEndPassedWhileHiddenShowsWhenThePanelIsShownAgain) {
   EXPECT_EQ(panel().StateName(), "ended");
 }
 
+TEST_F(PanelRules, AResultLeftUpWhileAtATableIsStillThereOnReturn) {
+  int payments = 0;
+  LeagueSummary::payReward = [&](int64_t) { ++payments; };
+  points(100);
+  reply(0, {{"Amy", 5}}, false, "Amateur\nLeague Mid", 20);
+  advance(30);
+  frames(1);
+  ASSERT_EQ(panel().StateName(), "ended");
+  // Off to a table and back: the lobby's screen is built anew.
+  openLobby();
+  frames(1);
+  EXPECT_EQ(panel().StateName(), "ended");
+  EXPECT_EQ(panel().leagueEndedInfo3->text, "You've won 1000 chips and moved up to the next League!");
+  panel().LeagueEndedButton();
+  EXPECT_EQ(payments, 1);
+  EXPECT_EQ(prefs->GetString("LEAGUE"), "Amateur\nLeague High");
+}
+
 TEST_F(PanelRules, OpeningTheTableWithNoStandingsHeldRunsTheEndStep) {
   // While a new league is being made the standings are dropped each frame.
   reply(0, {{"Amy", 500}});
