@@ -19,7 +19,7 @@ using namespace widgets;
 
 constexpr Color PANEL{0.05f, 0.09f, 0.16f, 0.92f};
 constexpr Color EDGE{0.93f, 0.78f, 0.35f, 1};
-constexpr Color SCREEN{0.02f, 0.04f, 0.08f, 0.96f};
+constexpr Color SCREEN{0.02f, 0.04f, 0.08f, 1};
 constexpr Color ROW{1, 1, 1, 1};
 
 // The standings table's rows, made as they scroll into view from the panel's rows.
@@ -58,6 +58,25 @@ class SummaryContent : public CustomScrollerContent {
     set("reward", row.reward);
     if (SceneObject* o = cell->Find("background")) {
       o->Get<Sprite>()->color = row.isUser ? Color{0.93f, 0.78f, 0.35f, 0.37f} : Color{1, 1, 1, 0.24f};
+    }
+  }
+};
+
+// Chips falling down the league-ended screen while it shows, each back at the
+// top once it has left the bottom.
+class FallingChips : public ComponentOf<FallingChips> {
+ public:
+  static constexpr float SPEED = 260, TOP = 700, BOTTOM = -700;
+  void Update(float dt) override {
+    int i = 0;
+    for (const auto& chip : object()->children()) {
+      auto* rect = chip->Get<RectTransform>();
+      if (rect == nullptr) continue;
+      Vec2 at = rect->AnchoredPosition();
+      at.y -= SPEED * dt * (1.0f + 0.15f * static_cast<float>(i++ % 3));
+      if (at.y < BOTTOM) at.y += TOP - BOTTOM;
+      rect->SetAnchoredPosition(at);
+      chip->localEulerAngles.z += 90 * dt;
     }
   }
 };
@@ -177,11 +196,16 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
   });
 
   p->leagueEndedCanvas = screen(root, "leagueEndedCanvas");
-  p->fallingChips = Element(p->leagueEndedCanvas, "fallingChips", {0.5f, 1}, {0, -180}, {720, 200});
-  for (int i = 0; i < 7; ++i) {
-    Element(p->fallingChips, "Chip", {0, 0.5f}, {60.0f + 100.0f * static_cast<float>(i), (i % 2) * 40.0f}, {70, 70})
-        ->Add<Sprite>(TablePictures::ChipResource(TablePictures::ChipName(i % 2 == 0 ? 100 : 500, false)));
+  p->fallingChips = Element(p->leagueEndedCanvas, "fallingChips", {0.5f, 0.5f}, {0, 0}, {720, 1280});
+  for (int i = 0; i < 14; ++i) {
+    SceneObject* chip = Element(p->fallingChips, "Chip", {0.5f, 0.5f},
+                                {-315.0f + 48.0f * static_cast<float>(i), 640.0f - 97.0f * static_cast<float>((i * 5) % 14)}, {64, 64});
+    auto* sprite = chip->Add<Sprite>(TablePictures::ChipResource(TablePictures::ChipName(i % 2 == 0 ? 100 : 500, false)));
+    sprite->raycastTarget = false;
+    // Behind the words, not over them.
+    sprite->color.a = 0.5f;
   }
+  p->fallingChips->Add<FallingChips>();
   p->leagueEndedInfo1 = Label(p->leagueEndedCanvas, "leagueEndedInfo1", {0.5f, 0.5f}, {0, 250}, {640, 100}, "", 40, GOLD, true);
   p->leagueEndedInfo2 = Label(p->leagueEndedCanvas, "leagueEndedInfo2", {0.5f, 0.5f}, {0, 100}, {640, 100}, "", 32, WHITE);
   p->leagueEndedInfo3 = Label(p->leagueEndedCanvas, "leagueEndedInfo3", {0.5f, 0.5f}, {0, -60}, {640, 160}, "", 32, WHITE);
