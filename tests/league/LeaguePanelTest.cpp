@@ -325,6 +325,11 @@ TEST_F(PanelRules, TheEndOfALeaguePaysOnceAndMovesUp) {
   EXPECT_EQ(text(panel().leagueEndedInfo3), "You've won 25.0k chips and moved up to the next League!");
   EXPECT_EQ(text(panel().leagueEndedOKButton), "Cool!");
   EXPECT_TRUE(shown(panel().fallingChips));
+  // The chips fall.
+  SceneObject* chip = panel().fallingChips->child(0);
+  const float top = chip->Get<RectTransform>()->AnchoredPosition().y;
+  frames(10);
+  EXPECT_LT(chip->Get<RectTransform>()->AnchoredPosition().y, top);
   EXPECT_EQ(prefs->GetInt("LEAGUE_CHIPS_WON"), 25000);
   // Nothing more is asked for while the result shows.
   const int sent = LeagueRanking::state.statsRequests;
