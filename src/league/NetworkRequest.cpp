@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <thread>
 
 #include "league/NetworkTools.h"
@@ -77,8 +78,27 @@ void NetworkRequest::SendMessageToRandomServer(MessageCallback messageCallback, 
                       args, port);
 }
 
+namespace {
+// A request thread still running when the process ends would touch the
+// frame loop, the settings and the log while their statics are destroyed.
+// Registered after those exist, so it runs before their destructors: the
+// process waits (bounded) for the threads first.
+constexpr int EXIT_WAIT_MS = 3000;
+void waitForRequestsAtExit() {
+  static const bool registered = [] {
+    FrameLoop::Main();
+    (void)timeoutSetting("league.connect_timeout_ms", NetworkRequest::DEFAULT_CONNECT_TIMEOUT_MS);
+    (void)timeoutSetting("league.read_timeout_ms", NetworkRequest::DEFAULT_READ_TIMEOUT_MS);
+    logging::debug("league requests: the process waits for them at exit");
+    return std::atexit([] { NetworkRequest::WaitForIdle(EXIT_WAIT_MS); }) == 0;
+  }();
+  (void)registered;
+}
+}  // namespace
+
 void NetworkRequest::SendMessageToServer(const std::string& server, MessageCallback messageCallback,
                                          ErrorCallback errorCallbackOnNoConnected, const Message& args, int port) {
+  waitForRequestsAtExit();
   SceneObject* object = Scenes::CreateRoot(server);
   auto* request = object->Add<NetworkRequest>();
   request->messageCallback = std::move(messageCallback);

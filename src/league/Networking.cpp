@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/AppConfig.h"
+#include "league/LeagueRanking.h"
 #include "league/NetworkTools.h"
 #include "league/protocol/Daedalus.h"
 #include "platform/Prefs.h"
@@ -101,8 +102,9 @@ void AlertNetworkingUi::RemoveSignupWaiter() {
   if (signupWaiter != nullptr) signupWaiter->RemoveWaiter();
 }
 
-// The league screens that follow a signup are not built yet; nothing to change.
-void AlertNetworkingUi::UserCreated() { logging::debug("league user created"); }
+void AlertNetworkingUi::UserCreated() {
+  if (LeagueRanking::singleton != nullptr) LeagueRanking::singleton->UserCreated();
+}
 
 std::shared_ptr<NetworkingUi> Networking::SetUi(std::shared_ptr<NetworkingUi> ui) {
   if (!ui) ui = std::make_shared<AlertNetworkingUi>();

@@ -3,7 +3,9 @@
 #include "ai/AIData.h"
 #include "engine/AppConfig.h"
 #include "engine/PlayerStats.h"
+#include "league/LeagueSummary.h"
 #include "league/Networking.h"
+#include "lobby/Bankroll.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/Tables.h"
 #include "platform/AppServices.h"
@@ -27,6 +29,12 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { Ga
 
 void GameStartup::Start0() {
   PlayerStats::Load();
+  PushManager::Start();
+  // A league's reward goes into the bankroll without an alert, then counts up.
+  LeagueSummary::payReward = [](int64_t chips) {
+    Bankroll::AddChips(chips, false);
+    Bankroll::AnimateBankroll();
+  };
   PlayerStats::sendLeaguePoints = [](int64_t total) {
     // Only a hero with a league name has a total the servers can take.
     if (!Networking::username.empty()) Networking::UpdateUserPoints(total);

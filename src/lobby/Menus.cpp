@@ -1,5 +1,8 @@
 #include "lobby/Menus.h"
 
+#include <exception>
+
+#include "league/LeagueSignup.h"
 #include "league/Networking.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/SceneSwitcher.h"
@@ -8,6 +11,7 @@
 #include "platform/Util.h"
 #include "review/LastHandsScreen.h"
 #include "review/StatisticsScreen.h"
+#include "ui/CustomScroller.h"
 #include "ui/RedCloseBox.h"
 #include "ui/Widgets.h"
 #include "util/Log.h"
@@ -35,9 +39,9 @@ void Menu::Update(float /*dt*/) {
 }
 
 void Menu::ChangeLeagueName() {
-  if (Networking::username.empty()) return;
-  // The league screen with its name-change panel belongs to the league.
-  logging::info("the league name is changed on the league screen, which is not part of this build yet");
+  if (Networking::username.empty() || object() == nullptr) return;
+  SceneObject* canvas = object()->FindDeep("Canvas");
+  LeagueSignup::OpenChangeNameForm(canvas != nullptr ? canvas : object());
 }
 
 void Menu::Build() {
@@ -133,14 +137,47 @@ void OptionsScreen::Build(const std::string& scene, const std::vector<OptionRow>
 // ---- Rankings ----
 
 void RankingsScreen::Start() {
-  if (text == nullptr) return;
-  text->text = Networking::username.empty() ? NO_USERNAME : NOT_LOADED;
+  if (Networking::username.empty()) {
+    if (text != nullptr) text->text = NO_USERNAME;
+    if (list != nullptr) list->object()->SetActive(false);
+    return;
+  }
+  refresh();
+  // What is held may be old: ask at once (the reply also reaches the lobby's bar).
+  if (!LeagueRanking::state.usingFrozenData) LeagueRanking::UpdateStats();
+}
+
+void RankingsScreen::Update(float /*dt*/) {
+  if (Networking::username.empty()) return;
+  if (LeagueRanking::state.statsVersion != shownVersion_) refresh();
+  if (!LeagueRanking::state.leagueStats && text != nullptr)
+    text->text = LeagueRanking::state.offline ? LeagueRanking::OFFLINE_TEXT : LOADING;
+  const bool due = Util::NowInSeconds() - LeagueRanking::state.lastStatsUpdateTime > LeagueRanking::STATS_INTERVAL_SECONDS;
+  if (due && !LeagueRanking::state.usingFrozenData && !LeagueRanking::state.creatingNewLeague) LeagueRanking::UpdateStats();
+}
+
+void RankingsScreen::refresh() {
+  shownVersion_ = LeagueRanking::state.statsVersion;
+  const bool held = LeagueRanking::state.leagueStats.has_value();
+  if (text != nullptr) text->object()->SetActive(!held);
+  if (list != nullptr) list->object()->SetActive(held);
+  if (!held) return;
+  try {
+    rows = LeagueRanking::SummaryRows(*LeagueRanking::state.leagueStats);
+  } catch (const std::exception& e) {
+    Util::Log(std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username + "#\n" + e.what());
+    return;
+  }
+  if (league != nullptr) league->text = LeagueRanking::SummaryTitle();
+  if (list != nullptr && list->contentGenerator != nullptr) list->contentGenerator->UpdateScrollerContent();
 }
 
 void RankingsScreen::Build() {
   SceneObject* canvas = titled(SCENE, "Rankings");
   auto* screen = canvas->parent()->Add<RankingsScreen>();
+  screen->league = widgets::Label(canvas, "League", {0.5f, 1}, {0, -150}, {600, 60}, "", 34, GOLD, true);
   screen->text = widgets::Label(canvas, "Standings", {0.5f, 0.5f}, {0, 100}, {600, 400}, "", 30, WHITE);
+  screen->list = LeagueRanking::BuildStandingsList(canvas, {0.5f, 1}, {0, -690}, {640, 1000}, &screen->rows);
 }
 
 void Menus::Register() {

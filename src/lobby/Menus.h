@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "league/LeagueRanking.h"
 #include "platform/Components.h"
 
 namespace lumi {
@@ -49,13 +50,20 @@ class RankingsScreen : public ComponentOf<RankingsScreen> {
  public:
   static constexpr const char* SCENE = "Rankings";
   static constexpr const char* NO_USERNAME =
-      "Your league standings appear here once you have a league username.\n\nThe league's sign-up is not part of this build yet.";
-  // With a username: the standings come with the league screens.
-  static constexpr const char* NOT_LOADED =
-      "Your league's standings are not loaded: the league screens are not part of this build yet.";
+      "Your league standings appear here once you have a league username.\n\nJoin a League from the lobby to get one.";
+  static constexpr const char* LOADING = "Loading your league's standings...";
+  // The league's title and the standings held, refreshed as they come.
   TextLabel* text = nullptr;
+  TextLabel* league = nullptr;
+  CustomScroller* list = nullptr;
+  std::vector<LeagueRanking::SummaryRow> rows;
   void Start() override;
+  void Update(float dt) override;
   static void Build();
+
+ private:
+  void refresh();
+  int shownVersion_ = -1;
 };
 
 class Menus {

@@ -11,6 +11,7 @@
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
 #include "engine/PlayerStats.h"
+#include "league/LeagueRanking.h"
 #include "league/Networking.h"
 #include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
@@ -156,6 +157,8 @@ void TablesHost::viewAd(int reason) {
   AdManager::ViewAd(reason);
 }
 
+void TablesHost::hideLeagueRanking() { LeagueRanking::HideLeagueRanking(); }
+
 void TablesHost::promptToDoubleLeaguePoints() { Tables::promptToDoubleLeaguePoints = true; }
 
 std::optional<std::string> TablesHost::leagueUsername() const {
@@ -294,6 +297,7 @@ void Tables::Start() {
   singleton = this;
   StartLobby();
   if (AppConfig::usingClassic()) {
+    LeagueRanking::ShowLeagueRanking();
     Prefs& prefs = Prefs::Current();
     if (NumCookies() == 0 && prefs.GetInt(JUST_OUT_OF_COOKIES, 0) == 0) {
       prefs.SetInt(JUST_OUT_OF_COOKIES, 1);
@@ -441,8 +445,9 @@ void Tables::Build() {
 
   for (int t = 0; t < NUM_TABLES; ++t) {
     const float x = t % 2 == 0 ? -175.0f : 175.0f;
-    const float y = -330.0f - 230.0f * static_cast<float>(t / 2);
-    SceneObject* card = Box(canvas, "Table" + std::to_string(t), {0.5f, 1}, {x, y}, {330, 210}, cloth(t, 0.8f),
+    // Below the league's bar.
+    const float y = -425.0f - 195.0f * static_cast<float>(t / 2);
+    SceneObject* card = Box(canvas, "Table" + std::to_string(t), {0.5f, 1}, {x, y}, {330, 180}, cloth(t, 0.8f),
                             {1, 0.86f, 0.42f, 0.85f}, 4);
     // Grandma's name leaves room for her cookie in the corner.
     TextLabel* name = t == 0 ? Label(card, "Name", {0.5f, 0.5f}, {26, 62}, {252, 48}, "Grandma's Table", 30, WHITE, true)
@@ -482,6 +487,9 @@ void Tables::Build() {
                      [] { SceneSwitcher::OpenRankings(); });
   lobbyui::TapButton(canvas, "Menu", "buttons/button_new_hand", {0.5f, 0}, {232, 82}, {214, 84}, "MENU",
                      [] { SceneSwitcher::OpenMenu(); });
+
+  // The league: its bar between the bankroll and the tables, its screens over the lobby.
+  LeagueRanking::Build(canvas, -158, -330);
 
   lobby->adForCookiesAlert = lobbyui::Panel(
       canvas, "AdForCookies", "Out of Cookies",

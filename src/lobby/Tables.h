@@ -44,7 +44,7 @@ class TablesHost : public TableHost {
   void offerCookieAd() override;
   void showLobbyAlert(const std::string& text, bool reloadLobby) override;
   void pushGameBoard() override;
-  void hideLeagueRanking() override {}
+  void hideLeagueRanking() override;
   void viewAd(int reason) override;
   void promptToDoubleLeaguePoints() override;
   std::optional<std::string> leagueUsername() const override;

@@ -3,6 +3,7 @@
 // offers and messages of a lobby start, and the table the command line asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -385,14 +386,66 @@ TEST_F(LobbyTest, PointsWonAtALobbysTableReachTheLeagueServerWithAName) {
   game->recordHand();
   ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));
   frames(2);
-  const auto requests = peer.requests();
-  ASSERT_EQ(requests.size(), 1u);
-  Message request(requests[0]);
+  // Besides the lobby's start-up request, one points report.
+  std::vector<Bytes> reports;
+  for (const Bytes& r : peer.requests()) {
+    if (Message(r).read2Bytes() == protocol::UPDATE_USER_POINTS2) reports.push_back(r);
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  Message request(reports[0]);
   EXPECT_EQ(request.read2Bytes(), protocol::UPDATE_USER_POINTS2);
   const auto record = protocol::decodePointsRecord(request.readBytes(), Networking::DAEDALUS_KEY());
   ASSERT_TRUE(record);
   EXPECT_EQ(record->username, "heroine");
   EXPECT_EQ(record->total, 120);
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(LobbyTest, DoubledLeaguePointsReachTheServerInThePointsRecord) {
+  test::FakePeer peer(test::FakePeer::Replying(protocol::SUCCESS));
+  NetworkTools::SetServers({peer.address()});
+  Settings::Override(LocalRewardedAds::LOAD_SECONDS, "0");
+  Settings::Override(LocalRewardedAds::FILL_PERCENT, "100");
+  Settings::Override(LocalRewardedAds::AD_SECONDS, "3");
+  GameStartup::Start0();
+  openLobby();
+  frames(60);
+  Networking::username = "heroine";
+  sitAt(1);
+  Game* game = Game::singleton;
+  game->playerJustWon = true;
+  game->nonHeroChipsOnTable = 700;
+  game->recordHand();
+  leave();
+  ASSERT_TRUE(shown("AdForLeague"));
+  ASSERT_TRUE(tap(find("AdForLeague")->FindDeep("Button0")));
+  frames(2);
+  SceneObject* ad = Scenes::FindRoot(LocalRewardedAds::PANEL);
+  ASSERT_NE(ad, nullptr);
+  frames(4 * 60);
+  ASSERT_TRUE(tap(ad->FindDeep("Close")));
+  frames(60);
+  EXPECT_EQ(PlayerStats::currentLeaguePoints(), 1400);
+  EXPECT_TRUE(shown("LeagueDoubled"));
+  ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));
+  frames(2);
+  // The win's report and the doubled total's (each request has a thread of its own: any order).
+  std::vector<int64_t> totals;
+  for (const Bytes& r : peer.requests()) {
+    Message request(r);
+    if (request.read2Bytes() != protocol::UPDATE_USER_POINTS2) continue;
+    const auto record = protocol::decodePointsRecord(request.readBytes(), Networking::DAEDALUS_KEY());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->username, "heroine");
+    totals.push_back(record->total);
+  }
+  std::sort(totals.begin(), totals.end());
+  EXPECT_EQ(totals, (std::vector<int64_t>{700, 1400}));
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include "LobbyFixture.h"
 #include "animation/CustomAnimation.h"
+#include "league/LeagueRanking.h"
+#include "league/LeagueSignup.h"
 #include "league/Networking.h"
+#include "league/protocol/LeagueProtocol.h"
+#include "ui/TextEntryBox.h"
 #include "platform/Keys.h"
 #include "table/Opponent.h"
 #include "table/Sounds.h"
@@ -62,7 +66,9 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   ASSERT_TRUE(tap("Rankings"));
   frames(2);
   ASSERT_EQ(scene(), RankingsScreen::SCENE);
-  EXPECT_EQ(text("Standings"), RankingsScreen::NOT_LOADED);
+  // Nothing held yet: on its way, or offline once the request has failed.
+  const std::string standings = text("Standings");
+  EXPECT_TRUE(standings == RankingsScreen::LOADING || standings == LeagueRanking::OFFLINE_TEXT) << standings;
   tapClose();
   // The last hands and the statistics are screens of the stack too; BACK
   // and Esc go back one.
@@ -90,7 +96,7 @@ TEST_F(MenusTest, RankingsSayTheLeagueNeedsAUsername) {
   ASSERT_EQ(scene(), RankingsScreen::SCENE);
   EXPECT_EQ(text("Title"), "Rankings");
   EXPECT_EQ(text("Standings"),
-            "Your league standings appear here once you have a league username.\n\nThe league's sign-up is not part of this build yet.");
+            "Your league standings appear here once you have a league username.\n\nJoin a League from the lobby to get one.");
 }
 
 TEST_F(MenusTest, TheOptionsAreStoredAndShownChosen) {
@@ -161,6 +167,78 @@ TEST_F(MenusTest, TheNextTableTakesTheOptions) {
   EXPECT_TRUE(Sounds::noSound);
   ASSERT_FALSE(levels.empty());
   EXPECT_EQ(levels.back(), 1);
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+class MenusLeagueTest : public MenusTest {
+ protected:
+  void SetUp() override {
+    MenusTest::SetUp();
+    prefs->SetString("USERNAME", "heroine");
+    Networking::username = "heroine";
+  }
+  // The standings as a reply brings them.
+  void standings(const std::vector<std::pair<std::string, int64_t>>& rows) {
+    protocol::Standings s;
+    s.title = "Pro\nLeague Low";
+    s.secondsLeft = 600;
+    for (const auto& [name, points] : rows) s.rows.push_back({0, name, points});
+    Message m;
+    m.writeByte(Networking::SUCCESS);
+    m.writeBytes(protocol::encodeStandings(s));
+    Message reply(m.returnBytes());
+    LeagueRanking::SyncStats0(reply);
+    prefs->SetString("LEAGUE", s.title);
+  }
+  std::string cell(int row, const char* label) {
+    SceneObject* c = find("leagueSummaries")->FindDeep(std::to_string(row));
+    return c != nullptr ? c->Find(label)->Get<TextLabel>()->text : "(no cell)";
+  }
+};
+
+TEST_F(MenusLeagueTest, RankingsListTheStandingsHeldAndRedrawWhenNewOnesCome) {
+  prefs->SetString("UserPointsLong", "300");
+  standings({{"Amy", 900}, {"Bob", 100}});
+  openLobby();
+  ASSERT_TRUE(tap("Rankings"));
+  frames(3);
+  ASSERT_EQ(scene(), RankingsScreen::SCENE);
+  EXPECT_EQ(text("League"), "Pro Low Rankings");
+  EXPECT_FALSE(shown("Standings"));
+  EXPECT_EQ(cell(0, "user"), "Amy");
+  EXPECT_EQ(cell(1, "user"), "heroine (you)");
+  EXPECT_EQ(cell(1, "reward"), "25.0k");
+  EXPECT_EQ(cell(2, "points"), "100");
+  EXPECT_EQ(cell(3, "place"), "");
+  standings({{"Amy", 900}, {"Bob", 5000}});
+  frames(2);
+  EXPECT_EQ(cell(0, "user"), "Bob");
+}
+
+TEST_F(MenusLeagueTest, TheMenuChangesTheLeagueNameInAFormOfItsOwn) {
+  openLobby();
+  ASSERT_TRUE(tap("Menu"));
+  frames(2);
+  ASSERT_TRUE(tap("ChangeLeagueName"));
+  frames(2);
+  ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
+  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas->Root()->name, Menu::SCENE);
+  LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas->GetInChildren<LeagueSignup>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->changeName);
+  EXPECT_EQ(form->enteredUsername->EnteredText(), "heroine");
+  form->enteredUsername->SetText("Queen of Hearts");
+  ASSERT_TRUE(tap(find("ChangeNameForm")->FindDeep("Accept")));
+  frames(2);
+  EXPECT_EQ(prefs->GetString("NEW_USERNAME"), "Queen of Hearts");
+  EXPECT_EQ(Networking::username, "heroine");
+  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas, nullptr);
+  EXPECT_EQ(scene(), Menu::SCENE);
 }
 
 }  // namespace

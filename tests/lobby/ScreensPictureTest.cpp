@@ -8,9 +8,13 @@
 #include <cstring>
 
 #include "LobbyFixture.h"
+#include "league/LeagueRanking.h"
+#include "league/Networking.h"
+#include "league/protocol/LeagueProtocol.h"
 #include "lobby/LobbyWidgets.h"
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
+#include "platform/Util.h"
 #include "support/RenderedScreen.h"
 
 namespace lumi {
@@ -129,6 +133,68 @@ TEST_F(ScreensPicture, StartUp) {
   show(GameStartup::SCENE);
   EXPECT_EQ(text("Title"), "Lumivale Poker");
   EXPECT_GT(share("Title", 120, 15, gold), 0.1);
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+TEST_F(ScreensPicture, TheLobbysLeagueBarWithItsNeighbours) {
+  Util::VariableSeenFirstTime("LEAGUE_INTRO");
+  Util::VariableSeenFirstTime("new poker servers_7");
+  prefs->SetString("USERNAME", "heroine");
+  prefs->SetString("UserPointsLong", "500");
+  protocol::Standings s;
+  s.title = "Amateur\nLeague Mid";
+  s.secondsLeft = 3 * 86400;
+  s.rows = {{0, "Amy", 800}, {0, "bob", 100}};
+  Message m;
+  m.writeByte(Networking::SUCCESS);
+  m.writeBytes(protocol::encodeStandings(s));
+  Message reply(m.returnBytes());
+  LeagueRanking::SyncStats0(reply);
+  // Just answered: no request goes out while the picture is taken.
+  LeagueRanking::state.lastStatsUpdateTime = Util::NowInSeconds();
+  show(Tables::SCENE);
+  everyLabelFits();
+  EXPECT_EQ(text("rankText"), "2nd");
+  EXPECT_EQ(text("heroPoints"), "500 points");
+  EXPECT_EQ(text("nameAbove"), "Amy");
+  EXPECT_EQ(text("pointsAbove"), "+300");
+  EXPECT_EQ(text("nameBelow"), "bob");
+  EXPECT_EQ(text("initialBelow"), "b");
+  EXPECT_EQ(text("leagueTitle"), "Amateur\nLeague Mid");
+  // The bar lies between the bankroll and the first row of tables.
+  const float barY = PointerInput::Main().ScreenPositionOf(find("leagueInfoBar")).y;
+  EXPECT_GT(barY, PointerInput::Main().ScreenPositionOf(find("Bankroll")).y);
+  EXPECT_LT(barY, PointerInput::Main().ScreenPositionOf(find("Table1")).y);
+  // Each neighbour's disc in the colour its name picks, the title in gold, the rank in white.
+  for (const char* disc : {"circleAbove", "circleBelow"}) {
+    const Color want = find(disc)->Get<Sprite>()->color;
+    const SDL_Color got = at(disc, {-12, -12});
+    EXPECT_NEAR(got.r, want.r * 255, 12) << disc;
+    EXPECT_NEAR(got.g, want.g * 255, 12) << disc;
+    EXPECT_NEAR(got.b, want.b * 255, 12) << disc;
+  }
+  EXPECT_NE(find("circleAbove")->Get<Sprite>()->color, find("circleBelow")->Get<Sprite>()->color);
+  EXPECT_GT(share("leagueTitle", 60, 20, gold), 0.08);
+  EXPECT_GT(share("rankText", 40, 18, white), 0.1);
+}
+
+TEST_F(ScreensPicture, TheLeaguesIntroductionInTheBarsPlace) {
+  show(Tables::SCENE);
+  everyLabelFits();
+  SceneObject* intro = find("leagueOnboarding");
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->activeSelf());
+  EXPECT_EQ(intro->Find("Title")->Get<TextLabel>()->text, "New: Leagues!");
+  EXPECT_FALSE(find("leagueInfoBar")->activeSelf());
+  // The tables stay in view beneath it.
+  EXPECT_GT(share("Title", 100, 12, gold), 0.1);
+  const SDL_Color table1 = at("Table1", {-90, 30});
+  EXPECT_GT(table1.g, table1.r + 40);
 }
 
 }  // namespace

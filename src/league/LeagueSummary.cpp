@@ -1,0 +1,56 @@
+#include "league/LeagueSummary.h"
+
+#include "league/LeagueNames.h"
+#include "league/LeagueRanking.h"
+#include "platform/Prefs.h"
+#include "platform/ProcessState.h"
+#include "util/Log.h"
+
+namespace lumi {
+
+const std::array<int, 19> LeagueSummary::rewards = {100,   200,   300,   400,    500,    1000,   2000,    3000,    5000,    7000,
+                                                    10000, 15000, 25000, 50000, 75000, 100000, 500000, 1000000, 10000000};
+bool LeagueSummary::leagueHasEnded = false;
+std::function<void(int64_t)> LeagueSummary::payReward;
+
+namespace {
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  LeagueSummary::leagueHasEnded = false;
+  LeagueSummary::payReward = nullptr;
+});
+}  // namespace
+
+int LeagueSummary::Reward(const std::string& league, int place) {
+  const int step = LeagueNames::IndexOf(league);
+  if (step < 0 || place < 1 || place > 5) return 0;
+  // The lowest title's reward index is 4; each step up is one more.
+  const int index = step + 4 - (place - 1);
+  return rewards[static_cast<size_t>(index)];
+}
+
+void LeagueSummary::LeagueHasPossiblyEnded0() {
+  if (!leagueHasEnded) return;
+  Prefs& prefs = Prefs::Current();
+  prefs.SetInt("LEAGUE_END_TIME", 0);
+  const int64_t chips = prefs.GetInt("LEAGUE_CHIPS_WON", 0);
+  if (chips != 0 && !payReward) {
+    // Keep it owed: the next end step, once the bankroll is there, pays it.
+    logging::warning("no bankroll to pay the league reward into; it stays owed");
+  } else {
+    // Cleared unsaved: the bankroll's own save then writes the cleared reward
+    // and the paid chips together, so a crash can neither lose nor repeat it.
+    prefs.SetInt("LEAGUE_CHIPS_WON", 0);
+    if (chips != 0) payReward(chips);
+  }
+  prefs.Save();
+  const int rank = prefs.GetInt("LAST_RANK", 0);
+  if (rank < 6) {
+    LeagueNames::MoveUp();
+  } else if (rank > 20) {
+    LeagueNames::MoveDown();
+  }
+  LeagueRanking::CreateNewLeague();
+  leagueHasEnded = false;
+}
+
+}  // namespace lumi
