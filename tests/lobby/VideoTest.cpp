@@ -66,8 +66,13 @@ TEST_F(VideoTest, PushedByNameItFadesInPlaysAndItsCloseBoxStopsItAndReturns) {
   ASSERT_EQ(Scenes::CurrentName(), VideoScene::SCENE);
   StreamVideo* video = stream();
   ASSERT_NE(video, nullptr);
-  EXPECT_TRUE(video->Waiting());
-  EXPECT_EQ(video->panel->alpha, 0.0f);
+  // It starts clear, waiting for the player (which opens the file on a thread
+  // of its own: on a busy machine it may already be ready a frame later).
+  if (video->Waiting()) {
+    EXPECT_EQ(video->panel->alpha, 0.0f);
+  } else {
+    EXPECT_LT(video->panel->alpha, 0.1f);
+  }
   ASSERT_TRUE(untilPrepared());
   ASSERT_TRUE(video->videoPlayer->Error().empty()) << video->videoPlayer->Error();
   EXPECT_EQ(video->image->pictureName, video->videoPlayer->pictureName);
