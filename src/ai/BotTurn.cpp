@@ -91,4 +91,23 @@ std::vector<Range*> BotTurn::opponentRanges(const Game& game, int seat) const {
   return ranges;
 }
 
+BotTurn::Move BotTurn::chooseMove(Game& game, int seat) {
+  Move m;
+  const Decision d = decide(game, seat);
+  if (d.fromChart) {
+    auto evs = d.evs;
+    const int choice = game.choosePreflopForStateBot(seat, evs, m.target);
+    m.folds = choice == Game::PRE_FOLD;
+    m.raises = choice >= Game::PRE_RAISE_3X;
+    m.allIn = choice == Game::PRE_ALL_IN;
+  } else {
+    auto weights = d.weights;
+    const int choice = game.chooseAction(game.determineActionsStage, seat, weights, m.target);
+    m.folds = choice == Game::FOLD;
+    m.raises = choice >= Game::RAISE_3BB;
+    m.allIn = choice == Game::ALL_IN;
+  }
+  return m;
+}
+
 }  // namespace lumi

@@ -28,6 +28,14 @@ class BotTurn : public OpponentBot {
   };
   // Decides without acting (draws from the random sources as the turn does).
   static Decision decide(Game& game, int seat);
+  // The decision read as a move, for a seat the bot advises but does not play
+  // (the hero's seat of a table playing by itself): fold, raise towards
+  // target (or all in), or else call.
+  struct Move {
+    bool folds = false, raises = false, allIn = false;
+    double target = 0;
+  };
+  static Move chooseMove(Game& game, int seat);
 
   // A seat's situation just before it acts, and the action it then took, in
   // the codes of the range tables.

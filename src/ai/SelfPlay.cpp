@@ -176,18 +176,11 @@ void SelfPlay::heroTurn() {
       break;
     }
     case Player::Bot: {
-      BotTurn::Decision d = BotTurn::decide(g, 0);
-      if (d.fromChart) {
-        const int choice = g.choosePreflopForStateBot(0, d.evs, target);
-        folds = choice == Game::PRE_FOLD;
-        raises = choice >= Game::PRE_RAISE_3X;
-        allIn = choice == Game::PRE_ALL_IN;
-      } else {
-        const int choice = g.chooseAction(g.determineActionsStage, 0, d.weights, target);
-        folds = choice == Game::FOLD;
-        raises = choice >= Game::RAISE_3BB;
-        allIn = choice == Game::ALL_IN;
-      }
+      const BotTurn::Move m = BotTurn::chooseMove(g, 0);
+      folds = m.folds;
+      raises = m.raises;
+      allIn = m.allIn;
+      target = m.target;
       break;
     }
   }

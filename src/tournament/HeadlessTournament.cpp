@@ -92,20 +92,9 @@ void HeadlessTournament::heroTurn() {
   Game& g = table_->game();
   const int owed = g.callLevel - g.investmentInStage[0];
   const int stack = g.stack(0);
-  bool folds = false, raises = false, allIn = false;
-  double target = 0;
-  BotTurn::Decision d = BotTurn::decide(g, 0);
-  if (d.fromChart) {
-    const int choice = g.choosePreflopForStateBot(0, d.evs, target);
-    folds = choice == Game::PRE_FOLD;
-    raises = choice >= Game::PRE_RAISE_3X;
-    allIn = choice == Game::PRE_ALL_IN;
-  } else {
-    const int choice = g.chooseAction(g.determineActionsStage, 0, d.weights, target);
-    folds = choice == Game::FOLD;
-    raises = choice >= Game::RAISE_3BB;
-    allIn = choice == Game::ALL_IN;
-  }
+  const BotTurn::Move m = BotTurn::chooseMove(g, 0);
+  const bool folds = m.folds, raises = m.raises, allIn = m.allIn;
+  const double target = m.target;
   if (folds && owed > 0) {
     g.FoldHand();
     return;
