@@ -743,6 +743,18 @@ void Keyboard::applyChar(char32_t c) {
 }
 
 void Keyboard::Update(float dt) {
+  // A box hidden with its panel (a form closed without being destroyed)
+  // takes the keyboard with it, as a destroyed one does.
+  if (textEntryBox != nullptr && !textEntryBox->object()->ActiveInHierarchy()) {
+    if (TextEntryBox::activeBox == textEntryBox) TextEntryBox::activeBox = nullptr;
+    if (ridingBox == textEntryBox) ridingBox = nullptr;
+    textEntryBox = nullptr;
+    textToEdit = nullptr;
+    DropPendingInput();
+    TextFocus::Release(this);
+    if (object()->parent() != nullptr) object()->parent()->SetActive(false);
+    return;
+  }
   if (undeleteTimer_ > 0) {
     undeleteTimer_ -= dt;
     if (undeleteTimer_ <= 0) undeletePressed = false;

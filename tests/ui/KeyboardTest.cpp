@@ -231,6 +231,19 @@ TEST_F(TextEntryTest, AHardwareKeyboardTypesIntoTheBoxAndSilencesShortcuts) {
   KeyActions::Reset();
 }
 
+TEST_F(TextEntryTest, ABoxHiddenWithItsFormTakesTheKeyboardAway) {
+  focus(name);
+  ASSERT_EQ(kb().textEntryBox, name);
+  ASSERT_TRUE(kb().object()->ActiveInHierarchy());
+  // The form closes by hiding, not destroying, its box (a signup that took).
+  name->object()->parent()->SetActive(false);
+  frames(2);
+  EXPECT_EQ(kb().textEntryBox, nullptr);
+  EXPECT_EQ(TextEntryBox::activeBox, nullptr);
+  EXPECT_FALSE(kb().object()->ActiveInHierarchy());
+  EXPECT_FALSE(TextFocus::Active());
+}
+
 TEST_F(TextEntryTest, TapsAndTheHandlePlaceTheCursor) {
   focus(note);
   kb().SetTextForActiveBoxAndMoveCursorToEnd("first line\nsecond line");
