@@ -132,7 +132,9 @@ TEST(CrashTest, KilledAtAnyMomentTheGameNeitherLosesNorDoublesTheBankroll) {
   std::mt19937 random(seed);
   SCOPED_TRACE("seed " + std::to_string(seed));
   // The lobby alone, as at any start: takes back the table's chips.
-  const std::vector<std::string> lobby{"--data-dir", data.string(), "--screenshot", shot, "--frames", "4"};
+  // (Thirty frames: the start-up screen hands over to the lobby a few frames
+  // in, and a frame more or less must not decide the test.)
+  const std::vector<std::string> lobby{"--data-dir", data.string(), "--screenshot", shot, "--frames", "30"};
 
   // A rich hero, so that every run can buy in.
   ASSERT_EQ(finish(start({"--data-dir", data.string(), "--pref", "BANKROLL_STRING=1000000", "--screenshot", shot, "--frames",
