@@ -10,7 +10,7 @@
 
 namespace lumi {
 
-bool Util::forceLog = false;
+std::atomic<bool> Util::forceLog{false};
 
 void Util::Log(std::string_view text) {
   if (forceLog) logging::info(text);

@@ -2,6 +2,7 @@
 // Small services used across the game: logging switch, clocks, one-time flags,
 // the device identifier, opacity and colour setters, touch handlers and the
 // resource loaders.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,7 +18,8 @@ namespace lumi {
 class Util {
  public:
   // Off, and nothing sets it: the game's own diagnostic lines stay silent.
-  static bool forceLog;
+  // Read by the league's request threads too.
+  static std::atomic<bool> forceLog;
   static void Log(std::string_view text);
   static void LogError(std::string_view text, std::string_view context);
 
