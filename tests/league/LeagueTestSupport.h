@@ -31,6 +31,9 @@ class LeagueWorldTest : public WorldTest {
     // Replies still on their way would land in the next test.
     NetworkRequest::WaitForIdle(20000);
     frames(2);
+    // Those frames may have sent a request of their own (the league panel's
+    // refresh): its thread must be done before the statics are reset.
+    NetworkRequest::WaitForIdle(20000);
     WorldTest::TearDown();
   }
 
