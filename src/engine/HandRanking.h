@@ -29,6 +29,7 @@ constexpr int ROW_BITS = 11;
 extern const HandKey cards[256];  // by card code; zero for codes that are no card
 extern const int32_t flush[8192];
 extern const int32_t sevenOffsets[], sevenValues[];  // the 49205 rank patterns of seven cards
+extern const uint32_t sevenSlots;                    // entries of sevenValues
 extern const int32_t fewerOffsets[], fewerValues[];  // 6175 of five cards and 18395 of six
 
 inline int32_t lookup(const int32_t* offsets, const int32_t* values, uint32_t key) {
@@ -115,10 +116,28 @@ class HandRanking {
   }
   // The value of a hand of exactly seven cards.
   static int evaluate7(HandKey hand) {
-    const auto suitBits = static_cast<uint32_t>(hand[0] >> 32) & 0x8888u;
-    if (suitBits != 0) [[unlikely]]
-      return flushOf(hand, suitBits);
-    return hand_tables::lookup(hand_tables::sevenOffsets, hand_tables::sevenValues, static_cast<uint32_t>(hand[0]));
+    if ((hand[0] & FLUSHED) != 0) [[unlikely]]
+      return hand_tables::flush[flushSlot(hand)];
+    return hand_tables::sevenValues[rankSlot(static_cast<uint32_t>(hand[0]))];
+  }
+  // The two steps of evaluate7, for callers that walk many hands and know
+  // which step applies. A suit's counter starts at 3, so bit 3 of its nibble
+  // is set from the fifth card of that suit on.
+  static constexpr uint64_t FLUSHED = 0x8888ULL << 32;
+  // Seven cards with no flush: the entry of sevenValues for their rank part
+  // (the low half of lane 0).
+  static uint32_t rankSlot(uint32_t rankKey) {
+    return rankKey + static_cast<uint32_t>(hand_tables::sevenOffsets[rankKey >> hand_tables::ROW_BITS]);
+  }
+  // Seven cards with a flush: the entry of flush for that suit's ranks.
+  static uint32_t flushSlot(HandKey hand) {
+    const int suit = (__builtin_ctzll(hand[0] & FLUSHED) - 32) >> 2;
+    return static_cast<uint32_t>(hand[1] >> (16 * suit)) & 0x1FFF;
+  }
+  // Five cards none of whose suits holds three: no two more cards can make
+  // a flush with them.
+  static bool noFlushPossible(HandKey fiveCards) {
+    return (((fiveCards[0] >> 32) + 0x2222) & 0x8888) == 0;
   }
   // Five or six cards.
   static int evaluateFewer(HandKey hand) {

@@ -230,6 +230,7 @@ int main(int argc, char** argv) {
   std::fprintf(out, "\n");
   writeArray(out, "alignas(64) const int32_t sevenOffsets[]", seven.offsets);
   writeArray(out, "alignas(64) const int32_t sevenValues[]", seven.values);
+  std::fprintf(out, "const uint32_t sevenSlots = %zu;\n", seven.values.size());
   writeArray(out, "alignas(64) const int32_t fewerOffsets[]", fewer.offsets);
   writeArray(out, "alignas(64) const int32_t fewerValues[]", fewer.values);
   std::fprintf(stderr, "hand_tables_gen: seven cards %zu rows, %zu entries; five or six %zu rows, %zu entries\n",

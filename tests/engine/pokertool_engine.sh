@@ -34,10 +34,13 @@ grep -q "line 2" "$out" || { echo "FAIL: the bad line is not named"; cat "$out";
 expect_exit 0 "enumerate 5" "$tool" enumerate 5
 grep -q "^Straight Flush *40$" "$out" && grep -q "^High Card *1302540$" "$out" && grep -q "distinct values 7462" "$out" ||
   { echo "FAIL: enumerate 5 counts"; cat "$out"; fail=1; }
-# Seven cards: the hands grow a card a level and the categories are counted
-# in packed fields; the known totals of all 133,784,560 hands.
+# Seven cards: five cards grow a card a level, the last two come from a list
+# of pairs, and the categories are counted in packed fields of two widths;
+# the known totals of all 133,784,560 hands.
 expect_exit 0 "enumerate 7" "$tool" enumerate 7 --threads 2
-grep -q "^Straight Flush *41584$" "$out" && grep -q "^Flush *4047644$" "$out" && grep -q "^Pair *58627800$" "$out" &&
+grep -q "^Straight Flush *41584$" "$out" && grep -q "^Four of a Kind *224848$" "$out" && grep -q "^Full House *3473184$" "$out" &&
+  grep -q "^Flush *4047644$" "$out" && grep -q "^Straight *6180020$" "$out" && grep -q "^Three of a Kind *6461620$" "$out" &&
+  grep -q "^Two Pair *31433400$" "$out" && grep -q "^Pair *58627800$" "$out" &&
   grep -q "^High Card *23294460$" "$out" && grep -q "hands 133784560, distinct values 4824" "$out" ||
   { echo "FAIL: enumerate 7 counts"; cat "$out"; fail=1; }
 expect_exit 2 "enumerate 6" "$tool" enumerate 6

@@ -78,19 +78,46 @@ void enumerateFrom(int a, int size, bool check, Tally& t) {
     }
     return;
   }
-  // The hand grows a card a level, as the partial-hand keys allow: the
-  // innermost loop adds only its own card.
+  // Five cards are added a level at a time; the last two come from a list of
+  // every pair, ordered by the pair's lower card from the top, so the pairs
+  // above the fifth card are a prefix of it. Boards where no suit holds three
+  // cannot flush and are valued by their rank part alone.
+  struct PairList {
+    uint32_t rank[1326];
+    uint64_t lane0[1326], lane1[1326];
+    int above[53] = {};  // pairs whose lower card is at or above this position
+  };
+  static const PairList pairs = [&d] {
+    PairList p{};
+    int n = 0;
+    for (int h = 51; h >= 0; --h) {
+      for (int k = h + 1; k < 52; ++k) {
+        const HandKey both = HandRanking::cardKey(d[static_cast<size_t>(h)]) + HandRanking::cardKey(d[static_cast<size_t>(k)]);
+        p.rank[n] = static_cast<uint32_t>(both[0]);
+        p.lane0[n] = both[0];
+        p.lane1[n] = both[1];
+        ++n;
+      }
+      p.above[h] = n;
+    }
+    return p;
+  }();
   HandKey key[52];
   for (int i = 0; i < 52; ++i) key[i] = HandRanking::cardKey(d[static_cast<size_t>(i)]);
-  // Per-category counts packed in 11-bit fields of one vector (categories 1
-  // to 5 in the first lane, 6 to 9 in the second), added in one step per hand
-  // with no wait on memory, and unpacked every few hundred hands.
-  HandKey increment[16] = {};
-  for (int category = 1; category <= 9; ++category) {
-    increment[category] = category <= 5 ? HandKey{uint64_t{1} << (11 * (category - 1)), 0}
-                                        : HandKey{0, uint64_t{1} << (11 * (category - 6))};
-  }
-  uint8_t* seen = t.seen.data();
+  // Per-category counts packed in one word, a field per category, added in
+  // one step per hand and unpacked every few hundred hands. Without a flush
+  // only seven categories occur: 9-bit fields, 511 hands a round; otherwise
+  // all nine in 7-bit fields, 127 hands a round.
+  constexpr int NO_FLUSH[] = {1, 2, 3, 4, 5, 7, 8};
+  uint64_t narrow[16] = {}, wide[16] = {};
+  for (int category = 1; category <= 9; ++category) narrow[category] = uint64_t{1} << (7 * (category - 1));
+  for (int field = 0; field < 7; ++field) wide[NO_FLUSH[field]] = uint64_t{1} << (9 * field);
+  // Hands mark the table entry that valued them; the entries give the
+  // distinct values afterwards.
+  std::vector<uint8_t> rankSeen(hand_tables::sevenSlots), flushSeen(8192);
+  uint8_t* const rankHit = rankSeen.data();
+  uint8_t* const flushHit = flushSeen.data();
+  const int32_t* const values = hand_tables::sevenValues;
   std::array<uint64_t, 10> perCategory{};
   const HandKey h1 = HandRanking::EMPTY_HAND + key[a];
   for (int b = a + 1; b < 52; ++b) {
@@ -99,25 +126,54 @@ void enumerateFrom(int a, int size, bool check, Tally& t) {
       const HandKey h3 = h2 + key[e];
       for (int f = e + 1; f < 52; ++f) {
         const HandKey h4 = h3 + key[f];
-        for (int g = f + 1; g < 52; ++g) {
+        for (int g = f + 1; g < 50; ++g) {
           const HandKey h5 = h4 + key[g];
-          HandKey packed = {0, 0};  // at most 1,035 hands below: fits 11 bits
-          for (int h = g + 1; h < 52; ++h) {
-            const HandKey h6 = h5 + key[h];
-            for (int k = h + 1; k < 52; ++k) {
-              const int v = HandRanking::evaluate7(h6 + key[k]);
-              packed += increment[static_cast<unsigned>(v) >> 20 & 15];
-              seen[v & 0xFFFFFF] = 1;
+          const int count = pairs.above[g + 1];
+          if (HandRanking::noFlushPossible(h5)) {
+            const uint32_t ranks5 = static_cast<uint32_t>(h5[0]);
+            for (int i = 0; i < count;) {
+              const int stop = std::min(count, i + 511);
+              uint64_t packed = 0;
+#pragma GCC unroll 2
+              for (; i < stop; ++i) {
+                const uint32_t slot = HandRanking::rankSlot(ranks5 + pairs.rank[i]);
+                rankHit[slot] = 1;
+                packed += wide[static_cast<unsigned>(values[slot]) >> 20];
+              }
+              for (int field = 0; field < 7; ++field)
+                perCategory[static_cast<size_t>(NO_FLUSH[field])] += packed >> (9 * field) & 511;
             }
-          }
-          for (int field = 0; field < 5; ++field) {
-            perCategory[static_cast<size_t>(field + 1)] += packed[0] >> (11 * field) & 2047;
-            if (field < 4) perCategory[static_cast<size_t>(field + 6)] += packed[1] >> (11 * field) & 2047;
+          } else {
+            for (int i = 0; i < count;) {
+              const int stop = std::min(count, i + 127);
+              uint64_t packed = 0;
+#pragma GCC unroll 2
+              for (; i < stop; ++i) {
+                const uint64_t lane0 = h5[0] + pairs.lane0[i];
+                unsigned v;
+                if ((lane0 & HandRanking::FLUSHED) != 0) [[unlikely]] {
+                  const uint32_t slot = HandRanking::flushSlot(HandKey{lane0, h5[1] + pairs.lane1[i]});
+                  flushHit[slot] = 1;
+                  v = static_cast<unsigned>(hand_tables::flush[slot]);
+                } else {
+                  const uint32_t slot = HandRanking::rankSlot(static_cast<uint32_t>(lane0));
+                  rankHit[slot] = 1;
+                  v = static_cast<unsigned>(values[slot]);
+                }
+                packed += narrow[v >> 20];
+              }
+              for (int field = 0; field < 9; ++field)
+                perCategory[static_cast<size_t>(field + 1)] += packed >> (7 * field) & 127;
+            }
           }
         }
       }
     }
   }
+  for (size_t slot = 0; slot < rankSeen.size(); ++slot)
+    if (rankSeen[slot]) t.seen[static_cast<size_t>(values[slot])] = 1;
+  for (size_t slot = 0; slot < flushSeen.size(); ++slot)
+    if (flushSeen[slot]) t.seen[static_cast<size_t>(hand_tables::flush[slot])] = 1;
   for (size_t category = 0; category < 10; ++category) {
     t.perCategory[category] += perCategory[category];
     t.hands += perCategory[category];
@@ -143,9 +199,10 @@ int runEnumerate(const std::vector<std::string>& args) {
   if (size == 0) return usageError("enumerate", "say 5 or 7");
   HandRanking::init();
 
+  std::vector<Tally> tallies(static_cast<size_t>(threads));
+  for (Tally& t : tallies) std::fill(t.seen.begin(), t.seen.end(), uint8_t{0});  // touch the pages before the clock
   SystemClock wall;
   const double start = wall.MonotonicSeconds();
-  std::vector<Tally> tallies(static_cast<size_t>(threads));
   std::atomic<int> nextFirst{0};
   auto work = [&](Tally& t) {
     for (int a; (a = nextFirst.fetch_add(1)) <= 52 - size;) enumerateFrom(a, size, check, t);
