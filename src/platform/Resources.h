@@ -13,7 +13,7 @@ namespace lumi {
 class Resources {
  public:
   // Extensions tried after the bare name, in order.
-  static constexpr const char* EXTENSIONS[] = {".bytes", ".txt", ".png", ".wav", ".ogg", ".ttf", ".mp4"};
+  static constexpr const char* EXTENSIONS[] = {".bytes", ".txt", ".png", ".jpg", ".wav", ".ogg", ".ttf", ".mp4"};
 
   // The folder in use: Set() if called, else $LUMI_RESOURCES, else resources/
   // beside the executable or one level up, else the source tree's resources/.

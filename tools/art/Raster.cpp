@@ -129,25 +129,53 @@ void Raster::draw(const Raster& src, float x, float y, float w, float h, bool ha
   }
 }
 
+namespace {
+
+SDL_Surface* toSurface(const Raster& r);
+
+}  // namespace
+
 bool Raster::savePng(const std::string& path) const {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = toSurface(*this);
   if (surface == nullptr) return false;
+  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+bool Raster::saveJpg(const std::string& path, int quality) const {
+  SDL_Surface* surface = toSurface(*this);
+  if (surface == nullptr) return false;
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(surface);
+  if (rgb == nullptr) return false;
+  const bool ok = IMG_SaveJPG(rgb, path.c_str(), quality) == 0;
+  SDL_FreeSurface(rgb);
+  return ok;
+}
+
+namespace {
+
+SDL_Surface* toSurface(const Raster& r) {
+  const int w_ = r.width(), h_ = r.height();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return nullptr;
   auto* bytes = static_cast<uint8_t*>(surface->pixels);
   auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   for (int y = 0; y < h_; ++y) {
     uint8_t* row = bytes + static_cast<ptrdiff_t>(y) * surface->pitch;
     for (int x = 0; x < w_; ++x) {
-      const RGBA& p = at(x, y);
+      const RGBA& p = r.at(x, y);
       row[x * 4 + 0] = byte(p.r);
       row[x * 4 + 1] = byte(p.g);
       row[x * 4 + 2] = byte(p.b);
       row[x * 4 + 3] = byte(p.a);
     }
   }
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  return ok;
+  return surface;
 }
+
+}  // namespace
 
 float sdRoundRect(float x, float y, float cx, float cy, float halfW, float halfH, float radius) {
   const float qx = std::fabs(x - cx) - (halfW - radius), qy = std::fabs(y - cy) - (halfH - radius);

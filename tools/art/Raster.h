@@ -40,6 +40,9 @@ class Raster {
   void draw(const Raster& src, float x, float y, float w, float h, bool halfTurn = false, RGBA tint = {1, 1, 1, 1});
 
   bool savePng(const std::string& path) const;
+  // Opaque pictures only (alpha is dropped): decodes several times faster
+  // than the same picture as PNG.
+  bool saveJpg(const std::string& path, int quality) const;
 
  private:
   int w_, h_;

@@ -179,8 +179,14 @@ int makeTable(const std::filesystem::path& out) {
     ++written;
     return true;
   };
+  // The felts are opaque and the largest pictures a table opens with: as
+  // JPEG they decode in about 2 ms instead of 13.
   for (int t = 0; t < 8; ++t) {
-    if (!save(felt(FELTS[t]), std::filesystem::path("felts") / ("felt" + std::to_string(t) + ".png"))) return -1;
+    const std::filesystem::path file = out / "felts" / ("felt" + std::to_string(t));
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(file).concat(".png"), ec);  // an older build's, found first
+    if (!felt(FELTS[t]).saveJpg(std::filesystem::path(file).concat(".jpg").string(), 92)) return -1;
+    ++written;
   }
   const bool ok = save(dealerButton(), "buttons/dealer_button.png") && save(pill(0xC62828), "buttons/button_fold.png") &&
                   save(pill(0x2E8B3E), "buttons/button_check_call.png") && save(pill(0xE08E0B), "buttons/button_raise.png") &&

@@ -53,7 +53,7 @@ int sheet(const std::string& folder, const std::string& file) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--sheet") {
     SDL_Init(0);
-    IMG_Init(IMG_INIT_PNG);
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     return sheet(argv[2], argv[3]);
   }
   std::string out, portraits, only;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumiart: %s\n", error.empty() ? SDL_GetError() : error.c_str());
     return 1;
   }
-  IMG_Init(IMG_INIT_PNG);
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   struct Kind {
     const char* name;
     int (*make)(const std::filesystem::path&, const std::string&);
