@@ -10,6 +10,7 @@
 #include <string>
 
 #include "StressScene.h"
+#include "app/Compositor.h"
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
 #include "platform/DrawList.h"
@@ -119,6 +120,20 @@ void BM_ScrollingListComposedDraw(benchmark::State& state) {
   TextMeasurer::Set(nullptr);
 }
 BENCHMARK(BM_ScrollingListComposedDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The largest copy a table opens with: its 720x1280 felt at the 450x800 view,
+// made on the frame the table's scene opens.
+void BM_FeltCopy(benchmark::State& state) {
+  SDL_Surface* felt = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+  auto* bytes = static_cast<uint8_t*>(felt->pixels);
+  for (int i = 0; i < felt->pitch * felt->h; ++i) bytes[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : (i * 7919) >> 3);
+  for (auto _ : state) {
+    app::Image copy = app::Resample(felt, W, H, 0, false, SDL_Color{255, 255, 255, 255});
+    benchmark::DoNotOptimize(copy.pixels.data());
+  }
+  SDL_FreeSurface(felt);
+}
+BENCHMARK(BM_FeltCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace lumi

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace lumi::app {
 namespace {
@@ -123,71 +130,153 @@ AxisTaps axisTaps(int outSize, int srcSize, int taps, bool mirror) {
 // An upright copy: the same filter as the general path, applied one axis at
 // a time (a row of the picture across, then the rows down), which needs a
 // few operations per pixel instead of the general path's per-tap geometry.
+// The cores this process may run on, at most four: a table's largest
+// copies (the felt) are made on the frame its scene opens.
+int copyThreads() {
+  static const int threads = [] {
+    int n = static_cast<int>(std::thread::hardware_concurrency());
+#if defined(__linux__)
+    cpu_set_t mask;
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0) n = CPU_COUNT(&mask);
+#endif
+    return std::clamp(n, 1, 4);
+  }();
+  return threads;
+}
+
+// Runs part(begin, end) over [0, count) in a few slices at once when the
+// work is large enough to pay for the threads. Slices never share an output,
+// so the result is the same however it is split.
+template <class Part>
+void inSlices(int count, int64_t work, const Part& part) {
+  const int slices = work >= (int64_t{1} << 18) ? std::min(copyThreads(), count) : 1;
+  if (slices <= 1) {
+    part(0, count, 0);
+    return;
+  }
+  std::vector<std::thread> helpers;
+  helpers.reserve(static_cast<size_t>(slices - 1));
+  for (int i = 1; i < slices; ++i)
+    helpers.emplace_back([&part, i, count, slices] { part(count * i / slices, count * (i + 1) / slices, i); });
+  part(0, count / slices, 0);
+  for (std::thread& t : helpers) t.join();
+}
+
+// A premultiplied pixel with no initialiser, for buffers written whole.
+struct Raw {
+  float r, g, b, a;
+};
+
+// One source row, premultiplied and filtered across into w pixels.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void filterAcross(const SDL_Surface* src, int y, const AxisTaps& xs, int w, Raw* line, Raw* dst) {
+  const uint8_t* row = static_cast<const uint8_t*>(src->pixels) + y * src->pitch;
+  for (int x = 0; x < src->w; ++x) {
+    const uint8_t* p = row + x * 4;
+    const float a = static_cast<float>(p[3]) * (1.0f / 255.0f);
+    line[x] = {static_cast<float>(p[0]) * a, static_cast<float>(p[1]) * a, static_cast<float>(p[2]) * a,
+               static_cast<float>(p[3])};
+  }
+  for (int px = 0; px < w; ++px) {
+    Raw acc{0, 0, 0, 0};
+    for (int e = xs.start[static_cast<size_t>(px)]; e < xs.start[static_cast<size_t>(px) + 1]; ++e) {
+      const Raw& q = line[xs.index[static_cast<size_t>(e)]];
+      const float k = xs.weight[static_cast<size_t>(e)];
+      acc.r += q.r * k;
+      acc.g += q.g * k;
+      acc.b += q.b * k;
+      acc.a += q.a * k;
+    }
+    dst[px] = acc;
+  }
+}
+
+// The filtered rows summed down into one output row and packed with pack()'s
+// arithmetic, the mean and the tint folded into one factor per channel.
+// True when some pixel is not fully opaque.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+bool filterDown(const Raw* const* rows, const float* weights, int count, int w, int taps, const SDL_Color& tint, Raw* sum,
+                uint32_t* dst) {
+  std::fill(sum, sum + w, Raw{0, 0, 0, 0});
+  for (int e = 0; e < count; ++e) {
+    const Raw* __restrict r = rows[e];
+    const float k = weights[e];
+    for (int px = 0; px < w; ++px) {
+      sum[px].r += r[px].r * k;
+      sum[px].g += r[px].g * k;
+      sum[px].b += r[px].b * k;
+      sum[px].a += r[px].a * k;
+    }
+  }
+  const float ka = static_cast<float>(tint.a) / 255.0f / static_cast<float>(taps);
+  const float fr = ka * static_cast<float>(tint.r) / 255.0f, fg = ka * static_cast<float>(tint.g) / 255.0f,
+              fb = ka * static_cast<float>(tint.b) / 255.0f;
+  const auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+  bool translucent = false;
+  for (int px = 0; px < w; ++px) {
+    const Raw& acc = sum[px];
+    const uint32_t a = channel(acc.a * ka);
+    translucent |= a != 255;
+    dst[px] = (a << 24) | (std::min(channel(acc.r * fr), a) << 16) | (std::min(channel(acc.g * fg), a) << 8) |
+              std::min(channel(acc.b * fb), a);
+  }
+  return translucent;
+}
+
+// An upright copy: the same filter as the general path, applied one axis at
+// a time (a row of the picture across, then the rows down), which needs a
+// few operations per pixel instead of the general path's per-tap geometry.
+// Output rows are made in order, each from a few source rows that are
+// filtered across once and kept in a small window while later rows use them.
 Image resampleUpright(const SDL_Surface* src, int w, int h, bool mirror, int tapsX, int tapsY, const SDL_Color& tint) {
   Image out;
   out.width = w;
   out.height = h;
-  out.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  out.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   const AxisTaps xs = axisTaps(w, src->w, tapsX, mirror);
   const AxisTaps ys = axisTaps(h, src->h, tapsY, false);
-  // The premultiplied picture filtered across, for every source row used.
-  std::vector<int> rowAt(static_cast<size_t>(src->h), -1);
-  int rows = 0;
-  for (int y : ys.index) {
-    if (rowAt[static_cast<size_t>(y)] < 0) rowAt[static_cast<size_t>(y)] = rows++;
-  }
-  std::vector<Premultiplied> across(static_cast<size_t>(rows) * static_cast<size_t>(w));
-  const auto* bytes = static_cast<const uint8_t*>(src->pixels);
-  std::vector<Premultiplied> line(static_cast<size_t>(src->w));
-  for (int y = 0; y < src->h; ++y) {
-    const int at = rowAt[static_cast<size_t>(y)];
-    if (at < 0) continue;
-    const uint8_t* row = bytes + y * src->pitch;
-    for (int x = 0; x < src->w; ++x) {
-      const uint8_t* p = row + x * 4;
-      const float a = static_cast<float>(p[3]) / 255.0f;
-      line[static_cast<size_t>(x)] = {static_cast<float>(p[0]) * a, static_cast<float>(p[1]) * a,
-                                      static_cast<float>(p[2]) * a, a * 255.0f};
-    }
-    Premultiplied* dst = &across[static_cast<size_t>(at) * static_cast<size_t>(w)];
-    for (int px = 0; px < w; ++px) {
-      Premultiplied acc;
-      for (int e = xs.start[static_cast<size_t>(px)]; e < xs.start[static_cast<size_t>(px) + 1]; ++e) {
-        const Premultiplied& q = line[static_cast<size_t>(xs.index[static_cast<size_t>(e)])];
-        const float k = xs.weight[static_cast<size_t>(e)];
-        acc.r += q.r * k;
-        acc.g += q.g * k;
-        acc.b += q.b * k;
-        acc.a += q.a * k;
-      }
-      dst[px] = acc;
-    }
-  }
-  const float n = static_cast<float>(tapsX * tapsY);
-  bool opaque = true;
-  std::vector<Premultiplied> sum(static_cast<size_t>(w));
+  // An output row's source rows lie in a span; every row held that is still
+  // wanted lies in the current span, so one slot more than the widest span
+  // always leaves a free one.
+  int mostRows = 0, widest = 0;
   for (int py = 0; py < h; ++py) {
-    std::fill(sum.begin(), sum.end(), Premultiplied{});
-    for (int e = ys.start[static_cast<size_t>(py)]; e < ys.start[static_cast<size_t>(py) + 1]; ++e) {
-      const Premultiplied* r = &across[static_cast<size_t>(rowAt[static_cast<size_t>(ys.index[static_cast<size_t>(e)])]) *
-                                       static_cast<size_t>(w)];
-      const float k = ys.weight[static_cast<size_t>(e)];
-      for (int px = 0; px < w; ++px) {
-        sum[static_cast<size_t>(px)].r += r[px].r * k;
-        sum[static_cast<size_t>(px)].g += r[px].g * k;
-        sum[static_cast<size_t>(px)].b += r[px].b * k;
-        sum[static_cast<size_t>(px)].a += r[px].a * k;
-      }
-    }
-    uint32_t* dst = &out.pixels[static_cast<size_t>(py) * static_cast<size_t>(w)];
-    for (int px = 0; px < w; ++px) {
-      const Premultiplied& acc = sum[static_cast<size_t>(px)];
-      const uint32_t packed = pack({acc.r / n, acc.g / n, acc.b / n, acc.a / n}, tint);
-      if ((packed >> 24) != 255) opaque = false;
-      dst[px] = packed;
-    }
+    const int first = ys.start[static_cast<size_t>(py)], last = ys.start[static_cast<size_t>(py) + 1] - 1;
+    mostRows = std::max(mostRows, last - first + 1);
+    if (last >= first) widest = std::max(widest, ys.index[static_cast<size_t>(last)] - ys.index[static_cast<size_t>(first)] + 1);
   }
-  out.opaque = opaque;
+  const int slots = widest + 1;
+  const int64_t work = static_cast<int64_t>(w) * h * tapsX * tapsY;
+  bool translucent[4] = {};
+  inSlices(h, work, [&](int begin, int end, int slice) {
+    std::unique_ptr<Raw[]> line(new Raw[static_cast<size_t>(src->w)]);
+    std::unique_ptr<Raw[]> window(new Raw[static_cast<size_t>(slots + 1) * static_cast<size_t>(w)]);
+    Raw* const sum = window.get() + static_cast<size_t>(slots) * static_cast<size_t>(w);
+    std::vector<int> held(static_cast<size_t>(slots), -1);  // the source row in each slot
+    std::vector<const Raw*> rows(static_cast<size_t>(mostRows));
+    for (int py = begin; py < end; ++py) {
+      const int first = ys.start[static_cast<size_t>(py)], count = ys.start[static_cast<size_t>(py) + 1] - first;
+      // Source rows only grow from one output row to the next: a slot whose
+      // row is below this row's first is free.
+      const int lowest = count > 0 ? ys.index[static_cast<size_t>(first)] : 0;
+      for (int e = 0; e < count; ++e) {
+        const int y = ys.index[static_cast<size_t>(first + e)];
+        int slot = static_cast<int>(std::find(held.begin(), held.end(), y) - held.begin());
+        if (slot == slots) {
+          slot = static_cast<int>(std::find_if(held.begin(), held.end(), [&](int r) { return r < lowest; }) - held.begin());
+          held[static_cast<size_t>(slot)] = y;
+          filterAcross(src, y, xs, w, line.get(), window.get() + static_cast<size_t>(slot) * static_cast<size_t>(w));
+        }
+        rows[static_cast<size_t>(e)] = window.get() + static_cast<size_t>(slot) * static_cast<size_t>(w);
+      }
+      translucent[slice] |= filterDown(rows.data(), &ys.weight[static_cast<size_t>(first)], count, w, tapsX * tapsY, tint, sum,
+                                       out.pixels.data() + static_cast<size_t>(py) * static_cast<size_t>(w));
+    }
+  });
+  out.opaque = !(translucent[0] || translucent[1] || translucent[2] || translucent[3]);
   return out;
 }
 
