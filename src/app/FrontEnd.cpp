@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/AIData.h"
 #include "app/InputRouter.h"
 #include "app/SdlAudio.h"
 #include "app/SdlRenderer.h"
@@ -23,6 +24,7 @@
 #include "platform/EntryScene.h"
 #include "platform/FrameLoop.h"
 #include "platform/Keys.h"
+#include "platform/PictureLoader.h"
 #include "platform/PointerInput.h"
 #include "platform/Prefs.h"
 #include "platform/Startup.h"
@@ -89,6 +91,17 @@ int applySettingsAndPrefs(const Options& o, std::string* error) {
   return 0;
 }
 
+// Scenes name the pictures they are about to show; the renderer's cache
+// decodes them meanwhile.
+class Prefetcher : public PictureLoader {
+ public:
+  explicit Prefetcher(TextureCache& cache) : cache_(cache) {}
+  void Prefetch(const std::string& picture) override { cache_.Prefetch(picture); }
+
+ private:
+  TextureCache& cache_;
+};
+
 struct Timing {
   std::vector<double> update, draw, present;
   std::vector<bool> loadedScene;  // a scene was loaded in that frame
@@ -136,7 +149,7 @@ class FrontEnd {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("cannot start SDL: ") + SDL_GetError());
     sdlStarted_ = true;
-    IMG_Init(IMG_INIT_PNG);
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     std::string error;
     fonts_ = std::make_shared<FontLibrary>();
     if (!fonts_->Load(&error)) return fail(error);
@@ -151,6 +164,7 @@ class FrontEnd {
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
     renderer2d_ = std::make_unique<SdlRenderer>(renderer_, fonts_);
+    PictureLoader::Set(std::make_shared<Prefetcher>(renderer2d_->textures()));
     resized();
 
     if (!headless_) {
@@ -294,6 +308,8 @@ class FrontEnd {
     Scenes::Reset();
     Audio::Set(nullptr);
     TextMeasurer::Set(nullptr);
+    PictureLoader::Set(nullptr);
+    AIData::waitForBackground();
     renderer2d_.reset();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);

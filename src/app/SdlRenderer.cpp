@@ -66,6 +66,9 @@ const SDL_Surface* TextureCache::Entry::Level(float scale) const {
 }
 
 TextureCache::~TextureCache() {
+  for (auto& [name, decoding] : pending_) {
+    if (SDL_Surface* s = decoding.get()) SDL_FreeSurface(s);
+  }
   for (auto& [name, e] : entries_) {
     if (!e.placeholder) {
       if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
@@ -100,16 +103,31 @@ SDL_Surface* TextureCache::placeholderSurface() {
   return placeholder_;
 }
 
+SDL_Surface* TextureCache::decode(const std::string& picture) {
+  auto path = Resources::Find(picture);
+  if (!path) return nullptr;
+  SDL_Surface* loaded = IMG_Load(path->string().c_str());
+  if (loaded == nullptr) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  return rgba;
+}
+
+void TextureCache::Prefetch(const std::string& picture) {
+  if (picture.empty() || entries_.count(picture) != 0 || pending_.count(picture) != 0) return;
+  pending_.emplace(picture, std::async(std::launch::async, &TextureCache::decode, picture));
+}
+
 const TextureCache::Entry& TextureCache::Get(const std::string& picture) {
   auto it = entries_.find(picture);
   if (it != entries_.end()) return it->second;
   Entry e;
   e.id = static_cast<int>(entries_.size()) + 1;
-  if (auto path = Resources::Find(picture)) {
-    if (SDL_Surface* loaded = IMG_Load(path->string().c_str())) {
-      e.source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(loaded);
-    }
+  if (auto decoding = pending_.find(picture); decoding != pending_.end()) {
+    e.source = decoding->second.get();
+    pending_.erase(decoding);
+  } else {
+    e.source = decode(picture);
   }
   if (e.source == nullptr) {
     if (missing_.insert(picture).second) logging::warning("no picture \"" + picture + "\"; drawing a placeholder");

@@ -6,6 +6,7 @@
 // copies and handed to SDL whole.
 #include <SDL.h>
 
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,10 +37,16 @@ class TextureCache {
     const SDL_Surface* Level(float scale) const;
   };
   const Entry& Get(const std::string& picture);
+  // Starts decoding a picture on a thread of its own; Get takes the result,
+  // waiting for what is left of the decode. Main thread only, like Get.
+  void Prefetch(const std::string& picture);
   size_t missingCount() const { return missing_.size(); }
 
  private:
   SDL_Surface* placeholderSurface();
+  // The picture's file as RGBA32, or null when it is missing or broken.
+  static SDL_Surface* decode(const std::string& picture);
+  std::unordered_map<std::string, std::future<SDL_Surface*>> pending_;
   SDL_Renderer* renderer_;
   bool makeTextures_;
   std::unordered_map<std::string, Entry> entries_;

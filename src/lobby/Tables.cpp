@@ -21,6 +21,7 @@
 #include "platform/Device.h"
 #include "platform/Keys.h"
 #include "platform/Links.h"
+#include "platform/PictureLoader.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/Scenes.h"
@@ -28,6 +29,7 @@
 #include "platform/Util.h"
 #include "table/GameBoardScene.h"
 #include "table/Sounds.h"
+#include "table/TablePictures.h"
 #include "ui/Iris.h"
 #include "ui/PersistentSound.h"
 #include "ui/SceneStack.h"
@@ -144,6 +146,9 @@ void TablesHost::showLobbyAlert(const std::string& text, bool reloadLobby) {
 }
 
 void TablesHost::pushGameBoard() {
+  // The felt is the largest picture the table opens with: decoded while the
+  // scene is built.
+  PictureLoader::Ahead(TablePictures::Felt(std::clamp(Game::tableNum, 0, 7)));
   SceneStack::PushScene("GameBoard");
   PersistentSound::OpenScene();
 }

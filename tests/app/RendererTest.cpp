@@ -167,6 +167,32 @@ TEST_P(RendererTest, TextIsDrawnWhereItsLayoutSaysAndInItsColour) {
   EXPECT_EQ(ink.b, 0);
 }
 
+// A picture asked for ahead is decoded on a thread of its own; what the
+// cache gives for it afterwards is the same picture, and a missing one is
+// still the placeholder, logged once.
+TEST_P(RendererTest, PicturesAskedForAheadAreTheSamePictures) {
+  test::LogCapture log;
+  app::TextureCache& cache = renderer->textures();
+  cache.Prefetch("felts/felt3");
+  cache.Prefetch("felts/felt3");  // asked twice: decoded once
+  cache.Prefetch("cards/no_such_card");
+  app::TextureCache direct(sdl, false);
+  const app::TextureCache::Entry& ahead = cache.Get("felts/felt3");
+  const app::TextureCache::Entry& now = direct.Get("felts/felt3");
+  ASSERT_FALSE(ahead.placeholder);
+  EXPECT_EQ(ahead.width, 720);
+  EXPECT_EQ(ahead.height, 1280);
+  EXPECT_EQ(ahead.width, now.width);
+  EXPECT_EQ(ahead.height, now.height);
+  if (ahead.source != nullptr && now.source != nullptr) {
+    EXPECT_EQ(std::memcmp(ahead.source->pixels, now.source->pixels, static_cast<size_t>(now.source->pitch) * now.height), 0);
+  }
+  EXPECT_TRUE(cache.Get("cards/no_such_card").placeholder);
+  int lines = 0;
+  for (const auto& l : log.lines()) lines += l.find("no_such_card") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(lines, 1);
+}
+
 TEST_P(RendererTest, RealPicturesScaleToTheirWorldSize) {
   SceneObject* card = Scenes::CreateRoot("Card");
   card->Add<Sprite>("cards/Ah", Vec2{1.15f, 1.61f});
@@ -379,6 +405,43 @@ TEST(Resample, UprightCopiesAverageTheirBlocks) {
 
 namespace lumi {
 namespace {
+
+// Upright copies are made a row at a time from a few source rows kept in a
+// window: at every size (shrinking by up to six taps, growing, odd sizes),
+// each output row shows the source rows under it. The source's rows are
+// numbered in red (row mod 256) and green (row / 256).
+TEST(Resample, EveryRowOfACopyComesFromTheRowsUnderIt) {
+  constexpr int SW = 37, SH = 1000;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, SW, SH, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(src, nullptr);
+  for (int y = 0; y < SH; ++y) {
+    for (int x = 0; x < SW; ++x) {
+      uint8_t* p = static_cast<uint8_t*>(src->pixels) + y * src->pitch + x * 4;
+      p[0] = static_cast<uint8_t>(y % 256);
+      p[1] = static_cast<uint8_t>(y / 256);
+      p[2] = 90;
+      p[3] = 255;
+    }
+  }
+  const SDL_Color white{255, 255, 255, 255};
+  for (const int h : {997, 640, 333, 167, 1601, 2048}) {
+    const app::Image out = app::Resample(src, 23, h, 0, false, white);
+    ASSERT_EQ(out.height, h);
+    EXPECT_TRUE(out.opaque) << h;
+    const double k = static_cast<double>(SH) / h;
+    for (int py = 0; py < h; ++py) {
+      const uint32_t px = out.pixels[static_cast<size_t>(py) * 23 + 11];
+      // Red rolls over every 256 rows: away from a roll-over the row the
+      // copy shows is within a source pixel of its footprint's middle.
+      const double middle = (py + 0.5) * k - 0.5;
+      if (std::fmod(middle, 256.0) < k + 2 || std::fmod(middle, 256.0) > 254 - k) continue;
+      const double shown = static_cast<double>((px >> 8) & 0xFF) * 256 + static_cast<double>((px >> 16) & 0xFF);
+      ASSERT_NEAR(shown, middle, 1.0 + k / 2) << "copy height " << h << ", row " << py;
+      ASSERT_EQ(px & 0xFF, 90u) << h;
+    }
+  }
+  SDL_FreeSurface(src);
+}
 
 // A large copy waits for its size to hold a frame, and a frame stops making
 // copies past its budget; the frame that loads a scene makes them all.
