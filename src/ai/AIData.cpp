@@ -1,5 +1,7 @@
 #include "ai/AIData.h"
 
+#include <future>
+#include <mutex>
 #include <stdexcept>
 
 #include "ai/Charts.h"
@@ -7,13 +9,58 @@
 #include "ai/Range.h"
 #include "ai/State.h"
 #include "ai/Statistics.h"
+#include "platform/ProcessState.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-bool AIData::loaded_ = false;
+std::atomic<bool> AIData::loaded_{false};
+
+namespace {
+
+// The background load, if one was started and not yet taken: empty when it
+// loaded, else the reason.
+std::mutex backgroundMutex;
+std::future<std::string> background;
+
+// Waits for the background load, if any: true with its result in error.
+bool takeBackground(std::string& error) {
+  std::future<std::string> pending;
+  {
+    std::lock_guard<std::mutex> lock(backgroundMutex);
+    if (!background.valid()) return false;
+    pending = std::move(background);
+  }
+  error = pending.get();
+  return true;
+}
+
+const bool resetRegistered = ProcessState::Register(ProcessState::SCENES - 1, [] { AIData::waitForBackground(); });
+
+}  // namespace
+
+void AIData::waitForBackground() {
+  std::lock_guard<std::mutex> lock(backgroundMutex);
+  if (background.valid()) background.wait();
+}
+
+void AIData::loadInBackground() {
+  if (loaded_) return;
+  std::lock_guard<std::mutex> lock(backgroundMutex);
+  if (background.valid()) return;
+  background = std::async(std::launch::async, [] {
+    try {
+      load();
+      return std::string();
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+  });
+}
 
 void AIData::ensureLoaded() {
+  std::string error;
+  if (takeBackground(error) && !error.empty()) throw std::runtime_error(error);
   if (!loaded_) load();
 }
 
@@ -29,6 +76,13 @@ void AIData::load() {
 }
 
 bool AIData::tryLoad(std::string& error) {
+  std::string backgroundError;
+  if (takeBackground(backgroundError)) {
+    if (backgroundError.empty()) return true;
+    error = backgroundError;
+    logging::error("the computer opponents' data could not be loaded: " + error);
+    return false;
+  }
   try {
     load();
     return true;

@@ -28,6 +28,9 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { Ga
 }  // namespace
 
 void GameStartup::Start0() {
+  // The opponents' data loads meanwhile; the start-up screen waits for it
+  // only if it is not done by the time the app's services are.
+  AIData::loadInBackground();
   PlayerStats::Load();
   PushManager::Start();
   // A league's reward goes into the bankroll without an alert, then counts up.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ai/AIData.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Prefs.h"
@@ -54,6 +55,7 @@ int RunTerminal(int table) {
       screen.draw(game.render(screen.cols(), screen.rows()));
     }
   }
+  AIData::waitForBackground();  // a run that quit before sitting down
   logging::setSink(previous);
   return rc;
 }

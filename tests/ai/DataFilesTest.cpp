@@ -153,6 +153,25 @@ TEST(RangesAndStates, MissingFilesStopStartUpNamingTheFile) {
   EXPECT_FALSE(AIData::loaded());
 }
 
+// Start-up loads the data on a thread of its own; what it waits for is the
+// same answer as a load in place, a missing file named.
+TEST(RangesAndStates, ALoadInTheBackgroundGivesTheSameAnswer) {
+  {
+    ScratchResources scratch;
+    AIData::loadInBackground();
+    std::string error;
+    EXPECT_FALSE(AIData::tryLoad(error));
+    EXPECT_NE(error.find("ranges_22m"), std::string::npos) << error;
+    EXPECT_FALSE(AIData::loaded());
+  }
+  AIData::loadInBackground();
+  AIData::loadInBackground();  // one load, however often asked
+  std::string error;
+  EXPECT_TRUE(AIData::tryLoad(error)) << error;
+  EXPECT_TRUE(AIData::loaded());
+  EXPECT_FALSE(State::preflopStates.empty());
+}
+
 TEST(RangesAndStates, RememberedHandsAndSampling) {
   Bits::Singleton().setSeed(5);
   Range range(7);
