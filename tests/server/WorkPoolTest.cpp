@@ -1,0 +1,68 @@
+// The database threads' pool: a job is left for a thread about to be free,
+// but never behind one that is stuck.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "net/WorkPool.h"
+
+namespace lumi::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WorkPool, AJobQueuedJustAfterAStuckOneRunsOnAnotherThread) {
+  for (int round = 0; round < 20; ++round) {
+    WorkPool pool(2, 16);
+    std::this_thread::sleep_for(10ms);  // both threads asleep
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> stuckRunning{false};
+    ASSERT_TRUE(pool.submit([&] {
+      stuckRunning = true;
+      released.wait();
+    }));
+    while (!stuckRunning) std::this_thread::yield();
+    std::this_thread::sleep_for(100us);  // the other thread back asleep
+    // Queued while the stuck job is younger than a millisecond: it looks
+    // about to be free, so no sleeper is woken for this one at once.
+    std::promise<std::chrono::steady_clock::time_point> ran;
+    const auto queued = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pool.submit([&] { ran.set_value(std::chrono::steady_clock::now()); }));
+    auto when = ran.get_future();
+    const bool ranInTime = when.wait_for(200ms) == std::future_status::ready;
+    release.set_value();
+    ASSERT_TRUE(ranInTime) << "round " << round << ": the second job waited for the stuck one";
+    EXPECT_LT(when.get() - queued, 100ms) << round;
+  }
+}
+
+TEST(WorkPool, EveryJobRunsOnceAndAFullQueueRefuses) {
+  std::atomic<int> runs{0};
+  {
+    WorkPool pool(3, 1000);
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(pool.submit([&] { ++runs; }));
+    for (int i = 0; i < 200 && runs < 1000; ++i) std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(runs.load(), 1000);
+
+  WorkPool pool(1, 2);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> running{false};
+  ASSERT_TRUE(pool.submit([&] {
+    running = true;
+    released.wait();
+  }));
+  while (!running) std::this_thread::yield();
+  EXPECT_TRUE(pool.submit([] {}));
+  EXPECT_TRUE(pool.submit([] {}));
+  EXPECT_FALSE(pool.submit([] {}));  // two queued behind the running one: full
+  release.set_value();
+}
+
+}  // namespace
+}  // namespace lumi::server
