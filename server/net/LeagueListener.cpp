@@ -5,8 +5,9 @@
 #include <asio.hpp>
 #include <sys/socket.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,6 +18,7 @@
 #include <unordered_map>
 
 #include "league/LogThrottle.h"
+#include "net/WorkPool.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "util/Log.h"
 
@@ -41,59 +43,6 @@ bool SplitHostPort(const std::string& text, std::string* host, int* port) {
 }
 
 namespace {
-
-// A fixed set of threads working through a bounded queue of jobs.
-class WorkPool {
- public:
-  WorkPool(int threads, size_t limit) : limit_(limit == 0 ? 1 : limit) {
-    for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { run(); });
-  }
-  ~WorkPool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : threads_) t.join();
-  }
-  // False when the queue is full; the job is then not run.
-  bool submit(std::function<void()> job) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (stopping_ || jobs_.size() >= limit_) return false;
-      jobs_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-    return true;
-  }
-
- private:
-  void run() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        // Jobs still queued at the stop are dropped; their connections close with the loops.
-        if (stopping_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      try {
-        job();
-      } catch (const std::exception& e) {
-        logging::error(std::string("league server database work: ") + e.what());
-      }
-    }
-  }
-
-  size_t limit_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
 
 // Open connections per client address, in shards so the loops seldom meet.
 class AddressCounts {
@@ -145,7 +94,8 @@ struct LeagueListener::Impl {
     std::thread thread;
   };
   std::vector<std::unique_ptr<Loop>> loops;
-  std::atomic<size_t> nextLoop{0};
+  // For each address, a socket per loop (address-major), sharing the port
+  // through SO_REUSEPORT: the kernel spreads the connections over them.
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
   std::vector<std::unique_ptr<asio::steady_timer>> retryTimers;
   bool started = false;
@@ -320,9 +270,9 @@ bool outOfDescriptors(const asio::error_code& ec) {
 
 void LeagueListener::Impl::accept(size_t index) {
   tcp::acceptor& acceptor = *acceptors[index];
-  // Each connection goes to the next loop in turn and stays there.
-  Loop& target = *loops[nextLoop.fetch_add(1, std::memory_order_relaxed) % loops.size()];
-  acceptor.async_accept(target.io, [this, index](const asio::error_code& ec, tcp::socket socket) {
+  // Every loop accepts on a socket of its own and serves what it accepts:
+  // no connection is handed from one loop's thread to another's.
+  acceptor.async_accept([this, index](const asio::error_code& ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptors[index]->is_open()) return;
     if (ec) {
       if (outOfDescriptors(ec)) {
@@ -355,9 +305,7 @@ void LeagueListener::Impl::accept(size_t index) {
       asio::error_code ignored;
       socket.close(ignored);
     } else {
-      auto connection = std::make_shared<Connection>(std::move(socket), address, *this);
-      // Start it on its own loop; this one goes back to accepting.
-      asio::post(connection->executor(), [connection] { connection->start(); });
+      std::make_shared<Connection>(std::move(socket), address, *this)->start();
     }
     accept(index);
   });
@@ -377,7 +325,13 @@ void LeagueListener::Start() {
   s.loops.clear();
   const int n = s.options.threads < 1 ? 1 : s.options.threads;
   for (int i = 0; i < n; ++i) s.loops.push_back(std::make_unique<Impl::Loop>());
-  asio::io_context& first = s.loops[0]->io;
+  const auto failed = [&s](const std::string& address, const std::string& why) {
+    // Every socket and timer goes before the loops they belong to.
+    s.acceptors.clear();
+    s.retryTimers.clear();
+    s.loops.clear();
+    throw std::runtime_error("cannot listen on " + address + ": " + why);
+  };
   for (const auto& address : s.options.listen) {
     std::string host;
     int port = 0;
@@ -385,22 +339,32 @@ void LeagueListener::Start() {
     asio::error_code ec;
     const auto ip = asio::ip::make_address(host, ec);
     if (ec) throw std::runtime_error("not an IP address: " + host);
-    auto acceptor = std::make_unique<tcp::acceptor>(first);
-    const tcp::endpoint endpoint(ip, static_cast<uint16_t>(port));
-    acceptor->open(endpoint.protocol(), ec);
-    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor->bind(endpoint, ec);
-    if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) {
-      // Every socket and timer goes before the loops they belong to.
-      acceptor.reset();
-      s.acceptors.clear();
-      s.retryTimers.clear();
-      s.loops.clear();
-      throw std::runtime_error("cannot listen on " + address + ": " + ec.message());
+    tcp::endpoint endpoint(ip, static_cast<uint16_t>(port));
+    {
+      // First without SO_REUSEPORT: a port another server (or this one)
+      // already serves is refused here instead of being shared with it.
+      tcp::acceptor probe(s.loops[0]->io);
+      probe.open(endpoint.protocol(), ec);
+      if (!ec) probe.set_option(tcp::acceptor::reuse_address(true), ec);
+      if (!ec) probe.bind(endpoint, ec);
+      if (ec) failed(address, ec.message());
     }
-    s.acceptors.push_back(std::move(acceptor));
-    s.retryTimers.push_back(std::make_unique<asio::steady_timer>(first));
+    for (auto& loop : s.loops) {
+      auto acceptor = std::make_unique<tcp::acceptor>(loop->io);
+      acceptor->open(endpoint.protocol(), ec);
+      if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+      if (!ec) acceptor->set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true), ec);
+      if (!ec) acceptor->bind(endpoint, ec);
+      if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
+      // Port 0: the first socket's port is the address's port.
+      if (!ec && endpoint.port() == 0) endpoint.port(acceptor->local_endpoint(ec).port());
+      if (ec) {
+        acceptor.reset();
+        failed(address, ec.message());
+      }
+      s.acceptors.push_back(std::move(acceptor));
+      s.retryTimers.push_back(std::make_unique<asio::steady_timer>(loop->io));
+    }
   }
   s.database = std::make_unique<WorkPool>(s.options.effectiveDatabaseThreads(), static_cast<size_t>(std::max(1, s.options.databaseQueue)));
   for (auto& loop : s.loops) loop->work.emplace(loop->io.get_executor());
@@ -442,18 +406,20 @@ void LeagueListener::Stop() {
 
 std::vector<std::string> LeagueListener::Endpoints() const {
   std::vector<std::string> out;
-  for (const auto& a : impl_->acceptors) {
+  const size_t perAddress = std::max<size_t>(1, impl_->loops.size());
+  for (size_t i = 0; i < impl_->acceptors.size(); i += perAddress) {
     asio::error_code ec;
-    const auto e = a->local_endpoint(ec);
+    const auto e = impl_->acceptors[i]->local_endpoint(ec);
     if (!ec) out.push_back(e.address().to_string() + ":" + std::to_string(e.port()));
   }
   return out;
 }
 
 int LeagueListener::Port(size_t index) const {
-  if (index >= impl_->acceptors.size()) return 0;
+  const size_t at = index * std::max<size_t>(1, impl_->loops.size());
+  if (at >= impl_->acceptors.size()) return 0;
   asio::error_code ec;
-  const auto e = impl_->acceptors[index]->local_endpoint(ec);
+  const auto e = impl_->acceptors[at]->local_endpoint(ec);
   return ec ? 0 : e.port();
 }
 
