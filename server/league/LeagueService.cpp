@@ -237,18 +237,29 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   const int64_t now = now_();
   if (access != nullptr) *access = Access::UnknownUser;
   auto session = db_.acquire();
+  // The game asks for this more than for anything else: the player, her
+  // league, its other players and its simulated players in one statement,
+  // so one round trip to PostgreSQL and one snapshot in either database.
+  // Kind 0 is the player's own row, 1 another player, 2 a simulated one.
   std::vector<DbRow> rows = session->query(
-      "SELECT u.id, u.base_points, u.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, u.secret_hash "
-      "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?",
+      "WITH me AS (SELECT id, base_points, variation, league_id, secret_hash FROM users WHERE username = ?) "
+      "SELECT 0, me.id, me.base_points, me.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, me.secret_hash "
+      "FROM me LEFT JOIN leagues l ON l.id = me.league_id "
+      "UNION ALL SELECT 1, NULL, o.league_total - o.base_points, o.display_name, NULL, NULL, NULL, NULL, NULL, NULL "
+      "FROM users o JOIN me ON o.league_id = me.league_id AND o.id <> me.id "
+      "UNION ALL SELECT 2, b.seed, NULL, b.name, NULL, NULL, NULL, NULL, NULL, NULL "
+      "FROM bots b JOIN me ON b.league_id = me.league_id",
       {username});
-  if (rows.empty()) return std::nullopt;
-  if (secret != nullptr && !rows[0].isNull(8) && !SecretMatches(*secret, rows[0].text(8))) {
+  const auto own = std::find_if(rows.begin(), rows.end(), [](const DbRow& r) { return r.integer(0) == 0; });
+  if (own == rows.end()) return std::nullopt;
+  const DbRow& u = *own;
+  if (secret != nullptr && !u.isNull(9) && !SecretMatches(*secret, u.text(9))) {
     if (access != nullptr) *access = Access::Refused;
     return std::nullopt;
   }
   if (access != nullptr) *access = Access::Granted;
-  const int64_t userId = rows[0].integer(0);
-  if (rows[0].isNull(3)) {
+  const int64_t userId = u.integer(1);
+  if (u.isNull(4)) {
     // A user without a league (never placed, or the league is gone) joins one now.
     {
       auto done = std::move(session);
@@ -256,28 +267,26 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
     db_.transaction(true, [&](DbSession& s) { joinLeague(s, userId, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now); });
     return standings(username, variation);
   }
-  const DbRow& u = rows[0];
-  const int64_t leagueId = u.integer(3);
-  const std::string title = u.text(4);
-  const int64_t started = u.integer(5), ends = u.integer(6), freezes = u.integer(7);
+  const std::string title = u.text(5);
+  const int64_t started = u.integer(6), ends = u.integer(7), freezes = u.integer(8);
 
   protocol::Standings out;
   out.title = title;
-  out.basePoints = u.integer(1);
+  out.basePoints = u.integer(2);
   out.secondsLeft = static_cast<int32_t>(std::clamp<int64_t>(ends - now, 0, INT32_MAX));
   out.frozen = now >= freezes;
 
-  if (!variation.empty() && variation != u.text(2)) {
-    session->execute("UPDATE users SET variation = ? WHERE id = ?", {variation, userId});
-  }
-  for (const auto& r : session->query("SELECT display_name, league_total - base_points FROM users WHERE league_id = ? AND id <> ?",
-                                      {leagueId, userId})) {
-    out.rows.push_back({0, r.text(0), std::max<int64_t>(0, r.integer(1))});
-  }
   const int step = protocol::leagueStep(title);
   const int64_t elapsed = std::min(now, freezes) - started;
-  for (const auto& r : session->query("SELECT name, seed FROM bots WHERE league_id = ?", {leagueId})) {
-    out.rows.push_back({0, r.text(0), BotPoints(static_cast<uint64_t>(r.integer(1)), step, elapsed)});
+  // The other players first, then the simulated ones, as the sort keeps ties.
+  for (const DbRow& r : rows) {
+    if (r.integer(0) == 1) out.rows.push_back({0, r.text(3), std::max<int64_t>(0, r.integer(2))});
+  }
+  for (const DbRow& r : rows) {
+    if (r.integer(0) == 2) out.rows.push_back({0, r.text(3), BotPoints(static_cast<uint64_t>(r.integer(1)), step, elapsed)});
+  }
+  if (!variation.empty() && variation != u.text(3)) {
+    session->execute("UPDATE users SET variation = ? WHERE id = ?", {variation, userId});
   }
   std::stable_sort(out.rows.begin(), out.rows.end(), [](const auto& a, const auto& b) { return a.points > b.points; });
   return out;
