@@ -84,7 +84,9 @@ int UsableCores() {
 
 int DefaultDatabaseThreads(const std::string& dbUrl, int networkThreads) {
   const int n = std::max(1, networkThreads);
-  return dbUrl.rfind("sqlite:", 0) == 0 ? n : std::max(8, n);
+  // SQLite works on these threads' own cores; a PostgreSQL thread mostly
+  // waits for its server's answer, so more of them keep more queries going.
+  return dbUrl.rfind("sqlite:", 0) == 0 ? n : std::max(16, 2 * n);
 }
 
 std::string DefaultServerDataDir() {
@@ -224,7 +226,7 @@ std::string ServerUsage() {
          "Settings: server.listen, server.db, server.data_dir, server.threads,\n"
          "server.request_timeout_ms (10000), server.first_frame_timeout_ms (2500),\n"
          "server.max_connections (10000), server.max_connections_per_address (100),\n"
-         "db.threads (SQLite: the network threads, PostgreSQL: at least 8), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
+         "db.threads (SQLite: the network threads, PostgreSQL: twice them, at least 16), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
          "signup.per_device_per_day (5), signup.per_address_per_hour (60), league.points_key,\n"
          "league.length_seconds (604800), league.freeze_seconds (3600),\n"
          "league.join_window_seconds (86400), league.size (25), league.name_suggestions (8),\n"
