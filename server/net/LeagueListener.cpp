@@ -347,8 +347,8 @@ void LeagueListener::Start() {
       probe.open(endpoint.protocol(), ec);
       if (!ec) probe.set_option(tcp::acceptor::reuse_address(true), ec);
       if (!ec) probe.bind(endpoint, ec);
-      if (ec) failed(address, ec.message());
-    }
+    }  // the probe goes before any loop does
+    if (ec) failed(address, ec.message());
     for (auto& loop : s.loops) {
       auto acceptor = std::make_unique<tcp::acceptor>(loop->io);
       acceptor->open(endpoint.protocol(), ec);

@@ -48,7 +48,7 @@ class WorkPool {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopping_ || jobs_.size() >= limit_) return false;
       jobs_.push_back(std::move(job));
-      wake = sleeping_ > 0 && jobs_.size() > busySoonFree();
+      wake = sleeping_ > 0 && mustWake();
     }
     if (wake) wake_.notify_one();
     return true;
@@ -59,6 +59,8 @@ class WorkPool {
   static int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
+  // Whether the queued jobs need a sleeper now (mutex held).
+  bool mustWake() const { return !watching_ || jobs_.size() > busySoonFree(); }
   // Threads in a job that started within SOON.
   size_t busySoonFree() const {
     const int64_t since = nowNs() - std::chrono::nanoseconds(SOON).count();
@@ -72,25 +74,33 @@ class WorkPool {
       std::function<void()> job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        // Back from a job with the lock held: a job queued meanwhile was
-        // counted on this thread and is taken without sleeping.
         started_[self].store(IDLE, std::memory_order_relaxed);
-        ++sleeping_;
-        if (!watching_) {
-          watching_ = true;
-          while (!(stopping_ || jobs_.size() > busySoonFree())) wake_.wait_for(lock, 2 * SOON);
-          watching_ = false;
-        } else {
-          wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        // Back from a job: what is queued is taken at once (a job may have
+        // been left for this very thread).
+        bool watch = false;
+        if (jobs_.empty()) {
+          ++sleeping_;
+          // The first to sleep keeps watch; jobs are left for busy threads
+          // only while there is a watch.
+          if (!watching_) watching_ = watch = true;
+          while (!stopping_) {
+            if (watch ? jobs_.size() > busySoonFree() : !jobs_.empty()) break;
+            if (watch) {
+              wake_.wait_for(lock, 2 * SOON);
+            } else {
+              wake_.wait(lock);
+            }
+          }
+          if (watch) watching_ = false;
+          --sleeping_;
         }
-        --sleeping_;
         // Jobs still queued at the stop are dropped; their connections close with the loops.
         if (stopping_) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
         started_[self].store(nowNs(), std::memory_order_relaxed);
-        // More waiting than the threads about to come back: pass it on.
-        if (!jobs_.empty() && sleeping_ > 0 && jobs_.size() > busySoonFree()) wake_.notify_one();
+        // More waiting than the threads about to come back: wake another.
+        if (!jobs_.empty() && sleeping_ > 0 && mustWake()) wake_.notify_one();
       }
       try {
         job();

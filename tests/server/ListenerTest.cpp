@@ -111,6 +111,9 @@ TEST_F(ListenerTest, OneAddressMayHoldOnlyItsShareOfConnections) {
   server = std::make_unique<test::RunningServer>(*db, options);
   std::vector<int> idle;
   for (int i = 0; i < 4; ++i) idle.push_back(test::ConnectLoopback(server->port()));
+  // Each loop accepts from a queue of its own: the four are counted before
+  // the fifth comes, so it is the fifth that is over the limit.
+  for (int i = 0; i < 200 && server->listener().stats().open < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   // The fifth is closed at once, long before any deadline.
   const int fifth = test::ConnectLoopback(server->port());
   EXPECT_TRUE(test::WaitForClose(fifth, 1500));

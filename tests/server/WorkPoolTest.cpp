@@ -16,9 +16,16 @@ using namespace std::chrono_literals;
 
 TEST(WorkPool, AJobQueuedJustAfterAStuckOneRunsOnAnotherThread) {
   for (int round = 0; round < 20; ++round) {
+    // What the jobs touch outlives the pool, which joins its threads first.
+    std::promise<void> warmed, release;
+    std::promise<std::chrono::steady_clock::time_point> ran;
     WorkPool pool(2, 16);
     std::this_thread::sleep_for(10ms);  // both threads asleep
-    std::promise<void> release;
+    // A short job first: the thread that ran it sleeps again as the watch,
+    // so the stuck job goes to the other one.
+    ASSERT_TRUE(pool.submit([&] { warmed.set_value(); }));
+    warmed.get_future().wait();
+    std::this_thread::sleep_for(10ms);
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> stuckRunning{false};
     ASSERT_TRUE(pool.submit([&] {
@@ -29,7 +36,6 @@ TEST(WorkPool, AJobQueuedJustAfterAStuckOneRunsOnAnotherThread) {
     std::this_thread::sleep_for(100us);  // the other thread back asleep
     // Queued while the stuck job is younger than a millisecond: it looks
     // about to be free, so no sleeper is woken for this one at once.
-    std::promise<std::chrono::steady_clock::time_point> ran;
     const auto queued = std::chrono::steady_clock::now();
     ASSERT_TRUE(pool.submit([&] { ran.set_value(std::chrono::steady_clock::now()); }));
     auto when = ran.get_future();
@@ -49,8 +55,8 @@ TEST(WorkPool, EveryJobRunsOnceAndAFullQueueRefuses) {
   }
   EXPECT_EQ(runs.load(), 1000);
 
-  WorkPool pool(1, 2);
   std::promise<void> release;
+  WorkPool pool(1, 2);
   std::shared_future<void> released = release.get_future().share();
   std::atomic<bool> running{false};
   ASSERT_TRUE(pool.submit([&] {
