@@ -1,5 +1,6 @@
 #include "ai/AIData.h"
 
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -42,6 +43,11 @@ const bool resetRegistered = ProcessState::Register(ProcessState::SCENES - 1, []
 void AIData::waitForBackground() {
   std::lock_guard<std::mutex> lock(backgroundMutex);
   if (background.valid()) background.wait();
+}
+
+bool AIData::stillLoading() {
+  std::lock_guard<std::mutex> lock(backgroundMutex);
+  return background.valid() && background.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void AIData::loadInBackground() {

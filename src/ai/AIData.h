@@ -25,6 +25,8 @@ class AIData {
   // Waits for a background load, keeping its result for tryLoad: before the
   // process ends or its state is put back, the loading thread must be done.
   static void waitForBackground();
+  // A background load is under way and not finished yet.
+  static bool stillLoading();
   static bool loaded() { return loaded_; }
 
  private:

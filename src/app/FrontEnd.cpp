@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/SdlAudio.h"
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
+#include "lobby/GameStartup.h"
 #include "platform/AppFocus.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -102,6 +104,18 @@ class Prefetcher : public PictureLoader {
   TextureCache& cache_;
 };
 
+// A machine without a render node has no graphics card: OpenGL there is a
+// software rasteriser, slower than composing the frame ourselves and far
+// larger. SDL_RENDER_DRIVER, when set, decides instead.
+bool graphicsCard() {
+  if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return true;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+}
+
 struct Timing {
   std::vector<double> update, draw, present;
   std::vector<bool> loadedScene;  // a scene was loaded in that frame
@@ -123,6 +137,9 @@ class FrontEnd {
 
   int Run() {
     if (int rc = start(); rc != 0) return rc;
+    // A screenshot is the same picture every run; elsewhere the start-up
+    // screen keeps drawing while the opponents' data loads.
+    GameStartup::waitForData = !options_.screenshot.empty();
     Startup::Run();
     std::string scene = options_.scene;
     if (scene.empty()) scene = EntryScene::Choose();
@@ -160,8 +177,14 @@ class FrontEnd {
                                options_.windowHeight, flags);
     if (window_ == nullptr) return fail(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 240, 400);
-    if (!headless_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!headless_ && graphicsCard()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) {
+      // The frame is composed in memory and copied to the window as it is:
+      // a GL context behind the window's surface would only add a software
+      // rasteriser's code (some 90 MB resident) and a copy.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer_ == nullptr) return fail(std::string("cannot draw: ") + SDL_GetError());
     renderer2d_ = std::make_unique<SdlRenderer>(renderer_, fonts_);
     PictureLoader::Set(std::make_shared<Prefetcher>(renderer2d_->textures()));

@@ -22,9 +22,13 @@
 namespace lumi {
 
 bool GameStartup::ran = false;
+bool GameStartup::waitForData = true;
 
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { GameStartup::ran = false; });
+const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  GameStartup::ran = false;
+  GameStartup::waitForData = true;
+});
 }  // namespace
 
 void GameStartup::Start0() {
@@ -67,6 +71,7 @@ void GameStartup::Start() {
 
 void GameStartup::Update(float /*dt*/) {
   if (finished_ || !servicesDone_) return;
+  if (!waitForData && AIData::stillLoading()) return;
   finished_ = true;
   std::string error;
   if (!AIData::loaded() && !AIData::tryLoad(error)) {
