@@ -147,7 +147,7 @@ void TablesHost::showLobbyAlert(const std::string& text, bool reloadLobby) {
 
 void TablesHost::pushGameBoard() {
   // The felt is the largest picture the table opens with: decoded while the
-  // scene is built.
+  // scene is built (a no-op when the lobby asked for it already).
   PictureLoader::Ahead(TablePictures::Felt(std::clamp(Game::tableNum, 0, 7)));
   SceneStack::PushScene("GameBoard");
   PersistentSound::OpenScene();
@@ -374,6 +374,8 @@ void Tables::Update(float dt) {
 }
 
 void Tables::OpenTable(int tableNum0) {
+  // Decoded while the table is set up and its buy-in saved.
+  PictureLoader::Ahead(TablePictures::Felt(std::clamp(tableNum0, 0, 7)));
   Game::OpenTable(tableNum0, Setup());
 }
 
