@@ -39,18 +39,15 @@ class WorkPool {
       stopping_ = true;
     }
     wake_.notify_all();
+    watchWake_.notify_all();
     for (auto& t : threads_) t.join();
   }
   // False when the queue is full; the job is then not run.
   bool submit(std::function<void()> job) {
-    bool wake = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (stopping_ || jobs_.size() >= limit_) return false;
-      jobs_.push_back(std::move(job));
-      wake = sleeping_ > 0 && mustWake();
-    }
-    if (wake) wake_.notify_one();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopping_ || jobs_.size() >= limit_) return false;
+    jobs_.push_back(std::move(job));
+    wakeIfNeeded(lock);
     return true;
   }
 
@@ -59,14 +56,21 @@ class WorkPool {
   static int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
-  // Whether the queued jobs need a sleeper now (mutex held).
-  bool mustWake() const { return !watching_ || jobs_.size() > busySoonFree(); }
   // Threads in a job that started within SOON.
   size_t busySoonFree() const {
     const int64_t since = nowNs() - std::chrono::nanoseconds(SOON).count();
     size_t n = 0;
     for (const auto& s : started_) n += s.load(std::memory_order_relaxed) >= since ? 1 : 0;
     return n;
+  }
+  // With jobs queued: a sleeper is woken unless the busy threads will take
+  // them soon and the watch is there to look again. The watch itself is
+  // woken only when no other thread sleeps. Unlocks.
+  void wakeIfNeeded(std::unique_lock<std::mutex>& lock) {
+    if (jobs_.empty() || (watching_ && jobs_.size() <= busySoonFree())) return;
+    std::condition_variable* which = plainSleeping_ > 0 ? &wake_ : watching_ ? &watchWake_ : nullptr;
+    lock.unlock();
+    if (which != nullptr) which->notify_one();
   }
 
   void run(size_t self) {
@@ -76,31 +80,26 @@ class WorkPool {
         std::unique_lock<std::mutex> lock(mutex_);
         started_[self].store(IDLE, std::memory_order_relaxed);
         // Back from a job: what is queued is taken at once (a job may have
-        // been left for this very thread).
-        bool watch = false;
-        if (jobs_.empty()) {
-          ++sleeping_;
-          // The first to sleep keeps watch; jobs are left for busy threads
-          // only while there is a watch.
-          if (!watching_) watching_ = watch = true;
-          while (!stopping_) {
-            if (watch ? jobs_.size() > busySoonFree() : !jobs_.empty()) break;
-            if (watch) {
-              wake_.wait_for(lock, 2 * SOON);
-            } else {
-              wake_.wait(lock);
-            }
+        // been left for this very thread). Otherwise the first to sleep
+        // keeps watch, on a condition of its own, looking again every 2 ms.
+        if (jobs_.empty() && !stopping_) {
+          if (!watching_) {
+            watching_ = true;
+            while (!stopping_ && jobs_.size() <= busySoonFree()) watchWake_.wait_for(lock, 2 * SOON);
+            watching_ = false;
+          } else {
+            ++plainSleeping_;
+            while (!stopping_ && jobs_.empty()) wake_.wait(lock);
+            --plainSleeping_;
           }
-          if (watch) watching_ = false;
-          --sleeping_;
         }
         // Jobs still queued at the stop are dropped; their connections close with the loops.
         if (stopping_) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
         started_[self].store(nowNs(), std::memory_order_relaxed);
-        // More waiting than the threads about to come back: wake another.
-        if (!jobs_.empty() && sleeping_ > 0 && mustWake()) wake_.notify_one();
+        // More queued than the threads about to come back: wake another.
+        wakeIfNeeded(lock);
       }
       try {
         job();
@@ -112,10 +111,10 @@ class WorkPool {
 
   size_t limit_;
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable wake_, watchWake_;
   std::deque<std::function<void()>> jobs_;
   bool stopping_ = false;
-  int sleeping_ = 0;
+  int plainSleeping_ = 0;
   bool watching_ = false;  // a sleeping thread is the watch
   std::vector<std::atomic<int64_t>> started_;  // when each thread's job started, IDLE between jobs
   std::vector<std::thread> threads_;
