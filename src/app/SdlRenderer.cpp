@@ -120,8 +120,26 @@ void TextureCache::Prefetch(const std::string& picture) {
 
 const TextureCache::Entry& TextureCache::Get(const std::string& picture) {
   auto it = entries_.find(picture);
-  if (it != entries_.end()) return it->second;
+  if (it != entries_.end()) {
+    Entry& e = it->second;
+    e.lastUsed = frame_;
+    // Let go over the budget: decoded again, under the same id.
+    if (e.source == nullptr && e.texture == nullptr && !e.placeholder) {
+      if (auto decoding = pending_.find(picture); decoding != pending_.end()) {
+        e.source = decoding->second.get();
+        pending_.erase(decoding);
+      } else {
+        e.source = decode(picture);
+      }
+      if (e.source == nullptr) {
+        e.source = placeholderSurface();
+        e.placeholder = true;
+      }
+    }
+    return e;
+  }
   Entry e;
+  e.lastUsed = frame_;
   e.id = static_cast<int>(entries_.size()) + 1;
   if (auto decoding = pending_.find(picture); decoding != pending_.end()) {
     e.source = decoding->second.get();
@@ -152,6 +170,47 @@ const TextureCache::Entry& TextureCache::Get(const std::string& picture) {
     e.source = nullptr;
   }
   return entries_.emplace(picture, std::move(e)).first->second;
+}
+
+namespace {
+
+size_t bytesOf(const TextureCache::Entry& e) {
+  size_t n = 0;
+  if (e.source != nullptr && !e.placeholder) n += static_cast<size_t>(e.source->pitch) * static_cast<size_t>(e.source->h);
+  for (const SDL_Surface* level : e.smaller) n += static_cast<size_t>(level->pitch) * static_cast<size_t>(level->h);
+  return n;
+}
+
+}  // namespace
+
+size_t TextureCache::decodedBytes() const {
+  size_t total = 0;
+  for (const auto& [name, e] : entries_) total += bytesOf(e);
+  return total;
+}
+
+bool TextureCache::decoded(const std::string& picture) const {
+  auto it = entries_.find(picture);
+  return it != entries_.end() && it->second.source != nullptr;
+}
+
+void TextureCache::EndFrame() {
+  ++frame_;
+  size_t total = decodedBytes();
+  if (total <= SOURCE_BUDGET) return;
+  std::vector<std::pair<int64_t, Entry*>> byAge;
+  for (auto& [name, e] : entries_) {
+    if (!e.placeholder && e.source != nullptr && e.lastUsed < frame_ - 1) byAge.emplace_back(e.lastUsed, &e);
+  }
+  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [age, e] : byAge) {
+    if (total <= SOURCE_BUDGET / 4 * 3) break;
+    total -= bytesOf(*e);
+    SDL_FreeSurface(e->source);
+    e->source = nullptr;
+    for (SDL_Surface* level : e->smaller) SDL_FreeSurface(level);
+    e->smaller.clear();
+  }
 }
 
 PreparedPictures::Key PreparedPictures::key(const TextureCache::Entry& picture, int w, int h, int angleSteps, bool mirror,
@@ -517,6 +576,7 @@ SdlRenderer::Stats SdlRenderer::Draw(const ScreenView& view) {
   applyClip(ClipRect{});
   glyphs_.EndFrame();
   prepared_.EndFrame();
+  textures_.EndFrame();
   if (software_) {
     if (frameTexture_ != nullptr) {
       int w = 0, h = 0;

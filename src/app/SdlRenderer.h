@@ -35,8 +35,18 @@ class TextureCache {
     mutable std::vector<SDL_Surface*> smaller;
     // The source, or a halved copy still at least `scale` times the target size.
     const SDL_Surface* Level(float scale) const;
+    int64_t lastUsed = 0;  // the cache's frame
   };
+  // Decoded pictures kept without a graphics card: past it the ones drawn
+  // longest ago are let go (their on-screen copies stay) and decoded again
+  // when they come back, so a long session that meets every portrait keeps
+  // its memory.
+  static constexpr size_t SOURCE_BUDGET = 32u << 20;
   const Entry& Get(const std::string& picture);
+  // After each frame: lets decoded pictures go while over the budget.
+  void EndFrame();
+  size_t decodedBytes() const;
+  bool decoded(const std::string& picture) const;
   // Starts decoding a picture on a thread of its own; Get takes the result,
   // waiting for what is left of the decode. Main thread only, like Get.
   void Prefetch(const std::string& picture);
@@ -46,6 +56,7 @@ class TextureCache {
   SDL_Surface* placeholderSurface();
   // The picture's file as RGBA32, or null when it is missing or broken.
   static SDL_Surface* decode(const std::string& picture);
+  int64_t frame_ = 0;
   std::unordered_map<std::string, std::future<SDL_Surface*>> pending_;
   SDL_Renderer* renderer_;
   bool makeTextures_;

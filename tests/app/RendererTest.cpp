@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
 #include "platform/Purchases.h"
+#include "platform/Resources.h"
 #include "platform/RewardedAds.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
@@ -441,6 +443,35 @@ TEST(Resample, EveryRowOfACopyComesFromTheRowsUnderIt) {
     }
   }
   SDL_FreeSurface(src);
+}
+
+// Without a graphics card the decoded pictures stay within their budget: the
+// ones drawn longest ago go first and come back, the same picture under the
+// same id, when they are drawn again.
+TEST(TextureCache, DecodedPicturesPastTheBudgetGoAndComeBack) {
+  app::TextureCache cache(nullptr, false);
+  std::vector<std::string> names;
+  for (int t = 0; t < 8; ++t) names.push_back("felts/felt" + std::to_string(t));
+  for (const auto& entry : std::filesystem::directory_iterator(Resources::SearchPath().back() / "portraits"))
+    names.push_back("portraits/" + entry.path().stem().string());
+  size_t decoded = 0;
+  for (const auto& name : names) {
+    const auto& e = cache.Get(name);
+    ASSERT_FALSE(e.placeholder) << name;
+    decoded += static_cast<size_t>(e.source->pitch) * static_cast<size_t>(e.source->h);
+    cache.EndFrame();
+    EXPECT_LE(cache.decodedBytes(), app::TextureCache::SOURCE_BUDGET) << name;
+  }
+  ASSERT_GT(decoded, app::TextureCache::SOURCE_BUDGET) << "the shipped pictures no longer fill the budget";
+  EXPECT_FALSE(cache.decoded("felts/felt0"));  // drawn longest ago
+  EXPECT_TRUE(cache.decoded(names.back()));    // drawn last
+  app::TextureCache fresh(nullptr, false);
+  const auto& again = cache.Get("felts/felt0");
+  const auto& direct = fresh.Get("felts/felt0");
+  ASSERT_NE(again.source, nullptr);
+  EXPECT_EQ(again.id, 1);
+  EXPECT_EQ(again.width, 720);
+  EXPECT_EQ(std::memcmp(again.source->pixels, direct.source->pixels, static_cast<size_t>(direct.source->pitch) * direct.height), 0);
 }
 
 // A large copy waits for its size to hold a frame, and a frame stops making
