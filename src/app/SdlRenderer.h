@@ -74,7 +74,10 @@ class TextureCache {
 class PreparedPictures {
  public:
   static constexpr float ANGLE_STEP = 3;
-  static constexpr size_t BYTE_BUDGET = 96u << 20;
+  // A table's copies settle near 43 MB over a long session (heaptrack,
+  // 60,000 frames): the budget bounds the worst case, with the decoded
+  // pictures' own, under 150 MB resident.
+  static constexpr size_t BYTE_BUDGET = 48u << 20;
   // Work on new copies per frame (output pixels times filter taps); past it
   // the frame draws the rest directly, so no frame stalls for long.
   static constexpr int64_t SAMPLES_PER_FRAME = 1'500'000;
