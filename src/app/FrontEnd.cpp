@@ -105,8 +105,9 @@ class Prefetcher : public PictureLoader {
 };
 
 // A machine without a render node has no graphics card: OpenGL there is a
-// software rasteriser, slower than composing the frame ourselves and far
-// larger. SDL_RENDER_DRIVER, when set, decides instead.
+// software rasteriser whose code alone is some 60 MB resident; the software
+// renderer composes the same frames without it. SDL_RENDER_DRIVER, when set,
+// decides instead.
 bool graphicsCard() {
   if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return true;
   std::error_code ec;
