@@ -4,11 +4,9 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <sched.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,17 +68,6 @@ void scrubPassword(char* url) {
 }
 
 }  // namespace
-
-int UsableCores() {
-  cpu_set_t mask;
-  CPU_ZERO(&mask);
-  if (sched_getaffinity(0, sizeof mask, &mask) == 0) {
-    const int n = CPU_COUNT(&mask);
-    if (n > 0) return n;
-  }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 2 : static_cast<int>(cores);
-}
 
 int DefaultDatabaseThreads(const std::string& dbUrl, int networkThreads) {
   const int n = std::max(1, networkThreads);

@@ -9,6 +9,7 @@
 
 #include "league/LeagueService.h"
 #include "net/LeagueListener.h"
+#include "util/Cores.h"  // UsableCores, which the network threads are sized from
 
 namespace lumi::server {
 
@@ -28,12 +29,10 @@ enum class ParseOutcome { Run, Help, Version, Error };
 ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std::string* error);
 std::string ServerUsage();
 
-// The cores this process may run on (its CPU mask), not the machine's count.
-int UsableCores();
-
 // Database threads when db.threads is not set: as many as network threads for
-// SQLite (work done in this process, fewer hand-overs measured faster), at
-// least 8 for PostgreSQL (each statement waits on a round trip).
+// SQLite (work done in this process, fewer hand-overs measured faster),
+// twice as many and at least 16 for PostgreSQL (each statement waits on a
+// round trip).
 int DefaultDatabaseThreads(const std::string& dbUrl, int networkThreads);
 
 // $XDG_DATA_HOME/lumileague, else ~/.local/share/lumileague.

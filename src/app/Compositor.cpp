@@ -7,9 +7,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
+#include "util/Cores.h"
 
 namespace lumi::app {
 namespace {
@@ -127,20 +125,10 @@ AxisTaps axisTaps(int outSize, int srcSize, int taps, bool mirror) {
   return t;
 }
 
-// An upright copy: the same filter as the general path, applied one axis at
-// a time (a row of the picture across, then the rows down), which needs a
-// few operations per pixel instead of the general path's per-tap geometry.
 // The cores this process may run on, at most four: a table's largest
 // copies (the felt) are made on the frame its scene opens.
 int copyThreads() {
-  static const int threads = [] {
-    int n = static_cast<int>(std::thread::hardware_concurrency());
-#if defined(__linux__)
-    cpu_set_t mask;
-    if (sched_getaffinity(0, sizeof mask, &mask) == 0) n = CPU_COUNT(&mask);
-#endif
-    return std::clamp(n, 1, 4);
-  }();
+  static const int threads = std::clamp(UsableCores(), 1, 4);
   return threads;
 }
 

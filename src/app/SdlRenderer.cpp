@@ -118,6 +118,14 @@ void TextureCache::Prefetch(const std::string& picture) {
   pending_.emplace(picture, std::async(std::launch::async, &TextureCache::decode, picture));
 }
 
+SDL_Surface* TextureCache::takeDecoded(const std::string& picture) {
+  auto decoding = pending_.find(picture);
+  if (decoding == pending_.end()) return decode(picture);
+  SDL_Surface* s = decoding->second.get();
+  pending_.erase(decoding);
+  return s;
+}
+
 const TextureCache::Entry& TextureCache::Get(const std::string& picture) {
   auto it = entries_.find(picture);
   if (it != entries_.end()) {
@@ -125,12 +133,7 @@ const TextureCache::Entry& TextureCache::Get(const std::string& picture) {
     e.lastUsed = frame_;
     // Let go over the budget: decoded again, under the same id.
     if (e.source == nullptr && e.texture == nullptr && !e.placeholder) {
-      if (auto decoding = pending_.find(picture); decoding != pending_.end()) {
-        e.source = decoding->second.get();
-        pending_.erase(decoding);
-      } else {
-        e.source = decode(picture);
-      }
+      e.source = takeDecoded(picture);
       if (e.source == nullptr) {
         e.source = placeholderSurface();
         e.placeholder = true;
@@ -141,12 +144,7 @@ const TextureCache::Entry& TextureCache::Get(const std::string& picture) {
   Entry e;
   e.lastUsed = frame_;
   e.id = static_cast<int>(entries_.size()) + 1;
-  if (auto decoding = pending_.find(picture); decoding != pending_.end()) {
-    e.source = decoding->second.get();
-    pending_.erase(decoding);
-  } else {
-    e.source = decode(picture);
-  }
+  e.source = takeDecoded(picture);
   if (e.source == nullptr) {
     if (missing_.insert(picture).second) logging::warning("no picture \"" + picture + "\"; drawing a placeholder");
     e.source = placeholderSurface();

@@ -56,6 +56,8 @@ class TextureCache {
   SDL_Surface* placeholderSurface();
   // The picture's file as RGBA32, or null when it is missing or broken.
   static SDL_Surface* decode(const std::string& picture);
+  // The prefetched decode if one was asked for, else a decode now.
+  SDL_Surface* takeDecoded(const std::string& picture);
   int64_t frame_ = 0;
   std::unordered_map<std::string, std::future<SDL_Surface*>> pending_;
   SDL_Renderer* renderer_;

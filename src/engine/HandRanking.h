@@ -141,8 +141,7 @@ class HandRanking {
   }
   // Five or six cards.
   static int evaluateFewer(HandKey hand) {
-    const auto suitBits = static_cast<uint32_t>(hand[0] >> 32) & 0x8888u;
-    if (suitBits != 0) return flushOf(hand, suitBits);
+    if ((hand[0] & FLUSHED) != 0) return hand_tables::flush[flushSlot(hand)];
     return hand_tables::lookup(hand_tables::fewerOffsets, hand_tables::fewerValues, static_cast<uint32_t>(hand[0]));
   }
 
@@ -155,13 +154,6 @@ class HandRanking {
 
   // The category names used by reports ("Straight Flush", ... "High Card").
   static const char* categoryName(int category);
-
- private:
-  // Five or more cards of one suit: that suit's ranks decide.
-  static int flushOf(HandKey hand, uint32_t suitBits) {
-    const int suit = __builtin_ctz(suitBits) >> 2;
-    return hand_tables::flush[(hand[1] >> (16 * suit)) & 0x1FFF];
-  }
 };
 
 }  // namespace lumi
