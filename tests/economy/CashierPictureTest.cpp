@@ -14,6 +14,7 @@
 #include "lobby/LobbyWidgets.h"
 #include "platform/DrawList.h"
 #include "platform/RewardedAdAdapter.h"
+#include "support/LabelsFit.h"
 #include "support/RenderedScreen.h"
 
 namespace lumi {
@@ -39,18 +40,7 @@ class CashierPicture : public test::EconomyTest {
     return o != nullptr ? pixel(PointerInput::Main().ScreenPositionOf(o) + offset) : SDL_Color{};
   }
   SDL_Color at(const std::string& name, Vec2 offset = {0, 0}) { return at(find(name), offset); }
-  void everyLabelFits(SceneObject* root) {
-    std::vector<SceneObject*> todo{root};
-    while (!todo.empty()) {
-      SceneObject* o = todo.back();
-      todo.pop_back();
-      for (const auto& child : o->children()) todo.push_back(child.get());
-      const auto* label = o->Get<TextLabel>();
-      if (label == nullptr || label->text.empty() || !o->ActiveInHierarchy()) continue;
-      const float needed = static_cast<float>(lobbyui::LinesOf(label)) * TextMeasurer::Current().LineHeight(label->fontSize);
-      EXPECT_LE(needed, label->BoxSize().y * 1.05f) << o->name << ": \"" << label->text << "\"";
-    }
-  }
+  void everyLabelFits(SceneObject* root) { test::ExpectEveryLabelFits(root); }
   std::string caption(const std::string& button) { return find(button)->FindDeep("Label")->Get<TextLabel>()->text; }
 
   test::RenderedScreen screen;

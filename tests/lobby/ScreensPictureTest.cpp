@@ -15,6 +15,7 @@
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
 #include "platform/Util.h"
+#include "support/LabelsFit.h"
 #include "support/RenderedScreen.h"
 
 namespace lumi {
@@ -56,17 +57,7 @@ class ScreensPicture : public test::LobbyTest {
   // Every label of the screen fits its box: no more lines than fit its height.
   void everyLabelFits() {
     for (SceneObject* root : Scenes::Roots()) {
-      if (root->persistent) continue;
-      std::vector<SceneObject*> todo{root};
-      while (!todo.empty()) {
-        SceneObject* o = todo.back();
-        todo.pop_back();
-        for (const auto& child : o->children()) todo.push_back(child.get());
-        const auto* label = o->Get<TextLabel>();
-        if (label == nullptr || label->text.empty() || !o->ActiveInHierarchy()) continue;
-        const float needed = static_cast<float>(lobbyui::LinesOf(label)) * TextMeasurer::Current().LineHeight(label->fontSize);
-        EXPECT_LE(needed, label->BoxSize().y * 1.05f) << o->name << ": \"" << label->text << "\"";
-      }
+      if (!root->persistent) test::ExpectEveryLabelFits(root);
     }
   }
 
