@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "support/QuietLobby.h"
 #include "engine/TableFixture.h"
 #include "engine/Deck.h"
 #include "engine/Game.h"
@@ -23,18 +24,8 @@ namespace lumi {
 namespace {
 
 // The lobby's side of the table, as far as a league needs it.
-class LeagueHost : public TableHost {
+class LeagueHost : public test::QuietLobby {
  public:
-  bool hasInitialScene() const override { return true; }
-  int64_t bankroll() const override { return 1000000; }
-  void subtractFromBankroll(int64_t) override {}
-  bool useCookie() override { return true; }
-  void offerCookieAd() override {}
-  void showLobbyAlert(const std::string&, bool) override {}
-  void pushGameBoard() override {}
-  void hideLeagueRanking() override {}
-  void viewAd(int) override {}
-  void promptToDoubleLeaguePoints() override {}
   std::optional<std::string> leagueUsername() const override { return Networking::username; }
 };
 

@@ -2,6 +2,7 @@
 // tournament's seats taken as given, and what the table start offers.
 #include <set>
 
+#include "support/QuietLobby.h"
 #include "TableFixture.h"
 #include "platform/Device.h"
 #include "platform/Links.h"
@@ -10,19 +11,9 @@
 namespace lumi::test {
 namespace {
 
-class OpeningLobby : public TableHost {
+class OpeningLobby : public QuietLobby {
  public:
-  bool hasInitialScene() const override { return true; }
-  int64_t bankroll() const override { return 1000000; }
-  void subtractFromBankroll(int64_t) override {}
-  bool useCookie() override { return true; }
-  void offerCookieAd() override {}
-  void showLobbyAlert(const std::string&, bool) override {}
   void pushGameBoard() override { opened.push_back(Game::openingSetup()); }
-  void hideLeagueRanking() override {}
-  void viewAd(int) override {}
-  void promptToDoubleLeaguePoints() override {}
-  std::optional<std::string> leagueUsername() const override { return std::nullopt; }
   std::vector<TableSetup> opened;
 };
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "support/QuietLobby.h"
 #include "ReviewFixture.h"
 #include "engine/BankrollHistory.h"
 #include "review/StatisticsScreen.h"
@@ -87,19 +88,7 @@ TEST_F(ReviewTest, HerChipsAreRecordedAsTheTableChangesThem) {
   EXPECT_EQ(points[1].time, 1001);
 
   // A hand at a table: the bankroll beside the table and her stack on it.
-  struct Host : TableHost {
-    bool hasInitialScene() const override { return true; }
-    int64_t bankroll() const override { return 1000; }
-    void subtractFromBankroll(int64_t) override {}
-    bool useCookie() override { return true; }
-    void offerCookieAd() override {}
-    void showLobbyAlert(const std::string&, bool) override {}
-    void pushGameBoard() override {}
-    void hideLeagueRanking() override {}
-    void viewAd(int) override {}
-    void promptToDoubleLeaguePoints() override {}
-    std::optional<std::string> leagueUsername() const override { return std::nullopt; }
-  } host;
+  test::QuietLobby host{1000};
   Game::SetTableBlinds(1);
   TableSetup setup = tableSetup();
   setup.host = &host;

@@ -5,6 +5,7 @@
 
 #include "engine/Game.h"
 #include "platform/Prefs.h"
+#include "support/QuietLobby.h"
 #include "support/TestSupport.h"
 #include "terminal/TerminalGame.h"
 
@@ -14,19 +15,11 @@ namespace {
 using terminal::TerminalGame;
 namespace keys = terminal::keys;
 
-class FakeLobby : public TableHost {
+class FakeLobby : public test::QuietLobby {
  public:
-  bool hasInitialScene() const override { return true; }
   int64_t bankroll() const override { return chips; }
   void subtractFromBankroll(int64_t amount) override { chips -= amount; }
   bool useCookie() override { return cookies-- > 0; }
-  void offerCookieAd() override {}
-  void showLobbyAlert(const std::string&, bool) override {}
-  void pushGameBoard() override {}
-  void hideLeagueRanking() override {}
-  void viewAd(int) override {}
-  void promptToDoubleLeaguePoints() override {}
-  std::optional<std::string> leagueUsername() const override { return std::nullopt; }
   int64_t chips = 10000;
   int cookies = 3;
 };

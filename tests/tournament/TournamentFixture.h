@@ -12,28 +12,23 @@
 #include "platform/Device.h"
 #include "engine/TableHooks.h"
 #include "platform/FileUtil0.h"
+#include "support/QuietLobby.h"
 #include "support/TestSupport.h"
 #include "tournament/Tournament.h"
 
 namespace lumi::test {
 
-class FakeLobby : public TableHost {
+class FakeLobby : public test::QuietLobby {
  public:
   int64_t chips = 0;
   std::vector<std::string> alerts;
   std::vector<int> ads;
   int tablesPushed = 0;
-  bool hasInitialScene() const override { return true; }
   int64_t bankroll() const override { return chips; }
   void subtractFromBankroll(int64_t n) override { chips -= n; }
-  bool useCookie() override { return true; }
-  void offerCookieAd() override {}
   void showLobbyAlert(const std::string& text, bool) override { alerts.push_back(text); }
   void pushGameBoard() override { ++tablesPushed; }
-  void hideLeagueRanking() override {}
   void viewAd(int reason) override { ads.push_back(reason); }
-  void promptToDoubleLeaguePoints() override {}
-  std::optional<std::string> leagueUsername() const override { return std::nullopt; }
 };
 
 class TournamentTest : public WorldTest {
