@@ -36,7 +36,13 @@ bool takeBackground(std::string& error) {
   return true;
 }
 
-const bool resetRegistered = ProcessState::Register(ProcessState::SCENES - 1, [] { AIData::waitForBackground(); });
+// A fresh process has no load under way and no result waiting: one left by
+// an earlier start-up would answer a later tryLoad with stale news. The data
+// it loaded stays (loaded() says whether it did).
+const bool resetRegistered = ProcessState::Register(ProcessState::SCENES - 1, [] {
+  std::string ignored;
+  takeBackground(ignored);
+});
 
 }  // namespace
 

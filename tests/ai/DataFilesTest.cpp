@@ -7,6 +7,7 @@
 #include "ai/Range.h"
 #include "ai/State.h"
 #include "engine/Deck.h"
+#include "platform/ProcessState.h"
 #include "util/Log.h"
 
 namespace lumi::test {
@@ -170,6 +171,22 @@ TEST(RangesAndStates, ALoadInTheBackgroundGivesTheSameAnswer) {
   EXPECT_TRUE(AIData::tryLoad(error)) << error;
   EXPECT_TRUE(AIData::loaded());
   EXPECT_FALSE(State::preflopStates.empty());
+}
+
+// A start-up's load left untaken is gone when the process state is put
+// back: a later load answers for itself, not with the old one's news.
+TEST(RangesAndStates, ALoadLeftUntakenDoesNotAnswerForTheNextProcess) {
+  {
+    ScratchResources scratch;
+    std::string error;
+    EXPECT_FALSE(AIData::tryLoad(error));
+    AIData::loadInBackground();  // fails too, and nobody takes its answer
+    ProcessState::Reset();
+    EXPECT_FALSE(AIData::stillLoading());
+  }
+  std::string error;
+  EXPECT_TRUE(AIData::tryLoad(error)) << error;
+  EXPECT_TRUE(AIData::loaded());
 }
 
 TEST(RangesAndStates, RememberedHandsAndSampling) {
