@@ -9,6 +9,15 @@
 
 #include "util/Cores.h"
 
+// Copies for AVX2 and for the rest, picked by the loader. ThreadSanitizer
+// instruments the picking function, which runs before it is set up, so its
+// builds take the plain copy.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+#define LUMI_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define LUMI_AVX2_CLONES
+#endif
+
 namespace lumi::app {
 namespace {
 
@@ -156,9 +165,7 @@ struct Raw {
 };
 
 // One source row, premultiplied and filtered across into w pixels.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+LUMI_AVX2_CLONES
 void filterAcross(const SDL_Surface* src, int y, const AxisTaps& xs, int w, Raw* line, Raw* dst) {
   const uint8_t* row = static_cast<const uint8_t*>(src->pixels) + y * src->pitch;
   for (int x = 0; x < src->w; ++x) {
@@ -184,9 +191,7 @@ void filterAcross(const SDL_Surface* src, int y, const AxisTaps& xs, int w, Raw*
 // The filtered rows summed down into one output row and packed with pack()'s
 // arithmetic, the mean and the tint folded into one factor per channel.
 // True when some pixel is not fully opaque.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+LUMI_AVX2_CLONES
 bool filterDown(const Raw* const* rows, const float* weights, int count, int w, int taps, const SDL_Color& tint, Raw* sum,
                 uint32_t* dst) {
   std::fill(sum, sum + w, Raw{0, 0, 0, 0});
@@ -345,9 +350,7 @@ void Framebuffer::SetClip(int x0, int y0, int x1, int y1) {
 void Framebuffer::Clear(uint32_t argb) { std::fill(px_.begin(), px_.end(), argb | 0xFF000000u); }
 
 // Wider vectors where the processor has them, chosen when the program loads.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+LUMI_AVX2_CLONES
 void Framebuffer::Blend(const Image& image, int x, int y) {
   const int x0 = std::max(x, cx0_), x1 = std::min(x + image.width, cx1_);
   const int y0 = std::max(y, cy0_), y1 = std::min(y + image.height, cy1_);
@@ -401,9 +404,7 @@ void Framebuffer::BlendTinted(const Image& mask, int x, int y, const SDL_Color& 
   }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+LUMI_AVX2_CLONES
 void Framebuffer::FillBlended(int x0, int y0, int x1, int y1, const SDL_Color& colour) {
   x0 = std::max(x0, cx0_), x1 = std::min(x1, cx1_);
   y0 = std::max(y0, cy0_), y1 = std::min(y1, cy1_);

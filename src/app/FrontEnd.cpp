@@ -232,6 +232,8 @@ class FrontEnd {
     while (SDL_PollEvent(&e) != 0) {
       switch (input_.Handle(e)) {
         case InputRouter::Result::Quit:
+          // The window closed, or a signal asked the process to stop.
+          logging::info("asked to quit");
           // Quitting loses the focus for good: clocks stop and state is saved.
           AppFocus::Changed(false);
           quit_ = true;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -109,12 +110,33 @@ int finish(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Kills after the delay (or reaps a run that ended first); true when killed.
-bool killAfter(pid_t pid, double seconds) {
+// How a run that was not killed ended.
+std::string endedHow(int status) {
+  if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+// The last lines of the game's log, for a run that ended by itself.
+std::string tail(const std::filesystem::path& log, size_t count = 25) {
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string out;
+  for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) out += lines[i] + "\n";
+  return out;
+}
+
+// Kills after the delay (or reaps a run that ended first, saying how it
+// ended); true when killed.
+bool killAfter(pid_t pid, double seconds, std::string* ended = nullptr) {
   const auto until = Clock::now() + std::chrono::duration<double>(seconds);
   int status = 0;
   while (Clock::now() < until) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return false;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      if (ended != nullptr) *ended = endedHow(status);
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   kill(pid, SIGKILL);
@@ -155,7 +177,10 @@ TEST(CrashTest, KilledAtAnyMomentTheGameNeitherLosesNorDoublesTheBankroll) {
     const pid_t game = start(play, log);
     ASSERT_GT(game, 0);
     const double delay = std::uniform_real_distribution<double>(0.05, 2.2)(random);
-    ASSERT_TRUE(killAfter(game, delay)) << "the game ended by itself";
+    std::string ended;
+    ASSERT_TRUE(killAfter(game, delay, &ended)) << "the game ended by itself after " << delay << " s (" << ended
+                                                << "); its log ends:\n"
+                                                << tail(log);
     ++kills;
 
     const Saved killed = readSaved(prefsFile);
