@@ -44,6 +44,18 @@ out=$("$tool" mtt --tournament 0 --seed 36 --data-dir "$finished") || fail "poke
 grep -q "^place 1, prize $prize chips" <<<"$out" || fail "the seeded freeroll did not end in first place: $out"
 [[ $(check "$finished" "before the lobby") == unpaid ]] || fail "paid before the lobby"
 
+# How long a whole run takes here (a sanitizer's build or a busy machine is
+# slower): the kills fall from the start-up to the end of such a run, so
+# some come before the payment and some after.
+timed="$dir/timed"
+cp -r "$finished" "$timed"
+t0=$(date +%s%N)
+"$game" --data-dir "$timed" $app --frames 20 --screenshot "$timed/shot.png" >/dev/null 2>"$dir/err" ||
+  { cat "$dir/err" >&2; fail "a timed run did not finish"; }
+window=$(( ($(date +%s%N) - t0) / 1000000 ))
+((window < 160)) && window=160
+rm -rf "$timed"
+
 RANDOM=1515
 killed=0
 paid_by_kill=0
@@ -54,8 +66,9 @@ for ((i = 1; killed < kills && i <= 3 * kills; i++)); do
   for ((k = 0; k < 1 + i % 2; k++)); do
     "$game" --data-dir "$data" $app --frames 100000 --screenshot "$data/shot.png" >/dev/null 2>"$dir/err" &
     pid=$!
-    # 10 to 170 ms into the run: from the start-up to the lobby's first frames.
-    sleep "0.$(printf '%03d' $((10 + RANDOM % 160)))"
+    # From the start-up to the lobby's first frames.
+    delay=$((10 + RANDOM % window))
+    sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     rc=$?
@@ -76,4 +89,4 @@ done
 [[ $killed -ge $kills ]] || fail "only $killed kills"
 # The kills must have fallen on both sides of the payment.
 [[ $paid_by_kill -gt 0 && $paid_by_kill -lt $killed ]] || fail "$paid_by_kill of $killed kills came after the payment"
-echo "ok: $killed kills, $paid_by_kill after the prize was paid, never paid twice or lost"
+echo "ok: $killed kills within $window ms, $paid_by_kill after the prize was paid, never paid twice or lost"
