@@ -88,21 +88,19 @@ void AIData::load() {
 }
 
 bool AIData::tryLoad(std::string& error) {
-  std::string backgroundError;
-  if (takeBackground(backgroundError)) {
-    if (backgroundError.empty()) return true;
-    error = backgroundError;
-    logging::error("the computer opponents' data could not be loaded: " + error);
-    return false;
+  // A background load's answer if there is one, else a load in place.
+  std::string failure;
+  if (!takeBackground(failure)) {
+    try {
+      load();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
   }
-  try {
-    load();
-    return true;
-  } catch (const std::exception& e) {
-    error = e.what();
-    logging::error(std::string("the computer opponents' data could not be loaded: ") + e.what());
-    return false;
-  }
+  if (failure.empty()) return true;
+  error = failure;
+  logging::error("the computer opponents' data could not be loaded: " + error);
+  return false;
 }
 
 }  // namespace lumi

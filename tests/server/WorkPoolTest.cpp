@@ -14,6 +14,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Gives the pool a job that holds its thread until released; returns once
+// that job is running.
+void submitStuck(WorkPool& pool, const std::shared_future<void>& released) {
+  std::atomic<bool> running{false};
+  ASSERT_TRUE(pool.submit([&running, released] {
+    running = true;
+    released.wait();
+  }));
+  while (!running) std::this_thread::yield();
+}
+
 TEST(WorkPool, AJobQueuedJustAfterAStuckOneRunsOnAnotherThread) {
   for (int round = 0; round < 20; ++round) {
     // What the jobs touch outlives the pool, which joins its threads first.
@@ -26,13 +37,8 @@ TEST(WorkPool, AJobQueuedJustAfterAStuckOneRunsOnAnotherThread) {
     ASSERT_TRUE(pool.submit([&] { warmed.set_value(); }));
     warmed.get_future().wait();
     std::this_thread::sleep_for(10ms);
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> stuckRunning{false};
-    ASSERT_TRUE(pool.submit([&] {
-      stuckRunning = true;
-      released.wait();
-    }));
-    while (!stuckRunning) std::this_thread::yield();
+    submitStuck(pool, release.get_future().share());
+    ASSERT_FALSE(HasFatalFailure());
     std::this_thread::sleep_for(100us);  // the other thread back asleep
     // Queued while the stuck job is younger than a millisecond: it looks
     // about to be free, so no sleeper is woken for this one at once.
@@ -57,13 +63,8 @@ TEST(WorkPool, EveryJobRunsOnceAndAFullQueueRefuses) {
 
   std::promise<void> release;
   WorkPool pool(1, 2);
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> running{false};
-  ASSERT_TRUE(pool.submit([&] {
-    running = true;
-    released.wait();
-  }));
-  while (!running) std::this_thread::yield();
+  submitStuck(pool, release.get_future().share());
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(pool.submit([] {}));
   EXPECT_TRUE(pool.submit([] {}));
   EXPECT_FALSE(pool.submit([] {}));  // two queued behind the running one: full
