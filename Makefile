@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DLUMI_WERROR=ON
 endif
 
-.PHONY: all deps test-deps configure build test bench play data clean sanitize sanitize-thread
+.PHONY: all deps test-deps configure build test test-quick bench play data clean sanitize sanitize-thread
 
 all: build
 
@@ -24,8 +24,13 @@ test-deps:
 
 # Every case through CTest, then every test binary once more in a random order.
 test: test-deps build
+	@echo "Running every test; 'make test-quick' leaves out those labelled slow (kills, data tools, the terminal end to end)."
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@bash scripts/shuffle-tests.sh $(BUILD)
+
+# While working: every test but the slow ones, once.
+test-quick: test-deps build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE slow
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own; windows open on SDL's dummy video driver, so the
