@@ -134,6 +134,18 @@ Statistics::Odds Statistics::determineOdds0(int n, const std::array<int, 2>& hol
 
 Statistics::Odds Statistics::determineOdds0(int n, const std::array<int, 2>& hole, const std::array<int, 5>& board,
                                             int numOpponents, Bits& source) {
+  return simulateOdds(n, hole, board, numOpponents, source).odds();
+}
+
+Statistics::Odds Statistics::OddsTally::odds() const {
+  Odds odds;
+  odds.win = trials > 0 ? static_cast<double>(wins) / static_cast<double>(trials) : 0.0;
+  odds.second = beaten > 0 ? static_cast<double>(marginSum) / static_cast<double>(beaten) : 0.0;
+  return odds;
+}
+
+Statistics::OddsTally Statistics::simulateOdds(int n, const std::array<int, 2>& hole, const std::array<int, 5>& board,
+                                               int numOpponents, Bits& source) {
   if (n < 0) throw std::invalid_argument("a simulation needs zero or more trials, not " + std::to_string(n));
   // Every card is dealt uniformly from those neither known nor dealt yet in
   // the trial: the same deal as shuffling a full deck and taking the known
@@ -187,10 +199,7 @@ Statistics::Odds Statistics::determineOdds0(int n, const std::array<int, 2>& hol
     }
     wins += beatenAll;
   }
-  Odds odds;
-  odds.win = n > 0 ? static_cast<double>(wins) / n : 0.0;
-  odds.second = beaten > 0 ? static_cast<double>(marginSum) / static_cast<double>(beaten) : 0.0;
-  return odds;
+  return OddsTally{n, wins, beaten, marginSum};
 }
 
 double Statistics::determineOddsWithRanges(const std::array<int, 2>& hole, const std::array<int, 5>& board,

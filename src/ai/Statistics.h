@@ -77,6 +77,18 @@ class Statistics {
                              int numOpponents);
   static Odds determineOdds0(int n, const std::array<int, 2>& holeCards, const std::array<int, 5>& publicCards,
                              int numOpponents, Bits& source);
+  // What a simulation counted, so that runs on several threads add up to
+  // one estimate.
+  struct OddsTally {
+    int64_t trials = 0, wins = 0, beaten = 0, marginSum = 0;
+    OddsTally& operator+=(const OddsTally& o) {
+      trials += o.trials, wins += o.wins, beaten += o.beaten, marginSum += o.marginSum;
+      return *this;
+    }
+    Odds odds() const;
+  };
+  static OddsTally simulateOdds(int n, const std::array<int, 2>& holeCards, const std::array<int, 5>& publicCards,
+                                int numOpponents, Bits& source);
   // The chance of beating every opponent when each is dealt from its range
   // (with probability size / MEMORY_LIMIT), else at random; 1,000 trials.
   static double determineOddsWithRanges(const std::array<int, 2>& holeCards, const std::array<int, 5>& publicCards,

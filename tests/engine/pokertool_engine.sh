@@ -44,6 +44,17 @@ grep -q "^Straight Flush *41584$" "$out" && grep -q "^Four of a Kind *224848$" "
   grep -q "^High Card *23294460$" "$out" && grep -q "hands 133784560, distinct values 4824" "$out" ||
   { echo "FAIL: enumerate 7 counts"; cat "$out"; fail=1; }
 expect_exit 2 "enumerate 6" "$tool" enumerate 6
+# Threads share the work out, and neither the counts nor the distinct values
+# depend on how many there are.
+expect_exit 0 "enumerate 5 on five threads" "$tool" enumerate 5 --threads 5
+grep -q "^High Card *1302540$" "$out" && grep -q "hands 2598960, distinct values 7462" "$out" ||
+  { echo "FAIL: enumerate 5 on five threads"; cat "$out"; fail=1; }
+# Odds over more than one block of trials: the same estimate for a seed on
+# one thread or three.
+odds_on() { "$tool" odds AsKd 7c8d9h --trials 2500000 --seed 9 --threads "$1" | grep '^simulated:'; }
+one=$(odds_on 1); three=$(odds_on 3)
+[ -n "$one" ] && [ "$one" = "$three" ] || { printf 'FAIL: odds differ by threads\n  1: %s\n  3: %s\n' "$one" "$three"; fail=1; }
+expect_exit 2 "odds on no threads" "$tool" odds AsKd --threads 0
 
 expect_exit 0 "sim" "$tool" sim --hands 300 --seed 3 --opponents 3
 grep -q "hands played 300" "$out" || { echo "FAIL: sim report"; cat "$out"; fail=1; }

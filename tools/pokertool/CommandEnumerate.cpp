@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,28 +18,41 @@
 namespace lumi::tool {
 namespace {
 
-struct Tally {
-  std::array<uint64_t, 10> perCategory{};
-  uint64_t hands = 0;
-  uint64_t mismatches = 0;
-  int firstMismatch[7] = {};
-  std::vector<uint8_t> seen = std::vector<uint8_t>(size_t{1} << 24, 0);
-
-  void add(int value) {
-    ++perCategory[static_cast<size_t>(HandRanking::getRankValue(value))];
-    seen[static_cast<size_t>(value) & 0xFFFFFF] = 1;
-    ++hands;
+// What the slow paths (five cards, --check) mark: one array of every value
+// for all threads, written with relaxed stores (a byte only ever goes 0 to 1).
+struct SeenValues {
+  std::unique_ptr<uint8_t, decltype(&std::free)> bytes{static_cast<uint8_t*>(std::calloc(size_t{1} << 24, 1)), &std::free};
+  void mark(int value) const {
+    std::atomic_ref<uint8_t>(bytes.get()[static_cast<size_t>(value) & 0xFFFFFF]).store(1, std::memory_order_relaxed);
   }
 };
 
-// Hands whose first card is deck position a: one thread's share.
-void enumerateFrom(int a, int size, bool check, Tally& t) {
+// One thread's counts. The fast path marks the table entry that valued each
+// hand; the entries give the distinct values once all threads are done.
+struct Tally {
+  std::array<uint64_t, 10> perCategory{};
+  uint64_t mismatches = 0;
+  int firstMismatch[7] = {};
+  std::vector<uint8_t> rankSeen = std::vector<uint8_t>(hand_tables::sevenSlots, 0);
+  std::vector<uint8_t> flushSeen = std::vector<uint8_t>(8192, 0);
+  const SeenValues* seen = nullptr;
+
+  void add(int value) {
+    ++perCategory[static_cast<size_t>(HandRanking::getRankValue(value))];
+    seen->mark(value);
+  }
+};
+
+// Hands whose first two cards are deck positions a < b: one share of the
+// work. The largest share is 1.6% of the seven-card hands, so eight threads
+// stay busy to the end.
+void enumerateFrom(int a, int b, int size, bool check, Tally& t) {
   const auto& d = Deck::deck0;
   int c[7];
   c[0] = d[static_cast<size_t>(a)];
+  c[1] = d[static_cast<size_t>(b)];
   if (size == 5) {
-    for (int b = a + 1; b < 52; ++b) {
-      c[1] = d[static_cast<size_t>(b)];
+    {
       for (int e = b + 1; e < 52; ++e) {
         c[2] = d[static_cast<size_t>(e)];
         for (int f = e + 1; f < 52; ++f) {
@@ -55,8 +70,7 @@ void enumerateFrom(int a, int size, bool check, Tally& t) {
     return;
   }
   if (check) {
-    for (int b = a + 1; b < 52; ++b) {
-      c[1] = d[static_cast<size_t>(b)];
+    {
       for (int e = b + 1; e < 52; ++e) {
         c[2] = d[static_cast<size_t>(e)];
         for (int f = e + 1; f < 52; ++f) {
@@ -112,16 +126,12 @@ void enumerateFrom(int a, int size, bool check, Tally& t) {
   uint64_t narrow[16] = {}, wide[16] = {};
   for (int category = 1; category <= 9; ++category) narrow[category] = uint64_t{1} << (7 * (category - 1));
   for (int field = 0; field < 7; ++field) wide[NO_FLUSH[field]] = uint64_t{1} << (9 * field);
-  // Hands mark the table entry that valued them; the entries give the
-  // distinct values afterwards.
-  std::vector<uint8_t> rankSeen(hand_tables::sevenSlots), flushSeen(8192);
-  uint8_t* const rankHit = rankSeen.data();
-  uint8_t* const flushHit = flushSeen.data();
+  uint8_t* const rankHit = t.rankSeen.data();
+  uint8_t* const flushHit = t.flushSeen.data();
   const int32_t* const values = hand_tables::sevenValues;
   std::array<uint64_t, 10> perCategory{};
-  const HandKey h1 = HandRanking::EMPTY_HAND + key[a];
-  for (int b = a + 1; b < 52; ++b) {
-    const HandKey h2 = h1 + key[b];
+  {
+    const HandKey h2 = HandRanking::EMPTY_HAND + key[a] + key[b];
     for (int e = b + 1; e < 52; ++e) {
       const HandKey h3 = h2 + key[e];
       for (int f = e + 1; f < 52; ++f) {
@@ -170,14 +180,7 @@ void enumerateFrom(int a, int size, bool check, Tally& t) {
       }
     }
   }
-  for (size_t slot = 0; slot < rankSeen.size(); ++slot)
-    if (rankSeen[slot]) t.seen[static_cast<size_t>(values[slot])] = 1;
-  for (size_t slot = 0; slot < flushSeen.size(); ++slot)
-    if (flushSeen[slot]) t.seen[static_cast<size_t>(hand_tables::flush[slot])] = 1;
-  for (size_t category = 0; category < 10; ++category) {
-    t.perCategory[category] += perCategory[category];
-    t.hands += perCategory[category];
-  }
+  for (size_t category = 0; category < 10; ++category) t.perCategory[category] += perCategory[category];
 }
 
 int runEnumerate(const std::vector<std::string>& args) {
@@ -199,39 +202,70 @@ int runEnumerate(const std::vector<std::string>& args) {
   if (size == 0) return usageError("enumerate", "say 5 or 7");
   HandRanking::init();
 
-  std::vector<Tally> tallies(static_cast<size_t>(threads));
-  for (Tally& t : tallies) std::fill(t.seen.begin(), t.seen.end(), uint8_t{0});  // touch the pages before the clock
+  // The time printed is the wall time of all of it: the threads' tallies
+  // made and merged, the distinct values counted.
   SystemClock wall;
   const double start = wall.MonotonicSeconds();
-  std::atomic<int> nextFirst{0};
+  const bool marksValues = size == 5 || check;
+  SeenValues seen;
+  if (marksValues && !seen.bytes) return usageError("enumerate", "out of memory");
+  std::vector<Tally> tallies(static_cast<size_t>(threads));
+  for (Tally& t : tallies) t.seen = &seen;
+  std::vector<std::pair<int, int>> shares;  // largest first
+  for (int a = 0; a <= 52 - size; ++a)
+    for (int b = a + 1; b <= 53 - size; ++b) shares.emplace_back(a, b);
+  std::atomic<size_t> nextShare{0};
   auto work = [&](Tally& t) {
-    for (int a; (a = nextFirst.fetch_add(1)) <= 52 - size;) enumerateFrom(a, size, check, t);
+    for (size_t i; (i = nextShare.fetch_add(1, std::memory_order_relaxed)) < shares.size();)
+      enumerateFrom(shares[i].first, shares[i].second, size, check, t);
   };
   std::vector<std::thread> pool;
   for (int i = 1; i < threads; ++i) pool.emplace_back(work, std::ref(tallies[static_cast<size_t>(i)]));
   work(tallies[0]);
   for (auto& th : pool) th.join();
-  const double seconds = wall.MonotonicSeconds() - start;
 
   Tally& all = tallies[0];
   for (size_t i = 1; i < tallies.size(); ++i) {
     const Tally& t = tallies[i];
     for (size_t c = 0; c < 10; ++c) all.perCategory[c] += t.perCategory[c];
-    all.hands += t.hands;
     if (t.mismatches > 0 && all.mismatches == 0) std::copy(t.firstMismatch, t.firstMismatch + 7, all.firstMismatch);
     all.mismatches += t.mismatches;
-    for (size_t v = 0; v < all.seen.size(); ++v) all.seen[v] |= t.seen[v];
+    for (size_t slot = 0; slot < all.rankSeen.size(); ++slot) all.rankSeen[slot] |= t.rankSeen[slot];
+    for (size_t slot = 0; slot < all.flushSeen.size(); ++slot) all.flushSeen[slot] |= t.flushSeen[slot];
   }
-  uint64_t distinct = 0;
-  for (uint8_t s : all.seen) distinct += s;
+  uint64_t hands = 0, distinct = 0;
+  for (uint64_t n : all.perCategory) hands += n;
+  if (marksValues) {
+    for (size_t v = 0; v < (size_t{1} << 24); ++v) distinct += seen.bytes.get()[v];
+  } else {
+    // Many entries hold the same value: count each value once, in a set
+    // sized to the few thousand there are.
+    std::vector<uint32_t> marked(size_t{1} << 16, 0);
+    auto count = [&](int32_t value) {
+      const uint32_t tagged = static_cast<uint32_t>(value) | 0x80000000u;
+      for (size_t h = (static_cast<uint32_t>(value) * 2654435761u) >> 16;; h = (h + 1) & 0xFFFF) {
+        if (marked[h] == tagged) return;
+        if (marked[h] == 0) {
+          marked[h] = tagged;
+          ++distinct;
+          return;
+        }
+      }
+    };
+    for (size_t slot = 0; slot < all.rankSeen.size(); ++slot)
+      if (all.rankSeen[slot]) count(hand_tables::sevenValues[slot]);
+    for (size_t slot = 0; slot < all.flushSeen.size(); ++slot)
+      if (all.flushSeen[slot]) count(hand_tables::flush[slot]);
+  }
+  const double seconds = wall.MonotonicSeconds() - start;
 
   for (int category = 9; category >= 1; --category) {
     std::printf("%-16s %10llu\n", HandRanking::categoryName(category),
                 static_cast<unsigned long long>(all.perCategory[static_cast<size_t>(category)]));
   }
   std::printf("hands %llu, distinct values %llu, %.3f s (%.1f million hands/s)\n",
-              static_cast<unsigned long long>(all.hands), static_cast<unsigned long long>(distinct), seconds,
-              static_cast<double>(all.hands) / seconds / 1e6);
+              static_cast<unsigned long long>(hands), static_cast<unsigned long long>(distinct), seconds,
+              static_cast<double>(hands) / seconds / 1e6);
   if (check) {
     if (all.mismatches != 0) {
       std::string cards;
