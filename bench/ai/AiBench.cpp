@@ -69,7 +69,10 @@ void BM_PostflopDecisionColdCache(benchmark::State& state) {
     const auto& x = d[i++ & 0xFFFF];
     game.holeCards[3] = {x[0], x[1]};
     game.publicCards = {x[2], x[3], x[4], 0, 0};
+    // The cache is emptied outside the timing: the figure is the decision's.
+    state.PauseTiming();
     Statistics::oddsCache->Clear();
+    state.ResumeTiming();
     const auto decision = BotTurn::decide(game, 3);
     double target = 0;
     auto weights = decision.weights;
