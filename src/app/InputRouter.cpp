@@ -87,10 +87,9 @@ InputRouter::Result InputRouter::Handle(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       const Key key = KeyFor(e.key.keysym.sym);
       const bool repeat = e.key.repeat != 0;
-      if (KeyInput::Press(key, repeat)) return Result::Handled;
-      // Esc with nothing to leave closes the window, as a desktop player expects.
-      if (key == Key::Escape && !repeat) return Result::Quit;
-      return Result::Ignored;
+      // Esc with nothing to close does nothing: the game quits only when its
+      // window is closed, never on a key pressed once too often.
+      return KeyInput::Press(key, repeat) ? Result::Handled : Result::Ignored;
     }
     case SDL_TEXTINPUT: return KeyInput::Type(e.text.text) ? Result::Handled : Result::Ignored;
     default: return Result::Ignored;

@@ -1,6 +1,7 @@
 #include "league/LeagueSignup.h"
 
 #include "league/Networking.h"
+#include "platform/Keys.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/Util.h"
@@ -184,10 +185,14 @@ LeagueSignup* LeagueSignup::OpenChangeNameForm(SceneObject* canvas) {
   LeagueSignup* form = Build(screen, true);
   SceneObject* close = Element(screen, "Close", {1, 1}, {-60, -60}, {72, 72});
   close->Add<Sprite>("buttons/button_close");
-  Util::AddEventTriggerListener(close, PointerEventType::Click, [screen] {
+  auto closeScreen = [screen] {
     if (changeLeagueNameCanvas == screen) changeLeagueNameCanvas = nullptr;
     SceneObject::Destroy(screen);
-  });
+  };
+  Util::AddEventTriggerListener(close, PointerEventType::Click, closeScreen);
+  // Esc closes it as its close box does, with the keyboard up or not.
+  KeyMap::Map(Key::Escape, "close_change_name");
+  KeyActions::Bind("close_change_name", screen, closeScreen);
   form->RequestUserNames();
   form->enteredUsername->SetText(Prefs::Current().GetString("NEW_USERNAME", Networking::username));
   form->enteredUsername->DelayedGainFocus(true);

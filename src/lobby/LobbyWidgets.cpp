@@ -88,6 +88,25 @@ SceneObject* Panel(SceneObject* canvas, const std::string& name, const std::stri
   SceneObject* close = Element(box, "Close", {1, 1}, {-10, -10}, {64, 64});
   close->Add<Sprite>("buttons/button_close");
   OnTap(close, [dimmer] { dimmer->SetActive(false); });
+  // Return presses the first button and Esc closes, as in every message; the
+  // bindings answer only while the panel is up.
+  std::function<void()> first;
+  if (!buttons.empty()) {
+    first = [dimmer, action = buttons[0].action, closes = buttons[0].closes] {
+      if (closes) dimmer->SetActive(false);
+      if (action) action();
+    };
+  } else {
+    first = [dimmer] { dimmer->SetActive(false); };
+  }
+  // A message whose close box is hidden can only be answered: Esc presses its button.
+  MessageKeys(dimmer, first, [dimmer, close, first] {
+    if (close->activeSelf()) {
+      dimmer->SetActive(false);
+    } else {
+      first();
+    }
+  });
   dimmer->SetActive(false);
   return dimmer;
 }

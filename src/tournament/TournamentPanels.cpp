@@ -32,6 +32,7 @@ SceneObject* resultPanel(SceneObject* parent, const std::string& name, const std
     sprite->color = {0.16f, 0.55f, 0.25f, 1};
   }
   ok->Add<PointerHandlers>()->Add(PointerEventType::Click, [close](const PointerEvent&) { close(); });
+  widgets::MessageKeys(box, close, close);
   box->SetActive(false);
   return box;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/FrameLoop.h"
+#include "platform/Keys.h"
 #include "platform/PointerInput.h"
 #include "platform/ProcessState.h"
 #include "platform/Scenes.h"
@@ -848,7 +849,13 @@ void Keyboard::OnEditingKey(lumi::Key key) {
     case lumi::Key::Home: c = HOME; break;
     case lumi::Key::End: c = END; break;
     case lumi::Key::Escape:
-      if (inAlert) Iris::KeyDismiss();
+      // In an alert Esc is its close box; in a screen's form it is the
+      // screen's own Esc (the change-name screen closes).
+      if (inAlert) {
+        Iris::KeyDismiss();
+      } else {
+        KeyActions::TriggerNewest(KeyMap::ActionsFor(lumi::Key::Escape));
+      }
       return;
     default: return;
   }

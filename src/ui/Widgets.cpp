@@ -1,5 +1,7 @@
 #include "ui/Widgets.h"
 
+#include "platform/Keys.h"
+
 namespace lumi::widgets {
 
 SceneObject* Element(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 at, Vec2 size) {
@@ -72,6 +74,15 @@ TextLabel* WorldLabel(SceneObject* parent, const std::string& name, Vec3 at, con
   label->box = box;
   label->shrinkToFit = true;
   return label;
+}
+
+void MessageKeys(SceneObject* panel, std::function<void()> confirm, std::function<void()> close) {
+  static constexpr const char* CONFIRM = "message_confirm";
+  static constexpr const char* CLOSE = "message_close";
+  KeyMap::Map(Key::Return, CONFIRM);
+  KeyMap::Map(Key::Escape, CLOSE);
+  KeyActions::Bind(CONFIRM, panel, std::move(confirm));
+  KeyActions::Bind(CLOSE, panel, std::move(close));
 }
 
 }  // namespace lumi::widgets

@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for the table's interface elements on a canvas (sizes in
 // the 720 by 1280 reference units) and its labels on the felt.
+#include <functional>
 #include <string>
 
 #include "platform/Components.h"
@@ -26,5 +27,10 @@ SceneObject* Box(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2
 // A label on the felt (world units), shrunk to fit its box when it is long.
 TextLabel* WorldLabel(SceneObject* parent, const std::string& name, Vec3 at, const std::string& text, float fontSize,
                       Color colour, bool bold = false, Vec2 box = {2.4f, 0.45f});
+
+// The one rule for a message's keys: while `panel` is up, Return runs
+// `confirm` (its first button) and Esc runs `close`. Bindings made later by
+// a screen beneath still come first only where they are newer and live.
+void MessageKeys(SceneObject* panel, std::function<void()> confirm, std::function<void()> close);
 
 }  // namespace lumi::widgets

@@ -93,7 +93,7 @@ TEST_F(InputRouterTest, MouseAndFingersPressWhatIsUnderThem) {
   EXPECT_EQ(pointerIds.back(), 4);
 }
 
-TEST_F(InputRouterTest, KeysAreMappedActionsAndEscapeWithNothingToLeaveQuits) {
+TEST_F(InputRouterTest, KeysAreMappedActionsAndOnlyClosingTheWindowQuits) {
   std::vector<std::string> got;
   const std::pair<Key, const char*> mapped[] = {{Key::F, "fold"}, {Key::C, "check_call"}, {Key::R, "raise"}, {Key::N, "next_hand"}};
   for (const auto& [k, a] : mapped) {
@@ -105,9 +105,10 @@ TEST_F(InputRouterTest, KeysAreMappedActionsAndEscapeWithNothingToLeaveQuits) {
   EXPECT_EQ(router.Handle(key(SDLK_x)), InputRouter::Result::Ignored);
   EXPECT_EQ(got, (std::vector<std::string>{"fold", "check_call", "raise", "next_hand"}));
   EXPECT_EQ(router.Handle(key(SDLK_ESCAPE, 1)), InputRouter::Result::Ignored);
-  EXPECT_EQ(router.Handle(key(SDLK_ESCAPE)), InputRouter::Result::Quit);
+  // Esc with nothing to close is not a way out of the game.
+  EXPECT_EQ(router.Handle(key(SDLK_ESCAPE)), InputRouter::Result::Ignored);
   KeyMap::Map(Key::Escape, "leave");
-  EXPECT_EQ(router.Handle(key(SDLK_ESCAPE)), InputRouter::Result::Quit);  // mapped, but nobody bound it
+  EXPECT_EQ(router.Handle(key(SDLK_ESCAPE)), InputRouter::Result::Ignored);  // mapped, but nobody bound it
   bool left = false;
   KeyActions::Bind("leave", button, [&] { left = true; });
   EXPECT_EQ(router.Handle(key(SDLK_ESCAPE)), InputRouter::Result::Handled);
@@ -160,7 +161,7 @@ TEST_F(InputRouterTest, TypedTextGoesToTheFocusWhileShortcutsWait) {
   EXPECT_FALSE(SDL_IsTextInputActive());
   EXPECT_EQ(router.Handle(key(SDLK_f)), InputRouter::Result::Handled);
   EXPECT_EQ(folds, 1);
-  EXPECT_EQ(router.Handle(key(SDLK_ESCAPE)), InputRouter::Result::Quit);
+  EXPECT_EQ(router.Handle(key(SDLK_ESCAPE)), InputRouter::Result::Ignored);
   TextFocus::SetSwitch(nullptr);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -171,8 +171,8 @@ TEST_F(LobbyTest, GrandmasCookiesRunOutOfferAnAdOnceAndComeBackAfterAnHour) {
     if (visit == 1) {
       // After the first visit grandma says goodbye, once.
       ASSERT_TRUE(shown("GrandmasOutro"));
-      // Esc closes a panel of the lobby.
-      ASSERT_TRUE(KeyInput::Press(Key::Escape));
+      // Return presses the panel's button (OK), as in every message.
+      ASSERT_TRUE(KeyInput::Press(Key::Return));
     }
     EXPECT_FALSE(shown("GrandmasOutro"));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Util::GetAlpha(find("Cookie" + std::to_string(i))), n >= i ? 1.0f : 0.0f);
@@ -192,7 +192,11 @@ TEST_F(LobbyTest, GrandmasCookiesRunOutOfferAnAdOnceAndComeBackAfterAnHour) {
   ASSERT_TRUE(KeyInput::Press(Key::Digit1));
   frames(2);
   EXPECT_EQ(scene(), Tables::SCENE);
-  find("GrandmasOutro")->SetActive(false);
+  // Esc closes a panel of the lobby, and with none up it does nothing.
+  ASSERT_TRUE(KeyInput::Press(Key::Escape));
+  EXPECT_FALSE(shown("GrandmasOutro"));
+  KeyInput::Press(Key::Escape);
+  EXPECT_EQ(scene(), Tables::SCENE);
   clock->Advance(2);
   ASSERT_TRUE(KeyInput::Press(Key::Digit1));
   frames(2);

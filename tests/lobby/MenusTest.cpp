@@ -9,6 +9,7 @@
 #include "league/LeagueSignup.h"
 #include "league/Networking.h"
 #include "league/protocol/LeagueProtocol.h"
+#include "ui/Iris.h"
 #include "ui/TextEntryBox.h"
 #include "platform/Keys.h"
 #include "table/Opponent.h"
@@ -239,6 +240,39 @@ TEST_F(MenusLeagueTest, TheMenuChangesTheLeagueNameInAFormOfItsOwn) {
   EXPECT_EQ(Networking::username, "heroine");
   EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas, nullptr);
   EXPECT_EQ(scene(), Menu::SCENE);
+}
+
+TEST_F(MenusLeagueTest, EscClosesTheChangeNameScreenWithTheKeyboardUpOrNot) {
+  openLobby();
+  ASSERT_TRUE(tap("Menu"));
+  frames(2);
+  for (const bool keyboardUp : {true, false}) {
+    SCOPED_TRACE(keyboardUp);
+    ASSERT_TRUE(tap("ChangeLeagueName"));
+    frames(12);  // the box takes the focus a tenth of a second after it opens
+    ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
+    // No server here: the suggestions fail with an alert, the topmost thing,
+    // which the first Esc closes.
+    if (Iris::alertVisible) {
+      ASSERT_TRUE(KeyInput::Press(Key::Escape));
+      frames(2);
+      EXPECT_FALSE(Iris::alertVisible);
+      ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
+    }
+    LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas->GetInChildren<LeagueSignup>();
+    ASSERT_NE(form, nullptr);
+    if (keyboardUp) {
+      form->enteredUsername->GainFocus();
+    } else {
+      TextFocus::Clear();
+    }
+    EXPECT_EQ(TextFocus::Active(), keyboardUp);
+    ASSERT_TRUE(KeyInput::Press(Key::Escape));
+    frames(2);
+    EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas, nullptr);
+    EXPECT_EQ(find("changeLeagueNameCanvas"), nullptr);
+    EXPECT_EQ(scene(), Menu::SCENE) << "only the form closes, not the menu";
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/HeadlessTable.h"
 #include "animation/CustomAnimation.h"
 #include "platform/Components.h"
+#include "platform/Keys.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/SceneObject.h"
@@ -167,7 +168,9 @@ TEST_F(PanelsTest, KnockedOutOutsideThePrizesSaysWhatItWouldHaveTaken) {
   EXPECT_EQ(main.noCoinsInfo2Label->text,
             "In order to receive winnings from this tournament you would have had to rank at least 10th.");
   EXPECT_EQ(prefs->GetInt("tournamentOver", 1), 0);
-  main.closeResult();
+  // Esc closes the message as its OK does (and never reaches the window).
+  ASSERT_TRUE(KeyInput::Press(Key::Escape));
+  EXPECT_FALSE(main.tournamentEndedNoCoins->activeSelf());
   EXPECT_FALSE(Tournament::tournamentIsActive());
   EXPECT_FALSE(FileUtil0::Exists(Tournament::stacksPath()));
   EXPECT_FALSE(FileUtil0::Exists(Tournament::opponentsPath()));
@@ -198,7 +201,9 @@ TEST_F(PanelsTest, APaidPlaceIsCreditedOnce) {
   EXPECT_TRUE(main.tournamentEndedCoins->activeSelf());
   EXPECT_EQ(main.coinsInfo2Label->text, "3000 chips have been added to your bankroll.");
   EXPECT_EQ(credited, 3000);
-  main.closeResult();
+  // Return presses its OK.
+  ASSERT_TRUE(KeyInput::Press(Key::Return));
+  EXPECT_FALSE(main.tournamentEndedCoins->activeSelf());
   EXPECT_FALSE(Tournament::tournamentIsActive());
   EXPECT_EQ(main.showResult([&](int64_t n) { credited += n; }), -1);
   EXPECT_EQ(credited, 3000);
