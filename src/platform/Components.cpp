@@ -63,11 +63,18 @@ float TextLabel::DrawnFontSize() const {
     return fit_.fitted;
   }
   // The largest size that fits, in steps of 4%, no smaller than the floor.
+  const float floor = SmallestFit();
   float fitted = fontSize;
-  while (fitted > fontSize * MIN_FIT_SCALE && !layoutAt(fitted).fits) fitted *= 0.96f;
-  fitted = std::max(fitted, fontSize * MIN_FIT_SCALE);
+  while (fitted > floor && !layoutAt(fitted).fits) fitted *= 0.96f;
+  fitted = std::max(fitted, floor);
   fit_ = FitCache{text, fontSize, size.x, size.y, bold, wrap, m, maskCharacter, fitted};
   return fitted;
+}
+
+float TextLabel::SmallestFit() const {
+  const bool onCanvas = object() != nullptr && object()->Get<RectTransform>() != nullptr;
+  const float legible = onCanvas ? MIN_CANVAS_SIZE : MIN_WORLD_SIZE;
+  return std::max(fontSize * MIN_FIT_SCALE, std::min(fontSize, legible));
 }
 
 TextLabel::Layout TextLabel::ComputeLayout() const { return layoutAt(DrawnFontSize()); }

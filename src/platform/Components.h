@@ -68,6 +68,13 @@ class TextLabel : public ComponentOf<TextLabel> {
   // MIN_FIT_SCALE of it, rather than running over the box's edges.
   bool shrinkToFit = false;
   static constexpr float MIN_FIT_SCALE = 0.45f;
+  // Nor below what a phone still shows legibly (11 pixels on the 800-pixel
+  // tall reference window): in the 1280-unit canvas, and on the felt, whose
+  // camera shows 12.8 units from top to bottom. A label drawn smaller than
+  // this was set so; a long text at this size wraps or runs over instead.
+  static constexpr float MIN_CANVAS_SIZE = 17.6f;
+  static constexpr float MIN_WORLD_SIZE = 0.176f;
+  float SmallestFit() const;
   // When set, measured and drawn in place of every character but spaces and
   // line breaks (a password's dots); the text itself is kept.
   uint32_t maskCharacter = 0;

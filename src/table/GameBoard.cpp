@@ -10,6 +10,7 @@
 #include "table/Opponent.h"
 #include "table/Player.h"
 #include "table/Sounds.h"
+#include "table/TableLayout.h"
 #include "table/TablePictures.h"
 #include "util/StringUtils.h"
 
@@ -248,7 +249,23 @@ void GameBoard::SetMessage(const std::string& text) {
 }
 
 void GameBoard::SetSummary(const std::string& text) {
-  if (summary != nullptr) summary->text = text;
+  if (summary != nullptr) {
+    summary->text = text;
+    // A line a pot, shrunk to fit; where even the smallest legible size does
+    // not (three pots, long names, a tournament's large amounts) the lines
+    // wrap and the box grows to hold them.
+    summary->box = TableLayout::SUMMARY_BOX;
+    summary->wrap = false;
+    if (!summary->ComputeLayout().fits) {
+      summary->wrap = true;
+      const TextLabel::Layout layout = summary->ComputeLayout();
+      const float needed = static_cast<float>(layout.lines.size()) * TextMeasurer::Current().LineHeight(layout.fontSize);
+      if (needed > TableLayout::SUMMARY_BOX.y) summary->box.y = needed * 1.04f;
+    }
+    if (summaryBackdrop != nullptr) {
+      if (auto* sprite = summaryBackdrop->Get<Sprite>()) sprite->size = summary->box + Vec2{0.2f, 0.16f};
+    }
+  }
   if (summaryBackdrop != nullptr) summaryBackdrop->SetActive(!text.empty());
 }
 

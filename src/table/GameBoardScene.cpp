@@ -203,12 +203,13 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   auto* presets = canvas->Add<RaisePresets>();
   presets->game = game;
   presets->raise = raise;
-  presets->row = Element(canvas, "RaisePresets", bottomRight, {X + 26, 338}, {200, 76});
+  // Tall enough that their labels read at the smallest legible size.
+  presets->row = Element(canvas, "RaisePresets", bottomRight, {X + 26, 340}, {206, 84});
   for (int p = 0; p < RaisePresets::COUNT; ++p) {
     const auto preset = static_cast<RaisePresets::Preset>(p);
-    const Vec2 at{p % 2 == 0 ? 48.0f : 152.0f, p < 2 ? 19.0f : -19.0f};
+    const Vec2 at{p % 2 == 0 ? 50.0f : 156.0f, p < 2 ? 21.0f : -21.0f};
     SceneObject* b = Button(presets->row, "Preset" + std::to_string(p + 1), TablePictures::Button("button_plain"), {0, 0.5f},
-                            at, {96, 36}, RaisePresets::Text(preset), 20);
+                            at, {100, 40}, RaisePresets::Text(preset), 20);
     b->Add<CanvasGroup>();
     presets->buttons[static_cast<size_t>(p)] = b;
     controls->OnPress(b, [presets, preset] { presets->Choose(preset); });
@@ -357,7 +358,7 @@ TableView* GameBoardScene::BuildView(SceneObject* root, TableView* view, Game* g
   board->summaryBackdrop->SetActive(false);
   board->summary = widgets::WorldLabel(board->summaryBackdrop, "Summary", {0, 0, -0.05f}, "", 0.22f, {1, 1, 1, 0.95f},
                                        true, SUMMARY_BOX);
-  // A line a pot: shrunk to fit rather than broken.
+  // A line a pot: shrunk to fit rather than broken (GameBoard::SetSummary).
   board->summary->wrap = false;
   board->messageBackdrop = boardObject->AddChild("MessageBackdrop");
   board->messageBackdrop->localPosition = MESSAGE + Vec3{0, 0, 0.05f};

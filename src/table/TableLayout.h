@@ -32,7 +32,7 @@ inline constexpr Vec2 MESSAGE_BOX{3.6f, 0.72f};
 // The showdown's summary, where the pot was, between the board's cards and
 // the upper seats' cards.
 inline constexpr Vec3 SUMMARY{0, 1.85f, -9};
-inline constexpr Vec2 SUMMARY_BOX{3.6f, 1.22f};
+inline constexpr Vec2 SUMMARY_BOX{3.9f, 1.22f};
 // The hero's dealer place when she deals (the cards come from her side).
 inline constexpr Vec3 HERO_DEALER{0.3f, -3.4f, 0};
 

@@ -194,6 +194,23 @@ TEST_F(SceneGraphTest, ShrinkToFitTakesTheLargestSizeThatFits) {
   label->shrinkToFit = true;
   EXPECT_FLOAT_EQ(label->DrawnFontSize(), 20 * TextLabel::MIN_FIT_SCALE);
   EXPECT_FALSE(label->ComputeLayout().fits);
+
+  // Nothing shrinks below what a phone shows legibly, on the felt or on a
+  // canvas; a label set smaller than that keeps its size.
+  struct Floor {
+    bool onCanvas;
+    float set, drawn;
+  };
+  for (const Floor& f : {Floor{false, 0.22f, TextLabel::MIN_WORLD_SIZE}, Floor{false, 0.1f, 0.1f},
+                         Floor{true, 24, TextLabel::MIN_CANVAS_SIZE}, Floor{true, 14, 14}}) {
+    SCOPED_TRACE(f.set);
+    auto floorObject = SceneObject::Create("Floor");
+    if (f.onCanvas) floorObject->Add<RectTransform>()->sizeDelta = {f.set * 4, f.set * 1.2f};
+    auto* small = floorObject->Add<TextLabel>("Main pot 1,234,567 chips: somebody with a long name, a Full House", f.set);
+    small->box = {f.set * 4, f.set * 1.2f};
+    small->shrinkToFit = true;
+    EXPECT_FLOAT_EQ(small->DrawnFontSize(), f.drawn);
+  }
 }
 
 TEST(EntrySceneTest, TheHighestOfferOpensFirst) {

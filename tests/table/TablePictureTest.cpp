@@ -297,6 +297,30 @@ TEST_F(TablePicture, TextsFitTheirPlatesAndButtons) {
   }
 }
 
+// The showdown's summary reads at the smallest legible size or larger, also
+// with a tournament's three pots, long names and large amounts: its lines
+// wrap and its backdrop grows rather than the text shrinking away.
+TEST_F(TablePicture, TheSummaryNeverShrinksBelowALegibleSize) {
+  build(7);
+  screen(450, 800);
+  const std::string cash = "Main pot $120: Hana, a Pair of Queens";
+  const std::string tournament =
+      "Main pot 1,234,560: Count Vlad, a Full House, Kings over Sevens\n"
+      "Side pot 1 845,000: split by Washington and Moonface, a Flush, Ace high\n"
+      "Side pot 2 312,455: Margot2, Three of a Kind, Sevens";
+  for (const std::string& text : {cash, tournament}) {
+    SCOPED_TRACE(text);
+    board->SetSummary(text);
+    const TextLabel::Layout layout = board->summary->ComputeLayout();
+    EXPECT_GE(layout.fontSize, TextLabel::MIN_WORLD_SIZE);
+    EXPECT_TRUE(layout.fits);
+    const Box t = boxOf(board->summary->object()), b = boxOf(board->summaryBackdrop);
+    EXPECT_TRUE(!t.empty() && t.x0 >= b.x0 - 1 && t.x1 <= b.x1 + 1 && t.y0 >= b.y0 - 1 && t.y1 <= b.y1 + 1)
+        << "the lines stay on their backdrop";
+  }
+  EXPECT_GT(board->summary->ComputeLayout().lines.size(), 3u) << "the tournament's lines wrap";
+}
+
 // The presets read in full in their buttons, clear of her cards, her stack
 // and the seat beside her; one the rule does not allow is drawn dimmed.
 TEST_F(TablePicture, ThePresetsReadInTheirButtonsAndTheDisallowedAreDimmed) {
