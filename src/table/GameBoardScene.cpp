@@ -278,6 +278,9 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   view->onClose = setup.onClose;
   auto* game = root->Add<Game>(*view, setup);
   BuildView(root, view, game, Game::tableNum, setup.seats);
+  // At a tournament's table the stats bar stands where the title is, and
+  // says the blinds itself.
+  if (setup.tournament != nullptr && view->controls->tableInfo != nullptr) view->controls->tableInfo->object()->SetActive(false);
   auto* controls = view->controls;
   auto* player = view->player;
 

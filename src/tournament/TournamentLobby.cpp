@@ -111,7 +111,9 @@ void TournamentHud::placeAbove(float mainTopFromScreenTop) {
 
 void TournamentHud::placeAtTable() {
   if (stats.bar == nullptr) return;
-  stats.bar->Get<RectTransform>()->SetAnchoredPosition({0, -52});
+  // Between the leave control on the left (96 units in) and the last hands'
+  // on the right (142 units in).
+  stats.bar->Get<RectTransform>()->SetAnchoredPosition({-24, -52});
   stats.bar->localScale = {1, 1, 1};
 }
 

@@ -156,7 +156,7 @@ std::string TournamentStats::averageStackText(int averageStack) {
 }
 
 void TournamentStats::build(SceneObject* parent, bool compact) {
-  // The table's corners keep their controls free.
+  // The table's corners keep their controls free (TournamentHud::placeAtTable).
   const float width = compact ? 480 : 700;
   bar = widgets::Box(parent, "TournamentStats", {0.5f, 1}, {0, compact ? -52.f : -70.f}, {width, compact ? 100.f : 120.f},
                      PANEL, EDGE, 3);

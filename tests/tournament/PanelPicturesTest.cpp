@@ -187,8 +187,10 @@ TEST_F(PanelPictures, TheTablesStatsBarFitsTheLargestFigures) {
   std::vector<int> stacks(999, 0);
   stacks[0] = 999000;
   field(1000, stacks);
-  TournamentStats stats;
-  stats.build(canvas, true);
+  // The bar as the table shows it.
+  TournamentHud& hud = TournamentHud::Ensure();
+  hud.placeAtTable();
+  TournamentStats& stats = hud.stats;
   stats.refresh(true);
   EXPECT_EQ(stats.rankLabel->text, "2 / 2");
   EXPECT_EQ(stats.blindsLabel->text, "Blinds: 100000 / 200000, Antes: 20000");
@@ -197,6 +199,8 @@ TEST_F(PanelPictures, TheTablesStatsBarFitsTheLargestFigures) {
   // The narrow bar leaves the screen's top corners to the table's controls.
   EXPECT_FALSE(panel(pixel(40, 20)));
   EXPECT_TRUE(panel(pixel(70, 8)));
+  EXPECT_FALSE(panel(pixel(291, 20))) << "the bar covers the last hands' control";
+  EXPECT_FALSE(panel(pixel(46, 20))) << "the bar covers the leave control";
   EXPECT_GT(count(100, 4, 300, 20, white), 60);
   for (TextLabel* label : {stats.rankLabel, stats.blindsLabel, stats.averageStackLabel, stats.blindsIncreaseLabel})
     EXPECT_EQ(label->ComputeLayout().lines.size(), 1u) << label->text;

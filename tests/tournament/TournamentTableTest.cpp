@@ -64,6 +64,10 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   ASSERT_TRUE(game->tournamentTable());
   EXPECT_EQ(Tournament::activeTournamentNum(), 1);
   EXPECT_EQ(game->currentBigBlind(), 2);
+  // The stats bar says the blinds where a cash table has its title.
+  SceneObject* title = Scenes::FindRoot(GameBoardScene::SCENE)->FindDeep("TableInfo");
+  ASSERT_NE(title, nullptr);
+  EXPECT_FALSE(title->activeSelf());
   // The first table announces the prizes, once.
   ASSERT_TRUE(Iris::alertVisible);
   EXPECT_EQ(Iris::Get().title->text, "Prizes");
