@@ -2,10 +2,12 @@
 
 #include <exception>
 
+#include "engine/AppConfig.h"
 #include "league/LeagueSignup.h"
 #include "league/Networking.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/SceneSwitcher.h"
+#include "platform/Device.h"
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
@@ -73,6 +75,11 @@ void Menu::Build() {
     }
     y -= 130;
   }
+  // At the foot: the version the platform reports and the remote rules'
+  // switches, for a player's report of what she is running.
+  constexpr Color FOOT{1, 1, 1, 0.55f};
+  widgets::Label(canvas, "Version", {0, 0}, {170, 46}, {300, 40}, "Version " + Device::Version(), 20, FOOT);
+  widgets::Label(canvas, "ConfigString", {1, 0}, {-170, 46}, {300, 40}, AppConfig::ReturnConfigString(), 20, FOOT);
 }
 
 // ---- Options ----

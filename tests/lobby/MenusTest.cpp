@@ -11,6 +11,7 @@
 #include "league/protocol/LeagueProtocol.h"
 #include "ui/Iris.h"
 #include "ui/TextEntryBox.h"
+#include "platform/Device.h"
 #include "platform/Keys.h"
 #include "table/Opponent.h"
 #include "table/Sounds.h"
@@ -42,6 +43,9 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
       {"Statistics", "STATISTICS"}, {"Cashier", "CASHIER"},  {"Video", "STRATEGY VIDEO"},
       {"ChangeLeagueName", "CHANGE LEAGUE NAME"}};
   for (const auto& [name, label] : entries) EXPECT_EQ(widgets::ButtonLabel(find(name))->text, label);
+  // Its foot says the version and the remote rules' switches (all off by default).
+  EXPECT_EQ(text("Version"), "Version " + Device::Version());
+  EXPECT_EQ(text("ConfigString"), "000000");
   // Without a league name the name change is dimmed and does nothing.
   EXPECT_TRUE(shown("Dim"));
   Networking::username = "heroine";
