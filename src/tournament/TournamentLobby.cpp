@@ -4,6 +4,7 @@
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
 #include "engine/TableHooks.h"
+#include "league/Networking.h"
 #include "lobby/Bankroll.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/Menus.h"
@@ -89,6 +90,9 @@ TournamentHud& TournamentHud::Ensure() {
   singleton = hud;
   hud->stats.build(root, true);
   hud->placeAtTable();
+  // The tournament edition's parameters (bot switches, experiment, download
+  // messages) are asked for as its stats bar starts, once a run.
+  Networking::SendTournamentParams();
   return *hud;
 }
 

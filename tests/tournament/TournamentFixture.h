@@ -11,6 +11,7 @@
 #include "engine/Game.h"
 #include "platform/Device.h"
 #include "engine/TableHooks.h"
+#include "league/NetworkRequest.h"
 #include "platform/FileUtil0.h"
 #include "support/QuietLobby.h"
 #include "support/TestSupport.h"
@@ -37,6 +38,12 @@ class TournamentTest : public WorldTest {
     WorldTest::SetUp();
     Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
     useRoster([this](int) { return next++ % 7; });
+  }
+  void TearDown() override {
+    // The stats bar asks the league server for the edition's parameters:
+    // its thread ends before the statics are reset.
+    NetworkRequest::WaitForIdle(10000);
+    WorldTest::TearDown();
   }
   void useRoster(std::function<int(int)> draw) {
     Tournament::roster.RandomOpponentIndex = std::move(draw);

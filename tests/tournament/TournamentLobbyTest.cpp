@@ -3,6 +3,7 @@
 // tournament's result shown and paid exactly once, and ended from its panel.
 #include <gtest/gtest.h>
 
+#include "league/NetworkRequest.h"
 #include "lobby/Bankroll.h"
 #include "lobby/GameStartup.h"
 #include "lobby/Tables.h"
@@ -33,6 +34,8 @@ class TournamentLobbyTest : public test::BoardTest {
     hook();
   }
   void TearDown() override {
+    // The league requests of the lobbies and the stats bar end first.
+    NetworkRequest::WaitForIdle(10000);
     Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
     Game::host = nullptr;
     BoardTest::TearDown();

@@ -4,6 +4,7 @@
 // and resume the clock on the same tournament.
 #include <gtest/gtest.h>
 
+#include "league/NetworkRequest.h"
 #include "engine/AppConfig.h"
 #include "platform/AppFocus.h"
 #include "platform/Device.h"
@@ -32,6 +33,8 @@ class TournamentTable : public test::BoardTest {
     Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
   }
   void TearDown() override {
+    // The league requests of the lobbies and the stats bar end first.
+    NetworkRequest::WaitForIdle(10000);
     Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
     Game::host = nullptr;
     BoardTest::TearDown();
