@@ -250,9 +250,18 @@ void buildCanvas(SceneObject* root, TableControls* controls, Player* player, Gam
   controls->tapHint = Label(canvas, "TapHint", top, {0, -76}, {600, 40}, "Tap the table to deal the next hand", 24, WHITE);
   controls->tapHint->object()->SetActive(false);
 
+  // Over the board's cards: the showdown's summary above them stays in sight
+  // (who won the last pot, and with what), and so do the seats.
   controls->leavePanel =
-      Box(canvas, "LeavePanel", centre, {0, 192}, {470, 118}, {0.07f, 0.09f, 0.11f, 0.94f}, {0.85f, 0.7f, 0.35f, 0.9f});
+      Box(canvas, "LeavePanel", centre, {0, 40}, {470, 118}, {0.07f, 0.09f, 0.11f, 0.94f}, {0.85f, 0.7f, 0.35f, 0.9f});
   controls->leaveText = Label(controls->leavePanel, "Text", centre, {0, 0}, {450, 104}, "", 26, GOLD, true);
+  // "Tap anywhere": a tap on the panel reaches the felt beneath it.
+  for (SceneObject* o : {controls->leavePanel, controls->leaveText->object()}) {
+    if (auto* sprite = o->Get<Sprite>()) sprite->raycastTarget = false;
+    for (const auto& child : o->children()) {
+      if (auto* sprite = child->Get<Sprite>()) sprite->raycastTarget = false;
+    }
+  }
   controls->leavePanel->SetActive(false);
 }
 

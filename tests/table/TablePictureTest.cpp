@@ -3,6 +3,8 @@
 // plates and buttons, and the showdown's summary.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -319,6 +321,29 @@ TEST_F(TablePicture, TheSummaryNeverShrinksBelowALegibleSize) {
         << "the lines stay on their backdrop";
   }
   EXPECT_GT(board->summary->ComputeLayout().lines.size(), 3u) << "the tournament's lines wrap";
+}
+
+// Busted at a cash table, she still reads who won the last pot and with
+// what: the "You've lost" panel stands clear of the summary, the board's
+// cards, her cards and the seats' plates.
+TEST_F(TablePicture, TheLostPanelLeavesTheLastPotInSight) {
+  build(7);
+  for (const auto& [w, h] : {std::pair{450, 800}, std::pair{360, 780}, std::pair{600, 800}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    screen(w, h);
+    board->SetSummary("Main pot $900: Max, Pair of Aces\nSide pot $750: Pierre, Pair of Kings");
+    controls->SetLeaveText(Game::LOST_TEXT);
+    controls->leavePanel->SetActive(true);
+    const Box panel = boxOf(controls->leavePanel);
+    ASSERT_FALSE(panel.empty());
+    EXPECT_FALSE(panel.within(boxOf(board->summaryBackdrop), 0)) << "it covers the summary";
+    for (int s = 1; s <= 5; ++s) EXPECT_FALSE(panel.within(boxOf(seat(s)->object()->Find("Plate")), 0)) << "seat " << s;
+    EXPECT_FALSE(panel.within(boxOf(player->stackText->object()), 0)) << "her stack";
+    EXPECT_TRUE(controls->leaveText->ComputeLayout().fits);
+    draw();
+    if (const char* to = std::getenv("LUMI_SHOT_DIR"))
+      IMG_SavePNG(surface, (std::string(to) + "/lost_" + std::to_string(w) + ".png").c_str());
+  }
 }
 
 // The presets read in full in their buttons, clear of her cards, her stack
