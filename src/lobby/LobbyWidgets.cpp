@@ -21,6 +21,9 @@ SceneObject* Screen(const std::string& name, Color room) {
 
 void OnTap(SceneObject* object, std::function<void()> action) {
   auto* handlers = object->GetOrAdd<PointerHandlers>();
+  // The lobbies' buttons open screens, ads and purchases: a double tap
+  // presses one of them once.
+  handlers->guardSecondTap = true;
   handlers->Add(PointerEventType::Down, [](const PointerEvent&) { PersistentSound::ClickPress(); });
   handlers->Add(PointerEventType::Click, [action = std::move(action)](const PointerEvent&) {
     PersistentSound::ClickRelease();

@@ -204,6 +204,9 @@ class PointerHandlers : public ComponentOf<PointerHandlers> {
   bool Handles(PointerEventType type) const { return handlers_.count(type) != 0; }
   void Dispatch(const PointerEvent& event) const;
   void Clear() { handlers_.clear(); }
+  // A control that a double tap must not press twice, nor press what takes
+  // its place next (PointerInput::SECOND_TAP_SECONDS).
+  bool guardSecondTap = false;
 
  private:
   std::map<PointerEventType, std::vector<Handler>> handlers_;

@@ -133,7 +133,19 @@ void PointerInput::Release(Vec2 pixels, int pointerId) {
   pressed_ = false;
   send(pressTarget_.get(), PointerEventType::Up, pixels, {});
   if (!dragging_ && clickTarget_ && handlerFor(HitTest(pixels), PointerEventType::Click) == clickTarget_.get()) {
-    send(clickTarget_.get(), PointerEventType::Click, pixels, {});
+    const auto* handlers = clickTarget_.get()->Get<PointerHandlers>();
+    const bool guarded = handlers != nullptr && handlers->guardSecondTap;
+    const double now = FrameLoop::Main().time();
+    const bool secondTap = guarded && guardedClickSeen_ && now - guardedClickTime_ < SECOND_TAP_SECONDS &&
+                           distance(pixels, guardedClickPosition_) < SECOND_TAP_POINTS * density_;
+    if (!secondTap) {
+      if (guarded) {
+        guardedClickSeen_ = true;
+        guardedClickTime_ = now;
+        guardedClickPosition_ = pixels;
+      }
+      send(clickTarget_.get(), PointerEventType::Click, pixels, {});
+    }
   }
   if (dragging_) send(dragTarget_.get(), PointerEventType::EndDrag, pixels, {});
   dragging_ = false;
@@ -148,7 +160,7 @@ void PointerInput::Tick() {
 }
 
 void PointerInput::Reset() {
-  pressed_ = dragging_ = holdSent_ = false;
+  pressed_ = dragging_ = holdSent_ = guardedClickSeen_ = false;
   pressTarget_ = clickTarget_ = dragTarget_ = holdTarget_ = hovered_ = Handle();
 }
 

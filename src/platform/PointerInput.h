@@ -21,6 +21,11 @@ class PointerInput {
   static constexpr float HOLD_SECONDS = 0.5f;
   // Movement, in points (pixels at density 1), before a press becomes a drag.
   static constexpr float DRAG_THRESHOLD_POINTS = 10;
+  // A click on a guarded control (PointerHandlers::guardSecondTap) this soon
+  // after the last one, and this near it, is the second tap of a double tap:
+  // it is dropped, whichever control took the first one's place.
+  static constexpr double SECOND_TAP_SECONDS = 0.4;
+  static constexpr float SECOND_TAP_POINTS = 24;
 
   static PointerInput& Main();
 
@@ -49,6 +54,9 @@ class PointerInput {
 
   // Forgets the press and hover state (scene changes, tests).
   void Reset();
+  // Forgets the last guarded click, as time passing would (tests' taps that
+  // stand for a deliberate press, not a double tap).
+  void ForgetLastTap() { guardedClickSeen_ = false; }
 
  private:
   ScreenView view() const;
@@ -65,6 +73,9 @@ class PointerInput {
   Vec2 pressPosition_;
   Vec2 lastPosition_;
   Handle pressTarget_, clickTarget_, dragTarget_, holdTarget_, hovered_;
+  bool guardedClickSeen_ = false;
+  double guardedClickTime_ = 0;
+  Vec2 guardedClickPosition_;
 };
 
 }  // namespace lumi

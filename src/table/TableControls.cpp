@@ -171,6 +171,7 @@ void TableControls::OnPress(SceneObject* control, std::function<void()> action) 
   Util::AddEventTriggerListener(control, PointerEventType::Click, [this, control, action = std::move(action)] {
     if (PressSettled(control)) action();
   });
+  control->GetOrAdd<PointerHandlers>()->guardSecondTap = true;
 }
 
 void TableControls::Update(float dt) {

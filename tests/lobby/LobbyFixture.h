@@ -85,10 +85,12 @@ class LobbyTest : public WorldTest {
     SceneObject* o = find(name);
     return o != nullptr && o->ActiveInHierarchy();
   }
+  // A deliberate tap, never the second of a double tap.
   bool tap(SceneObject* o) {
     if (o == nullptr || !o->ActiveInHierarchy()) return false;
     const Vec2 at = PointerInput::Main().ScreenPositionOf(o);
     if (at.x < 0) return false;
+    PointerInput::Main().ForgetLastTap();
     PointerInput::Main().Press(at);
     PointerInput::Main().Release(at);
     return true;

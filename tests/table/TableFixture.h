@@ -160,6 +160,7 @@ class BoardTest : public WorldTest {
           return live == nullptr || (live->PressSettled(o) && live->PressSettled(live->tapArea));
         },
         60);
+    PointerInput::Main().ForgetLastTap();
     return tapNow(o);
   }
   // Presses at once, however recently the control changed.
