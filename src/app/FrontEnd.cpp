@@ -398,7 +398,7 @@ int RunFrontEnd(const Options& options) {
     fail(error);
     return rc;
   }
-  if (choice.terminal) return terminal::RunTerminal(options.table);
+  if (choice.terminal) return terminal::RunTerminal(options.table, options.frames);
   FrontEnd frontEnd(options);
   return frontEnd.Run();
 }

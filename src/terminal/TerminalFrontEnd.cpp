@@ -19,7 +19,7 @@
 
 namespace lumi::terminal {
 
-int RunTerminal(int table) {
+int RunTerminal(int table, int frames) {
   // The screen is the game's: log lines go to a file in the data folder.
   const std::string logPath = (DataFolder::Path() / "lumipoker.log").string();
   std::unique_ptr<FILE, int (*)(FILE*)> log(std::fopen(logPath.c_str(), "a"), &std::fclose);
@@ -45,9 +45,18 @@ int RunTerminal(int table) {
     if (table >= 0 && !game.sitDown(table)) rc = 1;
     Clock& clock = Clock::Current();
     double last = clock.MonotonicSeconds();
-    while (!game.quitRequested()) {
+    bool inputOpen = true;
+    for (int n = 0; !game.quitRequested() && inputOpen && (frames == 0 || n < frames); ++n) {
       // Waiting for a key paces the frames.
-      for (int key = screen.nextKey(16); key != -1; key = screen.nextKey(0)) game.key(key);
+      for (int key = screen.nextKey(16); key != -1; key = screen.nextKey(0)) {
+        if (key == keys::EndOfInput) {
+          // Nobody is left to play: the game ends as if she quit.
+          logging::info("the terminal's input ended");
+          inputOpen = false;
+          break;
+        }
+        game.key(key);
+      }
       const double now = clock.MonotonicSeconds();
       const float dt = static_cast<float>(std::min(now - last, 0.1));
       last = now;

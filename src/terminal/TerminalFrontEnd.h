@@ -2,8 +2,9 @@
 // Runs the game in the terminal until the player quits.
 namespace lumi::terminal {
 
-// table: a table to sit down at first (0 to 7), or -1 for the lobby's list.
-// Preferences, settings and the data folder are already in place.
-int RunTerminal(int table);
+// table: a table to sit down at first (0 to 7), or -1 for the lobby's list;
+// frames: quit after that many frames (0: only when the player quits or the
+// input ends). Preferences, settings and the data folder are already in place.
+int RunTerminal(int table, int frames = 0);
 
 }  // namespace lumi::terminal

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "ai/AIData.h"
 #include "engine/AppConfig.h"
@@ -12,6 +13,7 @@
 #include "lobby/Tables.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
+#include "table/RaisePresets.h"
 #include "terminal/TerminalPresentation.h"
 #include "util/Log.h"
 #include "util/StringUtils.h"
@@ -55,6 +57,18 @@ int drawCard(TextGrid& g, int x, int y, int code, bool faceUp, bool winning = fa
   }
   g.put(x + 3, y, winning ? "»" : "]", frame);
   return x + 4;
+}
+
+// The table's words for a tap, as the keys that do it here.
+std::string terminalWords(std::string text) {
+  const std::pair<const char*, const char*> words[] = {{"Tap anywhere to leave", "Press N to leave"},
+                                                       {"Tap anywhere", "Press N"},
+                                                       {"Tap the table", "Press N"}};
+  for (const auto& [from, to] : words) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, std::strlen(from), to);
+  }
+  return text;
 }
 
 // Lines of at most width columns, broken at spaces.
@@ -161,6 +175,7 @@ void TerminalGame::closeTable() {
 
 void TerminalGame::frame(float dt) {
   if (closing_) closeTable();
+  forgetRaiseOutOfTurn();
   if (game_ != nullptr) {
     for (int seat = 1; seat < Game::SEATS; ++seat) {
       const std::string& name = game_->setup().seats[static_cast<size_t>(seat)].name;
@@ -169,6 +184,20 @@ void TerminalGame::frame(float dt) {
   }
   FrameLoop::Main().RunFrame(dt);
   if (closing_) closeTable();
+  forgetRaiseOutOfTurn();
+}
+
+bool TerminalGame::heroToAct() const {
+  return game_ != nullptr && game_->waitingForHero() && !game_->folded[0] && !Game::handOver;
+}
+
+// A raise staged or typed belongs to the decision it was made at: once her
+// turn has passed it is gone, so later streets and hands start from C.
+void TerminalGame::forgetRaiseOutOfTurn() {
+  if (game_ == nullptr || heroToAct()) return;
+  raiseTo_ = 0;
+  typed_.clear();
+  typing_ = false;
 }
 
 void TerminalGame::key(int code) {
@@ -194,9 +223,18 @@ void TerminalGame::lobbyKey(int code) {
   if (code == 'q' || code == 'Q' || code == keys::Escape) quit_ = true;
 }
 
+void TerminalGame::takeAction() {
+  typed_.clear();
+  typing_ = false;
+  game_->TakeAction();
+  // What was staged is bet now; the next decision starts from C.
+  raiseTo_ = 0;
+}
+
 void TerminalGame::clearRaise() {
   raiseTo_ = 0;
   typed_.clear();
+  typing_ = false;
   if (game_ == nullptr || view_ == nullptr) return;
   // Back to what the table staged for her turn: the check or the call.
   const int owed = game_->callLevel - game_->investmentInStage[0];
@@ -231,24 +269,38 @@ void TerminalGame::tableKey(int code) {
     return;
   }
   Game& g = *game_;
-  const bool myTurn = g.waitingForHero() && !g.folded[0] && !Game::handOver;
+  const bool myTurn = heroToAct();
   const bool canRaise = myTurn && !Game::raiseDisabled && g.raiseOptions(0).open &&
                         v.control(TableControl::Raise) == ControlState::Shown;
-  if (code >= '0' && code <= '9') {
-    if (canRaise && typed_.size() < 9) typed_.push_back(static_cast<char>(code));
-    return;
+  if (typing_) {
+    // An amount to raise to, typed after A and closed by Enter (or C).
+    if (code >= '0' && code <= '9') {
+      if (canRaise && typed_.size() < 9) typed_.push_back(static_cast<char>(code));
+      return;
+    }
+    if (code == keys::Backspace) {
+      if (!typed_.empty()) typed_.pop_back();
+      return;
+    }
+    if (code == keys::Enter) {
+      if (!typed_.empty() && canRaise) stageRaiseTo(StringUtils::toInt(typed_, 0));
+      typed_.clear();
+      typing_ = false;
+      return;
+    }
   }
-  if (code == keys::Backspace) {
-    if (!typed_.empty()) typed_.pop_back();
+  if (code >= '1' && code <= '4') {
+    // The presets, as the window's row beside the raise control.
+    if (canRaise) {
+      RaisePresets presets;
+      presets.game = &g;
+      const int size = presets.RaiseFor(static_cast<RaisePresets::Preset>(code - '1'));
+      if (size > 0) stageRaiseTo(g.callLevel + size);
+    }
     return;
   }
   if (code == keys::Enter) {
-    if (!typed_.empty()) {
-      if (canRaise) stageRaiseTo(StringUtils::toInt(typed_, 0));
-      typed_.clear();
-    } else if (myTurn) {
-      g.TakeAction();
-    }
+    if (myTurn) takeAction();
     return;
   }
   switch (code) {
@@ -262,11 +314,18 @@ void TerminalGame::tableKey(int code) {
     case 'c':
     case 'C':
       if (myTurn) {
-        if (!typed_.empty() && canRaise) stageRaiseTo(StringUtils::toInt(typed_, 0));
-        typed_.clear();
-        g.TakeAction();
+        if (typing_ && !typed_.empty() && canRaise) stageRaiseTo(StringUtils::toInt(typed_, 0));
+        takeAction();
       }
       break;
+    case 'a':
+    case 'A':
+      if (canRaise) {
+        typing_ = true;
+        typed_.clear();
+      }
+      break;
+
     case 'r':
     case 'R':
       if (canRaise) {
@@ -291,7 +350,7 @@ void TerminalGame::tableKey(int code) {
       }
       break;
     case keys::Escape:
-      if (raiseTo_ != 0 || !typed_.empty()) {
+      if (raiseTo_ != 0 || typing_) {
         clearRaise();
       } else {
         g.LeaveTable();
@@ -386,19 +445,27 @@ void TerminalGame::renderTable(TextGrid& g) const {
     if (seat > 0 && !v.seatShown[s]) continue;
     const int bw = seat == 0 ? 30 : w;
     const Place p = places[seat];
-    const bool turn = seat == acting && !game.folded[s];
+    // An all-in seat waits for the board without a turn of its own.
+    const bool turn = seat == acting && !game.folded[s] && (seat == 0 ? heroToAct() : game.stack(seat) > 0);
     g.box(p.x, p.y, bw, h, turn ? Style::Turn : Style::Dim);
-    std::string name = seat == 0 ? std::string("You") : v.names[s];
+    // Whose turn it is reads in the text too, not only in the frame's colour.
+    std::string name = (turn ? "▶ " : "") + (seat == 0 ? std::string("You") : v.names[s]);
     if (v.dealerButton == seat) name += "  (D)";
-    g.put(p.x + 2, p.y + 1, TextGrid::fit(name, bw - 4), turn ? Style::Turn : Style::Bold);
+    const std::string mark = !turn ? "" : seat == 0 ? "YOUR TURN" : "thinking…";
+    const int markWidth = TextGrid::width(mark);
+    g.put(p.x + 2, p.y + 1, TextGrid::fit(name, bw - 4 - (markWidth > 0 ? markWidth + 1 : 0)),
+          turn ? Style::Turn : Style::Bold);
+    if (turn) g.put(p.x + bw - 2 - markWidth, p.y + 1, mark, Style::Turn);
     g.put(p.x + 2, p.y + 2, money(game.stack(seat)), Style::Normal);
     std::string act = v.actionTexts[s];
     const int bet = v.bets[s];
     if (bet > 0) act += (act.empty() ? "" : " ") + money(bet);
-    if (seat == 0 && raiseTo_ > 0) {
-      act = "RAISE TO " + money(raiseTo_);
-    } else if (seat == 0 && act == "CALL" && bet == 0 && v.hero.amountToPush > 0) {
-      act += " " + money(v.hero.amountToPush);
+    if (seat == 0 && heroToAct()) {
+      // What she has in, then what C would do: "$5  CALL $30".
+      const int owed = std::min(game.callLevel - game.investmentInStage[0], game.stack(0));
+      const std::string staged =
+          raiseTo_ > 0 ? "RAISE TO " + money(raiseTo_) : owed > 0 ? "CALL " + money(owed) : std::string("CHECK");
+      act = (bet > 0 ? money(bet) + "  " : std::string()) + staged;
     }
     if (!act.empty()) {
       act = TextGrid::fit(act, bw - 12);
@@ -425,18 +492,27 @@ void TerminalGame::renderTable(TextGrid& g) const {
     x = card != 0 ? drawCard(g, x, midY, card, true, winning) : (g.put(x, midY, "[  ]", Style::Dim), x + 4);
     ++x;
   }
-  if (v.potTextShown) g.centre(cx, midY + 1, "Pot " + money(v.pot), Style::Bold);
+  // The pot counts the bets of the street as they go in.
+  if (handLive && game.currentPot > 0) {
+    g.centre(cx, midY + 1, "Pot " + money(game.currentPot), Style::Bold);
+  } else if (v.potTextShown) {
+    g.centre(cx, midY + 1, "Pot " + money(v.pot), Style::Bold);
+  }
   const int msgWidth = std::max(cols - 2 * (w + 4), 20);
   // A showdown of several pots leaves its summary, one line a pot.
   const std::vector<std::string> lines = wrap(v.handSummary.empty() ? v.boardMessage : v.handSummary, msgWidth);
   const size_t room = v.handSummary.empty() ? 3 : 5;
   for (size_t i = 0; i < lines.size() && i < room; ++i) g.centre(cx, midY + 3 + static_cast<int>(i), lines[i], Style::Win);
   if (!v.leaveText.empty() && v.control(TableControl::Leave) != ControlState::Hidden) {
-    const std::vector<std::string> leave = wrap(v.leaveText, msgWidth);
-    const int below = midY + 3 + static_cast<int>(std::min(lines.size(), room)) + 1;
-    for (size_t i = 0; i < leave.size() && i < 2; ++i) g.centre(cx, below + static_cast<int>(i), leave[i], Style::Title);
+    const std::vector<std::string> leave = wrap(terminalWords(v.leaveText), msgWidth);
+    // Under the result, kept off the hero's seat (the gap goes first).
+    const int heroTop = rows - 8;
+    int below = midY + 3 + static_cast<int>(std::min(lines.size(), room)) + 1;
+    const int needed = static_cast<int>(std::min<size_t>(leave.size(), 2));
+    if (below + needed > heroTop) below = std::max(midY + 2, heroTop - needed);
+    for (int i = 0; i < needed; ++i) g.centre(cx, below + i, leave[static_cast<size_t>(i)], Style::Title);
   }
-  if (!typed_.empty()) g.put(cx + 16, rows - 6, "Raise to: " + typed_ + "▏", Style::Turn);
+  if (typing_) g.put(cx + 16, rows - 6, "Raise to: " + typed_ + "▏", Style::Turn);
   g.put(1, rows - 1, TextGrid::fit(helpLine(), cols - 2), Style::Key);
 }
 
@@ -445,17 +521,19 @@ std::string TerminalGame::helpLine() const {
   const TerminalPresentation& v = *view_;
   std::string help;
   const auto add = [&](const std::string& s) { help += (help.empty() ? "" : "   ") + s; };
-  const bool myTurn = g.waitingForHero() && !g.folded[0] && !Game::handOver;
+  const bool myTurn = heroToAct();
   if (g.replayOfferShowing()) add("P replay this hand");
   if (myTurn) {
     const int owed = g.callLevel - g.investmentInStage[0];
-    if (raiseTo_ > 0) {
+    if (typing_) {
+      add("type the total, Enter");
+    } else if (raiseTo_ > 0) {
       add("C raise to " + money(raiseTo_));
     } else {
       add(owed > 0 ? "C call " + money(std::min(owed, g.stack(0))) : std::string("C check"));
     }
-    if (!Game::raiseDisabled && g.raiseOptions(0).open && v.control(TableControl::Raise) == ControlState::Shown)
-      add("R raise (or type an amount, Enter)");
+    if (!typing_ && !Game::raiseDisabled && g.raiseOptions(0).open && v.control(TableControl::Raise) == ControlState::Shown)
+      add("R raise  1 min  2 ½pot  3 pot  4 all in  A amount");
   }
   if (v.control(TableControl::Fold) == ControlState::Shown && !Game::foldDisabled && !g.folded[0]) add("F fold");
   if (v.control(TableControl::StartReplay) == ControlState::Shown) {
@@ -465,7 +543,7 @@ std::string TerminalGame::helpLine() const {
   } else if (v.control(TableControl::NewHand) == ControlState::Shown) {
     add("N next hand");
   }
-  add(raiseTo_ > 0 || !typed_.empty() ? "Esc cancel the raise" : "Esc leave");
+  add(raiseTo_ > 0 || typing_ ? "Esc cancel the raise" : "Esc leave");
   if (!myTurn && g.waitingForHero() == false && !Game::handOver && game_->handPlayed) {
     const int n = g.determineActionsN;
     if (n > 0 && n < Game::SEATS) help = v.names[static_cast<size_t>(n)] + " is thinking…   " + help;

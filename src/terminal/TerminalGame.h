@@ -28,6 +28,8 @@ constexpr int Escape = 27;
 constexpr int Backspace = 127;
 constexpr int Up = 0x10001;
 constexpr int Down = 0x10002;
+// Standard input is at its end: no key will come again.
+constexpr int EndOfInput = 0x10003;
 }  // namespace keys
 
 class TerminalGame {
@@ -71,6 +73,9 @@ class TerminalGame {
   // What a press of the table's action would put in now to raise to total.
   void stageRaiseTo(int total);
   void clearRaise();
+  void takeAction();
+  bool heroToAct() const;
+  void forgetRaiseOutOfTurn();
   void renderLobby(TextGrid& g) const;
   void renderTable(TextGrid& g) const;
   void renderAlert(TextGrid& g) const;
@@ -89,6 +94,8 @@ class TerminalGame {
   std::deque<std::string> alerts_;
   // The hero's staged raise: the total her bet will be; 0 for none.
   int raiseTo_ = 0;
+  // After A: digits type the total to raise to.
+  bool typing_ = false;
   std::string typed_;
 };
 

@@ -117,6 +117,7 @@ TEST_F(TerminalGameTest, AHandPlaysToTheEndByKeysAndKeysOutOfTurnAreIgnored) {
   ASSERT_TRUE(game->game()->raiseOptions(0).open);
   {
     // A typed amount past her stack is all in; Esc takes it back.
+    game->key('a');
     for (char c : std::string("999999")) game->key(c);
     EXPECT_NE(screen().find("Raise to: 999999"), std::string::npos);
     game->key(keys::Enter);
@@ -135,6 +136,85 @@ TEST_F(TerminalGameTest, AHandPlaysToTheEndByKeysAndKeysOutOfTurnAreIgnored) {
   // A hand to the end leaves its result on the board.
   const std::string text = screen();
   EXPECT_TRUE(text.find(" win") != std::string::npos || text.find(" take") != std::string::npos) << text;
+}
+
+// The help line's first entry: what C does now.
+std::string helpLine(const std::string& screen) { return screen.substr(screen.rfind('\n', screen.size() - 2) + 1); }
+
+TEST_F(TerminalGameTest, ARaiseBelongsToItsDecisionAndTheTableShowsThePotAndWhoseTurnItIs) {
+  game->key('1');
+  ASSERT_TRUE(game->atTable());
+  run(5);
+  game->key('n');
+  ASSERT_TRUE(until([&] { return heroToAct(); }));
+  const std::string first = screen();
+  EXPECT_NE(first.find("▶ You"), std::string::npos) << first;
+  EXPECT_NE(first.find("YOUR TURN"), std::string::npos);
+  const Game& table = *game->game();
+  ASSERT_GE(table.currentPot, 15);
+  EXPECT_NE(first.find("Pot $" + std::to_string(table.currentPot)), std::string::npos) << "the bets so far are in the pot";
+  game->key('r');
+  const std::string staged = "C raise to $" + std::to_string(table.callLevel + table.raiseOptions(0).minRaise);
+  EXPECT_NE(helpLine(screen()).find(staged), std::string::npos) << screen();
+  game->key('c');
+  // Every later decision, on later streets and hands, starts from a check or a call.
+  const int handsBefore = game->game()->handsCompleted();
+  int decisions = 0;
+  bool sawThinking = false;
+  ASSERT_TRUE(until([&] {
+    const std::string now = screen();
+    sawThinking = sawThinking || now.find("thinking…") != std::string::npos;
+    if (heroToAct()) {
+      ++decisions;
+      EXPECT_EQ(now.find("RAISE TO"), std::string::npos) << now;
+      EXPECT_EQ(helpLine(now).rfind(" C ", 0), 0u) << now;
+      EXPECT_EQ(helpLine(now).find("C raise to"), std::string::npos) << now;
+      game->key('c');
+    }
+    if (game->game()->handsCompleted() > handsBefore && Game::handOver) game->key('n');
+    return game->game()->handsCompleted() >= handsBefore + 2 && decisions >= 2;
+  }, 12000));
+  EXPECT_TRUE(sawThinking) << "a bot's turn is marked in its seat";
+}
+
+TEST_F(TerminalGameTest, PresetsStageTheWindowsSizes) {
+  game->key('1');
+  ASSERT_TRUE(game->atTable());
+  run(5);
+  game->key('n');
+  ASSERT_TRUE(until([&] { return heroToAct(); }));
+  const Game& table = *game->game();
+  const std::string min = "C raise to $" + std::to_string(table.callLevel + table.raiseOptions(0).minRaise);
+  const std::string allIn = "C raise to $" + std::to_string(table.stack(0) + table.investmentInStage[0]);
+  struct Case {
+    int key;
+    std::string staged;
+  } cases[] = {{'1', min}, {'4', allIn}, {'1', min}};
+  for (const Case& c : cases) {
+    game->key(c.key);
+    EXPECT_NE(helpLine(screen()).find(c.staged), std::string::npos) << char(c.key) << "\n" << screen();
+  }
+  // Digits are presets, not an amount, until A.
+  EXPECT_EQ(screen().find("Raise to:"), std::string::npos);
+}
+
+TEST_F(TerminalGameTest, ABustedHeroSeesWhoWonAndHowToLeave) {
+  game->key('1');
+  ASSERT_TRUE(game->atTable());
+  run(5);
+  game->game()->setStack(0, 10);
+  game->key('n');
+  ASSERT_TRUE(until([&] {
+    if (heroToAct()) game->key('c');
+    if (Game::handOver && game->game()->stack(0) > 0 && game->game()->waitingForHero() == false) game->key('n');
+    return Game::handOver && game->game()->stack(0) == 0 && !game->game()->newHandBeingStarted;
+  }, 20000));
+  run(200);
+  const std::string text = screen();
+  EXPECT_TRUE(text.find(" wins ") != std::string::npos || text.find(" takes ") != std::string::npos ||
+              text.find("Main pot") != std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Press N to leave the table."), std::string::npos) << text;
 }
 
 TEST_F(TerminalGameTest, LeavingBetweenHandsGoesBackToTheLobbyWithTheChips) {

@@ -48,14 +48,33 @@ press n
 
 # Check or call every turn until a hand ends in a showdown (at most 20 hands).
 showdown=""
+raised=""
 hands=0
 deadline=$((SECONDS + 150))
 while [ $SECONDS -lt $deadline ] && [ $hands -lt 20 ]; do
   now="$(screen)"
   help="$(printf '%s\n' "$now" | tail -n 1)"
   if printf '%s' "$help" | grep -qE "C (check|call)"; then
+    # Her turn is marked at her seat, with the pot in the middle.
+    printf '%s\n' "$now" | grep -qF "▶ You" && printf '%s\n' "$now" | grep -qF "YOUR TURN" &&
+      printf '%s\n' "$now" | grep -qE 'Pot \$[0-9]+' || {
+      echo "her turn shows no mark or no pot:" >&2
+      printf '%s\n' "$now" >&2
+      exit 1
+    }
+    if [ -z "$raised" ]; then
+      # The first decision raises the minimum (preset 1); the raise is that
+      # decision's only, so every later one starts from a check or a call.
+      press 1
+      wait_for "C raise to \$" 3
+      raised=yes
+    fi
     press c
     sleep 0.3
+  elif printf '%s' "$help" | grep -qF "C raise to"; then
+    echo "a raise staged at an earlier decision is still offered:" >&2
+    printf '%s\n' "$now" >&2
+    exit 1
   elif printf '%s' "$help" | grep -qE "N (next hand|leave)"; then
     if printf '%s\n' "$now" | grep -qE "win(s)? .* with|Main pot"; then
       showdown="$now"
@@ -106,4 +125,16 @@ if [ "$bankroll" != "$((500 + back))" ]; then
   echo "the bankroll is $bankroll after leaving with $back chips from a 500 buy-in of 1000" >&2
   exit 1
 fi
+# --frames ends the run, and so does the end of its input.
+tmux -L "$socket" new-window -t play -n ends \
+  "env -u DISPLAY TERM=xterm-256color '$game' --terminal --data-dir '$data' --frames 120; echo \"frames rc=\$?\";
+   env -u DISPLAY TERM=xterm-256color '$game' --terminal --data-dir '$data' </dev/null; echo \"input rc=\$?\"; sleep 600"
+ends() { tmux -L "$socket" capture-pane -p -t play:ends; }
+deadline=$((SECONDS + 30))
+until ends | grep -qF "input rc=0" || [ $SECONDS -ge $deadline ]; do sleep 0.2; done
+ends | grep -qF "frames rc=0" && ends | grep -qF "input rc=0" || {
+  echo "a run with --frames or without input did not end by itself:" >&2
+  ends >&2
+  exit 1
+}
 echo "terminal game: showdown seen after $hands hands, left with $stack"
