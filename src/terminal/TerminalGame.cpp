@@ -14,6 +14,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
 #include "table/RaisePresets.h"
+#include "terminal/TerminalPages.h"
 #include "terminal/TerminalPresentation.h"
 #include "util/Log.h"
 #include "util/StringUtils.h"
@@ -69,24 +70,6 @@ std::string terminalWords(std::string text) {
     if (at != std::string::npos) text.replace(at, std::strlen(from), to);
   }
   return text;
-}
-
-// Lines of at most width columns, broken at spaces.
-std::vector<std::string> wrap(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  for (const std::string& para : StringUtils::splitByChar(text, '\n')) {
-    std::string line;
-    for (const std::string& word : StringUtils::splitByChar(para, ' ')) {
-      if (word.empty()) continue;
-      if (!line.empty() && TextGrid::width(line) + 1 + TextGrid::width(word) > width) {
-        lines.push_back(line);
-        line.clear();
-      }
-      line += (line.empty() ? "" : " ") + word;
-    }
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 }  // namespace
@@ -205,12 +188,24 @@ void TerminalGame::key(int code) {
     if (code == keys::Enter || code == keys::Escape || code == ' ') alerts_.pop_front();
     return;
   }
+  if (!pages_.empty()) {
+    Page& page = *pages_.back();
+    page.key(code);
+    if (page.opened) {
+      pages_.push_back(std::move(page.opened));
+    } else if (page.closed) {
+      pages_.pop_back();
+    }
+    return;
+  }
   if (game_ != nullptr) {
     tableKey(code);
   } else {
     lobbyKey(code);
   }
 }
+
+void TerminalGame::openPage(std::unique_ptr<Page> page) { pages_.push_back(std::move(page)); }
 
 void TerminalGame::lobbyKey(int code) {
   if (code == keys::Up) selected_ = (selected_ + TABLES - 1) % TABLES;
@@ -220,6 +215,8 @@ void TerminalGame::lobbyKey(int code) {
     sitDown(selected_);
   }
   if (code == keys::Enter) sitDown(selected_);
+  if (code == 'h' || code == 'H') openPage(std::make_unique<LastHandsPage>());
+  if (code == 's' || code == 'S') openPage(std::make_unique<StatisticsPage>());
   if (code == 'q' || code == 'Q' || code == keys::Escape) quit_ = true;
 }
 
@@ -318,6 +315,10 @@ void TerminalGame::tableKey(int code) {
         takeAction();
       }
       break;
+    case 'h':
+    case 'H':
+      openPage(std::make_unique<LastHandsPage>());
+      break;
     case 'a':
     case 'A':
       if (canRaise) {
@@ -369,12 +370,14 @@ TextGrid TerminalGame::render(int cols, int rows) const {
     const std::string need = "The table needs a terminal of at least " + std::to_string(MIN_COLS) + " × " +
                              std::to_string(MIN_ROWS) + ".";
     const std::string have = "This one is " + std::to_string(cols) + " × " + std::to_string(rows) + ": make it larger.";
-    std::vector<std::string> lines = wrap(need, std::max(cols - 2, 10));
-    for (const std::string& l : wrap(have, std::max(cols - 2, 10))) lines.push_back(l);
+    std::vector<std::string> lines = Wrap(need, std::max(cols - 2, 10));
+    for (const std::string& l : Wrap(have, std::max(cols - 2, 10))) lines.push_back(l);
     for (size_t i = 0; i < lines.size(); ++i) g.put(1, static_cast<int>(i), lines[i], Style::Bold);
     return g;
   }
-  if (game_ != nullptr) {
+  if (!pages_.empty()) {
+    pages_.back()->render(g);
+  } else if (game_ != nullptr) {
     renderTable(g);
   } else {
     renderLobby(g);
@@ -407,9 +410,9 @@ void TerminalGame::renderLobby(TextGrid& g) const {
     g.put(x + 24, y, Tables::BlindsText(t), s);
     g.put(x + 42, y, buyIn, s);
   }
-  const std::vector<std::string> lines = wrap(notice_, g.cols() - 8);
+  const std::vector<std::string> lines = Wrap(notice_, g.cols() - 8);
   for (size_t i = 0; i < lines.size() && i < 4; ++i) g.centre(cx, 15 + static_cast<int>(i), lines[i], Style::Bold);
-  g.put(1, g.rows() - 1, "↑↓ choose   Enter or 0-7 sit down   Q quit", Style::Key);
+  g.put(1, g.rows() - 1, "↑↓ choose   Enter or 0-7 sit down   H last hands   S statistics   Q quit", Style::Key);
 }
 
 void TerminalGame::renderTable(TextGrid& g) const {
@@ -500,11 +503,11 @@ void TerminalGame::renderTable(TextGrid& g) const {
   }
   const int msgWidth = std::max(cols - 2 * (w + 4), 20);
   // A showdown of several pots leaves its summary, one line a pot.
-  const std::vector<std::string> lines = wrap(v.handSummary.empty() ? v.boardMessage : v.handSummary, msgWidth);
+  const std::vector<std::string> lines = Wrap(v.handSummary.empty() ? v.boardMessage : v.handSummary, msgWidth);
   const size_t room = v.handSummary.empty() ? 3 : 5;
   for (size_t i = 0; i < lines.size() && i < room; ++i) g.centre(cx, midY + 3 + static_cast<int>(i), lines[i], Style::Win);
   if (!v.leaveText.empty() && v.control(TableControl::Leave) != ControlState::Hidden) {
-    const std::vector<std::string> leave = wrap(terminalWords(v.leaveText), msgWidth);
+    const std::vector<std::string> leave = Wrap(terminalWords(v.leaveText), msgWidth);
     // Under the result, kept off the hero's seat (the gap goes first).
     const int heroTop = rows - 8;
     int below = midY + 3 + static_cast<int>(std::min(lines.size(), room)) + 1;
@@ -543,6 +546,7 @@ std::string TerminalGame::helpLine() const {
   } else if (v.control(TableControl::NewHand) == ControlState::Shown) {
     add("N next hand");
   }
+  if (!myTurn) add("H last hands");
   add(raiseTo_ > 0 || typing_ ? "Esc cancel the raise" : "Esc leave");
   if (!myTurn && g.waitingForHero() == false && !Game::handOver && game_->handPlayed) {
     const int n = g.determineActionsN;
@@ -567,7 +571,7 @@ void TerminalGame::renderAlert(TextGrid& g) const {
     return;
   }
   const int width = std::min(60, g.cols() - 4);
-  std::vector<std::string> lines = wrap(text, width - 4);
+  std::vector<std::string> lines = Wrap(text, width - 4);
   if (lines.size() > static_cast<size_t>(g.rows() - 6)) lines.resize(static_cast<size_t>(g.rows() - 6));
   const int height = static_cast<int>(lines.size()) + 4;
   const int x = (g.cols() - width) / 2, y = (g.rows() - height) / 2;

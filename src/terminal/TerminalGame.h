@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/TableHooks.h"
 #include "terminal/TextGrid.h"
@@ -20,6 +21,7 @@ class SceneObject;
 namespace lumi::terminal {
 
 class TerminalPresentation;
+class Page;
 
 // Keys beyond the printable ones.
 namespace keys {
@@ -52,6 +54,8 @@ class TerminalGame {
   TextGrid render(int cols, int rows) const;
   bool quitRequested() const { return quit_; }
   bool atTable() const { return game_ != nullptr; }
+  // The screen over the lobby or the table; null when none is.
+  Page* page() const { return pages_.empty() ? nullptr : pages_.back().get(); }
   Game* game() const { return game_; }
   const std::string& notice() const { return notice_; }
 
@@ -73,6 +77,7 @@ class TerminalGame {
   // What a press of the table's action would put in now to raise to total.
   void stageRaiseTo(int total);
   void clearRaise();
+  void openPage(std::unique_ptr<Page> page);
   void takeAction();
   bool heroToAct() const;
   void forgetRaiseOutOfTurn();
@@ -92,6 +97,8 @@ class TerminalGame {
   int selected_ = 1;
   std::string notice_;
   std::deque<std::string> alerts_;
+  // Screens over the lobby or the table, the one on show last.
+  std::vector<std::unique_ptr<Page>> pages_;
   // The hero's staged raise: the total her bet will be; 0 for none.
   int raiseTo_ = 0;
   // After A: digits type the total to raise to.

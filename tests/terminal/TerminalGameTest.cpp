@@ -1,10 +1,14 @@
 // The terminal game driven by keys and frames, read back from the grid it draws.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/Game.h"
 #include "platform/Prefs.h"
+#include "review/HandList.h"
+#include "support/HandHistoryText.h"
 #include "support/QuietLobby.h"
 #include "support/TestSupport.h"
 #include "terminal/TerminalGame.h"
@@ -51,6 +55,19 @@ class TerminalGameTest : public WorldTest {
   bool until(const std::function<bool()>& done, int maxFrames = 3000) {
     for (int i = 0; i < maxFrames && !done(); ++i) run(1);
     return done();
+  }
+  void writeDay(const std::string& day, const std::string& text) {
+    std::filesystem::create_directories(review::HistoryFolder());
+    std::ofstream(review::HistoryFolder() / ("hands-" + day + ".txt"), std::ios::binary) << text;
+  }
+  bool has(const std::string& text) const { return screen().find(text) != std::string::npos; }
+  // The screen's row that holds text; "" when none does.
+  std::string rowWith(const std::string& text) const {
+    const std::string all = screen();
+    const size_t at = all.find(text);
+    if (at == std::string::npos) return "";
+    const size_t start = all.rfind('\n', at) + 1;
+    return all.substr(start, all.find('\n', at) - start);
   }
   bool heroToAct() const { return game->atTable() && game->game()->waitingForHero() && !Game::handOver; }
 
@@ -215,6 +232,72 @@ TEST_F(TerminalGameTest, ABustedHeroSeesWhoWonAndHowToLeave) {
               text.find("Main pot") != std::string::npos)
       << text;
   EXPECT_NE(text.find("Press N to leave the table."), std::string::npos) << text;
+}
+
+TEST_F(TerminalGameTest, TheLastHandsListTheFilesHandsAndReplayOneStreetByStreet) {
+  writeDay("2026-12-24", test::sidePotHand(7));
+  writeDay("2026-12-23", test::sidePotHand(5).substr(0, 300));
+  game->key('h');
+  ASSERT_NE(game->page(), nullptr);
+  const std::string row = rowWith("#7");
+  for (const char* part : {"Table 1", "+$100", "K♠ K♦", "pot $1200"}) EXPECT_NE(row.find(part), std::string::npos) << row;
+  EXPECT_TRUE(has("hands-2026-12-23.txt stopped at line")) << screen();
+
+  game->key(keys::Enter);
+  EXPECT_TRUE(has("Replay of hand #7")) << screen();
+  struct Step {
+    std::string street, board, line;
+  } steps[] = {
+      {"PRE-FLOP", "[  ] [  ] [  ] [  ] [  ]", "Player 1 raises $190 to $200 (all in)"},
+      {"FLOP", "[9♥] [8♦] [2♣] [  ] [  ]", "You call $490"},
+      {"TURN", "[9♥] [8♦] [2♣] [J♣] [  ]", "— PRE-FLOP —"},
+      {"RIVER", "[9♥] [8♦] [2♣] [J♣] [4♠]", "Player 2 raises $300 to $500 (all in)"},
+      {"SHOWDOWN", "[9♥] [8♦] [2♣] [J♣] [4♠]", "You collect $600 from side pot 1"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.street);
+    EXPECT_NE(rowWith("Replay of hand #7").find(step.street), std::string::npos) << screen();
+    EXPECT_TRUE(has(step.board)) << screen();
+    EXPECT_TRUE(has(step.line)) << screen();
+    // The others' cards stay face down until the showdown shows them.
+    EXPECT_EQ(rowWith("Player 1 ").find("[A♠][A♥]") != std::string::npos, step.street == "SHOWDOWN") << screen();
+    EXPECT_EQ(has("collect"), step.street == "SHOWDOWN") << screen();
+    game->key('n');
+  }
+  EXPECT_TRUE(has("Player 1 collects $600 from the main pot"));
+  game->key(keys::Escape);
+  EXPECT_TRUE(has("Last Hands"));
+  game->key(keys::Escape);
+  EXPECT_EQ(game->page(), nullptr);
+  EXPECT_TRUE(has("Enter or 0-7 sit down"));
+
+  // At the table H opens the same list, and Esc comes back to the table.
+  game->key('1');
+  ASSERT_TRUE(game->atTable());
+  run(5);
+  game->key('h');
+  EXPECT_TRUE(has("Last Hands")) << screen();
+  game->key(keys::Escape);
+  EXPECT_TRUE(has("Table 1  ·  Blinds"));
+  EXPECT_TRUE(game->atTable());
+}
+
+TEST_F(TerminalGameTest, TheStatisticsShowTheFiguresOfTheHandsPlayed) {
+  game->key('s');
+  EXPECT_TRUE(has("No hands played yet.")) << screen();
+  EXPECT_TRUE(has("Your chips show here once you play."));
+  game->key(keys::Escape);
+
+  writeDay("2026-12-24", test::sidePotHand(7));
+  game->key('s');
+  const std::pair<const char*, const char*> figures[] = {
+      {"Hands played", "1"}, {"Won at showdown", "1"}, {"Won without showdown", "0"}, {"Biggest pot won", "$1200"},
+      {"Table 1  ·  1 hand", "+$100"}, {"VPIP", "-"}};
+  for (const auto& [name, value] : figures) {
+    const std::string row = rowWith(name);
+    const std::string left = row.substr(0, std::min<size_t>(row.size(), 38));
+    EXPECT_NE(left.find(std::string(" ") + value), std::string::npos) << name << ": " << row;
+  }
 }
 
 TEST_F(TerminalGameTest, LeavingBetweenHandsGoesBackToTheLobbyWithTheChips) {

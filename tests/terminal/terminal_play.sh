@@ -108,6 +108,27 @@ stack="$(printf '%s\n' "$showdown" | grep -A1 "│ You " | tail -n 1 | grep -oE 
 press Escape
 wait_for "You left Table 1 with $stack." 10
 wait_for "Enter or 0-7 sit down" 1
+
+# The hands just played are in the last hands, and the newest replays to its end.
+press h
+wait_for "Enter replay the hand" 5
+screen | grep -qE '▸ +#[0-9]+ +Table 1 +[-+]?\$[0-9]+' || { echo "no hand of table 1 in the list:" >&2; screen >&2; exit 1; }
+press Enter
+wait_for "Replay of hand #" 5
+wait_for "PRE-FLOP" 1
+for _ in 1 2 3 4 5; do press n; sleep 0.2; done
+wait_for " collect" 3
+press Escape
+wait_for "Last Hands" 3
+press Escape
+wait_for "Enter or 0-7 sit down" 3
+# The statistics count them.
+press s
+wait_for "Results by table" 5
+screen | grep -qE "Hands played +[1-9]" || { echo "the statistics count no hand:" >&2; screen >&2; exit 1; }
+wait_for "Table 1  ·  " 1
+press Escape
+wait_for "Enter or 0-7 sit down" 3
 press q
 for _ in $(seq 1 50); do
   tmux -L "$socket" list-panes -t play -F '#{pane_current_command}' 2>/dev/null | grep -q sleep && break
