@@ -14,7 +14,9 @@
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
 #include "table/RaisePresets.h"
+#include "terminal/TerminalCashier.h"
 #include "terminal/TerminalPages.h"
+#include "ui/Iris.h"
 #include "terminal/TerminalPresentation.h"
 #include "util/Log.h"
 #include "util/StringUtils.h"
@@ -64,7 +66,8 @@ int drawCard(TextGrid& g, int x, int y, int code, bool faceUp, bool winning = fa
 std::string terminalWords(std::string text) {
   const std::pair<const char*, const char*> words[] = {{"Tap anywhere to leave", "Press N to leave"},
                                                        {"Tap anywhere", "Press N"},
-                                                       {"Tap the table", "Press N"}};
+                                                       {"Tap the table", "Press N"},
+                                                       {"Visit the Cashier", "Visit the Cashier (C in the lobby)"}};
   for (const auto& [from, to] : words) {
     const size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, std::strlen(from), to);
@@ -166,6 +169,7 @@ void TerminalGame::frame(float dt) {
     }
   }
   FrameLoop::Main().RunFrame(dt);
+  if (!pages_.empty()) pages_.back()->frame(dt);
   if (closing_) closeTable();
   forgetRaiseOutOfTurn();
 }
@@ -186,6 +190,16 @@ void TerminalGame::forgetRaiseOutOfTurn() {
 void TerminalGame::key(int code) {
   if (!alerts_.empty()) {
     if (code == keys::Enter || code == keys::Escape || code == ' ') alerts_.pop_front();
+    return;
+  }
+  // The game's own alert (the cashier's, the store's credit) holds the keys
+  // while it is up, as in the window.
+  if (Iris::alertVisible) {
+    // Return presses its button; an alert without one closes on it.
+    if (code == keys::Enter || code == ' ') {
+      if (!Iris::KeyAccept()) Iris::KeyDismiss();
+    }
+    if (code == keys::Escape) Iris::KeyDismiss();
     return;
   }
   if (!pages_.empty()) {
@@ -217,6 +231,7 @@ void TerminalGame::lobbyKey(int code) {
   if (code == keys::Enter) sitDown(selected_);
   if (code == 'h' || code == 'H') openPage(std::make_unique<LastHandsPage>());
   if (code == 's' || code == 'S') openPage(std::make_unique<StatisticsPage>());
+  if (code == 'c' || code == 'C' || code == '$') openPage(std::make_unique<CashierPage>());
   if (code == 'q' || code == 'Q' || code == keys::Escape) quit_ = true;
 }
 
@@ -412,7 +427,7 @@ void TerminalGame::renderLobby(TextGrid& g) const {
   }
   const std::vector<std::string> lines = Wrap(notice_, g.cols() - 8);
   for (size_t i = 0; i < lines.size() && i < 4; ++i) g.centre(cx, 15 + static_cast<int>(i), lines[i], Style::Bold);
-  g.put(1, g.rows() - 1, "↑↓ choose   Enter or 0-7 sit down   H last hands   S statistics   Q quit", Style::Key);
+  g.put(1, g.rows() - 1, "↑↓ choose   Enter or 0-7 sit down   C cashier   H last hands   S statistics   Q quit", Style::Key);
 }
 
 void TerminalGame::renderTable(TextGrid& g) const {
@@ -567,11 +582,18 @@ void TerminalGame::renderAlert(TextGrid& g) const {
   } else if (view_ != nullptr && !view_->messages.empty()) {
     text = view_->messages.front();
     buttons = "Enter OK";
+  } else if (Iris::alertVisible && Iris::singleton != nullptr) {
+    const Iris& iris = *Iris::singleton;
+    const std::string title = iris.title != nullptr && iris.title->object()->ActiveInHierarchy() ? iris.title->text : "";
+    text = (title.empty() ? "" : title + "\n\n") + (iris.message != nullptr ? iris.message->text : "");
+    const std::vector<std::string> labels = Iris::ButtonLabels();
+    buttons = labels.empty() ? "" : "Enter " + labels.front();
+    if (iris.CloseBoxShowing()) buttons += std::string(buttons.empty() ? "" : "   ") + "Esc close";
   } else {
     return;
   }
   const int width = std::min(60, g.cols() - 4);
-  std::vector<std::string> lines = Wrap(text, width - 4);
+  std::vector<std::string> lines = Wrap(terminalWords(text), width - 4);
   if (lines.size() > static_cast<size_t>(g.rows() - 6)) lines.resize(static_cast<size_t>(g.rows() - 6));
   const int height = static_cast<int>(lines.size()) + 4;
   const int x = (g.cols() - width) / 2, y = (g.rows() - height) / 2;

@@ -6,7 +6,11 @@
 #include <string>
 
 #include "engine/Game.h"
+#include "lobby/Bankroll.h"
 #include "platform/Prefs.h"
+#include "platform/Purchases.h"
+#include "platform/RewardedAds.h"
+#include "platform/Settings.h"
 #include "review/HandList.h"
 #include "support/HandHistoryText.h"
 #include "support/QuietLobby.h"
@@ -103,6 +107,7 @@ TEST_F(TerminalGameTest, ABankrollTooSmallIsRefusedWithTheTablesAlertAndTheAlert
   EXPECT_EQ(lobby.chips, 100);
   const std::string text = screen();
   EXPECT_NE(text.find("Your bankroll is not large enough to join this table."), std::string::npos) << text;
+  EXPECT_NE(text.find("Visit the Cashier (C in the lobby) to add"), std::string::npos) << text;
   game->key('1');  // swallowed by the alert
   EXPECT_FALSE(game->atTable());
   game->key(keys::Enter);
@@ -298,6 +303,67 @@ TEST_F(TerminalGameTest, TheStatisticsShowTheFiguresOfTheHandsPlayed) {
     const std::string left = row.substr(0, std::min<size_t>(row.size(), 38));
     EXPECT_NE(left.find(std::string(" ") + value), std::string::npos) << name << ": " << row;
   }
+}
+
+// The cashier is the game's own: a pack through the local store's
+// confirmation, and the dice after the local ad has played to its end.
+TEST_F(TerminalGameTest, TheCashierSellsAPackThroughTheStoreAndRollsTheDiceAfterTheAd) {
+  Settings::Override(LocalRewardedAds::LOAD_SECONDS, "0");
+  Settings::Override(LocalRewardedAds::AD_SECONDS, "3");
+  Settings::Override(LocalPurchases::PROCESSING_SECONDS, "1");
+  const auto seconds = [&](float s) { run(static_cast<int>(s * 30) + 1); };
+  const int64_t before = Bankroll::ReturnBankroll();
+  game->key('c');
+  seconds(1);
+  EXPECT_TRUE(has("Bankroll: " + std::to_string(before) + " chips")) << screen();
+  EXPECT_NE(rowWith("1  15K CHIPS").find("2  150K CHIPS"), std::string::npos) << screen();
+
+  // Esc at the store's confirmation cancels; Enter buys.
+  game->key('1');
+  seconds(0.5f);
+  EXPECT_TRUE(has("Confirm purchase")) << screen();
+  EXPECT_TRUE(has("Test purchase: nothing is charged."));
+  game->key(keys::Escape);
+  seconds(0.5f);
+  EXPECT_FALSE(has("Confirm purchase")) << screen();
+  EXPECT_EQ(Bankroll::ReturnBankroll(), before);
+  game->key('1');
+  seconds(0.5f);
+  game->key(keys::Enter);
+  EXPECT_TRUE(has("Processing…")) << screen();
+  ASSERT_TRUE(until([&] { return has("15000 chips have been added to your bankroll."); }, 300)) << screen();
+  EXPECT_EQ(Bankroll::ReturnBankroll(), before + 15000);
+  game->key(keys::Enter);
+  seconds(1);
+  EXPECT_FALSE(has("have been added")) << screen();
+  EXPECT_NE(game->page(), nullptr) << "the alert's key stays with the alert";
+
+  // The ad, to its end; the first roll comes with its intro.
+  game->key('d');
+  seconds(0.5f);
+  EXPECT_TRUE(has("Local test ad")) << screen();
+  game->key('1');  // the ad holds the keys
+  EXPECT_FALSE(has("Confirm purchase"));
+  seconds(3.5f);
+  EXPECT_TRUE(has("Reward earned")) << screen();
+  game->key(keys::Escape);
+  seconds(0.5f);
+  EXPECT_TRUE(has("Roll the Dice")) << screen();
+  game->key(keys::Enter);
+  ASSERT_TRUE(until([&] { return has("You rolled "); }, 30 * 30)) << screen();
+  const std::string rolled = rowWith("You rolled ");
+  const size_t at = rolled.find(": ") + 2;
+  const int pips = std::stoi(rolled.substr(at));
+  EXPECT_GE(pips, 2);
+  EXPECT_LE(pips, 12);
+  EXPECT_NE(rolled.find(std::to_string(pips * 100) + " chips"), std::string::npos) << rolled;
+  ASSERT_TRUE(until([&] { return Bankroll::ReturnBankroll() == before + 15000 + pips * 100; }, 30 * 30))
+      << Bankroll::ReturnBankroll();
+
+  game->key(keys::Escape);
+  seconds(0.5f);
+  EXPECT_EQ(game->page(), nullptr);
+  EXPECT_TRUE(has("Enter or 0-7 sit down")) << screen();
 }
 
 TEST_F(TerminalGameTest, LeavingBetweenHandsGoesBackToTheLobbyWithTheChips) {

@@ -29,7 +29,7 @@ wait_for() {
 }
 
 tmux -L "$socket" new-session -d -s play -x 100 -y 30 \
-  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TERM=xterm-256color '$game' --data-dir '$data' --pref prefs_animation=2; sleep 600"
+  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TERM=xterm-256color '$game' --data-dir '$data' --pref prefs_animation=2 --set ads.local.ad_seconds=2 --set ads.local.load_seconds=0; sleep 600"
 wait_for "Enter or 0-7 sit down" 20
 wait_for "7  Table 7" 1
 # A new player's bankroll, and the table's buy-in taken from it.
@@ -129,6 +129,30 @@ screen | grep -qE "Hands played +[1-9]" || { echo "the statistics count no hand:
 wait_for "Table 1  ·  " 1
 press Escape
 wait_for "Enter or 0-7 sit down" 3
+
+# The cashier: a pack through the local store, then the dice after the ad.
+bank="$(screen | grep -oE 'Bankroll: [0-9]+ chips' | grep -oE '[0-9]+')"
+press c
+wait_for "Chip Packs" 5
+press 1
+wait_for "Confirm purchase" 5
+wait_for "Test purchase: nothing is charged." 1
+press Enter
+wait_for "15000 chips have been added to your bankroll." 10
+press Enter
+wait_for "Bankroll: $((bank + 15000)) chips" 5
+press d
+wait_for "Local test ad" 5
+wait_for "Reward earned" 10
+press Escape
+wait_for "Roll the Dice" 5
+press Enter
+wait_for "You rolled " 30
+pips="$(screen | grep -oE '[0-9]+ pips' | grep -oE '[0-9]+')"
+wait_for "Bankroll: $((bank + 15000 + pips * 100)) chips" 20
+press Escape
+wait_for "Enter or 0-7 sit down" 3
+bank=$((bank + 15000 + pips * 100))
 press q
 for _ in $(seq 1 50); do
   tmux -L "$socket" list-panes -t play -F '#{pane_current_command}' 2>/dev/null | grep -q sleep && break
@@ -142,8 +166,8 @@ if ! grep -qP '^i\tchips_on_table\t0$' "$data/prefs" 2>/dev/null; then
 fi
 back="$(grep -oE 'the lobby took back [0-9]+ chips' "$data/lumipoker.log" | tail -n 1 | grep -oE '[0-9]+' || echo 0)"
 bankroll="$(grep -P '^s\tBANKROLL_STRING\t' "$data/prefs" | cut -f3)"
-if [ "$bankroll" != "$((500 + back))" ]; then
-  echo "the bankroll is $bankroll after leaving with $back chips from a 500 buy-in of 1000" >&2
+if [ "$bankroll" != "$bank" ] || [ "$bank" != "$((500 + back + 15000 + pips * 100))" ]; then
+  echo "the bankroll is $bankroll (the screen said $bank) after leaving with $back chips from a 500 buy-in of 1000, a pack of 15000 and $pips pips" >&2
   exit 1
 fi
 # --frames ends the run, and so does the end of its input.
