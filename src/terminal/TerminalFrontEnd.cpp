@@ -19,7 +19,7 @@
 
 namespace lumi::terminal {
 
-int RunTerminal(int table, int frames) {
+int RunTerminal(int table, int frames, const std::string& notice) {
   // The screen is the game's: log lines go to a file in the data folder.
   const std::string logPath = (DataFolder::Path() / "lumipoker.log").string();
   std::unique_ptr<FILE, int (*)(FILE*)> log(std::fopen(logPath.c_str(), "a"), &std::fclose);
@@ -40,6 +40,8 @@ int RunTerminal(int table, int frames) {
   Tables::SettleChipsOnTable();
   game.tableLeft = [] { return Tables::SettleChipsOnTable(); };
   int rc = 0;
+  if (!notice.empty()) logging::info(notice);
+  game.setNotice(notice);
   {
     CursesScreen screen;
     if (table >= 0 && !game.sitDown(table)) rc = 1;

@@ -58,6 +58,8 @@ class TerminalGame {
   Page* page() const { return pages_.empty() ? nullptr : pages_.back().get(); }
   Game* game() const { return game_; }
   const std::string& notice() const { return notice_; }
+  // A line for the lobby until something else is said there.
+  void setNotice(const std::string& text) { notice_ = text; }
 
   // The lobby's bankroll as it should read now (the lobby may add to it when
   // chips come back from a table).

@@ -182,4 +182,16 @@ ends | grep -qF "frames rc=0" && ends | grep -qF "input rc=0" || {
   ends >&2
   exit 1
 }
+# A display that does not answer: the terminal, saying why, in the lobby and
+# on the terminal once the game is over.
+tmux -L "$socket" new-window -t play -n stale \
+  "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4242 TERM=xterm-256color '$game' --data-dir '$data'; sleep 600"
+stale() { tmux -L "$socket" capture-pane -p -t play:stale; }
+deadline=$((SECONDS + 20))
+until stale | grep -qF "display :4242 does not answer" || [ $SECONDS -ge $deadline ]; do sleep 0.2; done
+stale | grep -qF "Enter or 0-7 sit down" || { echo "a stale display did not bring the terminal's lobby:" >&2; stale >&2; exit 1; }
+tmux -L "$socket" send-keys -t play:stale q
+deadline=$((SECONDS + 10))
+until stale | grep -qF "lumipoker: display :4242 does not answer" || [ $SECONDS -ge $deadline ]; do sleep 0.2; done
+stale | grep -qF "lumipoker: display :4242 does not answer" || { echo "no word of the stale display after the game:" >&2; stale >&2; exit 1; }
 echo "terminal game: showdown seen after $hands hands, left with $stack"
