@@ -11,6 +11,7 @@
 #include "engine/TableSetup.h"
 #include "lobby/Bankroll.h"
 #include "lobby/Tables.h"
+#include "tournament/TournamentLobby.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
 #include "table/RaisePresets.h"
@@ -62,19 +63,6 @@ int drawCard(TextGrid& g, int x, int y, int code, bool faceUp, bool winning = fa
   return x + 4;
 }
 
-// The table's words for a tap, as the keys that do it here.
-std::string terminalWords(std::string text) {
-  const std::pair<const char*, const char*> words[] = {{"Tap anywhere to leave", "Press N to leave"},
-                                                       {"Tap anywhere", "Press N"},
-                                                       {"Tap the table", "Press N"},
-                                                       {"Visit the Cashier", "Visit the Cashier (C in the lobby)"}};
-  for (const auto& [from, to] : words) {
-    const size_t at = text.find(from);
-    if (at != std::string::npos) text.replace(at, std::strlen(from), to);
-  }
-  return text;
-}
-
 }  // namespace
 
 // The lobby's side of a terminal table: the bankroll and cookies are the
@@ -105,16 +93,19 @@ class TerminalGame::Host : public TableHost {
   TableHost& lobby_;
 };
 
-TerminalGame::TerminalGame(TableHost& lobby) : lobby_(lobby), host_(std::make_unique<Host>(*this, lobby)) {}
+TerminalGame::TerminalGame(TableHost& lobby)
+    : lobby_(lobby), host_(std::make_unique<Host>(*this, lobby)), previousTournamentHost_(TournamentLobby::host) {}
 
 TerminalGame::~TerminalGame() {
+  pages_.clear();
   if (root_ != nullptr) root_->FinishDestroy();
+  if (TournamentLobby::host == host_.get()) TournamentLobby::host = previousTournamentHost_;
 }
 
 bool TerminalGame::sitDown(int table) {
   notice_.clear();
   if (AppConfig::usingMTT()) {
-    notice_ = "The tournaments play in the window only; the terminal seats you at the cash tables of the classic game.";
+    notice_ = "The tournament edition has no cash tables: choose a tournament (0 to 4).";
     return false;
   }
   std::string error;
@@ -135,7 +126,32 @@ bool TerminalGame::sitDown(int table) {
   return true;
 }
 
+void TerminalGame::showTournamentLobby() {
+  // Its tables open through the terminal, on the lobby's own bankroll.
+  TournamentLobby::host = host_.get();
+  if (!Scenes::IsRegistered(TournamentLobby::SCENE)) TournamentLobby::Register();
+  Scenes::LoadNow(TournamentLobby::SCENE);
+  refreshTournamentPlace();
+}
+
+// The stats bar counts her place again on a new screen; the terminal's table
+// and lobby are no scenes of their own, so it is told.
+void TerminalGame::refreshTournamentPlace() {
+  if (TournamentHud::singleton != nullptr) TournamentHud::singleton->stats.refreshRankNextFrame();
+}
+
 void TerminalGame::openTable() {
+  if (root_ != nullptr) {
+    // The tournament moves her to another table from inside this one.
+    view_->onClosed = nullptr;
+    SceneObject::Destroy(root_);
+    root_ = nullptr;
+    view_ = nullptr;
+    game_ = nullptr;
+    reopen_ = true;
+    return;
+  }
+  if (AppConfig::usingMTT()) refreshTournamentPlace();
   root_ = Scenes::CreateRoot("TerminalTable");
   view_ = root_->Add<TerminalPresentation>();
   view_->onClosed = [this] { closing_ = true; };
@@ -146,16 +162,23 @@ void TerminalGame::openTable() {
 void TerminalGame::closeTable() {
   closing_ = false;
   const int table = Game::tableNum;
-  int64_t chips = tableLeft ? tableLeft() : game_->stack(0);
-  // Grandma's chips are the table's own and stay there.
-  if (table == 0) chips = game_->stack(0);
-  notice_ = "You left " + tableName(table) + " with " + moneyAt(table, chips) + ".";
+  if (AppConfig::usingMTT()) {
+    // Her tournament chips stay in the tournament; its lobby shows it again.
+    notice_ = Tournament::tournamentIsActive() ? "You left the tournament's table: Enter or its number resumes it." : "";
+  } else {
+    int64_t chips = tableLeft ? tableLeft() : game_->stack(0);
+    // Grandma's chips are the table's own and stay there.
+    if (table == 0) chips = game_->stack(0);
+    notice_ = "You left " + tableName(table) + " with " + moneyAt(table, chips) + ".";
+  }
   root_->FinishDestroy();
   root_ = nullptr;
   view_ = nullptr;
   game_ = nullptr;
   typed_.clear();
   raiseTo_ = 0;
+  // The tournament lobby starts again, to show a finished tournament's result.
+  if (AppConfig::usingMTT()) showTournamentLobby();
   if (lobbyShown) lobbyShown();
 }
 
@@ -169,7 +192,15 @@ void TerminalGame::frame(float dt) {
     }
   }
   FrameLoop::Main().RunFrame(dt);
+  if (reopen_) {
+    reopen_ = false;
+    openTable();
+  }
   if (!pages_.empty()) pages_.back()->frame(dt);
+  if (AppConfig::usingMTT() && game_ == nullptr && pages_.empty() && Scenes::PendingName().empty() &&
+      Scenes::CurrentName() != TournamentLobby::SCENE) {
+    showTournamentLobby();
+  }
   if (closing_) closeTable();
   forgetRaiseOutOfTurn();
 }
@@ -222,6 +253,10 @@ void TerminalGame::key(int code) {
 void TerminalGame::openPage(std::unique_ptr<Page> page) { pages_.push_back(std::move(page)); }
 
 void TerminalGame::lobbyKey(int code) {
+  if (AppConfig::usingMTT()) {
+    tournamentKey(code);
+    return;
+  }
   if (code == keys::Up) selected_ = (selected_ + TABLES - 1) % TABLES;
   if (code == keys::Down) selected_ = (selected_ + 1) % TABLES;
   if (code >= '0' && code <= '7') {
@@ -377,7 +412,11 @@ void TerminalGame::tableKey(int code) {
   }
 }
 
-std::string TerminalGame::money(int64_t chips) const { return moneyAt(Game::tableNum, chips); }
+std::string TerminalGame::money(int64_t chips) const {
+  // Tournament chips are no money: counted as the tournament's table counts them.
+  if (AppConfig::usingMTT()) return StringUtils::NumericAbbreviation(chips);
+  return moneyAt(Game::tableNum, chips);
+}
 
 TextGrid TerminalGame::render(int cols, int rows) const {
   TextGrid g(cols, rows);
@@ -402,6 +441,10 @@ TextGrid TerminalGame::render(int cols, int rows) const {
 }
 
 void TerminalGame::renderLobby(TextGrid& g) const {
+  if (AppConfig::usingMTT()) {
+    renderTournamentLobby(g);
+    return;
+  }
   const int cx = g.cols() / 2;
   g.centre(cx, 1, "Lumivale Poker", Style::Title);
   if (bankroll) g.centre(cx, 3, Bankroll::LabelText(bankroll()), Style::Bold);
@@ -443,6 +486,14 @@ void TerminalGame::renderTable(TextGrid& g) const {
     g.put(cols - 1 - TextGrid::width(bank), 0, bank, Style::Dim);
   }
   g.box(0, 1, cols, rows - 3, Style::Felt);
+  if (mtt) {
+    // The tournament's stats bar: her place at the top, the rest under the felt.
+    const std::vector<std::string> bar = tournamentBar();
+    if (!bar.empty()) g.put(cols - 1 - TextGrid::width(bar[0]), 0, bar[0], Style::Turn);
+    std::string rest;
+    for (size_t i = 1; i < bar.size(); ++i) rest += (rest.empty() ? "" : "   ·   ") + bar[i];
+    g.centre(cx, rows - 2, TextGrid::fit(rest, cols - 2), Style::Dim);
+  }
 
   // Seats round the table: 1 the hero's left, then clockwise to 5 on her right.
   struct Place {
@@ -522,7 +573,7 @@ void TerminalGame::renderTable(TextGrid& g) const {
   const size_t room = v.handSummary.empty() ? 3 : 5;
   for (size_t i = 0; i < lines.size() && i < room; ++i) g.centre(cx, midY + 3 + static_cast<int>(i), lines[i], Style::Win);
   if (!v.leaveText.empty() && v.control(TableControl::Leave) != ControlState::Hidden) {
-    const std::vector<std::string> leave = Wrap(terminalWords(v.leaveText), msgWidth);
+    const std::vector<std::string> leave = Wrap(TerminalWords(v.leaveText), msgWidth);
     // Under the result, kept off the hero's seat (the gap goes first).
     const int heroTop = rows - 8;
     int below = midY + 3 + static_cast<int>(std::min(lines.size(), room)) + 1;
@@ -593,7 +644,7 @@ void TerminalGame::renderAlert(TextGrid& g) const {
     return;
   }
   const int width = std::min(60, g.cols() - 4);
-  std::vector<std::string> lines = Wrap(terminalWords(text), width - 4);
+  std::vector<std::string> lines = Wrap(TerminalWords(text), width - 4);
   if (lines.size() > static_cast<size_t>(g.rows() - 6)) lines.resize(static_cast<size_t>(g.rows() - 6));
   const int height = static_cast<int>(lines.size()) + 4;
   const int x = (g.cols() - width) / 2, y = (g.rows() - height) / 2;

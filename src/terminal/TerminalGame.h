@@ -84,6 +84,13 @@ class TerminalGame {
   bool heroToAct() const;
   void forgetRaiseOutOfTurn();
   void renderLobby(TextGrid& g) const;
+  // The tournament edition's lobby (TerminalTournament.cpp).
+  void showTournamentLobby();
+  static void refreshTournamentPlace();
+  void tournamentKey(int code);
+  void renderTournamentLobby(TextGrid& g) const;
+  // The stats bar's lines: place, blinds, average, next rise (or its call to play).
+  static std::vector<std::string> tournamentBar();
   void renderTable(TextGrid& g) const;
   void renderAlert(TextGrid& g) const;
   std::string helpLine() const;
@@ -95,6 +102,10 @@ class TerminalGame {
   TerminalPresentation* view_ = nullptr;
   Game* game_ = nullptr;
   bool closing_ = false;
+  // A table replaced by the tournament's next: the new one opens once the
+  // old one has gone, at the end of the frame, as a scene change would.
+  bool reopen_ = false;
+  TableHost* previousTournamentHost_ = nullptr;
   bool quit_ = false;
   int selected_ = 1;
   std::string notice_;

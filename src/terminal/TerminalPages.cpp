@@ -1,6 +1,7 @@
 #include "terminal/TerminalPages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "review/HandReplay.h"
 #include "review/LastHandsScreen.h"
@@ -40,6 +41,19 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
     lines.push_back(line);
   }
   return lines;
+}
+
+std::string TerminalWords(std::string text) {
+  const std::pair<const char*, const char*> words[] = {{"Tap anywhere to leave", "Press N to leave"},
+                                                       {"Tap anywhere", "Press N"},
+                                                       {"Tap the table", "Press N"},
+                                                       {"tap to resume", "Enter resumes"},
+                                                       {"Visit the Cashier", "Visit the Cashier (C in the lobby)"}};
+  for (const auto& [from, to] : words) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, std::strlen(from), to);
+  }
+  return text;
 }
 
 namespace {

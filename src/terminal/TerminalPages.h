@@ -74,6 +74,9 @@ class StatisticsPage : public Page {
 
 // A card code as "A♠" with the style of its suit; "" for none.
 std::pair<std::string, Style> CardText(const std::string& card);
+// The window's words for a tap, as the keys that do it here ("Tap anywhere
+// to leave" is "Press N to leave").
+std::string TerminalWords(std::string text);
 // Lines of at most width columns, broken at spaces and at new lines.
 std::vector<std::string> Wrap(const std::string& text, int width);
 

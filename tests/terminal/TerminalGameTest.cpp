@@ -5,7 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include "engine/AppConfig.h"
 #include "engine/Game.h"
+#include "platform/Device.h"
+#include "tournament/Tournament.h"
 #include "lobby/Bankroll.h"
 #include "platform/Prefs.h"
 #include "platform/Purchases.h"
@@ -73,6 +76,8 @@ class TerminalGameTest : public WorldTest {
     const size_t start = all.rfind('\n', at) + 1;
     return all.substr(start, all.find('\n', at) - start);
   }
+  // No message waits to be read at the table.
+  bool alertsClear() const { return screen().find("Enter OK") == std::string::npos; }
   bool heroToAct() const { return game->atTable() && game->game()->waitingForHero() && !Game::handOver; }
 
   FakeLobby lobby;
@@ -364,6 +369,63 @@ TEST_F(TerminalGameTest, TheCashierSellsAPackThroughTheStoreAndRollsTheDiceAfter
   seconds(0.5f);
   EXPECT_EQ(game->page(), nullptr);
   EXPECT_TRUE(has("Enter or 0-7 sit down")) << screen();
+}
+
+// The tournament edition: the game's tournament lobby, a tournament's table
+// here with its stats bar, and after a bust the place in the lobby.
+TEST_F(TerminalGameTest, TheTournamentEditionEntersATournamentAndShowsThePlaceAfterABust) {
+  Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
+  struct Restore {
+    ~Restore() { Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC); }
+  } restore;
+  run(3);
+  EXPECT_TRUE(has("Tournaments")) << screen();
+  EXPECT_NE(rowWith("1  100-Player Tournament").find("1  100-Player Tournament"), std::string::npos) << screen();
+  EXPECT_TRUE(has("Entry: 1000 chips"));
+  EXPECT_FALSE(has("Grandma")) << "no cash tables in this edition";
+
+  game->key('1');
+  ASSERT_TRUE(game->atTable()) << screen();
+  EXPECT_EQ(lobby.chips, 10000 - 1000);
+  run(5);
+  const std::string table = screen();
+  EXPECT_NE(table.find("Blinds: 1 / 2"), std::string::npos) << table;
+  EXPECT_NE(table.find("Blinds Increase In: "), std::string::npos) << table;
+  EXPECT_NE(rowWith("You ").find("│ You "), std::string::npos);
+  EXPECT_EQ(table.find('$'), std::string::npos) << "tournament chips are not dollars\n" << table;
+
+  // A move to another table replaces this one once it has gone.
+  const std::string before = table.substr(0, table.find("│ You "));
+  run(40);  // a table opens at most once a second
+  Tournament::joinNewTable();
+  run(3);
+  ASSERT_TRUE(game->atTable());
+  const std::string after = screen();
+  EXPECT_NE(after.substr(0, after.find("│ You ")), before) << "other opponents sit at the new table\n" << after;
+  EXPECT_TRUE(has("Blinds Increase In: ")) << screen();
+
+  // She goes out: the table says so, and the lobby gives her place.
+  game->game()->setStack(0, 2);
+  Tournament::playerStack = 2;
+  game->key('n');
+  ASSERT_TRUE(until([&] {
+    if (!alertsClear()) game->key(keys::Enter);
+    if (heroToAct()) game->key('4'), game->key('c');
+    if (helpLine(screen()).find("N next hand") != std::string::npos) game->key('n');
+    return Game::handOver && game->game()->stack(0) == 0 && has("Press N to leave");
+  }, 30000)) << screen();
+  game->key('n');
+  ASSERT_TRUE(until([&] { return !game->atTable(); }, 300));
+  run(5);
+  EXPECT_TRUE(has("Tournament Over") || has("Congratulations!")) << screen();
+  EXPECT_TRUE(has("You wound up placing ")) << screen();
+  game->key('2');  // the result holds the keys
+  EXPECT_FALSE(game->atTable());
+  game->key(keys::Enter);
+  run(3);
+  EXPECT_FALSE(has("You wound up placing")) << screen();
+  EXPECT_FALSE(Tournament::tournamentIsActive());
+  EXPECT_FALSE(has("You are playing"));
 }
 
 TEST_F(TerminalGameTest, LeavingBetweenHandsGoesBackToTheLobbyWithTheChips) {

@@ -194,4 +194,40 @@ tmux -L "$socket" send-keys -t play:stale q
 deadline=$((SECONDS + 10))
 until stale | grep -qF "lumipoker: display :4242 does not answer" || [ $SECONDS -ge $deadline ]; do sleep 0.2; done
 stale | grep -qF "lumipoker: display :4242 does not answer" || { echo "no word of the stale display after the game:" >&2; stale >&2; exit 1; }
+# The tournament edition: a tournament entered from its lobby, its table with
+# the stats bar, left and resumed.
+mtt="$(mktemp -d)"
+trap 'cleanup; rm -rf "$mtt"' EXIT
+tmux -L "$socket" new-window -t play -n mtt \
+  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TERM=xterm-256color '$game' --data-dir '$mtt' --app-id lumivale.android.offline.poker.mtt.texas.holdem --pref prefs_animation=2; sleep 600"
+tmux -L "$socket" resize-window -t play:mtt -x 100 -y 30
+mtt_screen() { tmux -L "$socket" capture-pane -p -t play:mtt; }
+mtt_wait() {
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    mtt_screen | grep -qF -- "$1" && return 0
+    sleep 0.2
+  done
+  echo "the tournament edition never showed \"$1\"; the screen was:" >&2
+  mtt_screen >&2
+  return 1
+}
+mtt_wait "1  100-Player Tournament" 20
+mtt_wait "Entry: 1000 chips" 1
+mtt_wait "Bankroll: 2000 chips" 1
+tmux -L "$socket" send-keys -t play:mtt 1
+mtt_wait "Blinds Increase In: " 10
+mtt_wait "Average Stack: 1000" 1
+if mtt_screen | grep -qF '$'; then echo "tournament chips shown as dollars:" >&2; mtt_screen >&2; exit 1; fi
+# The first table tells the prizes; Return reads it.
+mtt_wait "The top prize for the tournament you are in is 50000" 5
+tmux -L "$socket" send-keys -t play:mtt Enter
+sleep 0.5
+mtt_screen | grep -qF "Enter OK" && tmux -L "$socket" send-keys -t play:mtt Enter && sleep 0.5
+tmux -L "$socket" send-keys -t play:mtt Escape
+mtt_wait "Enter resumes" 10
+mtt_wait "Place " 5
+mtt_wait "Bankroll: 1000 chips" 1
+tmux -L "$socket" send-keys -t play:mtt Enter
+mtt_wait "Blinds Increase In: " 10
 echo "terminal game: showdown seen after $hands hands, left with $stack"
