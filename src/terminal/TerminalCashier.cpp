@@ -173,7 +173,7 @@ void CashierPage::render(TextGrid& g) const {
                  std::to_string(total * DiceManager::NUM_CHIPS_FOR_DICE) + " chips",
              Style::Win);
   }
-  g.put(1, g.rows() - 1, "1-6 buy a pack   D watch an ad, roll the dice   R rate the app   M more from the maker   Esc back",
+  g.put(1, g.rows() - 1, "1-6 buy a pack  D an ad for the dice  R rate the app  M the maker  Esc back",
         Style::Key);
 
   // What is on top: the ad, the store's confirmation, the dice's intro.

@@ -267,7 +267,8 @@ void TerminalGame::lobbyKey(int code) {
   if (code == 'h' || code == 'H') openPage(std::make_unique<LastHandsPage>());
   if (code == 's' || code == 'S') openPage(std::make_unique<StatisticsPage>());
   if (code == 'c' || code == 'C' || code == '$') openPage(std::make_unique<CashierPage>());
-  if (code == 'q' || code == 'Q' || code == keys::Escape) quit_ = true;
+  // Quitting is its own key: an Esc too many must not end the game.
+  if (code == 'q' || code == 'Q') quit_ = true;
 }
 
 void TerminalGame::takeAction() {
@@ -470,7 +471,7 @@ void TerminalGame::renderLobby(TextGrid& g) const {
   }
   const std::vector<std::string> lines = Wrap(notice_, g.cols() - 8);
   for (size_t i = 0; i < lines.size() && i < 4; ++i) g.centre(cx, 15 + static_cast<int>(i), lines[i], Style::Bold);
-  g.put(1, g.rows() - 1, "↑↓ choose   Enter or 0-7 sit down   C cashier   H last hands   S statistics   Q quit", Style::Key);
+  g.put(1, g.rows() - 1, "↑↓ Enter or 0-7 sit down  C cashier  H last hands  S statistics  Q quit", Style::Key);
 }
 
 void TerminalGame::renderTable(TextGrid& g) const {
@@ -501,12 +502,14 @@ void TerminalGame::renderTable(TextGrid& g) const {
   };
   const int w = 24, h = 5;
   const int midY = rows / 2 - 3;
+  // The lower side seats stay clear of the hero's on a short terminal.
+  const int lowY = std::min(midY + 3, rows - 8 - h);
   const Place places[Game::SEATS] = {{cx - 15, rows - 8},
-                                     {2, midY + 3},
+                                     {2, lowY},
                                      {2, 3},
                                      {cx - w / 2, 2},
                                      {cols - 2 - w, 3},
-                                     {cols - 2 - w, midY + 3}};
+                                     {cols - 2 - w, lowY}};
   const bool handLive = !Game::handOver && game.handPlayed;
   const int acting = handLive && !game.newHandBeingStarted ? game.determineActionsN : -1;
   for (int seat = 0; seat < Game::SEATS; ++seat) {
@@ -582,6 +585,27 @@ void TerminalGame::renderTable(TextGrid& g) const {
     for (int i = 0; i < needed; ++i) g.centre(cx, below + i, leave[static_cast<size_t>(i)], Style::Title);
   }
   if (typing_) g.put(cx + 16, rows - 6, "Raise to: " + typed_ + "▏", Style::Turn);
+  if (heroToAct() && !typing_ && !Game::raiseDisabled && game.raiseOptions(0).open &&
+      v.control(TableControl::Raise) == ControlState::Shown) {
+    // The presets, as the window's row beside the raise control: the total
+    // each would bet, the one staged lit, one that is not legal now dimmed.
+    RaisePresets presets;
+    presets.game = game_;
+    std::vector<std::pair<std::string, Style>> parts;
+    for (int p = 0; p < RaisePresets::COUNT; ++p) {
+      const int size = presets.RaiseFor(static_cast<RaisePresets::Preset>(p));
+      const int total = game.callLevel + size;
+      std::string text = std::to_string(p + 1) + " " + RaisePresets::Text(static_cast<RaisePresets::Preset>(p));
+      if (size > 0) text += " " + money(total);
+      parts.push_back({text, size <= 0 ? Style::Dim : total == raiseTo_ ? Style::Turn : Style::Key});
+    }
+    int width = 0;
+    for (const auto& part : parts) width += TextGrid::width(part.first) + 3;
+    int px = cx - (width - 3) / 2;
+    // On the felt's lower edge, clear of every seat at any size.
+    g.put(px - 1, rows - 3, std::string(static_cast<size_t>(width - 1), ' '));
+    for (const auto& [text, style] : parts) px = g.put(px, rows - 3, text, style) + 3;
+  }
   g.put(1, rows - 1, TextGrid::fit(helpLine(), cols - 2), Style::Key);
 }
 
@@ -602,7 +626,7 @@ std::string TerminalGame::helpLine() const {
       add(owed > 0 ? "C call " + money(std::min(owed, g.stack(0))) : std::string("C check"));
     }
     if (!typing_ && !Game::raiseDisabled && g.raiseOptions(0).open && v.control(TableControl::Raise) == ControlState::Shown)
-      add("R raise  1 min  2 ½pot  3 pot  4 all in  A amount");
+      add("R raise (1-4 presets, A amount)");
   }
   if (v.control(TableControl::Fold) == ControlState::Shown && !Game::foldDisabled && !g.folded[0]) add("F fold");
   if (v.control(TableControl::StartReplay) == ControlState::Shown) {
@@ -613,7 +637,7 @@ std::string TerminalGame::helpLine() const {
     add("N next hand");
   }
   if (!myTurn) add("H last hands");
-  add(raiseTo_ > 0 || typing_ ? "Esc cancel the raise" : "Esc leave");
+  add(raiseTo_ > 0 || typing_ ? "Esc cancel" : "Esc leave");
   if (!myTurn && g.waitingForHero() == false && !Game::handOver && game_->handPlayed) {
     const int n = g.determineActionsN;
     if (n > 0 && n < Game::SEATS) help = v.names[static_cast<size_t>(n)] + " is thinking…   " + help;

@@ -85,7 +85,8 @@ void TerminalGame::tournamentKey(int code) {
   if (code == 'c' || code == 'C' || code == '$') openPage(std::make_unique<CashierPage>());
   if (code == 'h' || code == 'H') openPage(std::make_unique<LastHandsPage>());
   if (code == 's' || code == 'S') openPage(std::make_unique<StatisticsPage>());
-  if (code == 'q' || code == 'Q' || code == keys::Escape) quit_ = true;
+  // Quitting is its own key: an Esc too many must not end the game.
+  if (code == 'q' || code == 'Q') quit_ = true;
 }
 
 void TerminalGame::renderTournamentLobby(TextGrid& g) const {
@@ -121,7 +122,7 @@ void TerminalGame::renderTournamentLobby(TextGrid& g) const {
   const std::vector<std::string> lines = Wrap(notice_, g.cols() - 8);
   for (size_t i = 0; i < lines.size() && i < 2; ++i) g.centre(cx, g.rows() - 4 + static_cast<int>(i), lines[i], Style::Bold);
   g.put(1, g.rows() - 1,
-        TextGrid::fit("↑↓ choose   Enter or 0-4 enter   C cashier   H last hands   S statistics   Q quit", g.cols() - 2),
+        TextGrid::fit("↑↓ Enter or 0-4 enter  C cashier  H last hands  S statistics  Q quit", g.cols() - 2),
         Style::Key);
   if (SceneObject* result = resultPanel()) {
     std::vector<std::string> text = {labelOf(result->FindDeep("Title")), "", labelOf(result->FindDeep("Info1")),

@@ -223,6 +223,9 @@ TEST_F(TerminalGameTest, PresetsStageTheWindowsSizes) {
   }
   // Digits are presets, not an amount, until A.
   EXPECT_EQ(screen().find("Raise to:"), std::string::npos);
+  // The row of presets tells what each would bet.
+  EXPECT_NE(screen().find("4 ALL IN " + allIn.substr(std::string("C raise to ").size())), std::string::npos) << screen();
+  EXPECT_NE(screen().find("1 MIN " + min.substr(std::string("C raise to ").size())), std::string::npos);
 }
 
 TEST_F(TerminalGameTest, ABustedHeroSeesWhoWonAndHowToLeave) {
