@@ -8,7 +8,6 @@
 #include "lobby/Bankroll.h"
 #include "platform/Components.h"
 #include "platform/Purchases.h"
-#include "platform/RewardedAds.h"
 #include "platform/Scenes.h"
 #include "terminal/TerminalGame.h"
 #include "ui/SceneStack.h"
@@ -37,31 +36,11 @@ const char* dieFace(int side) {
   return FACES[std::clamp(side, 0, 6)];
 }
 
-// A box in the middle of the screen with lines of text and its keys.
-void panel(TextGrid& g, const std::vector<std::string>& text, const std::string& keysText) {
-  const int width = std::min(60, g.cols() - 4);
-  std::vector<std::string> lines;
-  for (const std::string& t : text) {
-    for (const std::string& l : Wrap(t, width - 4)) lines.push_back(l);
-  }
-  const int height = static_cast<int>(lines.size()) + 4;
-  const int x = (g.cols() - width) / 2, y = (g.rows() - height) / 2;
-  g.fill(x, y, width, height, Style::Alert);
-  g.box(x, y, width, height, Style::Alert);
-  for (size_t i = 0; i < lines.size(); ++i) g.put(x + 2, y + 1 + static_cast<int>(i), lines[i], Style::Alert);
-  g.put(x + width - 2 - TextGrid::width(keysText), y + height - 2, keysText, Style::Alert);
-}
-
 }  // namespace
 
-// The scene under the cashier while the terminal shows its own lobby, so
-// closing the cashier has a screen to go back to.
-constexpr const char* LOBBY_SCENE = "TerminalLobby";
-
 CashierPage::CashierPage() {
-  if (!Scenes::IsRegistered(LOBBY_SCENE)) Scenes::Register(LOBBY_SCENE, [] {});
   if (!Scenes::IsRegistered(Cashier::SCENE)) Cashier::Register();
-  if (Scenes::CurrentName().empty() && Scenes::PendingName().empty()) Scenes::LoadNow(LOBBY_SCENE);
+  TerminalGame::EnsureLobbyScene();
   SceneStack::PushScene(Cashier::SCENE);
 }
 
@@ -99,11 +78,6 @@ void CashierPage::frame(float /*dt*/) {
 }
 
 void CashierPage::key(int code) {
-  // The ad on screen: only its close box, as on the phone.
-  if (SceneObject* ad = Scenes::FindRoot(LocalRewardedAds::PANEL)) {
-    if (code == keys::Escape || code == 'x' || code == 'X') Press(ad->FindDeep("Close"));
-    return;
-  }
   if (SceneObject* store = Scenes::FindRoot(LocalPurchases::PANEL)) {
     if (code == keys::Enter || code == 'b' || code == 'B') Press(store->FindDeep("Buy"));
     if (code == keys::Escape) Press(store->FindDeep("Cancel"));
@@ -176,19 +150,16 @@ void CashierPage::render(TextGrid& g) const {
   g.put(1, g.rows() - 1, "1-6 buy a pack  D an ad for the dice  R rate the app  M the maker  Esc back",
         Style::Key);
 
-  // What is on top: the ad, the store's confirmation, the dice's intro.
-  if (SceneObject* ad = Scenes::FindRoot(LocalRewardedAds::PANEL)) {
-    panel(g, {labelOf(ad->FindDeep("Headline")), labelOf(ad->FindDeep("Body")), labelOf(ad->FindDeep("Countdown")),
-              labelOf(ad->FindDeep("Note"))},
-          "Esc close the ad");
-  } else if (SceneObject* store = Scenes::FindRoot(LocalPurchases::PANEL)) {
+  // What is on top: the store's confirmation, the dice's intro (the ad is
+  // the terminal's, over any screen).
+  if (SceneObject* store = Scenes::FindRoot(LocalPurchases::PANEL)) {
     const bool paying = shown(store->FindDeep("Processing"));
-    panel(g,
+    Panel(g,
           {labelOf(store->FindDeep("Title")), labelOf(store->FindDeep("Product")), labelOf(store->FindDeep("Store")),
            labelOf(store->FindDeep("Note"))},
           paying ? labelOf(store->FindDeep("Processing")) : "Enter buy   Esc cancel");
   } else if (SceneObject* intro = Find("DiceIntro"); shown(intro)) {
-    panel(g, {labelOf(intro->FindDeep("Title")), labelOf(intro->FindDeep("Message"))},
+    Panel(g, {labelOf(intro->FindDeep("Title")), labelOf(intro->FindDeep("Message"))},
           "Enter " + labelOf(intro->FindDeep("Button0")));
   }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ai/AIData.h"
+#include "engine/AppConfig.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Prefs.h"
@@ -35,9 +36,13 @@ int RunTerminal(int table, int frames, const std::string& notice) {
 
   TerminalGame game(TablesHost::Instance());
   game.bankroll = [] { return Bankroll::ReturnBankroll(); };
-  // Chips left at a table come back as the lobby takes them: at its start
-  // (a run that ended at a table) and whenever the hero leaves one.
-  Tables::SettleChipsOnTable();
+  // The classic lobby's start, as the window's: chips left at a table come
+  // back (a run that ended at one), and the ads for cookies and replays pay.
+  // The tournament edition's lobby starts with its own scene.
+  if (AppConfig::usingClassic()) {
+    TerminalGame::EnsureLobbyScene();
+    Tables::StartLobby();
+  }
   game.tableLeft = [] { return Tables::SettleChipsOnTable(); };
   int rc = 0;
   if (!notice.empty()) logging::info(notice);

@@ -9,10 +9,12 @@
 #include "engine/Deck.h"
 #include "engine/Game.h"
 #include "engine/TableSetup.h"
+#include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
 #include "lobby/Tables.h"
 #include "tournament/TournamentLobby.h"
 #include "platform/FrameLoop.h"
+#include "platform/RewardedAds.h"
 #include "platform/Scenes.h"
 #include "table/RaisePresets.h"
 #include "terminal/TerminalCashier.h"
@@ -69,22 +71,22 @@ int drawCard(TextGrid& g, int x, int y, int code, bool faceUp, bool winning = fa
 // lobby's; alerts, ads and the scene change are the terminal's own.
 class TerminalGame::Host : public TableHost {
  public:
+  static constexpr const char* COOKIES_TEXT =
+      "Grandma has no cookies left. She bakes three more an hour after the last one, or right away if you watch an ad.";
   Host(TerminalGame& game, TableHost& lobby) : game_(game), lobby_(lobby) {}
   bool hasInitialScene() const override { return true; }
   int64_t bankroll() const override { return lobby_.bankroll(); }
   void subtractFromBankroll(int64_t chips) override { lobby_.subtractFromBankroll(chips); }
   bool useCookie() override { return lobby_.useCookie(); }
+  // The lobby's offer, as the window's "Out of Cookies" panel makes it.
   void offerCookieAd() override {
-    game_.alerts_.push_back("Grandma has no cookies left for now. They come back with time.");
+    Iris::ShowConfirmationAlert(COOKIES_TEXT, "WATCH AN AD", [this] { lobby_.viewAd(AdManager::AD_FOR_COOKIES); });
   }
   void showLobbyAlert(const std::string& text, bool /*reloadLobby*/) override { game_.alerts_.push_back(text); }
   void pushGameBoard() override { game_.openTable(); }
   void hideLeagueRanking() override {}
-  void viewAd(int reason) override {
-    game_.alerts_.push_back(reason == Game::AD_FOR_REPLAY
-                                ? "Your replays are used up, and rewarded ads cannot be shown in a terminal."
-                                : "Rewarded ads cannot be shown in a terminal.");
-  }
+  // The local ad plays over the terminal as over the window.
+  void viewAd(int reason) override { lobby_.viewAd(reason); }
   void promptToDoubleLeaguePoints() override { lobby_.promptToDoubleLeaguePoints(); }
   std::optional<std::string> leagueUsername() const override { return lobby_.leagueUsername(); }
 
@@ -124,6 +126,13 @@ bool TerminalGame::sitDown(int table) {
     return false;
   }
   return true;
+}
+
+TableHost& TerminalGame::tableHost() const { return *host_; }
+
+void TerminalGame::EnsureLobbyScene() {
+  if (!Scenes::IsRegistered(LOBBY_SCENE)) Scenes::Register(LOBBY_SCENE, [] {});
+  if (Scenes::CurrentName().empty() && Scenes::PendingName().empty()) Scenes::LoadNow(LOBBY_SCENE);
 }
 
 void TerminalGame::showTournamentLobby() {
@@ -221,6 +230,12 @@ void TerminalGame::forgetRaiseOutOfTurn() {
 void TerminalGame::key(int code) {
   if (!alerts_.empty()) {
     if (code == keys::Enter || code == keys::Escape || code == ' ') alerts_.pop_front();
+    return;
+  }
+  // The ad on screen (the dice's, the cookies', a replay's, the freeroll's):
+  // only its close box, as on the phone.
+  if (SceneObject* ad = Scenes::FindRoot(LocalRewardedAds::PANEL)) {
+    if (code == keys::Escape || code == 'x' || code == 'X') CashierPage::Press(ad->FindDeep("Close"));
     return;
   }
   // The game's own alert (the cashier's, the store's credit) holds the keys
@@ -438,6 +453,14 @@ TextGrid TerminalGame::render(int cols, int rows) const {
     renderLobby(g);
   }
   renderAlert(g);
+  if (SceneObject* ad = Scenes::FindRoot(LocalRewardedAds::PANEL)) {
+    const auto text = [ad](const char* name) {
+      const SceneObject* o = ad->FindDeep(name);
+      const TextLabel* l = o != nullptr ? o->Get<TextLabel>() : nullptr;
+      return l != nullptr ? l->text : std::string();
+    };
+    Panel(g, {text("Headline"), text("Body"), text("Countdown"), text("Note")}, "Esc close the ad");
+  }
   return g;
 }
 

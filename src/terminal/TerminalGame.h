@@ -36,6 +36,11 @@ constexpr int EndOfInput = 0x10003;
 
 class TerminalGame {
  public:
+  // The scene under the terminal's own lobby, so that the game's screens
+  // opened over it (the cashier) and reloads have one to go back to.
+  static constexpr const char* LOBBY_SCENE = "TerminalLobby";
+  static void EnsureLobbyScene();
+
   // The smallest terminal the table fits in.
   static constexpr int MIN_COLS = 80, MIN_ROWS = 24;
 
@@ -86,6 +91,7 @@ class TerminalGame {
   void renderLobby(TextGrid& g) const;
   // The tournament edition's lobby (TerminalTournament.cpp).
   void showTournamentLobby();
+  TableHost& tableHost() const;
   static void refreshTournamentPlace();
   void tournamentKey(int code);
   void renderTournamentLobby(TextGrid& g) const;

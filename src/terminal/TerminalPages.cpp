@@ -56,6 +56,20 @@ std::string TerminalWords(std::string text) {
   return text;
 }
 
+void Panel(TextGrid& g, const std::vector<std::string>& text, const std::string& keysText) {
+  const int width = std::min(60, g.cols() - 4);
+  std::vector<std::string> lines;
+  for (const std::string& t : text) {
+    for (const std::string& l : Wrap(t, width - 4)) lines.push_back(l);
+  }
+  const int height = static_cast<int>(lines.size()) + 4;
+  const int x = (g.cols() - width) / 2, y = (g.rows() - height) / 2;
+  g.fill(x, y, width, height, Style::Alert);
+  g.box(x, y, width, height, Style::Alert);
+  for (size_t i = 0; i < lines.size(); ++i) g.put(x + 2, y + 1 + static_cast<int>(i), lines[i], Style::Alert);
+  g.put(x + width - 2 - TextGrid::width(keysText), y + height - 2, keysText, Style::Alert);
+}
+
 namespace {
 
 // "[A♠]", or "[  ]" for a card not dealt yet; returns the column after it.

@@ -77,6 +77,8 @@ std::pair<std::string, Style> CardText(const std::string& card);
 // The window's words for a tap, as the keys that do it here ("Tap anywhere
 // to leave" is "Press N to leave").
 std::string TerminalWords(std::string text);
+// A box in the middle of the screen: lines of text, and its keys at the foot.
+void Panel(TextGrid& g, const std::vector<std::string>& text, const std::string& keysText);
 // Lines of at most width columns, broken at spaces and at new lines.
 std::vector<std::string> Wrap(const std::string& text, int width);
 

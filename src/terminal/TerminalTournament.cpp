@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Game.h"
+#include "lobby/AdManager.h"
 #include "platform/Scenes.h"
 #include "terminal/TerminalCashier.h"
 #include "terminal/TerminalGame.h"
@@ -73,15 +74,17 @@ void TerminalGame::tournamentKey(int code) {
   const int count = Tournament::NUM_TOURNAMENTS;
   if (code == keys::Up) selected_ = (selected_ + count - 1) % count;
   if (code == keys::Down) selected_ = (selected_ + 1) % count;
+  const auto enter = [&](int t) {
+    notice_.clear();
+    // The freeroll's ad pays out into a table that opens here.
+    AdManager::SetReward(AdManager::AD_FOR_FREEROLL, [this] { Tournament::startFreeroll(tableHost()); });
+    lobby->SelectTournament(t);
+  };
   if (code >= '0' && code < '0' + count) {
     selected_ = code - '0';
-    notice_.clear();
-    lobby->SelectTournament(selected_);
+    enter(selected_);
   }
-  if (code == keys::Enter) {
-    notice_.clear();
-    lobby->SelectTournament(std::min(selected_, count - 1));
-  }
+  if (code == keys::Enter) enter(std::min(selected_, count - 1));
   if (code == 'c' || code == 'C' || code == '$') openPage(std::make_unique<CashierPage>());
   if (code == 'h' || code == 'H') openPage(std::make_unique<LastHandsPage>());
   if (code == 's' || code == 'S') openPage(std::make_unique<StatisticsPage>());

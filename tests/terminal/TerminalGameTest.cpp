@@ -9,7 +9,10 @@
 #include "engine/Game.h"
 #include "platform/Device.h"
 #include "tournament/Tournament.h"
+#include "economy/Economy.h"
+#include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
+#include "lobby/Tables.h"
 #include "platform/Prefs.h"
 #include "platform/Purchases.h"
 #include "platform/RewardedAds.h"
@@ -31,8 +34,15 @@ class FakeLobby : public test::QuietLobby {
   int64_t bankroll() const override { return chips; }
   void subtractFromBankroll(int64_t amount) override { chips -= amount; }
   bool useCookie() override { return cookies-- > 0; }
+  // The ads asked for; with realAds the game's own lobby shows them.
+  void viewAd(int reason) override {
+    ads.push_back(reason);
+    if (realAds) TablesHost::Instance().viewAd(reason);
+  }
   int64_t chips = 10000;
   int cookies = 3;
+  std::vector<int> ads;
+  bool realAds = false;
 };
 
 class TerminalGameTest : public WorldTest {
@@ -429,6 +439,46 @@ TEST_F(TerminalGameTest, TheTournamentEditionEntersATournamentAndShowsThePlaceAf
   EXPECT_FALSE(has("You wound up placing")) << screen();
   EXPECT_FALSE(Tournament::tournamentIsActive());
   EXPECT_FALSE(has("You are playing"));
+}
+
+TEST_F(TerminalGameTest, GrandmaWithoutCookiesOffersTheAdForThem) {
+  lobby.cookies = 0;
+  game->key('0');
+  EXPECT_FALSE(game->atTable());
+  EXPECT_TRUE(has("Grandma has no cookies left.")) << screen();
+  EXPECT_TRUE(has("Enter WATCH AN AD"));
+  game->key(keys::Enter);
+  EXPECT_EQ(lobby.ads, std::vector<int>{AdManager::AD_FOR_COOKIES});
+}
+
+TEST_F(TerminalGameTest, TheFreerollIsEnteredByWatchingTheLocalAd) {
+  Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
+  struct Restore {
+    ~Restore() { Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC); }
+  } restore;
+  Settings::Override(LocalRewardedAds::LOAD_SECONDS, "0");
+  Settings::Override(LocalRewardedAds::AD_SECONDS, "3");
+  Economy::Install();
+  lobby.realAds = true;
+  run(30);
+  game->key('0');
+  run(5);
+  EXPECT_TRUE(has("Local test ad")) << screen();
+  game->key(keys::Escape);  // closed early: no reward, no table
+  run(5);
+  EXPECT_FALSE(game->atTable());
+  EXPECT_FALSE(Tournament::tournamentIsActive());
+  run(30);
+  game->key('0');
+  run(5);
+  ASSERT_TRUE(has("Reward in ")) << screen();
+  run(4 * 30);
+  EXPECT_TRUE(has("Reward earned")) << screen();
+  game->key(keys::Escape);
+  ASSERT_TRUE(until([&] { return game->atTable(); }, 60)) << screen();
+  EXPECT_EQ(Tournament::activeTournamentNum(), 0);
+  run(3);
+  EXPECT_TRUE(has("Place 50 / 50")) << screen();
 }
 
 TEST_F(TerminalGameTest, LeavingBetweenHandsGoesBackToTheLobbyWithTheChips) {
