@@ -8,6 +8,7 @@
 #include "engine/AppConfig.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "platform/Links.h"
 #include "platform/Prefs.h"
 #include "platform/Startup.h"
 #include "lobby/Bankroll.h"
@@ -44,6 +45,12 @@ int RunTerminal(int table, int frames, const std::string& notice) {
     Tables::StartLobby();
   }
   game.tableLeft = [] { return Tables::SettleChipsOnTable(); };
+  // No browser opens from here (and one started would write over the
+  // screen): the player is given the address instead.
+  Links::Opener previousOpener = Links::SetOpener([&game](const std::string& url) {
+    game.showAlert("Open this address in a browser:\n\n" + url);
+    return true;
+  });
   int rc = 0;
   if (!notice.empty()) logging::info(notice);
   game.setNotice(notice);
@@ -71,6 +78,7 @@ int RunTerminal(int table, int frames, const std::string& notice) {
       screen.draw(game.render(screen.cols(), screen.rows()));
     }
   }
+  Links::SetOpener(std::move(previousOpener));
   AIData::waitForBackground();  // a run that quit before sitting down
   logging::setSink(previous);
   return rc;

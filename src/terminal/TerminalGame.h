@@ -63,6 +63,8 @@ class TerminalGame {
   Page* page() const { return pages_.empty() ? nullptr : pages_.back().get(); }
   Game* game() const { return game_; }
   const std::string& notice() const { return notice_; }
+  // A message over every screen until Enter.
+  void showAlert(const std::string& text) { alerts_.push_back(text); }
   // A line for the lobby until something else is said there.
   void setNotice(const std::string& text) { notice_ = text; }
 

@@ -30,7 +30,20 @@ std::vector<std::string> Wrap(const std::string& text, int width) {
   std::vector<std::string> lines;
   for (const std::string& para : StringUtils::splitByChar(text, '\n')) {
     std::string line;
-    for (const std::string& word : StringUtils::splitByChar(para, ' ')) {
+    for (std::string word : StringUtils::splitByChar(para, ' ')) {
+      if (word.empty()) continue;
+      // A word wider than a line (an address) is cut where the line ends.
+      while (TextGrid::width(word) > width) {
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        size_t cut = 0;
+        for (int n = 0; n < width && cut < word.size(); ++n) {
+          ++cut;
+          while (cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) ++cut;
+        }
+        lines.push_back(word.substr(0, cut));
+        word = word.substr(cut);
+      }
       if (word.empty()) continue;
       if (!line.empty() && TextGrid::width(line) + 1 + TextGrid::width(word) > width) {
         lines.push_back(line);

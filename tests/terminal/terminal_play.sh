@@ -150,6 +150,11 @@ press Enter
 wait_for "You rolled " 30
 pips="$(screen | grep -oE '[0-9]+ pips' | grep -oE '[0-9]+')"
 wait_for "Bankroll: $((bank + 15000 + pips * 100)) chips" 20
+# No browser opens from a terminal: the maker's page is given as its address.
+press m
+wait_for "Open this address in a browser:" 5
+wait_for "https://" 1
+press Enter
 press Escape
 wait_for "Enter or 0-7 sit down" 3
 bank=$((bank + 15000 + pips * 100))
