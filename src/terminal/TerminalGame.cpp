@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 #include "ai/AIData.h"
 #include "engine/AppConfig.h"
@@ -12,15 +11,15 @@
 #include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
 #include "lobby/Tables.h"
-#include "tournament/TournamentLobby.h"
 #include "platform/FrameLoop.h"
 #include "platform/RewardedAds.h"
 #include "platform/Scenes.h"
 #include "table/RaisePresets.h"
 #include "terminal/TerminalCashier.h"
 #include "terminal/TerminalPages.h"
-#include "ui/Iris.h"
 #include "terminal/TerminalPresentation.h"
+#include "tournament/TournamentLobby.h"
+#include "ui/Iris.h"
 #include "util/Log.h"
 #include "util/StringUtils.h"
 
@@ -392,7 +391,6 @@ void TerminalGame::tableKey(int code) {
         typed_.clear();
       }
       break;
-
     case 'r':
     case 'R':
       if (canRaise) {
