@@ -161,6 +161,9 @@ void TerminalGame::openTable() {
   }
   if (AppConfig::usingMTT()) refreshTournamentPlace();
   root_ = Scenes::CreateRoot("TerminalTable");
+  // The game's screens reload the scene under them (an alert closing, a
+  // reward paid); the terminal's table is no scene and stays through that.
+  Scenes::DontDestroyOnLoad(root_);
   view_ = root_->Add<TerminalPresentation>();
   view_->onClosed = [this] { closing_ = true; };
   game_ = root_->Add<Game>(*view_, Game::openingSetup());

@@ -17,6 +17,7 @@
 #include "platform/Purchases.h"
 #include "platform/RewardedAds.h"
 #include "platform/Settings.h"
+#include "ui/SceneStack.h"
 #include "review/HandList.h"
 #include "support/HandHistoryText.h"
 #include "support/QuietLobby.h"
@@ -479,6 +480,21 @@ TEST_F(TerminalGameTest, TheFreerollIsEnteredByWatchingTheLocalAd) {
   EXPECT_EQ(Tournament::activeTournamentNum(), 0);
   run(3);
   EXPECT_TRUE(has("Place 50 / 50")) << screen();
+}
+
+// An alert closing or a reward paid reloads the scene under the terminal;
+// the table it shows is not part of it.
+TEST_F(TerminalGameTest, TheTableStaysThroughASceneReload) {
+  terminal::TerminalGame::EnsureLobbyScene();
+  game->key('1');
+  ASSERT_TRUE(game->atTable());
+  run(5);
+  SceneStack::ReloadScene();
+  run(5);
+  ASSERT_TRUE(game->atTable());
+  game->key('n');
+  ASSERT_TRUE(until([&] { return heroToAct(); }));
+  EXPECT_TRUE(has("YOUR TURN")) << screen();
 }
 
 TEST_F(TerminalGameTest, LeavingBetweenHandsGoesBackToTheLobbyWithTheChips) {
