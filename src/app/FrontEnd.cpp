@@ -369,6 +369,20 @@ class FrontEnd {
 
 }  // namespace
 
+// Whether SDL's video driver can open its display: "" when it can, else why not.
+std::string displayProblem(const char* driver) {
+  const bool sdlWasUp = SDL_WasInit(0) != 0;
+  std::string why;
+  if (SDL_VideoInit(driver) != 0) {
+    why = SDL_GetError();
+  } else {
+    SDL_VideoQuit();
+  }
+  // The probe leaves SDL as it found it.
+  if (!sdlWasUp) SDL_Quit();
+  return why;
+}
+
 FrontEndChoice ChooseFrontEnd(const Options& options) {
   const auto env = [](const char* name) {
     const char* v = std::getenv(name);
@@ -377,11 +391,26 @@ FrontEndChoice ChooseFrontEnd(const Options& options) {
   if (options.terminal) return {true, true, "--terminal asks for it"};
   if (!options.screenshot.empty() || options.benchmark > 0) return {false, true, "pictures are drawn offscreen"};
   if (!env("SDL_VIDEODRIVER").empty()) return {false, true, "SDL_VIDEODRIVER is " + env("SDL_VIDEODRIVER")};
-  if (!env("WAYLAND_DISPLAY").empty()) return {false, true, "Wayland display " + env("WAYLAND_DISPLAY")};
-  if (!env("DISPLAY").empty()) return {false, true, "display " + env("DISPLAY")};
-  if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) {
-    return {true, true, "no display: DISPLAY and WAYLAND_DISPLAY are unset"};
+  // A display that is named but does not answer (a stale DISPLAY over ssh,
+  // an X server gone) would run the game in a window nobody sees.
+  std::string unanswered;
+  const auto tryDisplay = [&](const char* driver, const std::string& name) {
+    const std::string why = displayProblem(driver);
+    if (!why.empty()) unanswered += (unanswered.empty() ? "" : "; ") + name + " does not answer (" + why + ")";
+    return why.empty();
+  };
+  if (!env("WAYLAND_DISPLAY").empty() && tryDisplay("wayland", "Wayland display " + env("WAYLAND_DISPLAY"))) {
+    return {false, true, "Wayland display " + env("WAYLAND_DISPLAY")};
   }
+  if (!env("DISPLAY").empty() && tryDisplay("x11", "display " + env("DISPLAY"))) {
+    return {false, true, "display " + env("DISPLAY")};
+  }
+  const bool onTerminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+  if (!unanswered.empty()) {
+    if (onTerminal) return {true, true, unanswered + ": playing in the terminal", true};
+    return {false, false, unanswered + ", and no terminal on stdin and stdout"};
+  }
+  if (onTerminal) return {true, true, "no display: DISPLAY and WAYLAND_DISPLAY are unset"};
   return {false, false, "no display (DISPLAY and WAYLAND_DISPLAY are unset) and no terminal on stdin and stdout"};
 }
 
@@ -398,7 +427,12 @@ int RunFrontEnd(const Options& options) {
     fail(error);
     return rc;
   }
-  if (choice.terminal) return terminal::RunTerminal(options.table);
+  if (choice.terminal) {
+    // Said before the terminal is taken over (it shows again after the
+    // game), and in the lobby.
+    if (choice.fallback) std::fprintf(stderr, "lumipoker: %s\n", choice.reason.c_str());
+    return terminal::RunTerminal(options.table, options.frames, choice.fallback ? choice.reason : std::string());
+  }
   FrontEnd frontEnd(options);
   return frontEnd.Run();
 }

@@ -16,6 +16,9 @@ struct FrontEndChoice {
   bool terminal = false;
   bool possible = true;  // false: neither a display nor a terminal to play in
   std::string reason;
+  // The window was asked for by a display that did not answer: the reason
+  // is for the player, not only for --which-front-end.
+  bool fallback = false;
 };
 FrontEndChoice ChooseFrontEnd(const Options& options);
 

@@ -72,16 +72,11 @@ std::string percent(double value) {
 
 }  // namespace
 
-StatisticsScreen* StatisticsScreen::Build(bool overOthers) {
-  Frame f = MakeFrame(SCENE, "Statistics", overOthers);
-  auto* screen = f.root->Add<StatisticsScreen>();
-  screen->stats = Compute(ReadHands(HistoryFolder()));
-  screen->points = BankrollHistory::Read();
+std::vector<std::pair<std::string, std::string>> FigureRows(const HandStats& s) {
   PlayerStats::Load();
-  const HandStats& s = screen->stats;
   // VPIP and PFR need a few hands before they say anything.
   const bool enough = PlayerStats::preflopActions.size() >= 5;
-  const std::pair<std::string, std::string> rows[] = {
+  return {
       {"Hands played", std::to_string(s.hands)},
       {"VPIP", enough ? percent(PlayerStats::VPIP()) : "-"},
       {"PFR", enough ? percent(PlayerStats::PFR()) : "-"},
@@ -89,6 +84,15 @@ StatisticsScreen* StatisticsScreen::Build(bool overOthers) {
       {"Won without showdown", std::to_string(s.wonWithout)},
       {"Biggest pot won", s.biggestPotText},
   };
+}
+
+StatisticsScreen* StatisticsScreen::Build(bool overOthers) {
+  Frame f = MakeFrame(SCENE, "Statistics", overOthers);
+  auto* screen = f.root->Add<StatisticsScreen>();
+  screen->stats = Compute(ReadHands(HistoryFolder()));
+  screen->points = BankrollHistory::Read();
+  const HandStats& s = screen->stats;
+  const std::vector<std::pair<std::string, std::string>> rows = FigureRows(s);
   using namespace widgets;
   float y = -150;
   for (const auto& [name, value] : rows) {

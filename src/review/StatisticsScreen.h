@@ -5,6 +5,7 @@
 // her chips over time drawn as bars.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/BankrollHistory.h"
@@ -29,6 +30,10 @@ struct HandStats {
 };
 // Replayed hands are not her chips: they are left out.
 HandStats Compute(const HandList& list);
+
+// The figures by name and as shown ("VPIP", "23%"), in the screen's order;
+// VPIP and PFR come from the game's pre-flop record.
+std::vector<std::pair<std::string, std::string>> FigureRows(const HandStats& stats);
 
 // The bars of the plot: at most `columns` of them, each the chips at the
 // end of its stretch of points, as a share (0..1) of the plot's height

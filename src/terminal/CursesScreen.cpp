@@ -2,6 +2,10 @@
 
 #include <ncursesw/curses.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 
 #include "terminal/TerminalGame.h"
@@ -61,7 +65,7 @@ int CursesScreen::nextKey(int milliseconds) {
   timeout(milliseconds);
   const int c = getch();
   switch (c) {
-    case ERR: return -1;
+    case ERR: return inputEnded() ? keys::EndOfInput : -1;
     case KEY_UP: return keys::Up;
     case KEY_DOWN: return keys::Down;
     case KEY_ENTER:
@@ -74,6 +78,19 @@ int CursesScreen::nextKey(int milliseconds) {
     case KEY_RESIZE: return -1;
     default: return c >= 32 && c < 127 ? c : -1;
   }
+}
+
+// No key came: either none was typed, or there is nothing left to read
+// (a file or pipe at its end, a terminal hung up).
+bool CursesScreen::inputEnded() const {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  if (poll(&in, 1, 0) <= 0) return false;
+  if (isatty(STDIN_FILENO) != 0) return (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  // A file or a pipe: a read tells its end from a key that just came.
+  unsigned char c = 0;
+  const ssize_t n = read(STDIN_FILENO, &c, 1);
+  if (n == 1) ungetch(c);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
 }
 
 int CursesScreen::cols() const { return COLS; }

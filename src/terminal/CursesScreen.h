@@ -22,6 +22,9 @@ class CursesScreen {
   int cols() const;
   int rows() const;
   void draw(const TextGrid& grid);
+
+ private:
+  bool inputEnded() const;
 };
 
 }  // namespace lumi::terminal

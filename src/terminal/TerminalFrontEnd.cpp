@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "ai/AIData.h"
+#include "engine/AppConfig.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "platform/Links.h"
 #include "platform/Prefs.h"
 #include "platform/Startup.h"
 #include "lobby/Bankroll.h"
@@ -19,7 +21,7 @@
 
 namespace lumi::terminal {
 
-int RunTerminal(int table) {
+int RunTerminal(int table, int frames, const std::string& notice) {
   // The screen is the game's: log lines go to a file in the data folder.
   const std::string logPath = (DataFolder::Path() / "lumipoker.log").string();
   std::unique_ptr<FILE, int (*)(FILE*)> log(std::fopen(logPath.c_str(), "a"), &std::fclose);
@@ -35,19 +37,40 @@ int RunTerminal(int table) {
 
   TerminalGame game(TablesHost::Instance());
   game.bankroll = [] { return Bankroll::ReturnBankroll(); };
-  // Chips left at a table come back as the lobby takes them: at its start
-  // (a run that ended at a table) and whenever the hero leaves one.
-  Tables::SettleChipsOnTable();
+  // The classic lobby's start, as the window's: chips left at a table come
+  // back (a run that ended at one), and the ads for cookies and replays pay.
+  // The tournament edition's lobby starts with its own scene.
+  if (AppConfig::usingClassic()) {
+    TerminalGame::EnsureLobbyScene();
+    Tables::StartLobby();
+  }
   game.tableLeft = [] { return Tables::SettleChipsOnTable(); };
+  // No browser opens from here (and one started would write over the
+  // screen): the player is given the address instead.
+  Links::Opener previousOpener = Links::SetOpener([&game](const std::string& url) {
+    game.showAlert("Open this address in a browser:\n\n" + url);
+    return true;
+  });
   int rc = 0;
+  if (!notice.empty()) logging::info(notice);
+  game.setNotice(notice);
   {
     CursesScreen screen;
     if (table >= 0 && !game.sitDown(table)) rc = 1;
     Clock& clock = Clock::Current();
     double last = clock.MonotonicSeconds();
-    while (!game.quitRequested()) {
+    bool inputOpen = true;
+    for (int n = 0; !game.quitRequested() && inputOpen && (frames == 0 || n < frames); ++n) {
       // Waiting for a key paces the frames.
-      for (int key = screen.nextKey(16); key != -1; key = screen.nextKey(0)) game.key(key);
+      for (int key = screen.nextKey(16); key != -1; key = screen.nextKey(0)) {
+        if (key == keys::EndOfInput) {
+          // Nobody is left to play: the game ends as if she quit.
+          logging::info("the terminal's input ended");
+          inputOpen = false;
+          break;
+        }
+        game.key(key);
+      }
       const double now = clock.MonotonicSeconds();
       const float dt = static_cast<float>(std::min(now - last, 0.1));
       last = now;
@@ -55,6 +78,7 @@ int RunTerminal(int table) {
       screen.draw(game.render(screen.cols(), screen.rows()));
     }
   }
+  Links::SetOpener(std::move(previousOpener));
   AIData::waitForBackground();  // a run that quit before sitting down
   logging::setSink(previous);
   return rc;

@@ -8,11 +8,18 @@
 #include "engine/Deck.h"
 #include "engine/Game.h"
 #include "engine/TableSetup.h"
+#include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
 #include "lobby/Tables.h"
 #include "platform/FrameLoop.h"
+#include "platform/RewardedAds.h"
 #include "platform/Scenes.h"
+#include "table/RaisePresets.h"
+#include "terminal/TerminalCashier.h"
+#include "terminal/TerminalPages.h"
 #include "terminal/TerminalPresentation.h"
+#include "tournament/TournamentLobby.h"
+#include "ui/Iris.h"
 #include "util/Log.h"
 #include "util/StringUtils.h"
 
@@ -57,46 +64,28 @@ int drawCard(TextGrid& g, int x, int y, int code, bool faceUp, bool winning = fa
   return x + 4;
 }
 
-// Lines of at most width columns, broken at spaces.
-std::vector<std::string> wrap(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  for (const std::string& para : StringUtils::splitByChar(text, '\n')) {
-    std::string line;
-    for (const std::string& word : StringUtils::splitByChar(para, ' ')) {
-      if (word.empty()) continue;
-      if (!line.empty() && TextGrid::width(line) + 1 + TextGrid::width(word) > width) {
-        lines.push_back(line);
-        line.clear();
-      }
-      line += (line.empty() ? "" : " ") + word;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 }  // namespace
 
 // The lobby's side of a terminal table: the bankroll and cookies are the
 // lobby's; alerts, ads and the scene change are the terminal's own.
 class TerminalGame::Host : public TableHost {
  public:
+  static constexpr const char* COOKIES_TEXT =
+      "Grandma has no cookies left. She bakes three more an hour after the last one, or right away if you watch an ad.";
   Host(TerminalGame& game, TableHost& lobby) : game_(game), lobby_(lobby) {}
   bool hasInitialScene() const override { return true; }
   int64_t bankroll() const override { return lobby_.bankroll(); }
   void subtractFromBankroll(int64_t chips) override { lobby_.subtractFromBankroll(chips); }
   bool useCookie() override { return lobby_.useCookie(); }
+  // The lobby's offer, as the window's "Out of Cookies" panel makes it.
   void offerCookieAd() override {
-    game_.alerts_.push_back("Grandma has no cookies left for now. They come back with time.");
+    Iris::ShowConfirmationAlert(COOKIES_TEXT, "WATCH AN AD", [this] { lobby_.viewAd(AdManager::AD_FOR_COOKIES); });
   }
   void showLobbyAlert(const std::string& text, bool /*reloadLobby*/) override { game_.alerts_.push_back(text); }
   void pushGameBoard() override { game_.openTable(); }
   void hideLeagueRanking() override {}
-  void viewAd(int reason) override {
-    game_.alerts_.push_back(reason == Game::AD_FOR_REPLAY
-                                ? "Your replays are used up, and rewarded ads cannot be shown in a terminal."
-                                : "Rewarded ads cannot be shown in a terminal.");
-  }
+  // The local ad plays over the terminal as over the window.
+  void viewAd(int reason) override { lobby_.viewAd(reason); }
   void promptToDoubleLeaguePoints() override { lobby_.promptToDoubleLeaguePoints(); }
   std::optional<std::string> leagueUsername() const override { return lobby_.leagueUsername(); }
 
@@ -105,16 +94,19 @@ class TerminalGame::Host : public TableHost {
   TableHost& lobby_;
 };
 
-TerminalGame::TerminalGame(TableHost& lobby) : lobby_(lobby), host_(std::make_unique<Host>(*this, lobby)) {}
+TerminalGame::TerminalGame(TableHost& lobby)
+    : lobby_(lobby), host_(std::make_unique<Host>(*this, lobby)), previousTournamentHost_(TournamentLobby::host) {}
 
 TerminalGame::~TerminalGame() {
+  pages_.clear();
   if (root_ != nullptr) root_->FinishDestroy();
+  if (TournamentLobby::host == host_.get()) TournamentLobby::host = previousTournamentHost_;
 }
 
 bool TerminalGame::sitDown(int table) {
   notice_.clear();
   if (AppConfig::usingMTT()) {
-    notice_ = "The tournaments play in the window only; the terminal seats you at the cash tables of the classic game.";
+    notice_ = "The tournament edition has no cash tables: choose a tournament (0 to 4).";
     return false;
   }
   std::string error;
@@ -135,8 +127,43 @@ bool TerminalGame::sitDown(int table) {
   return true;
 }
 
+TableHost& TerminalGame::tableHost() const { return *host_; }
+
+void TerminalGame::EnsureLobbyScene() {
+  if (!Scenes::IsRegistered(LOBBY_SCENE)) Scenes::Register(LOBBY_SCENE, [] {});
+  if (Scenes::CurrentName().empty() && Scenes::PendingName().empty()) Scenes::LoadNow(LOBBY_SCENE);
+}
+
+void TerminalGame::showTournamentLobby() {
+  // Its tables open through the terminal, on the lobby's own bankroll.
+  TournamentLobby::host = host_.get();
+  if (!Scenes::IsRegistered(TournamentLobby::SCENE)) TournamentLobby::Register();
+  Scenes::LoadNow(TournamentLobby::SCENE);
+  refreshTournamentPlace();
+}
+
+// The stats bar counts her place again on a new screen; the terminal's table
+// and lobby are no scenes of their own, so it is told.
+void TerminalGame::refreshTournamentPlace() {
+  if (TournamentHud::singleton != nullptr) TournamentHud::singleton->stats.refreshRankNextFrame();
+}
+
 void TerminalGame::openTable() {
+  if (root_ != nullptr) {
+    // The tournament moves her to another table from inside this one.
+    view_->onClosed = nullptr;
+    SceneObject::Destroy(root_);
+    root_ = nullptr;
+    view_ = nullptr;
+    game_ = nullptr;
+    reopen_ = true;
+    return;
+  }
+  if (AppConfig::usingMTT()) refreshTournamentPlace();
   root_ = Scenes::CreateRoot("TerminalTable");
+  // The game's screens reload the scene under them (an alert closing, a
+  // reward paid); the terminal's table is no scene and stays through that.
+  Scenes::DontDestroyOnLoad(root_);
   view_ = root_->Add<TerminalPresentation>();
   view_->onClosed = [this] { closing_ = true; };
   game_ = root_->Add<Game>(*view_, Game::openingSetup());
@@ -146,21 +173,29 @@ void TerminalGame::openTable() {
 void TerminalGame::closeTable() {
   closing_ = false;
   const int table = Game::tableNum;
-  int64_t chips = tableLeft ? tableLeft() : game_->stack(0);
-  // Grandma's chips are the table's own and stay there.
-  if (table == 0) chips = game_->stack(0);
-  notice_ = "You left " + tableName(table) + " with " + moneyAt(table, chips) + ".";
+  if (AppConfig::usingMTT()) {
+    // Her tournament chips stay in the tournament; its lobby shows it again.
+    notice_ = Tournament::tournamentIsActive() ? "You left the tournament's table: Enter or its number resumes it." : "";
+  } else {
+    int64_t chips = tableLeft ? tableLeft() : game_->stack(0);
+    // Grandma's chips are the table's own and stay there.
+    if (table == 0) chips = game_->stack(0);
+    notice_ = "You left " + tableName(table) + " with " + moneyAt(table, chips) + ".";
+  }
   root_->FinishDestroy();
   root_ = nullptr;
   view_ = nullptr;
   game_ = nullptr;
   typed_.clear();
   raiseTo_ = 0;
+  // The tournament lobby starts again, to show a finished tournament's result.
+  if (AppConfig::usingMTT()) showTournamentLobby();
   if (lobbyShown) lobbyShown();
 }
 
 void TerminalGame::frame(float dt) {
   if (closing_) closeTable();
+  forgetRaiseOutOfTurn();
   if (game_ != nullptr) {
     for (int seat = 1; seat < Game::SEATS; ++seat) {
       const std::string& name = game_->setup().seats[static_cast<size_t>(seat)].name;
@@ -168,12 +203,61 @@ void TerminalGame::frame(float dt) {
     }
   }
   FrameLoop::Main().RunFrame(dt);
+  if (reopen_) {
+    reopen_ = false;
+    openTable();
+  }
+  if (!pages_.empty()) pages_.back()->frame(dt);
+  if (AppConfig::usingMTT() && game_ == nullptr && pages_.empty() && Scenes::PendingName().empty() &&
+      Scenes::CurrentName() != TournamentLobby::SCENE) {
+    showTournamentLobby();
+  }
   if (closing_) closeTable();
+  forgetRaiseOutOfTurn();
+}
+
+bool TerminalGame::heroToAct() const {
+  return game_ != nullptr && game_->waitingForHero() && !game_->folded[0] && !Game::handOver;
+}
+
+// A raise staged or typed belongs to the decision it was made at: once her
+// turn has passed it is gone, so later streets and hands start from C.
+void TerminalGame::forgetRaiseOutOfTurn() {
+  if (game_ == nullptr || heroToAct()) return;
+  raiseTo_ = 0;
+  typed_.clear();
+  typing_ = false;
 }
 
 void TerminalGame::key(int code) {
   if (!alerts_.empty()) {
     if (code == keys::Enter || code == keys::Escape || code == ' ') alerts_.pop_front();
+    return;
+  }
+  // The ad on screen (the dice's, the cookies', a replay's, the freeroll's):
+  // only its close box, as on the phone.
+  if (SceneObject* ad = Scenes::FindRoot(LocalRewardedAds::PANEL)) {
+    if (code == keys::Escape || code == 'x' || code == 'X') CashierPage::Press(ad->FindDeep("Close"));
+    return;
+  }
+  // The game's own alert (the cashier's, the store's credit) holds the keys
+  // while it is up, as in the window.
+  if (Iris::alertVisible) {
+    // Return presses its button; an alert without one closes on it.
+    if (code == keys::Enter || code == ' ') {
+      if (!Iris::KeyAccept()) Iris::KeyDismiss();
+    }
+    if (code == keys::Escape) Iris::KeyDismiss();
+    return;
+  }
+  if (!pages_.empty()) {
+    Page& page = *pages_.back();
+    page.key(code);
+    if (page.opened) {
+      pages_.push_back(std::move(page.opened));
+    } else if (page.closed) {
+      pages_.pop_back();
+    }
     return;
   }
   if (game_ != nullptr) {
@@ -183,7 +267,13 @@ void TerminalGame::key(int code) {
   }
 }
 
+void TerminalGame::openPage(std::unique_ptr<Page> page) { pages_.push_back(std::move(page)); }
+
 void TerminalGame::lobbyKey(int code) {
+  if (AppConfig::usingMTT()) {
+    tournamentKey(code);
+    return;
+  }
   if (code == keys::Up) selected_ = (selected_ + TABLES - 1) % TABLES;
   if (code == keys::Down) selected_ = (selected_ + 1) % TABLES;
   if (code >= '0' && code <= '7') {
@@ -191,12 +281,25 @@ void TerminalGame::lobbyKey(int code) {
     sitDown(selected_);
   }
   if (code == keys::Enter) sitDown(selected_);
-  if (code == 'q' || code == 'Q' || code == keys::Escape) quit_ = true;
+  if (code == 'h' || code == 'H') openPage(std::make_unique<LastHandsPage>());
+  if (code == 's' || code == 'S') openPage(std::make_unique<StatisticsPage>());
+  if (code == 'c' || code == 'C' || code == '$') openPage(std::make_unique<CashierPage>());
+  // Quitting is its own key: an Esc too many must not end the game.
+  if (code == 'q' || code == 'Q') quit_ = true;
+}
+
+void TerminalGame::takeAction() {
+  typed_.clear();
+  typing_ = false;
+  game_->TakeAction();
+  // What was staged is bet now; the next decision starts from C.
+  raiseTo_ = 0;
 }
 
 void TerminalGame::clearRaise() {
   raiseTo_ = 0;
   typed_.clear();
+  typing_ = false;
   if (game_ == nullptr || view_ == nullptr) return;
   // Back to what the table staged for her turn: the check or the call.
   const int owed = game_->callLevel - game_->investmentInStage[0];
@@ -231,24 +334,38 @@ void TerminalGame::tableKey(int code) {
     return;
   }
   Game& g = *game_;
-  const bool myTurn = g.waitingForHero() && !g.folded[0] && !Game::handOver;
+  const bool myTurn = heroToAct();
   const bool canRaise = myTurn && !Game::raiseDisabled && g.raiseOptions(0).open &&
                         v.control(TableControl::Raise) == ControlState::Shown;
-  if (code >= '0' && code <= '9') {
-    if (canRaise && typed_.size() < 9) typed_.push_back(static_cast<char>(code));
-    return;
+  if (typing_) {
+    // An amount to raise to, typed after A and closed by Enter (or C).
+    if (code >= '0' && code <= '9') {
+      if (canRaise && typed_.size() < 9) typed_.push_back(static_cast<char>(code));
+      return;
+    }
+    if (code == keys::Backspace) {
+      if (!typed_.empty()) typed_.pop_back();
+      return;
+    }
+    if (code == keys::Enter) {
+      if (!typed_.empty() && canRaise) stageRaiseTo(StringUtils::toInt(typed_, 0));
+      typed_.clear();
+      typing_ = false;
+      return;
+    }
   }
-  if (code == keys::Backspace) {
-    if (!typed_.empty()) typed_.pop_back();
+  if (code >= '1' && code <= '4') {
+    // The presets, as the window's row beside the raise control.
+    if (canRaise) {
+      RaisePresets presets;
+      presets.game = &g;
+      const int size = presets.RaiseFor(static_cast<RaisePresets::Preset>(code - '1'));
+      if (size > 0) stageRaiseTo(g.callLevel + size);
+    }
     return;
   }
   if (code == keys::Enter) {
-    if (!typed_.empty()) {
-      if (canRaise) stageRaiseTo(StringUtils::toInt(typed_, 0));
-      typed_.clear();
-    } else if (myTurn) {
-      g.TakeAction();
-    }
+    if (myTurn) takeAction();
     return;
   }
   switch (code) {
@@ -262,9 +379,19 @@ void TerminalGame::tableKey(int code) {
     case 'c':
     case 'C':
       if (myTurn) {
-        if (!typed_.empty() && canRaise) stageRaiseTo(StringUtils::toInt(typed_, 0));
+        if (typing_ && !typed_.empty() && canRaise) stageRaiseTo(StringUtils::toInt(typed_, 0));
+        takeAction();
+      }
+      break;
+    case 'h':
+    case 'H':
+      openPage(std::make_unique<LastHandsPage>());
+      break;
+    case 'a':
+    case 'A':
+      if (canRaise) {
+        typing_ = true;
         typed_.clear();
-        g.TakeAction();
       }
       break;
     case 'r':
@@ -291,7 +418,7 @@ void TerminalGame::tableKey(int code) {
       }
       break;
     case keys::Escape:
-      if (raiseTo_ != 0 || !typed_.empty()) {
+      if (raiseTo_ != 0 || typing_) {
         clearRaise();
       } else {
         g.LeaveTable();
@@ -302,7 +429,11 @@ void TerminalGame::tableKey(int code) {
   }
 }
 
-std::string TerminalGame::money(int64_t chips) const { return moneyAt(Game::tableNum, chips); }
+std::string TerminalGame::money(int64_t chips) const {
+  // Tournament chips are no money: counted as the tournament's table counts them.
+  if (AppConfig::usingMTT()) return StringUtils::NumericAbbreviation(chips);
+  return moneyAt(Game::tableNum, chips);
+}
 
 TextGrid TerminalGame::render(int cols, int rows) const {
   TextGrid g(cols, rows);
@@ -310,21 +441,35 @@ TextGrid TerminalGame::render(int cols, int rows) const {
     const std::string need = "The table needs a terminal of at least " + std::to_string(MIN_COLS) + " × " +
                              std::to_string(MIN_ROWS) + ".";
     const std::string have = "This one is " + std::to_string(cols) + " × " + std::to_string(rows) + ": make it larger.";
-    std::vector<std::string> lines = wrap(need, std::max(cols - 2, 10));
-    for (const std::string& l : wrap(have, std::max(cols - 2, 10))) lines.push_back(l);
+    std::vector<std::string> lines = Wrap(need, std::max(cols - 2, 10));
+    for (const std::string& l : Wrap(have, std::max(cols - 2, 10))) lines.push_back(l);
     for (size_t i = 0; i < lines.size(); ++i) g.put(1, static_cast<int>(i), lines[i], Style::Bold);
     return g;
   }
-  if (game_ != nullptr) {
+  if (!pages_.empty()) {
+    pages_.back()->render(g);
+  } else if (game_ != nullptr) {
     renderTable(g);
   } else {
     renderLobby(g);
   }
   renderAlert(g);
+  if (SceneObject* ad = Scenes::FindRoot(LocalRewardedAds::PANEL)) {
+    const auto text = [ad](const char* name) {
+      const SceneObject* o = ad->FindDeep(name);
+      const TextLabel* l = o != nullptr ? o->Get<TextLabel>() : nullptr;
+      return l != nullptr ? l->text : std::string();
+    };
+    Panel(g, {text("Headline"), text("Body"), text("Countdown"), text("Note")}, "Esc close the ad");
+  }
   return g;
 }
 
 void TerminalGame::renderLobby(TextGrid& g) const {
+  if (AppConfig::usingMTT()) {
+    renderTournamentLobby(g);
+    return;
+  }
   const int cx = g.cols() / 2;
   g.centre(cx, 1, "Lumivale Poker", Style::Title);
   if (bankroll) g.centre(cx, 3, Bankroll::LabelText(bankroll()), Style::Bold);
@@ -348,9 +493,9 @@ void TerminalGame::renderLobby(TextGrid& g) const {
     g.put(x + 24, y, Tables::BlindsText(t), s);
     g.put(x + 42, y, buyIn, s);
   }
-  const std::vector<std::string> lines = wrap(notice_, g.cols() - 8);
+  const std::vector<std::string> lines = Wrap(notice_, g.cols() - 8);
   for (size_t i = 0; i < lines.size() && i < 4; ++i) g.centre(cx, 15 + static_cast<int>(i), lines[i], Style::Bold);
-  g.put(1, g.rows() - 1, "↑↓ choose   Enter or 0-7 sit down   Q quit", Style::Key);
+  g.put(1, g.rows() - 1, "↑↓ Enter or 0-7 sit down  C cashier  H last hands  S statistics  Q quit", Style::Key);
 }
 
 void TerminalGame::renderTable(TextGrid& g) const {
@@ -366,6 +511,14 @@ void TerminalGame::renderTable(TextGrid& g) const {
     g.put(cols - 1 - TextGrid::width(bank), 0, bank, Style::Dim);
   }
   g.box(0, 1, cols, rows - 3, Style::Felt);
+  if (mtt) {
+    // The tournament's stats bar: her place at the top, the rest under the felt.
+    const std::vector<std::string> bar = tournamentBar();
+    if (!bar.empty()) g.put(cols - 1 - TextGrid::width(bar[0]), 0, bar[0], Style::Turn);
+    std::string rest;
+    for (size_t i = 1; i < bar.size(); ++i) rest += (rest.empty() ? "" : "   ·   ") + bar[i];
+    g.centre(cx, rows - 2, TextGrid::fit(rest, cols - 2), Style::Dim);
+  }
 
   // Seats round the table: 1 the hero's left, then clockwise to 5 on her right.
   struct Place {
@@ -373,12 +526,14 @@ void TerminalGame::renderTable(TextGrid& g) const {
   };
   const int w = 24, h = 5;
   const int midY = rows / 2 - 3;
+  // The lower side seats stay clear of the hero's on a short terminal.
+  const int lowY = std::min(midY + 3, rows - 8 - h);
   const Place places[Game::SEATS] = {{cx - 15, rows - 8},
-                                     {2, midY + 3},
+                                     {2, lowY},
                                      {2, 3},
                                      {cx - w / 2, 2},
                                      {cols - 2 - w, 3},
-                                     {cols - 2 - w, midY + 3}};
+                                     {cols - 2 - w, lowY}};
   const bool handLive = !Game::handOver && game.handPlayed;
   const int acting = handLive && !game.newHandBeingStarted ? game.determineActionsN : -1;
   for (int seat = 0; seat < Game::SEATS; ++seat) {
@@ -386,19 +541,27 @@ void TerminalGame::renderTable(TextGrid& g) const {
     if (seat > 0 && !v.seatShown[s]) continue;
     const int bw = seat == 0 ? 30 : w;
     const Place p = places[seat];
-    const bool turn = seat == acting && !game.folded[s];
+    // An all-in seat waits for the board without a turn of its own.
+    const bool turn = seat == acting && !game.folded[s] && (seat == 0 ? heroToAct() : game.stack(seat) > 0);
     g.box(p.x, p.y, bw, h, turn ? Style::Turn : Style::Dim);
-    std::string name = seat == 0 ? std::string("You") : v.names[s];
+    // Whose turn it is reads in the text too, not only in the frame's colour.
+    std::string name = (turn ? "▶ " : "") + (seat == 0 ? std::string("You") : v.names[s]);
     if (v.dealerButton == seat) name += "  (D)";
-    g.put(p.x + 2, p.y + 1, TextGrid::fit(name, bw - 4), turn ? Style::Turn : Style::Bold);
+    const std::string mark = !turn ? "" : seat == 0 ? "YOUR TURN" : "thinking…";
+    const int markWidth = TextGrid::width(mark);
+    g.put(p.x + 2, p.y + 1, TextGrid::fit(name, bw - 4 - (markWidth > 0 ? markWidth + 1 : 0)),
+          turn ? Style::Turn : Style::Bold);
+    if (turn) g.put(p.x + bw - 2 - markWidth, p.y + 1, mark, Style::Turn);
     g.put(p.x + 2, p.y + 2, money(game.stack(seat)), Style::Normal);
     std::string act = v.actionTexts[s];
     const int bet = v.bets[s];
     if (bet > 0) act += (act.empty() ? "" : " ") + money(bet);
-    if (seat == 0 && raiseTo_ > 0) {
-      act = "RAISE TO " + money(raiseTo_);
-    } else if (seat == 0 && act == "CALL" && bet == 0 && v.hero.amountToPush > 0) {
-      act += " " + money(v.hero.amountToPush);
+    if (seat == 0 && heroToAct()) {
+      // What she has in, then what C would do: "$5  CALL $30".
+      const int owed = std::min(game.callLevel - game.investmentInStage[0], game.stack(0));
+      const std::string staged =
+          raiseTo_ > 0 ? "RAISE TO " + money(raiseTo_) : owed > 0 ? "CALL " + money(owed) : std::string("CHECK");
+      act = (bet > 0 ? money(bet) + "  " : std::string()) + staged;
     }
     if (!act.empty()) {
       act = TextGrid::fit(act, bw - 12);
@@ -425,18 +588,48 @@ void TerminalGame::renderTable(TextGrid& g) const {
     x = card != 0 ? drawCard(g, x, midY, card, true, winning) : (g.put(x, midY, "[  ]", Style::Dim), x + 4);
     ++x;
   }
-  if (v.potTextShown) g.centre(cx, midY + 1, "Pot " + money(v.pot), Style::Bold);
+  // The pot counts the bets of the street as they go in.
+  if (handLive && game.currentPot > 0) {
+    g.centre(cx, midY + 1, "Pot " + money(game.currentPot), Style::Bold);
+  } else if (v.potTextShown) {
+    g.centre(cx, midY + 1, "Pot " + money(v.pot), Style::Bold);
+  }
   const int msgWidth = std::max(cols - 2 * (w + 4), 20);
   // A showdown of several pots leaves its summary, one line a pot.
-  const std::vector<std::string> lines = wrap(v.handSummary.empty() ? v.boardMessage : v.handSummary, msgWidth);
+  const std::vector<std::string> lines = Wrap(v.handSummary.empty() ? v.boardMessage : v.handSummary, msgWidth);
   const size_t room = v.handSummary.empty() ? 3 : 5;
   for (size_t i = 0; i < lines.size() && i < room; ++i) g.centre(cx, midY + 3 + static_cast<int>(i), lines[i], Style::Win);
   if (!v.leaveText.empty() && v.control(TableControl::Leave) != ControlState::Hidden) {
-    const std::vector<std::string> leave = wrap(v.leaveText, msgWidth);
-    const int below = midY + 3 + static_cast<int>(std::min(lines.size(), room)) + 1;
-    for (size_t i = 0; i < leave.size() && i < 2; ++i) g.centre(cx, below + static_cast<int>(i), leave[i], Style::Title);
+    const std::vector<std::string> leave = Wrap(TerminalWords(v.leaveText), msgWidth);
+    // Under the result, kept off the hero's seat (the gap goes first).
+    const int heroTop = rows - 8;
+    int below = midY + 3 + static_cast<int>(std::min(lines.size(), room)) + 1;
+    const int needed = static_cast<int>(std::min<size_t>(leave.size(), 2));
+    if (below + needed > heroTop) below = std::max(midY + 2, heroTop - needed);
+    for (int i = 0; i < needed; ++i) g.centre(cx, below + i, leave[static_cast<size_t>(i)], Style::Title);
   }
-  if (!typed_.empty()) g.put(cx + 16, rows - 6, "Raise to: " + typed_ + "▏", Style::Turn);
+  if (typing_) g.put(cx + 16, rows - 6, "Raise to: " + typed_ + "▏", Style::Turn);
+  if (heroToAct() && !typing_ && !Game::raiseDisabled && game.raiseOptions(0).open &&
+      v.control(TableControl::Raise) == ControlState::Shown) {
+    // The presets, as the window's row beside the raise control: the total
+    // each would bet, the one staged lit, one that is not legal now dimmed.
+    RaisePresets presets;
+    presets.game = game_;
+    std::vector<std::pair<std::string, Style>> parts;
+    for (int p = 0; p < RaisePresets::COUNT; ++p) {
+      const int size = presets.RaiseFor(static_cast<RaisePresets::Preset>(p));
+      const int total = game.callLevel + size;
+      std::string text = std::to_string(p + 1) + " " + RaisePresets::Text(static_cast<RaisePresets::Preset>(p));
+      if (size > 0) text += " " + money(total);
+      parts.push_back({text, size <= 0 ? Style::Dim : total == raiseTo_ ? Style::Turn : Style::Key});
+    }
+    int width = 0;
+    for (const auto& part : parts) width += TextGrid::width(part.first) + 3;
+    int px = cx - (width - 3) / 2;
+    // On the felt's lower edge, clear of every seat at any size.
+    g.put(px - 1, rows - 3, std::string(static_cast<size_t>(width - 1), ' '));
+    for (const auto& [text, style] : parts) px = g.put(px, rows - 3, text, style) + 3;
+  }
   g.put(1, rows - 1, TextGrid::fit(helpLine(), cols - 2), Style::Key);
 }
 
@@ -445,17 +638,19 @@ std::string TerminalGame::helpLine() const {
   const TerminalPresentation& v = *view_;
   std::string help;
   const auto add = [&](const std::string& s) { help += (help.empty() ? "" : "   ") + s; };
-  const bool myTurn = g.waitingForHero() && !g.folded[0] && !Game::handOver;
+  const bool myTurn = heroToAct();
   if (g.replayOfferShowing()) add("P replay this hand");
   if (myTurn) {
     const int owed = g.callLevel - g.investmentInStage[0];
-    if (raiseTo_ > 0) {
+    if (typing_) {
+      add("type the total, Enter");
+    } else if (raiseTo_ > 0) {
       add("C raise to " + money(raiseTo_));
     } else {
       add(owed > 0 ? "C call " + money(std::min(owed, g.stack(0))) : std::string("C check"));
     }
-    if (!Game::raiseDisabled && g.raiseOptions(0).open && v.control(TableControl::Raise) == ControlState::Shown)
-      add("R raise (or type an amount, Enter)");
+    if (!typing_ && !Game::raiseDisabled && g.raiseOptions(0).open && v.control(TableControl::Raise) == ControlState::Shown)
+      add("R raise (1-4 presets, A amount)");
   }
   if (v.control(TableControl::Fold) == ControlState::Shown && !Game::foldDisabled && !g.folded[0]) add("F fold");
   if (v.control(TableControl::StartReplay) == ControlState::Shown) {
@@ -465,7 +660,8 @@ std::string TerminalGame::helpLine() const {
   } else if (v.control(TableControl::NewHand) == ControlState::Shown) {
     add("N next hand");
   }
-  add(raiseTo_ > 0 || !typed_.empty() ? "Esc cancel the raise" : "Esc leave");
+  if (!myTurn) add("H last hands");
+  add(raiseTo_ > 0 || typing_ ? "Esc cancel" : "Esc leave");
   if (!myTurn && g.waitingForHero() == false && !Game::handOver && game_->handPlayed) {
     const int n = g.determineActionsN;
     if (n > 0 && n < Game::SEATS) help = v.names[static_cast<size_t>(n)] + " is thinking…   " + help;
@@ -485,11 +681,18 @@ void TerminalGame::renderAlert(TextGrid& g) const {
   } else if (view_ != nullptr && !view_->messages.empty()) {
     text = view_->messages.front();
     buttons = "Enter OK";
+  } else if (Iris::alertVisible && Iris::singleton != nullptr) {
+    const Iris& iris = *Iris::singleton;
+    const std::string title = iris.title != nullptr && iris.title->object()->ActiveInHierarchy() ? iris.title->text : "";
+    text = (title.empty() ? "" : title + "\n\n") + (iris.message != nullptr ? iris.message->text : "");
+    const std::vector<std::string> labels = Iris::ButtonLabels();
+    buttons = labels.empty() ? "" : "Enter " + labels.front();
+    if (iris.CloseBoxShowing()) buttons += std::string(buttons.empty() ? "" : "   ") + "Esc close";
   } else {
     return;
   }
   const int width = std::min(60, g.cols() - 4);
-  std::vector<std::string> lines = wrap(text, width - 4);
+  std::vector<std::string> lines = Wrap(TerminalWords(text), width - 4);
   if (lines.size() > static_cast<size_t>(g.rows() - 6)) lines.resize(static_cast<size_t>(g.rows() - 6));
   const int height = static_cast<int>(lines.size()) + 4;
   const int x = (g.cols() - width) / 2, y = (g.rows() - height) / 2;

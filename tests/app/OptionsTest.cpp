@@ -66,7 +66,8 @@ TEST(OptionsTest, TheFrontEndFollowsTheDisplayAndTheCommandLine) {
       {{"--terminal"}, ":0", nullptr, true, true},
       {{"--screenshot", "a.png"}, nullptr, nullptr, false, true},
       {{}, nullptr, "dummy", false, true},
-      {{}, ":99", nullptr, false, true},
+      // No X server answers there: the terminal when there is one.
+      {{}, ":4242", nullptr, onTerminal, onTerminal},
       {{}, nullptr, nullptr, onTerminal, onTerminal},
   };
   const char* keep[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
@@ -87,6 +88,14 @@ TEST(OptionsTest, TheFrontEndFollowsTheDisplayAndTheCommandLine) {
     EXPECT_EQ(choice.terminal, c.terminal) << choice.reason;
     EXPECT_EQ(choice.possible, c.possible) << choice.reason;
     EXPECT_FALSE(choice.reason.empty());
+  }
+  {
+    // The stale display is named in the reason the player is given.
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("DISPLAY", ":4242", 1);
+    const FrontEndChoice stale = ChooseFrontEnd(*ParseOptions({}).options);
+    EXPECT_NE(stale.reason.find("display :4242 does not answer ("), std::string::npos) << stale.reason;
+    EXPECT_EQ(stale.fallback, onTerminal);
   }
   for (int i = 0; i < 3; ++i) had[i] ? setenv(keep[i], saved[i].c_str(), 1) : unsetenv(keep[i]);
   EXPECT_EQ(ParseOptions({"--terminal", "--benchmark", "10"}).exitCode, 2);
