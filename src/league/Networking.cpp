@@ -262,11 +262,24 @@ void Networking::NoteRefusal(int status) {
   logging::warning("the league server refused a request for want of this account's secret");
 }
 
+bool Networking::IsIssuedSecret(std::string_view text) {
+  if (text.size() != SECRET_LENGTH) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 void Networking::keepSecretFrom(Message& response) {
   // A string needs at least its 3-byte length.
   if (response.maxIndex - response.index < 3) return;
   const std::string secret = response.readString();
   if (secret.empty()) return;
+  if (!IsIssuedSecret(secret)) {
+    logging::warning("a league reply carried a secret of " + std::to_string(secret.size()) +
+                     " bytes that is not of the issued form; it was not kept");
+    return;
+  }
   Prefs& prefs = Prefs::Current();
   prefs.SetString(SECRET_PREF, secret);
   prefs.Save();
@@ -280,8 +293,11 @@ void Networking::AppStarted0(Message& response) {
     return;
   }
   AppConfig::ReadClassicParamsFromServer(response);
-  // An account older than secrets gets its own here, once, on the device it was made on.
-  if (!Prefs::Current().GetString("USERNAME").empty()) keepSecretFrom(response);
+  // An account older than secrets gets its own here, once, on the device it
+  // was made on. A game that holds one never takes another from this reply:
+  // a secret is issued once, so a second one is not the server's.
+  const Prefs& prefs = Prefs::Current();
+  if (!prefs.GetString("USERNAME").empty() && prefs.GetString(SECRET_PREF).empty()) keepSecretFrom(response);
 }
 
 void Networking::TournamentParams0(Message& response) {
