@@ -125,6 +125,7 @@ bool ApplyServerSettings(const std::map<std::string, std::string>& values, Serve
       {"server.request_timeout_ms", 100, 600000, [c](int64_t v) { c->listener.requestTimeoutMs = static_cast<int>(v); }},
       {"server.max_connections", 16, 1000000, [c](int64_t v) { c->listener.maxConnections = static_cast<int>(v); }},
       {"server.max_connections_per_address", 1, 1000000, [c](int64_t v) { c->listener.maxConnectionsPerAddress = static_cast<int>(v); }},
+      {"server.max_connections_per_network", 1, 1000000, [c](int64_t v) { c->listener.maxConnectionsPerNetwork = static_cast<int>(v); }},
       {"server.first_frame_timeout_ms", 100, 600000, [c](int64_t v) { c->listener.firstFrameTimeoutMs = static_cast<int>(v); }},
       {"db.threads", 1, 256, [c](int64_t v) { c->listener.databaseThreads = static_cast<int>(v); }},
       {"db.queue", 1, 1000000, [c](int64_t v) { c->listener.databaseQueue = static_cast<int>(v); }},
@@ -213,6 +214,7 @@ std::string ServerUsage() {
          "Settings: server.listen, server.db, server.data_dir, server.threads,\n"
          "server.request_timeout_ms (10000), server.first_frame_timeout_ms (2500),\n"
          "server.max_connections (10000), server.max_connections_per_address (100),\n"
+         "server.max_connections_per_network (400),\n"
          "db.threads (SQLite: the network threads, PostgreSQL: twice them, at least 16), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
          "signup.per_device_per_day (5), signup.per_address_per_hour (60), league.points_key,\n"
          "league.length_seconds (604800), league.freeze_seconds (3600),\n"

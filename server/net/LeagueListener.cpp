@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -42,7 +43,60 @@ bool SplitHostPort(const std::string& text, std::string* host, int* port) {
   return true;
 }
 
+std::string NetworkOfAddress(const std::string& address) {
+  asio::error_code ec;
+  const auto ip = asio::ip::make_address(address, ec);
+  if (ec) return address;
+  auto v4 = [](const asio::ip::address_v4& a) {
+    const auto b = a.to_bytes();
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + ".0/24";
+  };
+  if (ip.is_v4()) return v4(ip.to_v4());
+  const auto v6 = ip.to_v6();
+  if (v6.is_v4_mapped()) return v4(asio::ip::make_address_v4(asio::ip::v4_mapped, v6));
+  auto b = v6.to_bytes();
+  std::fill(b.begin() + 8, b.end(), 0);
+  return asio::ip::address_v6(b).to_string() + "/64";
+}
+
 namespace {
+
+class Connection;
+
+// The connections a full server may close to make room: those still without
+// their request frame, then those whose reply is slow to leave, each list in
+// the order they joined it. A connection leaves its list when it moves on;
+// one taken from a list is closed on its own loop.
+class SheddingQueue {
+ public:
+  enum Kind { AWAITING_FRAME = 0, SENDING_REPLY = 1, NONE = 2 };
+  struct Place {
+    Kind kind = NONE;
+    std::list<Connection*>::iterator at;
+    bool taken = false;
+  };
+
+  void join(Connection* c, Place& place, Kind kind) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (place.taken) return;
+    if (place.kind != NONE) lists_[place.kind].erase(place.at);
+    lists_[kind].push_back(c);
+    place.at = std::prev(lists_[kind].end());
+    place.kind = kind;
+  }
+  // False when the connection was taken to be shed.
+  bool leave(Place& place) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (place.kind != NONE) lists_[place.kind].erase(place.at);
+    place.kind = NONE;
+    return !place.taken;
+  }
+  std::shared_ptr<Connection> take();
+
+ private:
+  std::mutex mutex_;
+  std::array<std::list<Connection*>, 2> lists_;
+};
 
 // Open connections per client address, in shards so the loops seldom meet.
 class AddressCounts {
@@ -82,9 +136,14 @@ struct LeagueListener::Impl {
   ListenerOptions options;
   RequestHandler& handler;
   // Before the loops: connections still queued in them count themselves out when they go.
-  std::atomic<uint64_t> accepted{0}, served{0}, timedOut{0}, refusedFrames{0}, overCapacity{0}, overAddressLimit{0}, databaseBusy{0};
+  std::atomic<uint64_t> accepted{0}, served{0}, timedOut{0}, refusedFrames{0}, overCapacity{0}, overAddressLimit{0},
+      overNetworkLimit{0}, shed{0}, databaseBusy{0};
   std::atomic<int64_t> open{0};
+  // Taken to be shed and not yet gone: their places are already given away.
+  std::atomic<int64_t> shedding{0};
   AddressCounts perAddress;
+  AddressCounts perNetwork;
+  SheddingQueue sheddable;
   LogThrottle log;
   std::unique_ptr<WorkPool> database;
 
@@ -106,14 +165,29 @@ struct LeagueListener::Impl {
 namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
+  friend class SheddingQueue;
+
  public:
-  Connection(tcp::socket socket, std::string address, LeagueListener::Impl& owner)
-      : socket_(std::move(socket)), timer_(socket_.get_executor()), owner_(owner), address_(std::move(address)) {
+  Connection(tcp::socket socket, std::string address, std::string network, LeagueListener::Impl& owner)
+      : socket_(std::move(socket)),
+        timer_(socket_.get_executor()),
+        owner_(owner),
+        address_(std::move(address)),
+        network_(std::move(network)) {
     ++owner_.open;
   }
   ~Connection() {
+    if (!owner_.sheddable.leave(place_)) --owner_.shedding;
     owner_.perAddress.remove(address_);
+    owner_.perNetwork.remove(network_);
     --owner_.open;
+  }
+
+  // On the connection's loop, after the shedding queue gave it away.
+  void shed() {
+    if (done_) return;
+    ++owner_.shed;
+    finish();
   }
 
   tcp::socket::executor_type executor() { return socket_.get_executor(); }
@@ -124,6 +198,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     peer_ = ec ? std::string("unknown peer") : address_ + ":" + std::to_string(remote.port());
     socket_.set_option(tcp::no_delay(true), ec);
     started_ = std::chrono::steady_clock::now();
+    owner_.sheddable.join(this, place_, SheddingQueue::AWAITING_FRAME);
     arm(std::chrono::milliseconds(std::min(owner_.options.firstFrameTimeoutMs, owner_.options.requestTimeoutMs)), "no whole request");
     auto self = shared_from_this();
     asio::async_read(socket_, asio::buffer(header_), [self](const asio::error_code& e, size_t n) { self->onHeader(e, n); });
@@ -156,6 +231,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void onBody(const asio::error_code& ec, size_t /*n*/) {
     if (ec || done_) return finish();
+    // Given away to a new connection just before its frame came in.
+    if (!owner_.sheddable.leave(place_)) return finish();
     // The frame is in: from here the request's own deadline holds.
     arm(started_ + std::chrono::milliseconds(owner_.options.requestTimeoutMs) - std::chrono::steady_clock::now(), "no reply sent");
     if (!RequestHandler::NeedsDatabase(body_)) return reply(owner_.handler.handle(body_, peer_));
@@ -215,8 +292,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void writeFrame(Bytes frame) {
     if (done_) return;
     out_ = std::move(frame);
+    owner_.sheddable.join(this, place_, SheddingQueue::SENDING_REPLY);
     auto self = shared_from_this();
     asio::async_write(socket_, asio::buffer(out_), [self](const asio::error_code& e, size_t) {
+      self->owner_.sheddable.leave(self->place_);
       if (!e) {
         ++self->owner_.served;
         asio::error_code ignored;
@@ -249,6 +328,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   asio::steady_timer timer_;
   LeagueListener::Impl& owner_;
   std::string address_;
+  std::string network_;
+  SheddingQueue::Place place_;  // guarded by the queue's mutex
   std::chrono::steady_clock::time_point started_;
   std::array<uint8_t, 4> header_{};
   Bytes body_;
@@ -260,6 +341,23 @@ class Connection : public std::enable_shared_from_this<Connection> {
   enum Phase { ON_LOOP, IN_DATABASE, REPLYING, TIMED_OUT };
   std::atomic<int> phase_{ON_LOOP};
 };
+
+std::shared_ptr<Connection> SheddingQueue::take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& list : lists_) {
+    while (!list.empty()) {
+      Connection* c = list.front();
+      list.pop_front();
+      c->place_.kind = NONE;
+      // Null when it is already on its way out; its destructor waits on this lock.
+      if (auto alive = c->weak_from_this().lock()) {
+        c->place_.taken = true;
+        return alive;
+      }
+    }
+  }
+  return nullptr;
+}
 
 bool outOfDescriptors(const asio::error_code& ec) {
   return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
@@ -292,20 +390,43 @@ void LeagueListener::Impl::accept(size_t index) {
     asio::error_code peerError;
     const auto remote = socket.remote_endpoint(peerError);
     const std::string address = peerError ? std::string("unknown") : remote.address().to_string();
-    if (open.load() >= options.maxConnections) {
-      if (overCapacity.fetch_add(1) % 1000 == 0) {
-        logging::warning("over " + std::to_string(options.maxConnections) + " open connections; closing new ones");
-      }
+    const std::string network = NetworkOfAddress(address);
+    const auto close = [&socket] {
       asio::error_code ignored;
       socket.close(ignored);
-    } else if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
+    };
+    if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
       ++overAddressLimit;
       log.write(logging::Level::Warning, "address limit " + address,
                 address + ": over " + std::to_string(options.maxConnectionsPerAddress) + " open connections from one address; closing new ones");
-      asio::error_code ignored;
-      socket.close(ignored);
+      close();
+    } else if (!perNetwork.add(network, options.maxConnectionsPerNetwork)) {
+      perAddress.remove(address);
+      ++overNetworkLimit;
+      log.write(logging::Level::Warning, "network limit " + network,
+                network + ": over " + std::to_string(options.maxConnectionsPerNetwork) + " open connections from one network; closing new ones");
+      close();
     } else {
-      std::make_shared<Connection>(std::move(socket), address, *this)->start();
+      bool room = open.load() - shedding.load() < options.maxConnections;
+      if (!room) {
+        if (auto victim = sheddable.take()) {
+          ++shedding;
+          asio::post(victim->executor(), [victim] { victim->shed(); });
+          room = true;
+          log.write(logging::Level::Info, "shedding",
+                    "over " + std::to_string(options.maxConnections) + " open connections; closing the oldest idle ones for new ones");
+        }
+      }
+      if (room) {
+        std::make_shared<Connection>(std::move(socket), address, network, *this)->start();
+      } else {
+        perAddress.remove(address);
+        perNetwork.remove(network);
+        if (overCapacity.fetch_add(1) % 1000 == 0) {
+          logging::warning("over " + std::to_string(options.maxConnections) + " open connections, none of them idle; closing new ones");
+        }
+        close();
+      }
     }
     accept(index);
   });
@@ -425,8 +546,19 @@ int LeagueListener::Port(size_t index) const {
 
 LeagueListener::Stats LeagueListener::stats() const {
   const Impl& s = *impl_;
-  return {s.accepted.load(), s.served.load(),           s.timedOut.load(),     s.refusedFrames.load(),
-          s.overCapacity.load(), s.overAddressLimit.load(), s.databaseBusy.load(), s.open.load()};
+  Stats out;
+  out.accepted = s.accepted.load();
+  out.served = s.served.load();
+  out.timedOut = s.timedOut.load();
+  out.refusedFrames = s.refusedFrames.load();
+  out.overCapacity = s.overCapacity.load();
+  out.overAddressLimit = s.overAddressLimit.load();
+  out.overNetworkLimit = s.overNetworkLimit.load();
+  out.shed = s.shed.load();
+  out.databaseBusy = s.databaseBusy.load();
+  out.shedding = s.shedding.load();
+  out.open = s.open.load();
+  return out;
 }
 
 }  // namespace lumi::server

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -212,6 +214,141 @@ TEST_F(ListenerTest, ServesSeveralAddressesAndNamesAnAddressItCannotBind) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(server->address(0)), std::string::npos) << e.what();
   }
+}
+
+TEST(NetworkOfAddressTest, AddressesAreGroupedByTheirNetwork) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"203.0.113.7", "203.0.113.0/24"},
+      {"203.0.113.250", "203.0.113.0/24"},
+      {"203.0.114.7", "203.0.114.0/24"},
+      {"::ffff:203.0.113.9", "203.0.113.0/24"},
+      {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+      {"unknown", "unknown"},
+  };
+  for (const auto& [address, network] : cases) EXPECT_EQ(NetworkOfAddress(address), network) << address;
+}
+
+// Idle connections (no frame yet) that the server holds open.
+bool StillOpen(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 0;
+}
+
+void WaitForOpen(LeagueListener& listener, int64_t n) {
+  for (int i = 0; i < 400 && listener.stats().open < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+TEST_F(ListenerTest, OneNetworkMayHoldOnlyItsShareOfConnections) {
+  db = scratch.open();
+  ListenerOptions options;
+  options.listen = {"127.0.0.1:0"};
+  options.threads = 1;
+  options.maxConnectionsPerAddress = 4;
+  options.maxConnectionsPerNetwork = 6;
+  server = std::make_unique<test::RunningServer>(*db, options);
+  std::vector<int> idle;
+  for (int i = 0; i < 4; ++i) idle.push_back(test::ConnectLoopback(server->port(), "127.0.0.1", "127.0.7.1"));
+  for (int i = 0; i < 2; ++i) idle.push_back(test::ConnectLoopback(server->port(), "127.0.0.1", "127.0.7.2"));
+  WaitForOpen(server->listener(), 6);
+  ASSERT_EQ(server->listener().stats().open, 6);
+  // A third address of the same /24 is over the network's share; another /24 is not.
+  EXPECT_TRUE(test::SendRaw(server->port(), p::requestFrame(Body(p::TOURNAMENT_PARAMS)), 3000, "127.0.0.1", "127.0.7.3").closedEarly);
+  EXPECT_EQ(test::SendRaw(server->port(), p::requestFrame(Body(p::TOURNAMENT_PARAMS)), 3000, "127.0.0.1", "127.0.8.3").transportStatus,
+            p::TRANSPORT_OK);
+  EXPECT_EQ(server->listener().stats().overNetworkLimit, 1u);
+  EXPECT_EQ(server->listener().stats().overAddressLimit, 0u);
+  for (int fd : idle) EXPECT_TRUE(StillOpen(fd));
+  for (int fd : idle) ::close(fd);
+}
+
+TEST_F(ListenerTest, AFullServerShedsItsOldestIdleConnectionForANewOne) {
+  db = scratch.open();
+  ListenerOptions options;
+  options.listen = {"127.0.0.1:0"};
+  options.threads = 1;
+  options.maxConnections = 4;
+  options.firstFrameTimeoutMs = 60000;
+  options.requestTimeoutMs = 60000;
+  server = std::make_unique<test::RunningServer>(*db, options);
+  std::vector<int> idle;
+  for (int i = 0; i < 4; ++i) {
+    idle.push_back(test::ConnectLoopback(server->port(), "127.0.0.1", "127.0.9." + std::to_string(i + 1)));
+    WaitForOpen(server->listener(), i + 1);
+  }
+  // A request arriving at the full server is served; the oldest idle one made room.
+  EXPECT_EQ(SendRequest(server->port(), Body(p::TOURNAMENT_PARAMS)).transportStatus, p::TRANSPORT_OK);
+  EXPECT_TRUE(test::WaitForClose(idle[0], 2000));
+  for (size_t i = 1; i < idle.size(); ++i) EXPECT_TRUE(StillOpen(idle[i])) << i;
+  EXPECT_EQ(server->listener().stats().shed, 1u);
+  EXPECT_EQ(server->listener().stats().overCapacity, 0u);
+  for (int fd : idle) ::close(fd);
+}
+
+// Many addresses, each within its own limits, keep as many idle connections
+// open as they can (reopening those the server closes) while one player keeps
+// sending requests: every one of the player's requests is served.
+TEST_F(ListenerTest, IdleConnectionsFromManyAddressesDoNotLockPlayersOut) {
+  db = scratch.open();
+  ListenerOptions options;
+  options.listen = {"127.0.0.1:0"};
+  options.threads = 2;
+  options.maxConnections = 150;
+  options.maxConnectionsPerAddress = 3;
+  options.maxConnectionsPerNetwork = 6;
+  options.firstFrameTimeoutMs = 60000;
+  options.requestTimeoutMs = 60000;
+  server = std::make_unique<test::RunningServer>(*db, options);
+  constexpr int ADDRESSES = 200;
+  constexpr int PER_ADDRESS = 3;
+  // Two addresses per /24, so the networks hold all the addresses allow.
+  auto source = [](int i) { return "127.1." + std::to_string(i / 2) + "." + std::to_string(i % 2 + 1); };
+  std::atomic<bool> stop{false};
+  std::atomic<int> opened{0};
+  std::vector<std::thread> crowd;
+  for (int t = 0; t < 4; ++t) {
+    crowd.emplace_back([&, t] {
+      std::vector<std::vector<int>> held(ADDRESSES);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      for (int round = 0; round < 400 && !stop && std::chrono::steady_clock::now() < until; ++round) {
+        for (int i = t; i < ADDRESSES; i += 4) {
+          auto& fds = held[i];
+          std::erase_if(fds, [](int fd) {
+            if (StillOpen(fd)) return false;
+            ::close(fd);
+            return true;
+          });
+          while (fds.size() < PER_ADDRESS) {
+            const int fd = test::ConnectLoopback(server->port(), "127.0.0.1", source(i));
+            if (fd < 0) break;
+            fds.push_back(fd);
+            ++opened;
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      for (auto& fds : held) {
+        for (int fd : fds) ::close(fd);
+      }
+    });
+  }
+  // The crowd is over the server's size before the player comes.
+  for (int i = 0; i < 400 && opened < 2 * options.maxConnections; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  int served = 0;
+  constexpr int REQUESTS = 100;
+  for (int i = 0; i < REQUESTS; ++i) {
+    const auto reply = test::SendRaw(server->port(), p::requestFrame(Body(p::TOURNAMENT_PARAMS)), 3000, "127.0.0.1", "127.2.0.1");
+    if (reply.transportStatus == p::TRANSPORT_OK) ++served;
+  }
+  const auto stats = server->listener().stats();
+  stop = true;
+  for (auto& t : crowd) t.join();
+  EXPECT_EQ(served, REQUESTS);
+  EXPECT_GT(opened.load(), ADDRESSES * PER_ADDRESS / 2);
+  EXPECT_GT(stats.shed, 0u);
+  // Beyond the size only by those about to close, and by a new one per loop that met no other.
+  EXPECT_LE(stats.open - stats.shedding, options.maxConnections + options.threads);
 }
 
 }  // namespace

@@ -81,9 +81,18 @@ RunningServer::RunningServer(server::Database& db, server::ListenerOptions optio
 
 RunningServer::~RunningServer() { listener_->Stop(); }
 
-int ConnectLoopback(int port, const std::string& host) {
+int ConnectLoopback(int port, const std::string& host, const std::string& source) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (!source.empty()) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -107,9 +116,9 @@ bool WaitForClose(int fd, int timeoutMs) {
   }
 }
 
-RawReply SendRaw(int port, const Bytes& bytes, int timeoutMs, const std::string& host) {
+RawReply SendRaw(int port, const Bytes& bytes, int timeoutMs, const std::string& host, const std::string& source) {
   RawReply reply;
-  const int fd = ConnectLoopback(port, host);
+  const int fd = ConnectLoopback(port, host, source);
   if (fd < 0) {
     reply.closedEarly = true;
     return reply;

@@ -71,7 +71,9 @@ struct RawReply {
 
 // Sends raw bytes on a fresh connection and reads until the server closes
 // (bounded by timeoutMs).
-RawReply SendRaw(int port, const Bytes& bytes, int timeoutMs = 3000, const std::string& host = "127.0.0.1");
+// source, when given, is the loopback address the connection comes from.
+RawReply SendRaw(int port, const Bytes& bytes, int timeoutMs = 3000, const std::string& host = "127.0.0.1",
+                 const std::string& source = "");
 // Frames a body and sends it.
 RawReply SendRequest(int port, const Bytes& body, int timeoutMs = 3000);
 
@@ -80,7 +82,7 @@ Bytes Body(int code);
 Bytes Body(int code, const std::vector<std::string>& strings);
 
 // A connected socket for tests that hold a connection open; -1 on failure.
-int ConnectLoopback(int port, const std::string& host = "127.0.0.1");
+int ConnectLoopback(int port, const std::string& host = "127.0.0.1", const std::string& source = "");
 // True when the peer has closed the connection within timeoutMs.
 bool WaitForClose(int fd, int timeoutMs);
 
