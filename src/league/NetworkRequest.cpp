@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "league/NetworkTools.h"
@@ -11,6 +12,7 @@
 #include "league/TcpClient.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/FrameLoop.h"
+#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
@@ -37,9 +39,11 @@ int timeoutSetting(const char* key, int fallback) {
 }
 
 // One attempt: the frames of the league protocol over a fresh connection.
-Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& request, int connectMs, int readMs) {
+Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& request, int connectMs, int readMs,
+                     std::chrono::steady_clock::time_point deadline) {
   const auto [host, port] = NetworkTools::SplitAddress(server, defaultPort);
   TcpClient client;
+  client.SetDeadline(deadline);
   try {
     client.Connect(host, port, connectMs);
     uint8_t length[4] = {static_cast<uint8_t>(request.size() >> 24), static_cast<uint8_t>(request.size() >> 16),
@@ -52,8 +56,15 @@ Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& re
     const uint32_t m = protocol::readUint32(header.data() + 1);
     if ((m & 0x80000000u) != 0) throw NetworkFailure("reply length with the top bit set");
     if (m > protocol::MAX_REPLY_BODY) throw NetworkFailure("reply of " + std::to_string(m) + " bytes is too large");
-    Bytes body(m);
-    if (m > 0) client.ReadExactly(body.data(), m, readMs);
+    // Grown as the bytes come: a length alone allocates nothing.
+    constexpr size_t CHUNK = 64 * 1024;
+    Bytes body;
+    while (body.size() < m) {
+      const size_t have = body.size();
+      const size_t next = std::min<size_t>(CHUNK, m - have);
+      body.resize(have + next);
+      client.ReadExactly(body.data() + have, next, readMs);
+    }
     const std::string closeError = client.Close();
     if (!closeError.empty()) Util::Log("ERROR CLOSING CLIENT: " + closeError);
     return Message(std::move(body));
@@ -89,6 +100,7 @@ void waitForRequestsAtExit() {
     FrameLoop::Main();
     (void)timeoutSetting("league.connect_timeout_ms", NetworkRequest::DEFAULT_CONNECT_TIMEOUT_MS);
     (void)timeoutSetting("league.read_timeout_ms", NetworkRequest::DEFAULT_READ_TIMEOUT_MS);
+    (void)timeoutSetting("league.request_timeout_ms", NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS);
     logging::debug("league requests: the process waits for them at exit");
     return std::atexit([] { NetworkRequest::WaitForIdle(EXIT_WAIT_MS); }) == 0;
   }();
@@ -96,39 +108,123 @@ void waitForRequestsAtExit() {
 }
 }  // namespace
 
-void NetworkRequest::SendMessageToServer(const std::string& server, MessageCallback messageCallback,
-                                         ErrorCallback errorCallbackOnNoConnected, const Message& args, int port) {
+namespace {
+
+// Main thread only: for each kind, the request in flight and the one waiting for it.
+struct Caller {
+  MessageCallback onReply;
+  ErrorCallback onError;
+};
+struct Kind {
+  std::shared_ptr<NetworkRequest::Exchange> current;
+  bool waiting = false;
+  Message request;
+  int port = 0;
+  std::vector<Caller> callers;
+};
+std::map<int, Kind>& kinds() {
+  static std::map<int, Kind> k;
+  return k;
+}
+const bool kindsRegistered = ProcessState::Register(ProcessState::STATE, [] { kinds().clear(); });
+
+void startWaiting(int kind, const std::shared_ptr<NetworkRequest::Exchange>& finished);
+
+std::shared_ptr<NetworkRequest::Exchange> startRequest(const std::string& server, MessageCallback messageCallback,
+                                                        ErrorCallback errorCallbackOnNoConnected, const Message& args, int port,
+                                                        int kind) {
   waitForRequestsAtExit();
   SceneObject* object = Scenes::CreateRoot(server);
   auto* request = object->Add<NetworkRequest>();
   request->messageCallback = std::move(messageCallback);
   request->errorCallbackOnNoConnected = std::move(errorCallbackOnNoConnected);
   request->port = port;
-  auto exchange = std::make_shared<Exchange>();
+  auto exchange = std::make_shared<NetworkRequest::Exchange>();
   exchange->server = server;
   exchange->port = port;
   exchange->request = args.returnBytes();
-  request->exchange_ = exchange;
+  exchange->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutSetting(
+                                                             "league.request_timeout_ms", NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS));
+  request->attach(exchange);
 
   Handle handle(object);
   {
     std::lock_guard<std::mutex> lock(threads().mutex);
     ++threads().running;
   }
-  std::thread([exchange, handle] {
-    SendMessage0(*exchange);
+  std::thread([exchange, handle, kind] {
+    NetworkRequest::SendMessage0(*exchange);
     exchange->finished.store(true, std::memory_order_release);
     // Delivered early in the next frame; Update covers a request that was
     // inactive at that moment.
-    FrameLoop::Main().Post([handle] {
+    FrameLoop::Main().Post([exchange, handle, kind] {
       if (SceneObject* o = handle.get()) {
         if (auto* r = o->Get<NetworkRequest>()) r->deliver();
       }
+      if (kind >= 0) startWaiting(kind, exchange);
     });
     Threads& t = threads();
     std::lock_guard<std::mutex> lock(t.mutex);
     if (--t.running == 0) t.idle.notify_all();
   }).detach();
+  return exchange;
+}
+
+// Every caller that waited gets the one result, each reading its own copy.
+void sendForCallers(int kind, Kind& k) {
+  auto callers = std::make_shared<std::vector<Caller>>(std::move(k.callers));
+  k.callers.clear();
+  k.waiting = false;
+  MessageCallback onReply = [callers](Message& reply) {
+    for (auto& c : *callers) {
+      Message copy = reply;
+      if (c.onReply) c.onReply(copy);
+    }
+  };
+  ErrorCallback onError = [callers] {
+    for (auto& c : *callers) {
+      if (c.onError) c.onError();
+    }
+  };
+  k.current = startRequest(NetworkTools::returnRandomServer(), std::move(onReply), std::move(onError), k.request, k.port, kind);
+}
+
+void startWaiting(int kind, const std::shared_ptr<NetworkRequest::Exchange>& finished) {
+  auto it = kinds().find(kind);
+  if (it == kinds().end() || it->second.current != finished) return;
+  it->second.current.reset();
+  if (it->second.waiting) sendForCallers(kind, it->second);
+}
+
+}  // namespace
+
+void NetworkRequest::SendMessageToServer(const std::string& server, MessageCallback messageCallback,
+                                         ErrorCallback errorCallbackOnNoConnected, const Message& args, int port) {
+  startRequest(server, std::move(messageCallback), std::move(errorCallbackOnNoConnected), args, port, -1);
+}
+
+void NetworkRequest::SendOneOfKind(int kind, MessageCallback messageCallback, ErrorCallback errorCallbackOnNoConnected,
+                                   const Message& args, int port) {
+  Kind& k = kinds()[kind];
+  k.request = args;
+  k.port = port;
+  k.waiting = true;
+  k.callers.push_back({std::move(messageCallback), std::move(errorCallbackOnNoConnected)});
+  // One whose thread has ended is no longer in flight, even before its
+  // result is handed over.
+  if (k.current && !k.current->finished.load(std::memory_order_acquire)) return;
+  sendForCallers(kind, k);
+}
+
+int NetworkRequest::Waiting() {
+  int n = 0;
+  for (const auto& [kind, k] : kinds()) n += k.waiting ? 1 : 0;
+  return n;
+}
+
+int NetworkRequest::Waiting(int kind) {
+  auto it = kinds().find(kind);
+  return it != kinds().end() && it->second.waiting ? 1 : 0;
 }
 
 void NetworkRequest::SendMessage0(Exchange& exchange) {
@@ -143,13 +239,18 @@ void NetworkRequest::SendMessage0(Exchange& exchange) {
   }
   const int connectMs = timeoutSetting("league.connect_timeout_ms", DEFAULT_CONNECT_TIMEOUT_MS);
   const int readMs = timeoutSetting("league.read_timeout_ms", DEFAULT_READ_TIMEOUT_MS);
+  const auto deadline = exchange.deadline;
   for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      logging::debug("league request to " + server + ": its deadline passed after " + std::to_string(attempt - 1) + " attempts");
+      break;
+    }
     {
       std::lock_guard<std::mutex> lock(exchange.mutex);
       exchange.serversTried.push_back(server);
     }
     try {
-      Message reply = exchangeOnce(server, exchange.port, request, connectMs, readMs);
+      Message reply = exchangeOnce(server, exchange.port, request, connectMs, readMs, deadline);
       std::lock_guard<std::mutex> lock(exchange.mutex);
       exchange.messageResponse.emplace(std::move(reply));
       return;

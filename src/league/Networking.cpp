@@ -58,6 +58,12 @@ void send(const Message& body, MessageCallback onReply, ErrorCallback onError) {
   NetworkRequest::SendMessageToRandomServer(std::move(onReply), std::move(onError), body, Networking::LUMIVALE_POKER_PORT);
 }
 
+// For requests sent again and again (the standings every few seconds, the
+// points at every chip change): one in flight, and the latest waiting for it.
+void sendOneOfKind(int kind, const Message& body, MessageCallback onReply, ErrorCallback onError) {
+  NetworkRequest::SendOneOfKind(kind, std::move(onReply), std::move(onError), body, Networking::LUMIVALE_POKER_PORT);
+}
+
 }  // namespace
 
 void Networking::RegisterDefaultSettings() {
@@ -69,6 +75,8 @@ void Networking::RegisterDefaultSettings() {
   Settings::SetDefault("league.connect_timeout_ms", std::to_string(NetworkRequest::DEFAULT_CONNECT_TIMEOUT_MS),
                        Form::Integer(1, 3599999));
   Settings::SetDefault("league.read_timeout_ms", std::to_string(NetworkRequest::DEFAULT_READ_TIMEOUT_MS),
+                       Form::Integer(1, 3599999));
+  Settings::SetDefault("league.request_timeout_ms", std::to_string(NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS),
                        Form::Integer(1, 3599999));
   Settings::SetDefault("links.maker_page", "https://www.lumivale.example/poker");
   Settings::SetDefault("links.feedback_mail", "feedback@lumivale.example");
@@ -216,7 +224,7 @@ void Networking::UpdateUserPoints(int64_t points) {
     logging::error("league.points_key is not a non-negative number; the points total was not reported");
     return;
   }
-  send(*body, &IgnoredNetworkResult, &IgnoredNetworkError);
+  sendOneOfKind(UPDATE_USER_POINTS2, *body, &IgnoredNetworkResult, &IgnoredNetworkError);
 }
 
 void Networking::NameChange(const std::string& newName) {
@@ -236,7 +244,7 @@ void Networking::CreateNewLeague(const std::string& title, MessageCallback onRep
 }
 
 void Networking::SyncStats(MessageCallback onReply, ErrorCallback onError) {
-  send(SyncStatsMessage(), std::move(onReply), std::move(onError));
+  sendOneOfKind(SYNC_STATS3, SyncStatsMessage(), std::move(onReply), std::move(onError));
 }
 
 // Handlers.

@@ -21,11 +21,26 @@ TcpClient::~TcpClient() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void TcpClient::checkDeadline(const char* what) const {
+  if (std::chrono::steady_clock::now() >= deadline_) throw NetworkFailure(std::string(what) + ": the request's deadline has passed");
+}
+
 void TcpClient::waitFor(short events, int timeoutMs, const char* what) {
   pollfd p{fd_, events, 0};
   for (;;) {
-    const int r = ::poll(&p, 1, timeoutMs);
+    int wait = timeoutMs;
+    bool deadlineFirst = false;
+    if (deadline_ != std::chrono::steady_clock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now()).count();
+      if (left <= 0) throw NetworkFailure(std::string(what) + ": the request's deadline has passed");
+      if (left < wait) {
+        wait = static_cast<int>(left);
+        deadlineFirst = true;
+      }
+    }
+    const int r = ::poll(&p, 1, wait);
     if (r > 0) return;
+    if (r == 0 && deadlineFirst) throw NetworkFailure(std::string(what) + ": the request's deadline has passed");
     if (r == 0) throw NetworkFailure(std::string(what) + " timed out after " + std::to_string(timeoutMs) + " ms");
     if (errno != EINTR) throw NetworkFailure(errnoText(what, errno));
   }
@@ -79,6 +94,7 @@ void TcpClient::Write(const uint8_t* data, size_t size, int timeoutMs) {
   if (fd_ < 0) throw NetworkFailure("write on a closed connection");
   size_t done = 0;
   while (done < size) {
+    checkDeadline("write");
     const ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);
     if (n > 0) {
       done += static_cast<size_t>(n);
@@ -96,6 +112,7 @@ void TcpClient::ReadExactly(uint8_t* data, size_t size, int timeoutMs) {
   if (fd_ < 0) throw NetworkFailure("read on a closed connection");
   size_t done = 0;
   while (done < size) {
+    checkDeadline("read");
     const ssize_t n = ::recv(fd_, data + done, size - done, 0);
     if (n > 0) {
       done += static_cast<size_t>(n);

@@ -47,10 +47,15 @@ class LeagueWorldTest : public WorldTest {
     return false;
   }
 
-  // Every request finished and delivered.
+  // Every request finished and delivered, those that waited for one of
+  // their kind included.
   void settle() {
-    ASSERT_TRUE(NetworkRequest::WaitForIdle(20000));
-    frames(2);
+    for (int round = 0; round < 10; ++round) {
+      ASSERT_TRUE(NetworkRequest::WaitForIdle(20000));
+      frames(2);
+      if (NetworkRequest::Waiting() == 0 && NetworkRequest::InFlight() == 0) return;
+    }
+    FAIL() << "league requests still in flight";
   }
 
   std::shared_ptr<RecordingNetworkingUi> ui;
