@@ -3,6 +3,9 @@
 #define ASIO_STANDALONE
 #define ASIO_NO_DEPRECATED
 #include <asio.hpp>
+#include <asio/ssl.hpp>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -41,6 +44,15 @@ bool SplitHostPort(const std::string& text, std::string* host, int* port) {
   *host = h;
   *port = p;
   return true;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+  if (host == "localhost") return true;
+  asio::error_code ec;
+  const auto ip = asio::ip::make_address(host, ec);
+  if (ec) return false;
+  if (ip.is_v6() && ip.to_v6().is_v4_mapped()) return asio::ip::make_address_v4(asio::ip::v4_mapped, ip.to_v6()).is_loopback();
+  return ip.is_loopback();
 }
 
 std::string NetworkOfAddress(const std::string& address) {
@@ -136,7 +148,7 @@ struct LeagueListener::Impl {
   ListenerOptions options;
   RequestHandler& handler;
   // Before the loops: connections still queued in them count themselves out when they go.
-  std::atomic<uint64_t> accepted{0}, served{0}, timedOut{0}, refusedFrames{0}, overCapacity{0}, overAddressLimit{0},
+  std::atomic<uint64_t> accepted{0}, served{0}, timedOut{0}, refusedFrames{0}, failedHandshakes{0}, overCapacity{0}, overAddressLimit{0},
       overNetworkLimit{0}, shed{0}, databaseBusy{0};
   std::atomic<int64_t> open{0};
   // Taken to be shed and not yet gone: their places are already given away.
@@ -156,6 +168,8 @@ struct LeagueListener::Impl {
   // For each address, a socket per loop (address-major), sharing the port
   // through SO_REUSEPORT: the kernel spreads the connections over them.
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
+  std::vector<bool> acceptorTls;
+  std::unique_ptr<asio::ssl::context> tls;
   std::vector<std::unique_ptr<asio::steady_timer>> retryTimers;
   bool started = false;
 
@@ -168,12 +182,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
   friend class SheddingQueue;
 
  public:
-  Connection(tcp::socket socket, std::string address, std::string network, LeagueListener::Impl& owner)
-      : socket_(std::move(socket)),
-        timer_(socket_.get_executor()),
+  // With a TLS context the connection speaks TLS; without, plain TCP.
+  Connection(tcp::socket socket, asio::ssl::context* tls, std::string address, std::string network, LeagueListener::Impl& owner)
+      : timer_(socket.get_executor()),
         owner_(owner),
         address_(std::move(address)),
         network_(std::move(network)) {
+    if (tls != nullptr) {
+      tls_.emplace(std::move(socket), *tls);
+    } else {
+      plain_.emplace(std::move(socket));
+    }
     ++owner_.open;
   }
   ~Connection() {
@@ -190,18 +209,28 @@ class Connection : public std::enable_shared_from_this<Connection> {
     finish();
   }
 
-  tcp::socket::executor_type executor() { return socket_.get_executor(); }
+  tcp::socket::executor_type executor() { return socket().get_executor(); }
 
   void start() {
     asio::error_code ec;
-    const auto remote = socket_.remote_endpoint(ec);
+    const auto remote = socket().remote_endpoint(ec);
     peer_ = ec ? std::string("unknown peer") : address_ + ":" + std::to_string(remote.port());
-    socket_.set_option(tcp::no_delay(true), ec);
+    socket().set_option(tcp::no_delay(true), ec);
     started_ = std::chrono::steady_clock::now();
     owner_.sheddable.join(this, place_, SheddingQueue::AWAITING_FRAME);
+    // The handshake counts against the first frame's deadline.
     arm(std::chrono::milliseconds(std::min(owner_.options.firstFrameTimeoutMs, owner_.options.requestTimeoutMs)), "no whole request");
     auto self = shared_from_this();
-    asio::async_read(socket_, asio::buffer(header_), [self](const asio::error_code& e, size_t n) { self->onHeader(e, n); });
+    if (!tls_) return readHeader();
+    tls_->async_handshake(asio::ssl::stream_base::server, [self](const asio::error_code& e) {
+      if (self->done_) return;
+      if (e) {
+        ++self->owner_.failedHandshakes;
+        self->owner_.log.write(logging::Level::Info, "handshake failed", self->peer_ + ": closed: TLS handshake failed: " + e.message());
+        return self->finish();
+      }
+      self->readHeader();
+    });
   }
 
  private:
@@ -211,6 +240,22 @@ class Connection : public std::enable_shared_from_this<Connection> {
     timer_.async_wait([self, what](const asio::error_code& e) {
       if (!e) self->timedOut(what);
     });
+  }
+
+  tcp::socket& socket() { return tls_ ? tls_->next_layer() : *plain_; }
+
+  template <typename Buffer, typename Handler>
+  void readAll(const Buffer& buffer, Handler&& handler) {
+    if (tls_) {
+      asio::async_read(*tls_, buffer, std::forward<Handler>(handler));
+    } else {
+      asio::async_read(*plain_, buffer, std::forward<Handler>(handler));
+    }
+  }
+
+  void readHeader() {
+    auto self = shared_from_this();
+    readAll(asio::buffer(header_), [self](const asio::error_code& e, size_t n) { self->onHeader(e, n); });
   }
 
   void onHeader(const asio::error_code& ec, size_t /*n*/) {
@@ -226,7 +271,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     body_.resize(length);
     if (length == 0) return onBody({}, 0);
     auto self = shared_from_this();
-    asio::async_read(socket_, asio::buffer(body_), [self](const asio::error_code& e, size_t n) { self->onBody(e, n); });
+    readAll(asio::buffer(body_), [self](const asio::error_code& e, size_t n) { self->onBody(e, n); });
   }
 
   void onBody(const asio::error_code& ec, size_t /*n*/) {
@@ -268,10 +313,19 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return;
     }
     Bytes frame = protocol::replyFrame(r.transportStatus, r.body);
-    const ssize_t sent = ::send(socket_.native_handle(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (tls_) {
+      // The TLS session belongs to the loop: the reply is sealed and sent there.
+      asio::post(executor(), [self, frame = std::move(frame)]() mutable {
+        self->phase_.store(ON_LOOP);
+        self->arm(std::chrono::milliseconds(self->owner_.options.requestTimeoutMs), "no reply sent");
+        self->writeFrame(std::move(frame));
+      });
+      return;
+    }
+    const ssize_t sent = ::send(socket().native_handle(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent == static_cast<ssize_t>(frame.size())) {
       ++owner_.served;
-      ::shutdown(socket_.native_handle(), SHUT_WR);
+      ::shutdown(socket().native_handle(), SHUT_WR);
       asio::post(executor(), [self] { self->finish(); });
       return;
     }
@@ -294,15 +348,24 @@ class Connection : public std::enable_shared_from_this<Connection> {
     out_ = std::move(frame);
     owner_.sheddable.join(this, place_, SheddingQueue::SENDING_REPLY);
     auto self = shared_from_this();
-    asio::async_write(socket_, asio::buffer(out_), [self](const asio::error_code& e, size_t) {
+    auto written = [self](const asio::error_code& e, size_t) {
       self->owner_.sheddable.leave(self->place_);
-      if (!e) {
-        ++self->owner_.served;
-        asio::error_code ignored;
-        self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+      if (e) return self->finish();
+      ++self->owner_.served;
+      if (self->tls_) {
+        // close_notify, then the client's end (or the deadline) closes it.
+        self->tls_->async_shutdown([self](const asio::error_code&) { self->finish(); });
+        return;
       }
+      asio::error_code ignored;
+      self->socket().shutdown(tcp::socket::shutdown_send, ignored);
       self->finish();
-    });
+    };
+    if (tls_) {
+      asio::async_write(*tls_, asio::buffer(out_), std::move(written));
+    } else {
+      asio::async_write(*plain_, asio::buffer(out_), std::move(written));
+    }
   }
 
   void timedOut(const char* what) {
@@ -321,10 +384,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     done_ = true;
     timer_.cancel();
     asio::error_code ignored;
-    socket_.close(ignored);
+    socket().close(ignored);
   }
 
-  tcp::socket socket_;
+  std::optional<tcp::socket> plain_;
+  std::optional<asio::ssl::stream<tcp::socket>> tls_;
   asio::steady_timer timer_;
   LeagueListener::Impl& owner_;
   std::string address_;
@@ -357,6 +421,34 @@ std::shared_ptr<Connection> SheddingQueue::take() {
     }
   }
   return nullptr;
+}
+
+std::string openSslError() {
+  const unsigned long e = ERR_get_error();
+  if (e == 0) return "no detail";
+  char text[256];
+  ERR_error_string_n(e, text, sizeof text);
+  return text;
+}
+
+// TLS 1.3 only, no compression, no renegotiation; no early data, so a
+// request captured on the way can never be played again.
+std::unique_ptr<asio::ssl::context> makeServerTlsContext(const std::string& certificate, const std::string& key) {
+  if (certificate.empty() || key.empty()) throw std::runtime_error("TLS needs a certificate chain file and a key file (--tls-cert, --tls-key)");
+  auto ctx = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+  SSL_CTX* native = ctx->native_handle();
+  if (SSL_CTX_set_min_proto_version(native, TLS1_3_VERSION) != 1) throw std::runtime_error("this OpenSSL has no TLS 1.3");
+  SSL_CTX_set_options(native, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+  SSL_CTX_set_max_early_data(native, 0);
+  ERR_clear_error();
+  if (SSL_CTX_use_certificate_chain_file(native, certificate.c_str()) != 1) {
+    throw std::runtime_error("cannot use the TLS certificate chain " + certificate + ": " + openSslError());
+  }
+  if (SSL_CTX_use_PrivateKey_file(native, key.c_str(), SSL_FILETYPE_PEM) != 1) {
+    throw std::runtime_error("cannot use the TLS key " + key + ": " + openSslError());
+  }
+  if (SSL_CTX_check_private_key(native) != 1) throw std::runtime_error("the TLS key " + key + " does not belong to the certificate " + certificate);
+  return ctx;
 }
 
 bool outOfDescriptors(const asio::error_code& ec) {
@@ -418,7 +510,7 @@ void LeagueListener::Impl::accept(size_t index) {
         }
       }
       if (room) {
-        std::make_shared<Connection>(std::move(socket), address, network, *this)->start();
+        std::make_shared<Connection>(std::move(socket), acceptorTls[index] ? tls.get() : nullptr, address, network, *this)->start();
       } else {
         perAddress.remove(address);
         perNetwork.remove(network);
@@ -442,6 +534,7 @@ void LeagueListener::Start() {
   if (s.started) return;
   // Started again after a stop: the old sockets and timers go before their loops.
   s.acceptors.clear();
+  s.acceptorTls.clear();
   s.retryTimers.clear();
   s.loops.clear();
   const int n = s.options.threads < 1 ? 1 : s.options.threads;
@@ -449,17 +542,32 @@ void LeagueListener::Start() {
   const auto failed = [&s](const std::string& address, const std::string& why) {
     // Every socket and timer goes before the loops they belong to.
     s.acceptors.clear();
+    s.acceptorTls.clear();
     s.retryTimers.clear();
     s.loops.clear();
     throw std::runtime_error("cannot listen on " + address + ": " + why);
   };
-  for (const auto& address : s.options.listen) {
+  std::vector<std::pair<std::string, bool>> addresses;
+  for (const auto& a : s.options.listen) addresses.emplace_back(a, false);
+  for (const auto& a : s.options.tlsListen) addresses.emplace_back(a, true);
+  if (!s.options.tlsListen.empty()) {
+    try {
+      s.tls = makeServerTlsContext(s.options.tlsCertificateFile, s.options.tlsKeyFile);
+    } catch (...) {
+      s.loops.clear();
+      throw;
+    }
+  }
+  for (const auto& [address, tls] : addresses) {
     std::string host;
     int port = 0;
-    if (!SplitHostPort(address, &host, &port)) throw std::runtime_error("not a HOST:PORT address: " + address);
+    if (!SplitHostPort(address, &host, &port)) failed(address, "not a HOST:PORT address");
     asio::error_code ec;
     const auto ip = asio::ip::make_address(host, ec);
-    if (ec) throw std::runtime_error("not an IP address: " + host);
+    if (ec) failed(address, "not an IP address: " + host);
+    if (!tls && !s.options.plainBeyondLoopback && !IsLoopbackHost(host)) {
+      failed(address, "plain TCP serves loopback only; serve this address with TLS (--tls-listen) or allow it with server.plain_beyond_loopback");
+    }
     tcp::endpoint endpoint(ip, static_cast<uint16_t>(port));
     {
       // First without SO_REUSEPORT: a port another server (or this one)
@@ -484,6 +592,7 @@ void LeagueListener::Start() {
         failed(address, ec.message());
       }
       s.acceptors.push_back(std::move(acceptor));
+      s.acceptorTls.push_back(tls);
       s.retryTimers.push_back(std::make_unique<asio::steady_timer>(loop->io));
     }
   }
@@ -551,6 +660,7 @@ LeagueListener::Stats LeagueListener::stats() const {
   out.served = s.served.load();
   out.timedOut = s.timedOut.load();
   out.refusedFrames = s.refusedFrames.load();
+  out.failedHandshakes = s.failedHandshakes.load();
   out.overCapacity = s.overCapacity.load();
   out.overAddressLimit = s.overAddressLimit.load();
   out.overNetworkLimit = s.overNetworkLimit.load();

@@ -22,8 +22,14 @@
 namespace lumi::server {
 
 struct ListenerOptions {
-  // "host:port"; port 0 picks a free one (see Endpoints).
+  // "host:port"; port 0 picks a free one (see Endpoints). Plain TCP: only on
+  // loopback addresses unless plainBeyondLoopback is set.
   std::vector<std::string> listen{"127.0.0.1:20005"};
+  // The same protocol inside TLS 1.3, with this certificate chain and key (PEM files).
+  std::vector<std::string> tlsListen;
+  std::string tlsCertificateFile;
+  std::string tlsKeyFile;
+  bool plainBeyondLoopback = false;
   int threads = 4;
   // The whole first (and only) request frame must arrive within this...
   int firstFrameTimeoutMs = 2500;
@@ -52,11 +58,13 @@ class LeagueListener {
   LeagueListener& operator=(const LeagueListener&) = delete;
 
   // Binds every address and starts serving; throws std::runtime_error naming
-  // the address that could not be bound.
+  // the address that could not be bound, a plain address beyond loopback
+  // that is not allowed, or the certificate or key that could not be used.
   void Start();
   void Stop();
 
-  // The bound addresses, "host:port", in the order given.
+  // The bound addresses, "host:port", in the order given: the plain ones,
+  // then the TLS ones.
   std::vector<std::string> Endpoints() const;
   int Port(size_t index = 0) const;
 
@@ -65,6 +73,7 @@ class LeagueListener {
     uint64_t served = 0;
     uint64_t timedOut = 0;
     uint64_t refusedFrames = 0;
+    uint64_t failedHandshakes = 0;
     uint64_t overCapacity = 0;
     uint64_t overAddressLimit = 0;
     uint64_t overNetworkLimit = 0;
@@ -87,6 +96,9 @@ class LeagueListener {
 // IPv6 included), the /64 prefix for IPv6; the address itself when it is
 // not an IP address.
 std::string NetworkOfAddress(const std::string& address);
+
+// True for 127.0.0.0/8, ::1 and "localhost".
+bool IsLoopbackHost(const std::string& host);
 
 // "host:port" into its parts; false when it is not one.
 bool SplitHostPort(const std::string& text, std::string* host, int* port);

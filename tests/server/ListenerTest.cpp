@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
 #include <poll.h>
 
 #include <atomic>
@@ -349,6 +350,73 @@ TEST_F(ListenerTest, IdleConnectionsFromManyAddressesDoNotLockPlayersOut) {
   EXPECT_GT(stats.shed, 0u);
   // Beyond the size only by those about to close, and by a new one per loop that met no other.
   EXPECT_LE(stats.open - stats.shedding, options.maxConnections + options.threads);
+}
+
+TEST_F(ListenerTest, TheTlsListenerSpeaksTheFramesInsideTls13Only) {
+  const auto cert = test::MakeTestCertificate();
+  db = scratch.open();
+  ListenerOptions options;
+  options.listen = {};
+  options.tlsListen = {"127.0.0.1:0"};
+  options.tlsCertificateFile = cert.certificateFile;
+  options.tlsKeyFile = cert.keyFile;
+  options.threads = 2;
+  server = std::make_unique<test::RunningServer>(*db, options);
+  const Bytes frame = p::requestFrame(Body(p::CREATE_USER, {"device-1", "Alice"}));
+  // Twice: the second is a new session, and the server's database path seals its reply too.
+  for (int i = 0; i < 2; ++i) {
+    const auto reply = test::SendTls(server->port(), p::requestFrame(Body(p::CREATE_USER, {"device-" + std::to_string(i), "Alice" + std::to_string(i)})),
+                                     cert.certificateFile);
+    ASSERT_EQ(reply.transportStatus, p::TRANSPORT_OK) << i;
+    ASSERT_FALSE(reply.body.empty());
+    EXPECT_EQ(reply.body[0], p::SUCCESS);
+  }
+  EXPECT_EQ(test::SendTls(server->port(), p::requestFrame(Body(p::GENERATE_NAMES)), cert.certificateFile).transportStatus, p::TRANSPORT_OK);
+  // TLS 1.2 at most is refused, and so are the plain frames.
+  EXPECT_TRUE(test::SendTls(server->port(), frame, cert.certificateFile, TLS1_2_VERSION).closedEarly);
+  EXPECT_EQ(SendRequest(server->port(), Body(p::GENERATE_NAMES)).transportStatus, -1);
+  // A client that trusts another certificate does not talk to this server.
+  const auto other = test::MakeTestCertificate();
+  EXPECT_TRUE(test::SendTls(server->port(), frame, other.certificateFile).closedEarly);
+  EXPECT_GE(server->listener().stats().failedHandshakes, 2u);
+  EXPECT_EQ(server->listener().stats().served, 3u);
+}
+
+TEST_F(ListenerTest, PlainTcpServesLoopbackOnlyAndTlsNeedsAUsableCertificate) {
+  db = scratch.open();
+  const auto cert = test::MakeTestCertificate();
+  const auto other = test::MakeTestCertificate();
+  struct Case {
+    const char* what;
+    std::vector<std::string> plain, tls;
+    std::string certificate, key;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"plain on every address", {"0.0.0.0:0"}, {}, "", "", "loopback only"},
+      {"TLS without a certificate", {}, {"127.0.0.1:0"}, "", "", "certificate"},
+      {"a certificate that is not there", {}, {"127.0.0.1:0"}, "/nonexistent/cert.pem", cert.keyFile, "/nonexistent/cert.pem"},
+      {"another certificate's key", {}, {"127.0.0.1:0"}, cert.certificateFile, other.keyFile, other.keyFile.c_str()},
+  };
+  for (const auto& c : cases) {
+    ListenerOptions options;
+    options.listen = c.plain;
+    options.tlsListen = c.tls;
+    options.tlsCertificateFile = c.certificate;
+    options.tlsKeyFile = c.key;
+    try {
+      test::RunningServer refused(*db, options);
+      ADD_FAILURE() << c.what << ": started";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+  // Allowed on purpose, plain TCP serves beyond loopback too.
+  ListenerOptions allowed;
+  allowed.listen = {"0.0.0.0:0"};
+  allowed.plainBeyondLoopback = true;
+  test::RunningServer open(*db, allowed);
+  EXPECT_EQ(SendRequest(open.port(), Body(p::GENERATE_NAMES)).transportStatus, p::TRANSPORT_OK);
 }
 
 }  // namespace
