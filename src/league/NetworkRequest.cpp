@@ -38,6 +38,22 @@ int timeoutSetting(const char* key, int fallback) {
   return v > 0 && v < 3600000 ? static_cast<int>(v) : fallback;
 }
 
+// "league.tls": "on", "off", or "auto" (TLS except to a loopback address,
+// where nothing crosses a network).
+bool tlsFor(const std::string& host) {
+  const std::string mode = Settings::Get("league.tls");
+  if (mode == "on") return true;
+  if (mode == "off") return false;
+  return !(host.rfind("127.", 0) == 0 || host == "localhost" || host == "::1");
+}
+
+TlsTrust tlsTrust() {
+  TlsTrust trust;
+  trust.caFile = Settings::Get("league.tls_ca");
+  for (auto& pin : NetworkTools::ParseServerList(Settings::Get("league.tls_pins"))) trust.pins.push_back(std::move(pin));
+  return trust;
+}
+
 // One attempt: the frames of the league protocol over a fresh connection.
 Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& request, int connectMs, int readMs,
                      std::chrono::steady_clock::time_point deadline) {
@@ -46,6 +62,7 @@ Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& re
   client.SetDeadline(deadline);
   try {
     client.Connect(host, port, connectMs);
+    if (tlsFor(host)) client.StartTls(host, tlsTrust(), connectMs);
     uint8_t length[4] = {static_cast<uint8_t>(request.size() >> 24), static_cast<uint8_t>(request.size() >> 16),
                          static_cast<uint8_t>(request.size() >> 8), static_cast<uint8_t>(request.size())};
     client.Write(length, 4, readMs);

@@ -78,6 +78,12 @@ void Networking::RegisterDefaultSettings() {
                        Form::Integer(1, 3599999));
   Settings::SetDefault("league.request_timeout_ms", std::to_string(NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS),
                        Form::Integer(1, 3599999));
+  // TLS to the league servers: "auto" speaks it to every server but one on
+  // loopback. Trust: pinned public keys (SHA-256 of the key, hex, comma
+  // separated), else certificates of a CA file, else the system's.
+  Settings::SetDefault("league.tls", "auto", Form::OneOf({"auto", "on", "off"}));
+  Settings::SetDefault("league.tls_ca", "");
+  Settings::SetDefault("league.tls_pins", "");
   Settings::SetDefault("links.maker_page", "https://www.lumivale.example/poker");
   Settings::SetDefault("links.feedback_mail", "feedback@lumivale.example");
 }

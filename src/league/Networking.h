@@ -114,8 +114,8 @@ class Networking {
   static int64_t DAEDALUS_KEY();
 
   // Settings: "league.servers", "league.points_key", "league.connect_timeout_ms",
-  // "league.read_timeout_ms", "league.request_timeout_ms", "links.maker_page",
-  // "links.feedback_mail".
+  // "league.read_timeout_ms", "league.request_timeout_ms", "league.tls",
+  // "league.tls_ca", "league.tls_pins", "links.maker_page", "links.feedback_mail".
   static void RegisterDefaultSettings();
 
   static NetworkingUi& Ui();

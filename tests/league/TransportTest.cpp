@@ -12,6 +12,7 @@
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
+#include "support/ServerTestSupport.h"
 #include "ui/Iris.h"
 #include "ui/WaitIndicator.h"
 
@@ -344,6 +345,50 @@ TEST_F(TransportTest, OneRequestOfAKindIsInFlightAndTheLatestWaitsForIt) {
   EXPECT_EQ(NetworkRequest::Waiting(protocol::TOURNAMENT_PARAMS), 0);
   ASSERT_EQ(peer.requests().size(), 3u);
   EXPECT_EQ(peer.requests()[2].back(), 3);
+}
+
+// The game's side of TLS against the server's TLS listener: which servers it
+// takes for the league's, and that "auto" never speaks plain TCP beyond loopback.
+TEST_F(TransportTest, TheGameSpeaksTlsToTheServerItTrusts) {
+  const auto cert = test::MakeTestCertificate();
+  const auto other = test::MakeTestCertificate();
+  test::ScratchDatabase scratch("sqlite");
+  auto db = scratch.open();
+  server::ListenerOptions options;
+  options.listen = {"127.0.0.1:0"};
+  options.tlsListen = {"127.0.0.1:0"};
+  options.tlsCertificateFile = cert.certificateFile;
+  options.tlsKeyFile = cert.keyFile;
+  test::RunningServer server(*db, options);
+  const std::string plain = server.address(0), tls = server.address(1);
+  struct Case {
+    const char* what;
+    std::string server, mode, ca, pins;
+    bool served;
+  };
+  const std::vector<Case> cases = {
+      {"its certificate as the CA", tls, "on", cert.certificateFile, "", true},
+      {"its key pinned", tls, "on", "", other.spkiSha256 + "," + cert.spkiSha256, true},
+      {"another CA", tls, "on", other.certificateFile, "", false},
+      {"another key pinned", tls, "on", "", other.spkiSha256, false},
+      {"the system's CAs", tls, "on", "", "", false},
+      {"TLS to a plain server", plain, "on", cert.certificateFile, "", false},
+      {"plain to a TLS server", tls, "off", "", "", false},
+      {"auto on loopback is plain", plain, "auto", "", "", true},
+  };
+  for (const auto& c : cases) {
+    Settings::Override("league.tls", c.mode);
+    Settings::Override("league.tls_ca", c.ca);
+    Settings::Override("league.tls_pins", c.pins);
+    NetworkTools::SetServers({c.server});
+    auto out = send();
+    ASSERT_TRUE(finished(out)) << c.what;
+    EXPECT_EQ(out->replies, c.served ? 1 : 0) << c.what;
+    if (c.served) {
+      EXPECT_EQ(out->firstStatus, protocol::SUCCESS) << c.what;
+    }
+    settle();
+  }
 }
 
 }  // namespace
