@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 
@@ -417,6 +419,65 @@ TEST_F(ListenerTest, PlainTcpServesLoopbackOnlyAndTlsNeedsAUsableCertificate) {
   allowed.plainBeyondLoopback = true;
   test::RunningServer open(*db, allowed);
   EXPECT_EQ(SendRequest(open.port(), Body(p::GENERATE_NAMES)).transportStatus, p::TRANSPORT_OK);
+}
+
+// What an eavesdropper records of a TLS exchange, played to the server again
+// on a connection of its own, is never read as a request.
+TEST_F(ListenerTest, ARecordedTlsRequestPlayedAgainIsNotServed) {
+  const auto cert = test::MakeTestCertificate();
+  db = scratch.open();
+  ListenerOptions options;
+  options.listen = {};
+  options.tlsListen = {"127.0.0.1:0"};
+  options.tlsCertificateFile = cert.certificateFile;
+  options.tlsKeyFile = cert.keyFile;
+  options.threads = 1;
+  server = std::make_unique<test::RunningServer>(*db, options);
+  // A relay on loopback that records what the client sends.
+  const int relay = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(relay, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(relay, 1), 0);
+  socklen_t length = sizeof addr;
+  ::getsockname(relay, reinterpret_cast<sockaddr*>(&addr), &length);
+  const int relayPort = ntohs(addr.sin_port);
+  Bytes recorded;
+  std::thread pump([&] {
+    const int client = ::accept(relay, nullptr, nullptr);
+    const int upstream = test::ConnectLoopback(server->port());
+    pollfd fds[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
+    for (int i = 0; i < 2000; ++i) {
+      if (::poll(fds, 2, 5000) <= 0) break;
+      uint8_t buf[4096];
+      if (fds[0].revents != 0) {
+        const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        recorded.insert(recorded.end(), buf, buf + n);
+        ::send(upstream, buf, static_cast<size_t>(n), MSG_NOSIGNAL);
+      }
+      if (fds[1].revents != 0) {
+        const ssize_t n = ::recv(upstream, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        ::send(client, buf, static_cast<size_t>(n), MSG_NOSIGNAL);
+      }
+    }
+    ::close(client);
+    ::close(upstream);
+  });
+  const auto first = test::SendTls(relayPort, p::requestFrame(Body(p::CREATE_USER, {"device-1", "Alice"})), cert.certificateFile);
+  pump.join();
+  ::close(relay);
+  ASSERT_EQ(first.transportStatus, p::TRANSPORT_OK);
+  ASSERT_GT(recorded.size(), 100u);
+  EXPECT_EQ(server->listener().stats().served, 1u);
+
+  const auto replayed = test::SendRaw(server->port(), recorded);
+  EXPECT_TRUE(replayed.closedEarly);
+  EXPECT_EQ(server->listener().stats().served, 1u);
+  EXPECT_GE(server->listener().stats().failedHandshakes, 1u);
+  EXPECT_EQ(db->acquire()->query("SELECT COUNT(*) FROM users")[0].integer(0), 1);
 }
 
 }  // namespace
