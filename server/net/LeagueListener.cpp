@@ -440,6 +440,8 @@ std::unique_ptr<asio::ssl::context> makeServerTlsContext(const std::string& cert
   if (SSL_CTX_set_min_proto_version(native, TLS1_3_VERSION) != 1) throw std::runtime_error("this OpenSSL has no TLS 1.3");
   SSL_CTX_set_options(native, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
   SSL_CTX_set_max_early_data(native, 0);
+  // One exchange per connection and no resumption: tickets would only cost.
+  SSL_CTX_set_num_tickets(native, 0);
   ERR_clear_error();
   if (SSL_CTX_use_certificate_chain_file(native, certificate.c_str()) != 1) {
     throw std::runtime_error("cannot use the TLS certificate chain " + certificate + ": " + openSslError());
