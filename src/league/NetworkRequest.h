@@ -58,7 +58,9 @@ class NetworkRequest : public ComponentOf<NetworkRequest> {
 
   // At most one request of a kind (a request code) in flight: one sent while
   // another of its kind runs waits for it, and replaces any that waited
-  // before it, whose callbacks then run with its result. Main thread only.
+  // before it, whose callbacks then run with its result. A waiting request is
+  // sent from the scene current when its turn comes, so its callbacks must
+  // not hold a scene's objects (static handlers do). Main thread only.
   static void SendOneOfKind(int kind, MessageCallback messageCallback, ErrorCallback errorCallbackOnNoConnected,
                             const Message& args, int port);
   // Requests of that kind waiting for the one in flight (0 or 1).
