@@ -353,7 +353,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
       if (e) return self->finish();
       ++self->owner_.served;
       if (self->tls_) {
-        // close_notify, then the client's end (or the deadline) closes it.
+        // close_notify, then the client's end (or the deadline) closes it;
+        // a full server may take its place meanwhile.
+        self->owner_.sheddable.join(self.get(), self->place_, SheddingQueue::SENDING_REPLY);
         self->tls_->async_shutdown([self](const asio::error_code&) { self->finish(); });
         return;
       }
