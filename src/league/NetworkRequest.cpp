@@ -127,121 +127,141 @@ void waitForRequestsAtExit() {
 
 namespace {
 
-// Main thread only: for each kind, the request in flight and the one waiting for it.
-struct Caller {
-  MessageCallback onReply;
-  ErrorCallback onError;
-};
+// For each kind, the exchange on its way and the one waiting for it. Shared
+// by the main thread (sending) and the request threads (taking the next).
 struct Kind {
-  std::shared_ptr<NetworkRequest::Exchange> current;
-  bool waiting = false;
-  Message request;
-  int port = 0;
-  std::vector<Caller> callers;
+  std::shared_ptr<NetworkRequest::Exchange> running;
+  std::shared_ptr<NetworkRequest::Exchange> waiting;
 };
-std::map<int, Kind>& kinds() {
-  static std::map<int, Kind> k;
-  return k;
+struct Kinds {
+  std::mutex mutex;
+  std::map<int, Kind> byKind;
+};
+// Never destroyed: a detached request thread may outlive static destruction.
+Kinds& kinds() {
+  static auto* k = new Kinds();
+  return *k;
 }
-const bool kindsRegistered = ProcessState::Register(ProcessState::STATE, [] { kinds().clear(); });
+const bool kindsRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  std::lock_guard<std::mutex> lock(kinds().mutex);
+  kinds().byKind.clear();
+});
 
-void startWaiting(int kind, const std::shared_ptr<NetworkRequest::Exchange>& finished);
+std::shared_ptr<NetworkRequest::Exchange> newExchange(const std::string& server, const Message& args, int port, int kind) {
+  auto exchange = std::make_shared<NetworkRequest::Exchange>();
+  exchange->server = server;
+  exchange->port = port;
+  exchange->kind = kind;
+  exchange->request = args.returnBytes();
+  return exchange;
+}
 
-std::shared_ptr<NetworkRequest::Exchange> startRequest(const std::string& server, MessageCallback messageCallback,
-                                                        ErrorCallback errorCallbackOnNoConnected, const Message& args, int port,
-                                                        int kind) {
-  waitForRequestsAtExit();
+// A scene object of the current scene that delivers the exchange's result to these callbacks.
+Handle addRequest(const std::string& server, MessageCallback messageCallback, ErrorCallback errorCallbackOnNoConnected, int port,
+                  const std::shared_ptr<NetworkRequest::Exchange>& exchange) {
   SceneObject* object = Scenes::CreateRoot(server);
   auto* request = object->Add<NetworkRequest>();
   request->messageCallback = std::move(messageCallback);
   request->errorCallbackOnNoConnected = std::move(errorCallbackOnNoConnected);
   request->port = port;
-  auto exchange = std::make_shared<NetworkRequest::Exchange>();
-  exchange->server = server;
-  exchange->port = port;
-  exchange->request = args.returnBytes();
-  exchange->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutSetting(
-                                                             "league.request_timeout_ms", NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS));
   request->attach(exchange);
-
   Handle handle(object);
+  std::lock_guard<std::mutex> lock(exchange->mutex);
+  exchange->handles.push_back(handle);
+  return handle;
+}
+
+void runExchange(std::shared_ptr<NetworkRequest::Exchange> exchange) {
+  exchange->deadline = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(timeoutSetting("league.request_timeout_ms", NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS));
+  NetworkRequest::SendMessage0(*exchange);
+  exchange->finished.store(true, std::memory_order_release);
+  std::vector<Handle> handles;
+  {
+    std::lock_guard<std::mutex> lock(exchange->mutex);
+    handles = exchange->handles;
+  }
+  // Delivered early in the next frame; Update covers a request that was
+  // inactive at that moment.
+  FrameLoop::Main().Post([handles] {
+    for (const Handle& handle : handles) {
+      if (SceneObject* o = handle.get()) {
+        if (auto* r = o->Get<NetworkRequest>()) r->deliver();
+      }
+    }
+  });
+}
+
+void startThread(std::shared_ptr<NetworkRequest::Exchange> exchange) {
+  waitForRequestsAtExit();
   {
     std::lock_guard<std::mutex> lock(threads().mutex);
     ++threads().running;
   }
-  std::thread([exchange, handle, kind] {
-    NetworkRequest::SendMessage0(*exchange);
-    exchange->finished.store(true, std::memory_order_release);
-    // Delivered early in the next frame; Update covers a request that was
-    // inactive at that moment.
-    FrameLoop::Main().Post([exchange, handle, kind] {
-      if (SceneObject* o = handle.get()) {
-        if (auto* r = o->Get<NetworkRequest>()) r->deliver();
-      }
-      if (kind >= 0) startWaiting(kind, exchange);
-    });
+  std::thread([exchange]() mutable {
+    // A request of a kind hands its thread to the one that waited for it.
+    while (exchange) {
+      runExchange(exchange);
+      const int kind = exchange->kind;
+      exchange.reset();
+      if (kind < 0) break;
+      std::lock_guard<std::mutex> lock(kinds().mutex);
+      Kind& k = kinds().byKind[kind];
+      exchange = std::move(k.waiting);
+      k.waiting.reset();
+      k.running = exchange;
+    }
     Threads& t = threads();
     std::lock_guard<std::mutex> lock(t.mutex);
     if (--t.running == 0) t.idle.notify_all();
   }).detach();
-  return exchange;
-}
-
-// Every caller that waited gets the one result, each reading its own copy.
-void sendForCallers(int kind, Kind& k) {
-  auto callers = std::make_shared<std::vector<Caller>>(std::move(k.callers));
-  k.callers.clear();
-  k.waiting = false;
-  MessageCallback onReply = [callers](Message& reply) {
-    for (auto& c : *callers) {
-      Message copy = reply;
-      if (c.onReply) c.onReply(copy);
-    }
-  };
-  ErrorCallback onError = [callers] {
-    for (auto& c : *callers) {
-      if (c.onError) c.onError();
-    }
-  };
-  k.current = startRequest(NetworkTools::returnRandomServer(), std::move(onReply), std::move(onError), k.request, k.port, kind);
-}
-
-void startWaiting(int kind, const std::shared_ptr<NetworkRequest::Exchange>& finished) {
-  auto it = kinds().find(kind);
-  if (it == kinds().end() || it->second.current != finished) return;
-  it->second.current.reset();
-  if (it->second.waiting) sendForCallers(kind, it->second);
 }
 
 }  // namespace
 
 void NetworkRequest::SendMessageToServer(const std::string& server, MessageCallback messageCallback,
                                          ErrorCallback errorCallbackOnNoConnected, const Message& args, int port) {
-  startRequest(server, std::move(messageCallback), std::move(errorCallbackOnNoConnected), args, port, -1);
+  auto exchange = newExchange(server, args, port, -1);
+  addRequest(server, std::move(messageCallback), std::move(errorCallbackOnNoConnected), port, exchange);
+  startThread(std::move(exchange));
 }
 
 void NetworkRequest::SendOneOfKind(int kind, MessageCallback messageCallback, ErrorCallback errorCallbackOnNoConnected,
                                    const Message& args, int port) {
-  Kind& k = kinds()[kind];
-  k.request = args;
-  k.port = port;
-  k.waiting = true;
-  k.callers.push_back({std::move(messageCallback), std::move(errorCallbackOnNoConnected)});
-  // One whose thread has ended is no longer in flight, even before its
-  // result is handed over.
-  if (k.current && !k.current->finished.load(std::memory_order_acquire)) return;
-  sendForCallers(kind, k);
+  std::shared_ptr<Exchange> start;
+  std::shared_ptr<Exchange> exchange;
+  {
+    std::lock_guard<std::mutex> lock(kinds().mutex);
+    Kind& k = kinds().byKind[kind];
+    if (!k.running) {
+      exchange = newExchange(NetworkTools::returnRandomServer(), args, port, kind);
+      k.running = exchange;
+      start = exchange;
+    } else if (!k.waiting) {
+      exchange = newExchange(NetworkTools::returnRandomServer(), args, port, kind);
+      k.waiting = exchange;
+    } else {
+      // The latest body goes; those who asked before share its result.
+      exchange = k.waiting;
+      std::lock_guard<std::mutex> exchangeLock(exchange->mutex);
+      exchange->request = args.returnBytes();
+    }
+  }
+  addRequest(exchange->server, std::move(messageCallback), std::move(errorCallbackOnNoConnected), port, exchange);
+  if (start) startThread(std::move(start));
 }
 
 int NetworkRequest::Waiting() {
+  std::lock_guard<std::mutex> lock(kinds().mutex);
   int n = 0;
-  for (const auto& [kind, k] : kinds()) n += k.waiting ? 1 : 0;
+  for (const auto& [kind, k] : kinds().byKind) n += k.waiting ? 1 : 0;
   return n;
 }
 
 int NetworkRequest::Waiting(int kind) {
-  auto it = kinds().find(kind);
-  return it != kinds().end() && it->second.waiting ? 1 : 0;
+  std::lock_guard<std::mutex> lock(kinds().mutex);
+  auto it = kinds().byKind.find(kind);
+  return it != kinds().byKind.end() && it->second.waiting ? 1 : 0;
 }
 
 void NetworkRequest::SendMessage0(Exchange& exchange) {
@@ -298,7 +318,8 @@ void NetworkRequest::deliver() {
   {
     std::lock_guard<std::mutex> lock(exchange_->mutex);
     failed = exchange_->connectionFailed;
-    response = std::move(exchange_->messageResponse);
+    // Copied: requests of a kind that waited together share one exchange.
+    response = exchange_->messageResponse;
   }
   // Discarded before the callback runs, so a callback that throws can never
   // see the same result again.

@@ -44,6 +44,10 @@ class NetworkRequest : public ComponentOf<NetworkRequest> {
     bool connectionFailed = false;
     std::vector<std::string> serversTried;
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    // The request code it is one of (SendOneOfKind), else -1.
+    int kind = -1;
+    // The request objects waiting for this result.
+    std::vector<Handle> handles;
     std::atomic<bool> finished{false};
   };
 
@@ -57,10 +61,10 @@ class NetworkRequest : public ComponentOf<NetworkRequest> {
                                   ErrorCallback errorCallbackOnNoConnected, const Message& args, int port);
 
   // At most one request of a kind (a request code) in flight: one sent while
-  // another of its kind runs waits for it, and replaces any that waited
-  // before it, whose callbacks then run with its result. A waiting request is
-  // sent from the scene current when its turn comes, so its callbacks must
-  // not hold a scene's objects (static handlers do). Main thread only.
+  // another of its kind runs waits for it (on that one's thread, which
+  // sends it next), and replaces the body of any that waited before it,
+  // whose callbacks then run with its result. Each belongs to the scene it
+  // was sent from, like any request. Main thread only.
   static void SendOneOfKind(int kind, MessageCallback messageCallback, ErrorCallback errorCallbackOnNoConnected,
                             const Message& args, int port);
   // Requests of that kind waiting for the one in flight (0 or 1).

@@ -47,15 +47,10 @@ class LeagueWorldTest : public WorldTest {
     return false;
   }
 
-  // Every request finished and delivered, those that waited for one of
-  // their kind included.
+  // Every request finished and delivered.
   void settle() {
-    for (int round = 0; round < 10; ++round) {
-      ASSERT_TRUE(NetworkRequest::WaitForIdle(20000));
-      frames(2);
-      if (NetworkRequest::Waiting() == 0 && NetworkRequest::InFlight() == 0) return;
-    }
-    FAIL() << "league requests still in flight";
+    ASSERT_TRUE(NetworkRequest::WaitForIdle(20000));
+    frames(2);
   }
 
   std::shared_ptr<RecordingNetworkingUi> ui;
