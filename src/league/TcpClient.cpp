@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace lumi {
 namespace {
@@ -59,13 +61,41 @@ std::string publicKeyHash(X509* certificate) {
 }  // namespace
 
 struct TcpClient::Tls {
-  SSL_CTX* ctx = nullptr;
+  std::shared_ptr<SSL_CTX> ctx;
   SSL* ssl = nullptr;
   ~Tls() {
     if (ssl != nullptr) SSL_free(ssl);
-    if (ctx != nullptr) SSL_CTX_free(ctx);
   }
 };
+
+namespace {
+
+// Making a context (and reading the CA file) costs more than the handshake
+// itself, so one is kept for each trust the settings have named; a context
+// is safe to share between threads once set up.
+std::shared_ptr<SSL_CTX> contextFor(const TlsTrust& trust) {
+  static std::mutex mutex;
+  static auto* cache = new std::map<std::string, std::shared_ptr<SSL_CTX>>();
+  std::string key = trust.caFile;
+  for (const auto& pin : trust.pins) key += "\n" + pin;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (auto it = cache->find(key); it != cache->end()) return it->second;
+  ERR_clear_error();
+  std::shared_ptr<SSL_CTX> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+  if (!ctx || SSL_CTX_set_min_proto_version(ctx.get(), TLS1_3_VERSION) != 1) throw NetworkFailure("TLS: " + sslErrorText());
+  if (trust.pins.empty()) {
+    const bool loaded = trust.caFile.empty() ? SSL_CTX_set_default_verify_paths(ctx.get()) == 1
+                                             : SSL_CTX_load_verify_locations(ctx.get(), trust.caFile.c_str(), nullptr) == 1;
+    if (!loaded) throw NetworkFailure("TLS: cannot load the certificates to trust (" + trust.caFile + "): " + sslErrorText());
+    SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+  }
+  // A handful of settings at most; a bound all the same.
+  if (cache->size() >= 16) cache->clear();
+  (*cache)[key] = ctx;
+  return ctx;
+}
+
+}  // namespace
 
 TcpClient::TcpClient() = default;
 
@@ -77,19 +107,10 @@ TcpClient::~TcpClient() {
 void TcpClient::StartTls(const std::string& host, const TlsTrust& trust, int timeoutMs) {
   if (fd_ < 0) throw NetworkFailure("TLS on a closed connection");
   auto tls = std::make_unique<Tls>();
-  ERR_clear_error();
-  tls->ctx = SSL_CTX_new(TLS_client_method());
-  if (tls->ctx == nullptr || SSL_CTX_set_min_proto_version(tls->ctx, TLS1_3_VERSION) != 1) {
-    throw NetworkFailure("TLS: " + sslErrorText());
-  }
+  tls->ctx = contextFor(trust);
   const bool pinned = !trust.pins.empty();
-  if (!pinned) {
-    const bool loaded = trust.caFile.empty() ? SSL_CTX_set_default_verify_paths(tls->ctx) == 1
-                                             : SSL_CTX_load_verify_locations(tls->ctx, trust.caFile.c_str(), nullptr) == 1;
-    if (!loaded) throw NetworkFailure("TLS: cannot load the certificates to trust (" + trust.caFile + "): " + sslErrorText());
-    SSL_CTX_set_verify(tls->ctx, SSL_VERIFY_PEER, nullptr);
-  }
-  tls->ssl = SSL_new(tls->ctx);
+  ERR_clear_error();
+  tls->ssl = SSL_new(tls->ctx.get());
   if (tls->ssl == nullptr || SSL_set_fd(tls->ssl, fd_) != 1) throw NetworkFailure("TLS: " + sslErrorText());
   if (!isIpLiteral(host)) SSL_set_tlsext_host_name(tls->ssl, host.c_str());
   if (!pinned) {
