@@ -1,6 +1,9 @@
 #include "league/NetworkRequest.h"
 
+#include <pthread.h>
+
 #include <array>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -199,6 +202,12 @@ void startThread(std::shared_ptr<NetworkRequest::Exchange> exchange) {
     ++threads().running;
   }
   std::thread([exchange]() mutable {
+    // OpenSSL writes to the socket without MSG_NOSIGNAL: a server gone away
+    // must fail the write here, not raise SIGPIPE in the game.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     // A request of a kind hands its thread to the one that waited for it.
     while (exchange) {
       runExchange(exchange);
