@@ -330,11 +330,9 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
   if (!ApplyServerSettings(values, &c, error)) return ParseOutcome::Error;
 
   if (!listens.empty()) c.listener.listen = listens;
-  if (!tlsListens.empty()) {
-    c.listener.tlsListen = tlsListens;
-    // TLS asked for on the command line: plain TCP only where asked for too.
-    if (listens.empty() && values.count("server.listen") == 0) c.listener.listen.clear();
-  }
+  if (!tlsListens.empty()) c.listener.tlsListen = tlsListens;
+  // With TLS asked for, plain TCP only where asked for too.
+  if (!c.listener.tlsListen.empty() && listens.empty() && values.count("server.listen") == 0) c.listener.listen.clear();
   if (!tlsCert.empty()) c.listener.tlsCertificateFile = tlsCert;
   if (!tlsKey.empty()) c.listener.tlsKeyFile = tlsKey;
   if (!db.empty()) c.db = db;

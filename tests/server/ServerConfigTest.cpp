@@ -50,6 +50,8 @@ TEST(ServerConfig, PlainTcpOnLoopbackOnlyAndTlsWithItsCertificate) {
       {{"--tls-listen", "0.0.0.0:20006", "--tls-cert", "c.pem", "--tls-key", "k.pem"}, true, {}, {"0.0.0.0:20006"}},
       {{"--listen", "127.0.0.1:20005", "--tls-listen", "0.0.0.0:20006", "--tls-cert", "c.pem", "--tls-key", "k.pem"},
        true, {"127.0.0.1:20005"}, {"0.0.0.0:20006"}},
+      {{"--set", "server.tls_listen=0.0.0.0:20006", "--set", "server.tls_cert=c.pem", "--set", "server.tls_key=k.pem"},
+       true, {}, {"0.0.0.0:20006"}},
   };
   // An empty settings file, so no settings of this machine's user come in.
   test::TempDir dir;
