@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
 # Starts a local league server on both loopback addresses the game knows
-# (127.0.0.1 and 127.0.0.2, port 20005, SQLite in its data folder), then the
-# game from the build folder, and stops the server when the game ends.
+# (127.0.0.1 and 127.0.0.2, port 20005, TLS, SQLite in its data folder), then
+# the game from the build folder, trusting that server's certificate, and
+# stops the server when the game ends.
 set -euo pipefail
 build="${1:-build}"
 shift || true
+
+# A certificate of its own for local play, made on the first start (the key
+# readable by this user only).
+tls="$build/play-tls"
+cert="$tls/league-cert.pem"
+key="$tls/league-key.pem"
+if [ ! -s "$cert" ] || [ ! -s "$key" ]; then
+  mkdir -p "$tls"
+  chmod 700 "$tls"
+  ( umask 077
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 3650 \
+      -subj "/CN=lumileague local play" -addext "subjectAltName=IP:127.0.0.1,IP:127.0.0.2" \
+      -keyout "$key" -out "$cert" >/dev/null 2>&1 ) || { echo "could not make a certificate for local play (is openssl installed?)" >&2; exit 1; }
+  echo "League server: made a certificate for local play in $tls"
+fi
 
 league="$build/server/lumileague"
 league_pid=""
@@ -18,7 +34,7 @@ trap stop_league EXIT
 
 if [ -x "$league" ]; then
   log="$build/lumileague-play.log"
-  "$league" --listen 127.0.0.1:20005 --listen 127.0.0.2:20005 >"$log" 2>&1 &
+  "$league" --tls-listen 127.0.0.1:20005 --tls-listen 127.0.0.2:20005 --tls-cert "$cert" --tls-key "$key" >"$log" 2>&1 &
   league_pid=$!
   for _ in $(seq 1 100); do
     grep -q "listening on" "$log" 2>/dev/null && break
@@ -48,4 +64,4 @@ if [ ! -x "$build/src/app/lumipoker" ]; then
 fi
 # One line on where the game plays and why (a window, or the terminal).
 "$build/src/app/lumipoker" --which-front-end "$@" || exit 1
-"$build/src/app/lumipoker" "$@"
+"$build/src/app/lumipoker" --set league.tls=on --set "league.tls_ca=$cert" "$@"

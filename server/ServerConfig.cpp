@@ -125,6 +125,8 @@ bool ApplyServerSettings(const std::map<std::string, std::string>& values, Serve
       {"server.request_timeout_ms", 100, 600000, [c](int64_t v) { c->listener.requestTimeoutMs = static_cast<int>(v); }},
       {"server.max_connections", 16, 1000000, [c](int64_t v) { c->listener.maxConnections = static_cast<int>(v); }},
       {"server.max_connections_per_address", 1, 1000000, [c](int64_t v) { c->listener.maxConnectionsPerAddress = static_cast<int>(v); }},
+      {"server.max_connections_per_network", 1, 1000000, [c](int64_t v) { c->listener.maxConnectionsPerNetwork = static_cast<int>(v); }},
+      {"server.plain_beyond_loopback", 0, 1, [c](int64_t v) { c->listener.plainBeyondLoopback = v != 0; }},
       {"server.first_frame_timeout_ms", 100, 600000, [c](int64_t v) { c->listener.firstFrameTimeoutMs = static_cast<int>(v); }},
       {"db.threads", 1, 256, [c](int64_t v) { c->listener.databaseThreads = static_cast<int>(v); }},
       {"db.queue", 1, 1000000, [c](int64_t v) { c->listener.databaseQueue = static_cast<int>(v); }},
@@ -160,6 +162,9 @@ bool ApplyServerSettings(const std::map<std::string, std::string>& values, Serve
   };
   const std::map<std::string, std::function<void(const std::string&)>> texts = {
       {"server.listen", [c](const std::string& v) { c->listener.listen = splitList(v); }},
+      {"server.tls_listen", [c](const std::string& v) { c->listener.tlsListen = splitList(v); }},
+      {"server.tls_cert", [c](const std::string& v) { c->listener.tlsCertificateFile = v; }},
+      {"server.tls_key", [c](const std::string& v) { c->listener.tlsKeyFile = v; }},
       {"server.db", [c](const std::string& v) { c->db = v; }},
       {"server.data_dir", [c](const std::string& v) { c->dataDir = v; }},
       {"download.ios_message", text(&protocol::RemoteParams::iosDownloadMessage)},
@@ -198,7 +203,11 @@ std::string ServerUsage() {
          "\n"
          "The Lumivale Poker league server: answers the game's league requests on TCP.\n"
          "\n"
-         "  --listen HOST:PORT   address to serve; repeat for several (default 127.0.0.1:20005)\n"
+         "  --listen HOST:PORT   address to serve in plain TCP, loopback only; repeat for several\n"
+         "                       (default 127.0.0.1:20005 when no --tls-listen is given)\n"
+         "  --tls-listen HOST:PORT  address to serve in TLS 1.3; repeat for several\n"
+         "  --tls-cert FILE      the TLS certificate chain (PEM)\n"
+         "  --tls-key FILE       the TLS private key (PEM)\n"
          "  --db URL             sqlite:PATH or postgresql://... (default sqlite:DATA_DIR/league.db)\n"
          "  --key K              the points key shared with the game (default: the local-play key);\n"
          "                       prefer --key-file or league.points_key in the settings file\n"
@@ -213,6 +222,8 @@ std::string ServerUsage() {
          "Settings: server.listen, server.db, server.data_dir, server.threads,\n"
          "server.request_timeout_ms (10000), server.first_frame_timeout_ms (2500),\n"
          "server.max_connections (10000), server.max_connections_per_address (100),\n"
+         "server.max_connections_per_network (400), server.tls_listen, server.tls_cert, server.tls_key,\n"
+         "server.plain_beyond_loopback (0: plain TCP on loopback addresses only),\n"
          "db.threads (SQLite: the network threads, PostgreSQL: twice them, at least 16), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
          "signup.per_device_per_day (5), signup.per_address_per_hour (60), league.points_key,\n"
          "league.length_seconds (604800), league.freeze_seconds (3600),\n"
@@ -233,7 +244,8 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
   std::string configFile;
   bool configGiven = false;
   std::map<std::string, std::string> sets;
-  std::vector<std::string> listens;
+  std::vector<std::string> listens, tlsListens;
+  std::string tlsCert, tlsKey;
   std::string db, keyText, keyFile, dataDir, threads;
   bool keyGiven = false;
 
@@ -252,6 +264,15 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
     if (arg == "--listen") {
       if ((v = value("--listen")) == nullptr) return ParseOutcome::Error;
       listens.emplace_back(v);
+    } else if (arg == "--tls-listen") {
+      if ((v = value("--tls-listen")) == nullptr) return ParseOutcome::Error;
+      tlsListens.emplace_back(v);
+    } else if (arg == "--tls-cert") {
+      if ((v = value("--tls-cert")) == nullptr) return ParseOutcome::Error;
+      tlsCert = v;
+    } else if (arg == "--tls-key") {
+      if ((v = value("--tls-key")) == nullptr) return ParseOutcome::Error;
+      tlsKey = v;
     } else if (arg == "--db") {
       if ((v = value("--db")) == nullptr) return ParseOutcome::Error;
       db = v;
@@ -309,6 +330,11 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
   if (!ApplyServerSettings(values, &c, error)) return ParseOutcome::Error;
 
   if (!listens.empty()) c.listener.listen = listens;
+  if (!tlsListens.empty()) c.listener.tlsListen = tlsListens;
+  // With TLS asked for, plain TCP only where asked for too.
+  if (!c.listener.tlsListen.empty() && listens.empty() && values.count("server.listen") == 0) c.listener.listen.clear();
+  if (!tlsCert.empty()) c.listener.tlsCertificateFile = tlsCert;
+  if (!tlsKey.empty()) c.listener.tlsKeyFile = tlsKey;
   if (!db.empty()) c.db = db;
   if (!dataDir.empty()) c.dataDir = dataDir;
   if (!threads.empty()) {
@@ -334,7 +360,9 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
     *error = "the points key must be a number from 0 to " + std::to_string(INT64_MAX);
     return ParseOutcome::Error;
   }
-  for (const auto& address : c.listener.listen) {
+  std::vector<std::string> all = c.listener.listen;
+  all.insert(all.end(), c.listener.tlsListen.begin(), c.listener.tlsListen.end());
+  for (const auto& address : all) {
     std::string host;
     int port = 0;
     if (!SplitHostPort(address, &host, &port)) {
@@ -342,7 +370,19 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
       return ParseOutcome::Error;
     }
   }
-  if (c.listener.listen.empty()) {
+  for (const auto& address : c.listener.listen) {
+    std::string host;
+    int port = 0;
+    if (!c.listener.plainBeyondLoopback && SplitHostPort(address, &host, &port) && !IsLoopbackHost(host)) {
+      *error = "plain TCP serves loopback only, not \"" + address + "\": serve it with --tls-listen, or set server.plain_beyond_loopback=1";
+      return ParseOutcome::Error;
+    }
+  }
+  if (!c.listener.tlsListen.empty() && (c.listener.tlsCertificateFile.empty() || c.listener.tlsKeyFile.empty())) {
+    *error = "TLS addresses need --tls-cert and --tls-key (server.tls_cert, server.tls_key)";
+    return ParseOutcome::Error;
+  }
+  if (all.empty()) {
     *error = "nothing to listen on";
     return ParseOutcome::Error;
   }

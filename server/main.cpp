@@ -72,11 +72,15 @@ int main(int argc, char** argv) {
 
     bool exposed = false;
     for (const auto& a : config.listener.listen) exposed = exposed || !loopback(a);
+    for (const auto& a : config.listener.tlsListen) exposed = exposed || !loopback(a);
     if (exposed && config.pointsKey == protocol::LOCAL_POINTS_KEY) {
       logging::warning("serving beyond this machine with the local-play points key; set league.points_key");
     }
     std::string endpoints;
-    for (const auto& e : listener.Endpoints()) endpoints += (endpoints.empty() ? "" : " ") + e;
+    const auto bound = listener.Endpoints();
+    for (size_t i = 0; i < bound.size(); ++i) {
+      endpoints += (endpoints.empty() ? "" : " ") + bound[i] + (i >= config.listener.listen.size() ? " (TLS)" : "");
+    }
     logging::info("database " + db->description() + ", schema version " + std::to_string(SchemaVersion(*db)));
     logging::info(std::to_string(config.listener.threads) + " network threads, " + std::to_string(config.listener.effectiveDatabaseThreads()) +
                   " database threads");

@@ -200,6 +200,7 @@ int main(int argc, char** argv) {
     if (o.idle > 0) lo.firstFrameTimeoutMs = lo.requestTimeoutMs;
     lo.maxConnections = o.idle + o.clients * 4 + 1024;
     lo.maxConnectionsPerAddress = lo.maxConnections;
+    lo.maxConnectionsPerNetwork = lo.maxConnections;
     listener = std::make_unique<LeagueListener>(lo, *handler);
     listener->Start();
     host = "127.0.0.1";

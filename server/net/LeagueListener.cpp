@@ -3,6 +3,9 @@
 #define ASIO_STANDALONE
 #define ASIO_NO_DEPRECATED
 #include <asio.hpp>
+#include <asio/ssl.hpp>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -42,7 +46,69 @@ bool SplitHostPort(const std::string& text, std::string* host, int* port) {
   return true;
 }
 
+bool IsLoopbackHost(const std::string& host) {
+  if (host == "localhost") return true;
+  asio::error_code ec;
+  const auto ip = asio::ip::make_address(host, ec);
+  if (ec) return false;
+  if (ip.is_v6() && ip.to_v6().is_v4_mapped()) return asio::ip::make_address_v4(asio::ip::v4_mapped, ip.to_v6()).is_loopback();
+  return ip.is_loopback();
+}
+
+std::string NetworkOfAddress(const std::string& address) {
+  asio::error_code ec;
+  const auto ip = asio::ip::make_address(address, ec);
+  if (ec) return address;
+  auto v4 = [](const asio::ip::address_v4& a) {
+    const auto b = a.to_bytes();
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + ".0/24";
+  };
+  if (ip.is_v4()) return v4(ip.to_v4());
+  const auto v6 = ip.to_v6();
+  if (v6.is_v4_mapped()) return v4(asio::ip::make_address_v4(asio::ip::v4_mapped, v6));
+  auto b = v6.to_bytes();
+  std::fill(b.begin() + 8, b.end(), 0);
+  return asio::ip::address_v6(b).to_string() + "/64";
+}
+
 namespace {
+
+class Connection;
+
+// The connections a full server may close to make room: those still without
+// their request frame, then those whose reply is slow to leave, each list in
+// the order they joined it. A connection leaves its list when it moves on;
+// one taken from a list is closed on its own loop.
+class SheddingQueue {
+ public:
+  enum Kind { AWAITING_FRAME = 0, SENDING_REPLY = 1, NONE = 2 };
+  struct Place {
+    Kind kind = NONE;
+    std::list<Connection*>::iterator at;
+    bool taken = false;
+  };
+
+  void join(Connection* c, Place& place, Kind kind) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (place.taken) return;
+    if (place.kind != NONE) lists_[place.kind].erase(place.at);
+    lists_[kind].push_back(c);
+    place.at = std::prev(lists_[kind].end());
+    place.kind = kind;
+  }
+  // False when the connection was taken to be shed.
+  bool leave(Place& place) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (place.kind != NONE) lists_[place.kind].erase(place.at);
+    place.kind = NONE;
+    return !place.taken;
+  }
+  std::shared_ptr<Connection> take();
+
+ private:
+  std::mutex mutex_;
+  std::array<std::list<Connection*>, 2> lists_;
+};
 
 // Open connections per client address, in shards so the loops seldom meet.
 class AddressCounts {
@@ -82,9 +148,14 @@ struct LeagueListener::Impl {
   ListenerOptions options;
   RequestHandler& handler;
   // Before the loops: connections still queued in them count themselves out when they go.
-  std::atomic<uint64_t> accepted{0}, served{0}, timedOut{0}, refusedFrames{0}, overCapacity{0}, overAddressLimit{0}, databaseBusy{0};
+  std::atomic<uint64_t> accepted{0}, served{0}, timedOut{0}, refusedFrames{0}, failedHandshakes{0}, overCapacity{0}, overAddressLimit{0},
+      overNetworkLimit{0}, shed{0}, databaseBusy{0};
   std::atomic<int64_t> open{0};
+  // Taken to be shed and not yet gone: their places are already given away.
+  std::atomic<int64_t> shedding{0};
   AddressCounts perAddress;
+  AddressCounts perNetwork;
+  SheddingQueue sheddable;
   LogThrottle log;
   std::unique_ptr<WorkPool> database;
 
@@ -97,6 +168,8 @@ struct LeagueListener::Impl {
   // For each address, a socket per loop (address-major), sharing the port
   // through SO_REUSEPORT: the kernel spreads the connections over them.
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
+  std::vector<bool> acceptorTls;
+  std::unique_ptr<asio::ssl::context> tls;
   std::vector<std::unique_ptr<asio::steady_timer>> retryTimers;
   bool started = false;
 
@@ -106,27 +179,58 @@ struct LeagueListener::Impl {
 namespace {
 
 class Connection : public std::enable_shared_from_this<Connection> {
+  friend class SheddingQueue;
+
  public:
-  Connection(tcp::socket socket, std::string address, LeagueListener::Impl& owner)
-      : socket_(std::move(socket)), timer_(socket_.get_executor()), owner_(owner), address_(std::move(address)) {
+  // With a TLS context the connection speaks TLS; without, plain TCP.
+  Connection(tcp::socket socket, asio::ssl::context* tls, std::string address, std::string network, LeagueListener::Impl& owner)
+      : timer_(socket.get_executor()),
+        owner_(owner),
+        address_(std::move(address)),
+        network_(std::move(network)) {
+    if (tls != nullptr) {
+      tls_.emplace(std::move(socket), *tls);
+    } else {
+      plain_.emplace(std::move(socket));
+    }
     ++owner_.open;
   }
   ~Connection() {
+    if (!owner_.sheddable.leave(place_)) --owner_.shedding;
     owner_.perAddress.remove(address_);
+    owner_.perNetwork.remove(network_);
     --owner_.open;
   }
 
-  tcp::socket::executor_type executor() { return socket_.get_executor(); }
+  // On the connection's loop, after the shedding queue gave it away.
+  void shed() {
+    if (done_) return;
+    ++owner_.shed;
+    finish();
+  }
+
+  tcp::socket::executor_type executor() { return socket().get_executor(); }
 
   void start() {
     asio::error_code ec;
-    const auto remote = socket_.remote_endpoint(ec);
+    const auto remote = socket().remote_endpoint(ec);
     peer_ = ec ? std::string("unknown peer") : address_ + ":" + std::to_string(remote.port());
-    socket_.set_option(tcp::no_delay(true), ec);
+    socket().set_option(tcp::no_delay(true), ec);
     started_ = std::chrono::steady_clock::now();
+    owner_.sheddable.join(this, place_, SheddingQueue::AWAITING_FRAME);
+    // The handshake counts against the first frame's deadline.
     arm(std::chrono::milliseconds(std::min(owner_.options.firstFrameTimeoutMs, owner_.options.requestTimeoutMs)), "no whole request");
     auto self = shared_from_this();
-    asio::async_read(socket_, asio::buffer(header_), [self](const asio::error_code& e, size_t n) { self->onHeader(e, n); });
+    if (!tls_) return readHeader();
+    tls_->async_handshake(asio::ssl::stream_base::server, [self](const asio::error_code& e) {
+      if (self->done_) return;
+      if (e) {
+        ++self->owner_.failedHandshakes;
+        self->owner_.log.write(logging::Level::Info, "handshake failed", self->peer_ + ": closed: TLS handshake failed: " + e.message());
+        return self->finish();
+      }
+      self->readHeader();
+    });
   }
 
  private:
@@ -136,6 +240,22 @@ class Connection : public std::enable_shared_from_this<Connection> {
     timer_.async_wait([self, what](const asio::error_code& e) {
       if (!e) self->timedOut(what);
     });
+  }
+
+  tcp::socket& socket() { return tls_ ? tls_->next_layer() : *plain_; }
+
+  template <typename Buffer, typename Handler>
+  void readAll(const Buffer& buffer, Handler&& handler) {
+    if (tls_) {
+      asio::async_read(*tls_, buffer, std::forward<Handler>(handler));
+    } else {
+      asio::async_read(*plain_, buffer, std::forward<Handler>(handler));
+    }
+  }
+
+  void readHeader() {
+    auto self = shared_from_this();
+    readAll(asio::buffer(header_), [self](const asio::error_code& e, size_t n) { self->onHeader(e, n); });
   }
 
   void onHeader(const asio::error_code& ec, size_t /*n*/) {
@@ -151,11 +271,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     body_.resize(length);
     if (length == 0) return onBody({}, 0);
     auto self = shared_from_this();
-    asio::async_read(socket_, asio::buffer(body_), [self](const asio::error_code& e, size_t n) { self->onBody(e, n); });
+    readAll(asio::buffer(body_), [self](const asio::error_code& e, size_t n) { self->onBody(e, n); });
   }
 
   void onBody(const asio::error_code& ec, size_t /*n*/) {
     if (ec || done_) return finish();
+    // Given away to a new connection just before its frame came in.
+    if (!owner_.sheddable.leave(place_)) return finish();
     // The frame is in: from here the request's own deadline holds.
     arm(started_ + std::chrono::milliseconds(owner_.options.requestTimeoutMs) - std::chrono::steady_clock::now(), "no reply sent");
     if (!RequestHandler::NeedsDatabase(body_)) return reply(owner_.handler.handle(body_, peer_));
@@ -191,10 +313,19 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return;
     }
     Bytes frame = protocol::replyFrame(r.transportStatus, r.body);
-    const ssize_t sent = ::send(socket_.native_handle(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (tls_) {
+      // The TLS session belongs to the loop: the reply is sealed and sent there.
+      asio::post(executor(), [self, frame = std::move(frame)]() mutable {
+        self->phase_.store(ON_LOOP);
+        self->arm(std::chrono::milliseconds(self->owner_.options.requestTimeoutMs), "no reply sent");
+        self->writeFrame(std::move(frame));
+      });
+      return;
+    }
+    const ssize_t sent = ::send(socket().native_handle(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent == static_cast<ssize_t>(frame.size())) {
       ++owner_.served;
-      ::shutdown(socket_.native_handle(), SHUT_WR);
+      ::shutdown(socket().native_handle(), SHUT_WR);
       asio::post(executor(), [self] { self->finish(); });
       return;
     }
@@ -215,15 +346,28 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void writeFrame(Bytes frame) {
     if (done_) return;
     out_ = std::move(frame);
+    owner_.sheddable.join(this, place_, SheddingQueue::SENDING_REPLY);
     auto self = shared_from_this();
-    asio::async_write(socket_, asio::buffer(out_), [self](const asio::error_code& e, size_t) {
-      if (!e) {
-        ++self->owner_.served;
-        asio::error_code ignored;
-        self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    auto written = [self](const asio::error_code& e, size_t) {
+      self->owner_.sheddable.leave(self->place_);
+      if (e) return self->finish();
+      ++self->owner_.served;
+      if (self->tls_) {
+        // close_notify, then the client's end (or the deadline) closes it;
+        // a full server may take its place meanwhile.
+        self->owner_.sheddable.join(self.get(), self->place_, SheddingQueue::SENDING_REPLY);
+        self->tls_->async_shutdown([self](const asio::error_code&) { self->finish(); });
+        return;
       }
+      asio::error_code ignored;
+      self->socket().shutdown(tcp::socket::shutdown_send, ignored);
       self->finish();
-    });
+    };
+    if (tls_) {
+      asio::async_write(*tls_, asio::buffer(out_), std::move(written));
+    } else {
+      asio::async_write(*plain_, asio::buffer(out_), std::move(written));
+    }
   }
 
   void timedOut(const char* what) {
@@ -242,13 +386,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
     done_ = true;
     timer_.cancel();
     asio::error_code ignored;
-    socket_.close(ignored);
+    socket().close(ignored);
   }
 
-  tcp::socket socket_;
+  std::optional<tcp::socket> plain_;
+  std::optional<asio::ssl::stream<tcp::socket>> tls_;
   asio::steady_timer timer_;
   LeagueListener::Impl& owner_;
   std::string address_;
+  std::string network_;
+  SheddingQueue::Place place_;  // guarded by the queue's mutex
   std::chrono::steady_clock::time_point started_;
   std::array<uint8_t, 4> header_{};
   Bytes body_;
@@ -260,6 +407,53 @@ class Connection : public std::enable_shared_from_this<Connection> {
   enum Phase { ON_LOOP, IN_DATABASE, REPLYING, TIMED_OUT };
   std::atomic<int> phase_{ON_LOOP};
 };
+
+std::shared_ptr<Connection> SheddingQueue::take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& list : lists_) {
+    while (!list.empty()) {
+      Connection* c = list.front();
+      list.pop_front();
+      c->place_.kind = NONE;
+      // Null when it is already on its way out; its destructor waits on this lock.
+      if (auto alive = c->weak_from_this().lock()) {
+        c->place_.taken = true;
+        return alive;
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::string openSslError() {
+  const unsigned long e = ERR_get_error();
+  if (e == 0) return "no detail";
+  char text[256];
+  ERR_error_string_n(e, text, sizeof text);
+  return text;
+}
+
+// TLS 1.3 only, no compression, no renegotiation; no early data, so a
+// request captured on the way can never be played again.
+std::unique_ptr<asio::ssl::context> makeServerTlsContext(const std::string& certificate, const std::string& key) {
+  if (certificate.empty() || key.empty()) throw std::runtime_error("TLS needs a certificate chain file and a key file (--tls-cert, --tls-key)");
+  auto ctx = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+  SSL_CTX* native = ctx->native_handle();
+  if (SSL_CTX_set_min_proto_version(native, TLS1_3_VERSION) != 1) throw std::runtime_error("this OpenSSL has no TLS 1.3");
+  SSL_CTX_set_options(native, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+  SSL_CTX_set_max_early_data(native, 0);
+  // One exchange per connection and no resumption: tickets would only cost.
+  SSL_CTX_set_num_tickets(native, 0);
+  ERR_clear_error();
+  if (SSL_CTX_use_certificate_chain_file(native, certificate.c_str()) != 1) {
+    throw std::runtime_error("cannot use the TLS certificate chain " + certificate + ": " + openSslError());
+  }
+  if (SSL_CTX_use_PrivateKey_file(native, key.c_str(), SSL_FILETYPE_PEM) != 1) {
+    throw std::runtime_error("cannot use the TLS key " + key + ": " + openSslError());
+  }
+  if (SSL_CTX_check_private_key(native) != 1) throw std::runtime_error("the TLS key " + key + " does not belong to the certificate " + certificate);
+  return ctx;
+}
 
 bool outOfDescriptors(const asio::error_code& ec) {
   return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
@@ -292,20 +486,43 @@ void LeagueListener::Impl::accept(size_t index) {
     asio::error_code peerError;
     const auto remote = socket.remote_endpoint(peerError);
     const std::string address = peerError ? std::string("unknown") : remote.address().to_string();
-    if (open.load() >= options.maxConnections) {
-      if (overCapacity.fetch_add(1) % 1000 == 0) {
-        logging::warning("over " + std::to_string(options.maxConnections) + " open connections; closing new ones");
-      }
+    const std::string network = NetworkOfAddress(address);
+    const auto close = [&socket] {
       asio::error_code ignored;
       socket.close(ignored);
-    } else if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
+    };
+    if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
       ++overAddressLimit;
       log.write(logging::Level::Warning, "address limit " + address,
                 address + ": over " + std::to_string(options.maxConnectionsPerAddress) + " open connections from one address; closing new ones");
-      asio::error_code ignored;
-      socket.close(ignored);
+      close();
+    } else if (!perNetwork.add(network, options.maxConnectionsPerNetwork)) {
+      perAddress.remove(address);
+      ++overNetworkLimit;
+      log.write(logging::Level::Warning, "network limit " + network,
+                network + ": over " + std::to_string(options.maxConnectionsPerNetwork) + " open connections from one network; closing new ones");
+      close();
     } else {
-      std::make_shared<Connection>(std::move(socket), address, *this)->start();
+      bool room = open.load() - shedding.load() < options.maxConnections;
+      if (!room) {
+        if (auto victim = sheddable.take()) {
+          ++shedding;
+          asio::post(victim->executor(), [victim] { victim->shed(); });
+          room = true;
+          log.write(logging::Level::Info, "shedding",
+                    "over " + std::to_string(options.maxConnections) + " open connections; closing the oldest idle ones for new ones");
+        }
+      }
+      if (room) {
+        std::make_shared<Connection>(std::move(socket), acceptorTls[index] ? tls.get() : nullptr, address, network, *this)->start();
+      } else {
+        perAddress.remove(address);
+        perNetwork.remove(network);
+        if (overCapacity.fetch_add(1) % 1000 == 0) {
+          logging::warning("over " + std::to_string(options.maxConnections) + " open connections, none of them idle; closing new ones");
+        }
+        close();
+      }
     }
     accept(index);
   });
@@ -321,6 +538,7 @@ void LeagueListener::Start() {
   if (s.started) return;
   // Started again after a stop: the old sockets and timers go before their loops.
   s.acceptors.clear();
+  s.acceptorTls.clear();
   s.retryTimers.clear();
   s.loops.clear();
   const int n = s.options.threads < 1 ? 1 : s.options.threads;
@@ -328,17 +546,32 @@ void LeagueListener::Start() {
   const auto failed = [&s](const std::string& address, const std::string& why) {
     // Every socket and timer goes before the loops they belong to.
     s.acceptors.clear();
+    s.acceptorTls.clear();
     s.retryTimers.clear();
     s.loops.clear();
     throw std::runtime_error("cannot listen on " + address + ": " + why);
   };
-  for (const auto& address : s.options.listen) {
+  std::vector<std::pair<std::string, bool>> addresses;
+  for (const auto& a : s.options.listen) addresses.emplace_back(a, false);
+  for (const auto& a : s.options.tlsListen) addresses.emplace_back(a, true);
+  if (!s.options.tlsListen.empty()) {
+    try {
+      s.tls = makeServerTlsContext(s.options.tlsCertificateFile, s.options.tlsKeyFile);
+    } catch (...) {
+      s.loops.clear();
+      throw;
+    }
+  }
+  for (const auto& [address, tls] : addresses) {
     std::string host;
     int port = 0;
-    if (!SplitHostPort(address, &host, &port)) throw std::runtime_error("not a HOST:PORT address: " + address);
+    if (!SplitHostPort(address, &host, &port)) failed(address, "not a HOST:PORT address");
     asio::error_code ec;
     const auto ip = asio::ip::make_address(host, ec);
-    if (ec) throw std::runtime_error("not an IP address: " + host);
+    if (ec) failed(address, "not an IP address: " + host);
+    if (!tls && !s.options.plainBeyondLoopback && !IsLoopbackHost(host)) {
+      failed(address, "plain TCP serves loopback only; serve this address with TLS (--tls-listen) or allow it with server.plain_beyond_loopback");
+    }
     tcp::endpoint endpoint(ip, static_cast<uint16_t>(port));
     {
       // First without SO_REUSEPORT: a port another server (or this one)
@@ -363,6 +596,7 @@ void LeagueListener::Start() {
         failed(address, ec.message());
       }
       s.acceptors.push_back(std::move(acceptor));
+      s.acceptorTls.push_back(tls);
       s.retryTimers.push_back(std::make_unique<asio::steady_timer>(loop->io));
     }
   }
@@ -425,8 +659,20 @@ int LeagueListener::Port(size_t index) const {
 
 LeagueListener::Stats LeagueListener::stats() const {
   const Impl& s = *impl_;
-  return {s.accepted.load(), s.served.load(),           s.timedOut.load(),     s.refusedFrames.load(),
-          s.overCapacity.load(), s.overAddressLimit.load(), s.databaseBusy.load(), s.open.load()};
+  Stats out;
+  out.accepted = s.accepted.load();
+  out.served = s.served.load();
+  out.timedOut = s.timedOut.load();
+  out.refusedFrames = s.refusedFrames.load();
+  out.failedHandshakes = s.failedHandshakes.load();
+  out.overCapacity = s.overCapacity.load();
+  out.overAddressLimit = s.overAddressLimit.load();
+  out.overNetworkLimit = s.overNetworkLimit.load();
+  out.shed = s.shed.load();
+  out.databaseBusy = s.databaseBusy.load();
+  out.shedding = s.shedding.load();
+  out.open = s.open.load();
+  return out;
 }
 
 }  // namespace lumi::server

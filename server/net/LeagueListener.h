@@ -7,7 +7,11 @@
 // that need the database run on a bounded pool of their own, so a stalled
 // database never holds a network thread: requests that need none are still
 // answered. A slow or silent client only holds its own connection until the
-// deadline; no address may hold more than its share of connections.
+// deadline; no address, and no network of addresses (an IPv4 /24, an IPv6
+// /64), may hold more than its share of connections. A full server sheds the
+// connections that hold a place without using it (those still without their
+// request frame, then those slow to take their reply, oldest first) to make
+// room for new ones, so a crowd of idle connections cannot lock players out.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,17 +22,25 @@
 namespace lumi::server {
 
 struct ListenerOptions {
-  // "host:port"; port 0 picks a free one (see Endpoints).
+  // "host:port"; port 0 picks a free one (see Endpoints). Plain TCP: only on
+  // loopback addresses unless plainBeyondLoopback is set.
   std::vector<std::string> listen{"127.0.0.1:20005"};
+  // The same protocol inside TLS 1.3, with this certificate chain and key (PEM files).
+  std::vector<std::string> tlsListen;
+  std::string tlsCertificateFile;
+  std::string tlsKeyFile;
+  bool plainBeyondLoopback = false;
   int threads = 4;
   // The whole first (and only) request frame must arrive within this...
   int firstFrameTimeoutMs = 2500;
   // ...and the reply leave within this of the connection's start.
   int requestTimeoutMs = 10000;
-  // Connections open at once; beyond this new ones are closed at once.
+  // Connections open at once; a new one beyond this takes the place of the
+  // oldest idle or slow one, or is closed at once when there is none.
   int maxConnections = 10000;
-  // Connections open at once from one address.
+  // Connections open at once from one address, and from one network.
   int maxConnectionsPerAddress = 100;
+  int maxConnectionsPerNetwork = 400;
   // Threads (and database sessions) for the requests that need the
   // database, and how many such requests may wait for one; beyond that a
   // request is answered with a failed transport status at once.
@@ -46,11 +58,13 @@ class LeagueListener {
   LeagueListener& operator=(const LeagueListener&) = delete;
 
   // Binds every address and starts serving; throws std::runtime_error naming
-  // the address that could not be bound.
+  // the address that could not be bound, a plain address beyond loopback
+  // that is not allowed, or the certificate or key that could not be used.
   void Start();
   void Stop();
 
-  // The bound addresses, "host:port", in the order given.
+  // The bound addresses, "host:port", in the order given: the plain ones,
+  // then the TLS ones.
   std::vector<std::string> Endpoints() const;
   int Port(size_t index = 0) const;
 
@@ -59,8 +73,14 @@ class LeagueListener {
     uint64_t served = 0;
     uint64_t timedOut = 0;
     uint64_t refusedFrames = 0;
+    uint64_t failedHandshakes = 0;
     uint64_t overCapacity = 0;
     uint64_t overAddressLimit = 0;
+    uint64_t overNetworkLimit = 0;
+    // Closed to make room for a new connection on a full server.
+    uint64_t shed = 0;
+    // Of the open ones, those already given away and about to close.
+    int64_t shedding = 0;
     uint64_t databaseBusy = 0;
     int64_t open = 0;
   };
@@ -71,6 +91,14 @@ class LeagueListener {
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// The network an address is counted in: "a.b.c.0/24" for IPv4 (IPv4-mapped
+// IPv6 included), the /64 prefix for IPv6; the address itself when it is
+// not an IP address.
+std::string NetworkOfAddress(const std::string& address);
+
+// True for 127.0.0.0/8, ::1 and "localhost".
+bool IsLoopbackHost(const std::string& host);
 
 // "host:port" into its parts; false when it is not one.
 bool SplitHostPort(const std::string& text, std::string* host, int* port);

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "util/StringUtils.h"
@@ -31,6 +32,27 @@ bool validServers(const std::string& text) {
     if (!ok) return false;
   }
   return true;
+}
+
+// The first entry whose port is not one from 1 to 65535 (or that names no
+// host before its colon); empty when every entry is sound.
+std::string badServerPort(const std::string& text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string entry = text.substr(start, comma - start);
+    const size_t colon = entry.rfind(':');
+    if (colon != std::string::npos) {
+      const std::string digits = entry.substr(colon + 1);
+      int port = 0;
+      auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+      if (colon == 0 || digits.empty() || ec != std::errc() || p != digits.data() + digits.size() || port < 1 || port > 65535) {
+        return entry;
+      }
+    }
+    start = comma + 1;
+  }
+  return {};
 }
 
 // A preference is a 32-bit whole number or a text; what looks like a number
@@ -97,6 +119,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.appId = v;
     } else if (a == "--servers") {
       if (!validServers(v)) return fail("--servers wants host[:port] entries separated by commas, not \"" + v + "\"");
+      const std::string port = badServerPort(v);
+      if (!port.empty()) return fail("--servers: \"" + port + "\" wants a host and a port from 1 to 65535");
       o.servers = v;
     } else if (a == "--set" || a == "--pref") {
       const size_t eq = v.find('=');

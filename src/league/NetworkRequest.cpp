@@ -1,9 +1,13 @@
 #include "league/NetworkRequest.h"
 
+#include <pthread.h>
+
 #include <array>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "league/NetworkTools.h"
@@ -11,6 +15,7 @@
 #include "league/TcpClient.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/FrameLoop.h"
+#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
@@ -36,12 +41,31 @@ int timeoutSetting(const char* key, int fallback) {
   return v > 0 && v < 3600000 ? static_cast<int>(v) : fallback;
 }
 
+// "league.tls": "on", "off", or "auto" (TLS except to a loopback address,
+// where nothing crosses a network).
+bool tlsFor(const std::string& host) {
+  const std::string mode = Settings::Get("league.tls");
+  if (mode == "on") return true;
+  if (mode == "off") return false;
+  return !(host.rfind("127.", 0) == 0 || host == "localhost" || host == "::1");
+}
+
+TlsTrust tlsTrust() {
+  TlsTrust trust;
+  trust.caFile = Settings::Get("league.tls_ca");
+  for (auto& pin : NetworkTools::ParseServerList(Settings::Get("league.tls_pins"))) trust.pins.push_back(std::move(pin));
+  return trust;
+}
+
 // One attempt: the frames of the league protocol over a fresh connection.
-Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& request, int connectMs, int readMs) {
+Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& request, int connectMs, int readMs,
+                     std::chrono::steady_clock::time_point deadline) {
   const auto [host, port] = NetworkTools::SplitAddress(server, defaultPort);
   TcpClient client;
+  client.SetDeadline(deadline);
   try {
     client.Connect(host, port, connectMs);
+    if (tlsFor(host)) client.StartTls(host, tlsTrust(), connectMs);
     uint8_t length[4] = {static_cast<uint8_t>(request.size() >> 24), static_cast<uint8_t>(request.size() >> 16),
                          static_cast<uint8_t>(request.size() >> 8), static_cast<uint8_t>(request.size())};
     client.Write(length, 4, readMs);
@@ -52,8 +76,15 @@ Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& re
     const uint32_t m = protocol::readUint32(header.data() + 1);
     if ((m & 0x80000000u) != 0) throw NetworkFailure("reply length with the top bit set");
     if (m > protocol::MAX_REPLY_BODY) throw NetworkFailure("reply of " + std::to_string(m) + " bytes is too large");
-    Bytes body(m);
-    if (m > 0) client.ReadExactly(body.data(), m, readMs);
+    // Grown as the bytes come: a length alone allocates nothing.
+    constexpr size_t CHUNK = 64 * 1024;
+    Bytes body;
+    while (body.size() < m) {
+      const size_t have = body.size();
+      const size_t next = std::min<size_t>(CHUNK, m - have);
+      body.resize(have + next);
+      client.ReadExactly(body.data() + have, next, readMs);
+    }
     const std::string closeError = client.Close();
     if (!closeError.empty()) Util::Log("ERROR CLOSING CLIENT: " + closeError);
     return Message(std::move(body));
@@ -89,6 +120,7 @@ void waitForRequestsAtExit() {
     FrameLoop::Main();
     (void)timeoutSetting("league.connect_timeout_ms", NetworkRequest::DEFAULT_CONNECT_TIMEOUT_MS);
     (void)timeoutSetting("league.read_timeout_ms", NetworkRequest::DEFAULT_READ_TIMEOUT_MS);
+    (void)timeoutSetting("league.request_timeout_ms", NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS);
     logging::debug("league requests: the process waits for them at exit");
     return std::atexit([] { NetworkRequest::WaitForIdle(EXIT_WAIT_MS); }) == 0;
   }();
@@ -96,39 +128,149 @@ void waitForRequestsAtExit() {
 }
 }  // namespace
 
-void NetworkRequest::SendMessageToServer(const std::string& server, MessageCallback messageCallback,
-                                         ErrorCallback errorCallbackOnNoConnected, const Message& args, int port) {
-  waitForRequestsAtExit();
+namespace {
+
+// For each kind, the exchange on its way and the one waiting for it. Shared
+// by the main thread (sending) and the request threads (taking the next).
+struct Kind {
+  std::shared_ptr<NetworkRequest::Exchange> running;
+  std::shared_ptr<NetworkRequest::Exchange> waiting;
+};
+struct Kinds {
+  std::mutex mutex;
+  std::map<int, Kind> byKind;
+};
+// Never destroyed: a detached request thread may outlive static destruction.
+Kinds& kinds() {
+  static auto* k = new Kinds();
+  return *k;
+}
+const bool kindsRegistered = ProcessState::Register(ProcessState::STATE, [] {
+  std::lock_guard<std::mutex> lock(kinds().mutex);
+  kinds().byKind.clear();
+});
+
+std::shared_ptr<NetworkRequest::Exchange> newExchange(const std::string& server, const Message& args, int port, int kind) {
+  auto exchange = std::make_shared<NetworkRequest::Exchange>();
+  exchange->server = server;
+  exchange->port = port;
+  exchange->kind = kind;
+  exchange->request = args.returnBytes();
+  return exchange;
+}
+
+// A scene object of the current scene that delivers the exchange's result to these callbacks.
+Handle addRequest(const std::string& server, MessageCallback messageCallback, ErrorCallback errorCallbackOnNoConnected, int port,
+                  const std::shared_ptr<NetworkRequest::Exchange>& exchange) {
   SceneObject* object = Scenes::CreateRoot(server);
   auto* request = object->Add<NetworkRequest>();
   request->messageCallback = std::move(messageCallback);
   request->errorCallbackOnNoConnected = std::move(errorCallbackOnNoConnected);
   request->port = port;
-  auto exchange = std::make_shared<Exchange>();
-  exchange->server = server;
-  exchange->port = port;
-  exchange->request = args.returnBytes();
-  request->exchange_ = exchange;
-
+  request->attach(exchange);
   Handle handle(object);
+  std::lock_guard<std::mutex> lock(exchange->mutex);
+  exchange->handles.push_back(handle);
+  return handle;
+}
+
+void runExchange(std::shared_ptr<NetworkRequest::Exchange> exchange) {
+  exchange->deadline = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(timeoutSetting("league.request_timeout_ms", NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS));
+  NetworkRequest::SendMessage0(*exchange);
+  exchange->finished.store(true, std::memory_order_release);
+  std::vector<Handle> handles;
+  {
+    std::lock_guard<std::mutex> lock(exchange->mutex);
+    handles = exchange->handles;
+  }
+  // Delivered early in the next frame; Update covers a request that was
+  // inactive at that moment.
+  FrameLoop::Main().Post([handles] {
+    for (const Handle& handle : handles) {
+      if (SceneObject* o = handle.get()) {
+        if (auto* r = o->Get<NetworkRequest>()) r->deliver();
+      }
+    }
+  });
+}
+
+void startThread(std::shared_ptr<NetworkRequest::Exchange> exchange) {
+  waitForRequestsAtExit();
   {
     std::lock_guard<std::mutex> lock(threads().mutex);
     ++threads().running;
   }
-  std::thread([exchange, handle] {
-    SendMessage0(*exchange);
-    exchange->finished.store(true, std::memory_order_release);
-    // Delivered early in the next frame; Update covers a request that was
-    // inactive at that moment.
-    FrameLoop::Main().Post([handle] {
-      if (SceneObject* o = handle.get()) {
-        if (auto* r = o->Get<NetworkRequest>()) r->deliver();
-      }
-    });
+  std::thread([exchange]() mutable {
+    // OpenSSL writes to the socket without MSG_NOSIGNAL: a server gone away
+    // must fail the write here, not raise SIGPIPE in the game.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    // A request of a kind hands its thread to the one that waited for it.
+    while (exchange) {
+      runExchange(exchange);
+      const int kind = exchange->kind;
+      exchange.reset();
+      if (kind < 0) break;
+      std::lock_guard<std::mutex> lock(kinds().mutex);
+      Kind& k = kinds().byKind[kind];
+      exchange = std::move(k.waiting);
+      k.waiting.reset();
+      k.running = exchange;
+    }
     Threads& t = threads();
     std::lock_guard<std::mutex> lock(t.mutex);
     if (--t.running == 0) t.idle.notify_all();
   }).detach();
+}
+
+}  // namespace
+
+void NetworkRequest::SendMessageToServer(const std::string& server, MessageCallback messageCallback,
+                                         ErrorCallback errorCallbackOnNoConnected, const Message& args, int port) {
+  auto exchange = newExchange(server, args, port, -1);
+  addRequest(server, std::move(messageCallback), std::move(errorCallbackOnNoConnected), port, exchange);
+  startThread(std::move(exchange));
+}
+
+void NetworkRequest::SendOneOfKind(int kind, MessageCallback messageCallback, ErrorCallback errorCallbackOnNoConnected,
+                                   const Message& args, int port) {
+  std::shared_ptr<Exchange> start;
+  std::shared_ptr<Exchange> exchange;
+  {
+    std::lock_guard<std::mutex> lock(kinds().mutex);
+    Kind& k = kinds().byKind[kind];
+    if (!k.running) {
+      exchange = newExchange(NetworkTools::returnRandomServer(), args, port, kind);
+      k.running = exchange;
+      start = exchange;
+    } else if (!k.waiting) {
+      exchange = newExchange(NetworkTools::returnRandomServer(), args, port, kind);
+      k.waiting = exchange;
+    } else {
+      // The latest body goes; those who asked before share its result.
+      exchange = k.waiting;
+      std::lock_guard<std::mutex> exchangeLock(exchange->mutex);
+      exchange->request = args.returnBytes();
+    }
+  }
+  addRequest(exchange->server, std::move(messageCallback), std::move(errorCallbackOnNoConnected), port, exchange);
+  if (start) startThread(std::move(start));
+}
+
+int NetworkRequest::Waiting() {
+  std::lock_guard<std::mutex> lock(kinds().mutex);
+  int n = 0;
+  for (const auto& [kind, k] : kinds().byKind) n += k.waiting ? 1 : 0;
+  return n;
+}
+
+int NetworkRequest::Waiting(int kind) {
+  std::lock_guard<std::mutex> lock(kinds().mutex);
+  auto it = kinds().byKind.find(kind);
+  return it != kinds().byKind.end() && it->second.waiting ? 1 : 0;
 }
 
 void NetworkRequest::SendMessage0(Exchange& exchange) {
@@ -143,13 +285,18 @@ void NetworkRequest::SendMessage0(Exchange& exchange) {
   }
   const int connectMs = timeoutSetting("league.connect_timeout_ms", DEFAULT_CONNECT_TIMEOUT_MS);
   const int readMs = timeoutSetting("league.read_timeout_ms", DEFAULT_READ_TIMEOUT_MS);
+  const auto deadline = exchange.deadline;
   for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      logging::debug("league request to " + server + ": its deadline passed after " + std::to_string(attempt - 1) + " attempts");
+      break;
+    }
     {
       std::lock_guard<std::mutex> lock(exchange.mutex);
       exchange.serversTried.push_back(server);
     }
     try {
-      Message reply = exchangeOnce(server, exchange.port, request, connectMs, readMs);
+      Message reply = exchangeOnce(server, exchange.port, request, connectMs, readMs, deadline);
       std::lock_guard<std::mutex> lock(exchange.mutex);
       exchange.messageResponse.emplace(std::move(reply));
       return;
@@ -180,7 +327,8 @@ void NetworkRequest::deliver() {
   {
     std::lock_guard<std::mutex> lock(exchange_->mutex);
     failed = exchange_->connectionFailed;
-    response = std::move(exchange_->messageResponse);
+    // Copied: requests of a kind that waited together share one exchange.
+    response = exchange_->messageResponse;
   }
   // Discarded before the callback runs, so a callback that throws can never
   // see the same result again.

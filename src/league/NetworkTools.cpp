@@ -30,7 +30,15 @@ ToolsState& state() {
 void ensureLoaded(ToolsState& s) {
   if (s.loaded) return;
   Networking::RegisterDefaultSettings();
-  s.servers = NetworkTools::ParseServerList(Settings::Get("league.servers"));
+  s.servers.clear();
+  for (auto& entry : NetworkTools::ParseServerList(Settings::Get("league.servers"))) {
+    const std::string problem = NetworkTools::EntryProblem(entry);
+    if (problem.empty()) {
+      s.servers.push_back(std::move(entry));
+    } else {
+      logging::error("league.servers: " + problem + "; that entry is left out");
+    }
+  }
   if (s.servers.empty()) logging::error("league.servers names no server; league requests will fail");
   s.badServers.assign(s.servers.size(), false);
   s.lastServerIndexUsed = -1;
@@ -50,6 +58,21 @@ std::string trim(const std::string& text) {
 }
 
 }  // namespace
+
+std::string NetworkTools::EntryProblem(const std::string& entry) {
+  if (entry.empty()) return "an empty entry";
+  const size_t colon = entry.rfind(':');
+  if (colon == std::string::npos) return {};
+  if (colon == 0) return "\"" + entry + "\" names no host";
+  const std::string portText = entry.substr(colon + 1);
+  long port = 0;
+  for (char c : portText) {
+    if (c < '0' || c > '9' || port > 65535) return "\"" + entry + "\": the port must be a number from 1 to 65535";
+    port = port * 10 + (c - '0');
+  }
+  if (portText.empty() || port < 1 || port > 65535) return "\"" + entry + "\": the port must be a number from 1 to 65535";
+  return {};
+}
 
 std::vector<std::string> NetworkTools::ParseServerList(const std::string& text) {
   std::vector<std::string> out;

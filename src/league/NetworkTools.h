@@ -30,6 +30,9 @@ class NetworkTools {
   static void SetRandomSeed(int64_t seed);
 
   static std::pair<std::string, int> SplitAddress(const std::string& server, int defaultPort);
+  // Empty when an entry is "host" or "host:port" with a port from 1 to
+  // 65535; else why it is not.
+  static std::string EntryProblem(const std::string& entry);
   static std::vector<std::string> ParseServerList(const std::string& text);
 };
 

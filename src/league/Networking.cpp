@@ -58,6 +58,12 @@ void send(const Message& body, MessageCallback onReply, ErrorCallback onError) {
   NetworkRequest::SendMessageToRandomServer(std::move(onReply), std::move(onError), body, Networking::LUMIVALE_POKER_PORT);
 }
 
+// For requests sent again and again (the standings every few seconds, the
+// points at every chip change): one in flight, and the latest waiting for it.
+void sendOneOfKind(int kind, const Message& body, MessageCallback onReply, ErrorCallback onError) {
+  NetworkRequest::SendOneOfKind(kind, std::move(onReply), std::move(onError), body, Networking::LUMIVALE_POKER_PORT);
+}
+
 }  // namespace
 
 void Networking::RegisterDefaultSettings() {
@@ -70,6 +76,14 @@ void Networking::RegisterDefaultSettings() {
                        Form::Integer(1, 3599999));
   Settings::SetDefault("league.read_timeout_ms", std::to_string(NetworkRequest::DEFAULT_READ_TIMEOUT_MS),
                        Form::Integer(1, 3599999));
+  Settings::SetDefault("league.request_timeout_ms", std::to_string(NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS),
+                       Form::Integer(1, 3599999));
+  // TLS to the league servers: "auto" speaks it to every server but one on
+  // loopback. Trust: pinned public keys (SHA-256 of the key, hex, comma
+  // separated), else certificates of a CA file, else the system's.
+  Settings::SetDefault("league.tls", "auto", Form::OneOf({"auto", "on", "off"}));
+  Settings::SetDefault("league.tls_ca", "");
+  Settings::SetDefault("league.tls_pins", "");
   Settings::SetDefault("links.maker_page", "https://www.lumivale.example/poker");
   Settings::SetDefault("links.feedback_mail", "feedback@lumivale.example");
 }
@@ -216,7 +230,7 @@ void Networking::UpdateUserPoints(int64_t points) {
     logging::error("league.points_key is not a non-negative number; the points total was not reported");
     return;
   }
-  send(*body, &IgnoredNetworkResult, &IgnoredNetworkError);
+  sendOneOfKind(UPDATE_USER_POINTS2, *body, &IgnoredNetworkResult, &IgnoredNetworkError);
 }
 
 void Networking::NameChange(const std::string& newName) {
@@ -236,7 +250,7 @@ void Networking::CreateNewLeague(const std::string& title, MessageCallback onRep
 }
 
 void Networking::SyncStats(MessageCallback onReply, ErrorCallback onError) {
-  send(SyncStatsMessage(), std::move(onReply), std::move(onError));
+  sendOneOfKind(SYNC_STATS3, SyncStatsMessage(), std::move(onReply), std::move(onError));
 }
 
 // Handlers.
@@ -262,11 +276,24 @@ void Networking::NoteRefusal(int status) {
   logging::warning("the league server refused a request for want of this account's secret");
 }
 
+bool Networking::IsIssuedSecret(std::string_view text) {
+  if (text.size() != SECRET_LENGTH) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 void Networking::keepSecretFrom(Message& response) {
   // A string needs at least its 3-byte length.
   if (response.maxIndex - response.index < 3) return;
   const std::string secret = response.readString();
   if (secret.empty()) return;
+  if (!IsIssuedSecret(secret)) {
+    logging::warning("a league reply carried a secret of " + std::to_string(secret.size()) +
+                     " bytes that is not of the issued form; it was not kept");
+    return;
+  }
   Prefs& prefs = Prefs::Current();
   prefs.SetString(SECRET_PREF, secret);
   prefs.Save();
@@ -280,8 +307,11 @@ void Networking::AppStarted0(Message& response) {
     return;
   }
   AppConfig::ReadClassicParamsFromServer(response);
-  // An account older than secrets gets its own here, once, on the device it was made on.
-  if (!Prefs::Current().GetString("USERNAME").empty()) keepSecretFrom(response);
+  // An account older than secrets gets its own here, once, on the device it
+  // was made on. A game that holds one never takes another from this reply:
+  // a secret is issued once, so a second one is not the server's.
+  const Prefs& prefs = Prefs::Current();
+  if (!prefs.GetString("USERNAME").empty() && prefs.GetString(SECRET_PREF).empty()) keepSecretFrom(response);
 }
 
 void Networking::TournamentParams0(Message& response) {

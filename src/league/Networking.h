@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "league/NetworkRequest.h"
@@ -103,13 +104,18 @@ class Networking {
   // The secret for `username`: the stored one while username is the stored
   // "USERNAME", else empty (a name being signed up has none yet).
   static std::string SecretForUsername();
+  // What the server issues: SECRET_LENGTH lower-case hex digits. Anything
+  // else in a reply is not taken as a secret.
+  static constexpr size_t SECRET_LENGTH = 64;
+  static bool IsIssuedSecret(std::string_view text);
 
   // The points key (setting "league.points_key"); -1 when the setting is not
   // a non-negative number.
   static int64_t DAEDALUS_KEY();
 
   // Settings: "league.servers", "league.points_key", "league.connect_timeout_ms",
-  // "league.read_timeout_ms", "links.maker_page", "links.feedback_mail".
+  // "league.read_timeout_ms", "league.request_timeout_ms", "league.tls",
+  // "league.tls_ca", "league.tls_pins", "links.maker_page", "links.feedback_mail".
   static void RegisterDefaultSettings();
 
   static NetworkingUi& Ui();
@@ -157,7 +163,8 @@ class Networking {
 
  private:
   static void restoreUsernameAfterFailedSignup();
-  // Reads a secret that follows a reply's fields, if any, and keeps it.
+  // Reads a secret that follows a reply's fields, if any, and keeps it when
+  // it has the issued form.
   static void keepSecretFrom(Message& response);
 };
 

@@ -41,6 +41,7 @@ TEST(OptionsTest, HelpExitsZeroAndBadInputExitsTwoWithUsage) {
       {"--frobnicate"}, {"--window"}, {"--window", "100x100"}, {"--window", "7x"}, {"--frames", "0"},
       {"--frames", "ten"}, {"--set", "=x"}, {"--pref", "novalue"}, {"--pref", "a=2147483648"}, {"--pref", "a=-2147483649"},
       {"--pref", "a=1.5"}, {"--pref", "a=1-2"}, {"--servers", "a,,b"}, {"--servers", "a;rm -rf"},
+      {"--servers", "127.0.0.1:99999"}, {"--servers", "a:20005,b:0"}, {"--servers", "a:"}, {"--servers", ":20005"},
       {"--benchmark", "-1"}, {"--table", "8"}, {"--table", "-1"},
       {"--tournament", "5"}, {"--tournament", "-1"}, {"extra"}};
   for (const auto& args : bad) {

@@ -198,5 +198,74 @@ TEST_F(AppConfigTest, OnlyAGoodStatusLetsAReplyIn) {
   EXPECT_EQ(AppConfig::experimentNum, 0);
 }
 
+// A secret rides on the app start's reply for an account that has none yet;
+// any other string there is not one to keep.
+TEST_F(AppConfigTest, AnAppStartReplyGivesASecretOnlyOfTheIssuedFormAndOnlyToAGameWithout) {
+  const std::string issued(64, 'a');
+  const std::string other = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+  struct Case {
+    const char* what;
+    std::string held;
+    std::string sent;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"none held, the issued form", "", other, other},
+      {"one held", issued, other, issued},
+      {"4 MiB", "", std::string(4 << 20, 'a'), ""},
+      {"a digit short", "", other.substr(1), ""},
+      {"a digit over", "", other + "0", ""},
+      {"upper case", "", std::string(64, 'A'), ""},
+      {"not hex", "", std::string(63, 'a') + "g", ""},
+      {"a zero byte", "", std::string(63, 'a') + std::string(1, '\0'), ""},
+  };
+  for (const Case& c : cases) {
+    AppConfig::ResetToDefaults();
+    prefs->SetString("USERNAME", "Alice");
+    if (c.held.empty()) {
+      prefs->DeleteKey(Networking::SECRET_PREF);
+    } else {
+      prefs->SetString(Networking::SECRET_PREF, c.held);
+    }
+    Message m;
+    m.writeByte(Networking::SUCCESS);
+    protocol::writeClassicParams(m, RemoteParams{});
+    m.writeString(c.sent);
+    Message reply(m.returnBytes());
+    Networking::AppStarted0(reply);
+    EXPECT_TRUE(AppConfig::loaded) << c.what;
+    EXPECT_EQ(prefs->GetString(Networking::SECRET_PREF), c.kept) << c.what;
+  }
+
+  // A game with no account keeps nothing either.
+  prefs->DeleteKey("USERNAME");
+  prefs->DeleteKey(Networking::SECRET_PREF);
+  Message m;
+  m.writeByte(Networking::SUCCESS);
+  protocol::writeClassicParams(m, RemoteParams{});
+  m.writeString(other);
+  Message reply(m.returnBytes());
+  Networking::AppStarted0(reply);
+  EXPECT_EQ(prefs->GetString(Networking::SECRET_PREF), "");
+}
+
+TEST_F(AppConfigTest, ASignupReplyWithASecretOfAnotherFormKeepsNone) {
+  auto ui = std::make_shared<RecordingNetworkingUi>();
+  Networking::SetUi(ui);
+  Networking::username = "Alice";
+  for (const std::string& sent : {std::string(65, 'b'), std::string(64, 'b')}) {
+    prefs->SetString(Networking::SECRET_PREF, std::string(64, 'c'));
+    Message m;
+    m.writeByte(Networking::SUCCESS);
+    m.writeString(sent);
+    Message reply(m.returnBytes());
+    Networking::CreateUser0(reply);
+    EXPECT_EQ(prefs->GetString("USERNAME"), "Alice");
+    EXPECT_EQ(prefs->GetString(Networking::SECRET_PREF), sent.size() == 64 ? sent : "") << sent.size();
+  }
+  EXPECT_EQ(ui->usersCreated, 2);
+  Networking::SetUi(nullptr);
+}
+
 }  // namespace
 }  // namespace lumi

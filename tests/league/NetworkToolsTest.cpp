@@ -58,6 +58,12 @@ TEST_F(NetworkToolsTest, AddressesComeFromTheSettings) {
   Settings::Override("league.servers", " 192.0.2.7 , ,192.0.2.8:4000 ");
   NetworkTools::Reset();
   EXPECT_EQ(NetworkTools::Servers(), (std::vector<std::string>{"192.0.2.7", "192.0.2.8:4000"}));
+  // An entry with a port no server can have is left out, with a word in the log.
+  test::LogCapture log;
+  Settings::Override("league.servers", "127.0.0.1:99999,192.0.2.8:4000,:4000,192.0.2.9:0");
+  NetworkTools::Reset();
+  EXPECT_EQ(NetworkTools::Servers(), (std::vector<std::string>{"192.0.2.8:4000"}));
+  EXPECT_TRUE(log.contains("127.0.0.1:99999"));
 
   using P = std::pair<std::string, int>;
   EXPECT_EQ(NetworkTools::SplitAddress("192.0.2.7", 20005), P("192.0.2.7", 20005));

@@ -2,6 +2,8 @@
 // go wrong, and delivery on the main thread.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <condition_variable>
 #include <thread>
 
@@ -10,6 +12,7 @@
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
+#include "support/ServerTestSupport.h"
 #include "ui/Iris.h"
 #include "ui/WaitIndicator.h"
 
@@ -250,6 +253,142 @@ TEST_F(TransportTest, FailuresAreLoggedWithTheTransportsWords) {
   Util::forceLog = false;
   ASSERT_TRUE(done2);
   EXPECT_TRUE(log.contains("INVALID STATUS RECEIVED"));
+}
+
+// Peers that keep a request going without ever finishing it: the request's
+// deadline ends every attempt together, long before the per-wait bound would.
+TEST_F(TransportTest, AWholeRequestEndsByItsDeadlineHoweverSlowlyThePeerAnswers) {
+  Settings::Override("league.read_timeout_ms", "20000");
+  Settings::Override("league.request_timeout_ms", "600");
+  struct Case {
+    const char* what;
+    FakePeer::Script script;
+  };
+  const auto trickle = [](int fd, const Bytes& header) {
+    for (uint8_t b : header) {
+      FakePeer::Send(fd, {b});
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (int i = 0; i < 500; ++i) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0) return;  // the client has closed
+      FakePeer::Send(fd, {1});
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  const std::vector<Case> cases = {
+      {"silence", [](int fd, const Bytes&) { FakePeer::WaitForClientToClose(fd); }},
+      {"a byte now and then", [&](int fd, const Bytes&) { trickle(fd, {99, 0, 0, 4, 0}); }},
+      {"16 MiB announced, a byte now and then", [&](int fd, const Bytes&) { trickle(fd, {99, 1, 0, 0, 0}); }},
+  };
+  for (const auto& c : cases) {
+    FakePeer peer(c.script);
+    NetworkTools::SetServers({peer.address()});
+    auto out = send();
+    // 4000 frames take some 10 s: far less than one 20 s wait.
+    ASSERT_TRUE(finished(out)) << c.what;
+    EXPECT_EQ(out->errors, 1) << c.what;
+    EXPECT_EQ(out->replies, 0) << c.what;
+    EXPECT_EQ(peer.connections(), 1) << c.what;
+    settle();
+  }
+}
+
+TEST_F(TransportTest, OneRequestOfAKindIsInFlightAndTheLatestWaitsForIt) {
+  Settings::Override("league.read_timeout_ms", "5000");
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  // Kind 22 is held until released; each reply carries the request's last byte.
+  FakePeer peer([&](int fd, const Bytes& request) {
+    if (request.size() >= 2 && request[1] == protocol::TOURNAMENT_PARAMS) {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+    }
+    FakePeer::Reply(fd, protocol::TRANSPORT_OK, {protocol::SUCCESS, request.back()});
+  });
+  NetworkTools::SetServers({peer.address()});
+  std::vector<int> got(4, -1);
+  auto sendOfKind = [&](int code, int tag) {
+    Message args;
+    args.write2Bytes(code);
+    args.writeByte(tag);
+    NetworkRequest::SendOneOfKind(
+        code,
+        [&got, tag](Message& reply) {
+          reply.readByte();
+          got[tag] = reply.readByte();
+        },
+        [&got, tag] { got[tag] = -2; }, args, Networking::LUMIVALE_POKER_PORT);
+  };
+  sendOfKind(protocol::TOURNAMENT_PARAMS, 1);
+  ASSERT_TRUE(pumpUntil([&] { return peer.connections() == 1; }));
+  sendOfKind(protocol::TOURNAMENT_PARAMS, 2);
+  sendOfKind(protocol::TOURNAMENT_PARAMS, 3);
+  EXPECT_EQ(NetworkRequest::Waiting(protocol::TOURNAMENT_PARAMS), 1);
+  // Another kind goes at once.
+  sendOfKind(protocol::GENERATE_NAMES, 0);
+  ASSERT_TRUE(pumpUntil([&] { return got[0] != -1; }));
+  EXPECT_EQ(got[0], 0);
+  EXPECT_EQ(peer.connections(), 2);
+  EXPECT_EQ(NetworkRequest::InFlight(), 1);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(pumpUntil([&] { return got[1] != -1 && got[2] != -1 && got[3] != -1; }));
+  settle();
+  // The one that waited was the latest; those it replaced share its reply.
+  EXPECT_EQ(got, (std::vector<int>{0, 1, 3, 3}));
+  EXPECT_EQ(peer.connections(), 3);
+  EXPECT_EQ(NetworkRequest::Waiting(protocol::TOURNAMENT_PARAMS), 0);
+  ASSERT_EQ(peer.requests().size(), 3u);
+  EXPECT_EQ(peer.requests()[2].back(), 3);
+}
+
+// The game's side of TLS against the server's TLS listener: which servers it
+// takes for the league's, and that "auto" never speaks plain TCP beyond loopback.
+TEST_F(TransportTest, TheGameSpeaksTlsToTheServerItTrusts) {
+  const auto cert = test::MakeTestCertificate();
+  const auto other = test::MakeTestCertificate();
+  test::ScratchDatabase scratch("sqlite");
+  auto db = scratch.open();
+  server::ListenerOptions options;
+  options.listen = {"127.0.0.1:0"};
+  options.tlsListen = {"127.0.0.1:0"};
+  options.tlsCertificateFile = cert.certificateFile;
+  options.tlsKeyFile = cert.keyFile;
+  test::RunningServer server(*db, options);
+  const std::string plain = server.address(0), tls = server.address(1);
+  struct Case {
+    const char* what;
+    std::string server, mode, ca, pins;
+    bool served;
+  };
+  const std::vector<Case> cases = {
+      {"its certificate as the CA", tls, "on", cert.certificateFile, "", true},
+      {"its key pinned", tls, "on", "", other.spkiSha256 + "," + cert.spkiSha256, true},
+      {"another CA", tls, "on", other.certificateFile, "", false},
+      {"another key pinned", tls, "on", "", other.spkiSha256, false},
+      {"the system's CAs", tls, "on", "", "", false},
+      {"TLS to a plain server", plain, "on", cert.certificateFile, "", false},
+      {"plain to a TLS server", tls, "off", "", "", false},
+      {"auto on loopback is plain", plain, "auto", "", "", true},
+  };
+  for (const auto& c : cases) {
+    Settings::Override("league.tls", c.mode);
+    Settings::Override("league.tls_ca", c.ca);
+    Settings::Override("league.tls_pins", c.pins);
+    NetworkTools::SetServers({c.server});
+    auto out = send();
+    ASSERT_TRUE(finished(out)) << c.what;
+    EXPECT_EQ(out->replies, c.served ? 1 : 0) << c.what;
+    if (c.served) {
+      EXPECT_EQ(out->firstStatus, protocol::SUCCESS) << c.what;
+    }
+    settle();
+  }
 }
 
 }  // namespace

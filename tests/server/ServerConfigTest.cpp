@@ -1,11 +1,13 @@
 // The server's arguments: passwords kept out of the process list and the logs.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ServerConfig.h"
 #include "db/Database.h"
+#include "support/TestSupport.h"
 
 namespace lumi::server {
 namespace {
@@ -31,6 +33,44 @@ TEST(ServerConfig, DatabasePasswordsLeaveNeitherTheProcessListNorTheLogs) {
     EXPECT_EQ(Database::Redact(url).find("hunter2"), std::string::npos) << Database::Redact(url);
   }
   EXPECT_EQ(Database::Redact("postgresql://league@db/league?sslmode=require"), "postgresql://league@db/league?sslmode=require");
+}
+
+TEST(ServerConfig, PlainTcpOnLoopbackOnlyAndTlsWithItsCertificate) {
+  struct Case {
+    std::vector<std::string> args;
+    bool runs;
+    std::vector<std::string> plain, tls;
+  };
+  const std::vector<Case> cases = {
+      {{}, true, {"127.0.0.1:20005"}, {}},
+      {{"--listen", "0.0.0.0:20005"}, false, {}, {}},
+      {{"--listen", "[::]:20005"}, false, {}, {}},
+      {{"--listen", "0.0.0.0:20005", "--set", "server.plain_beyond_loopback=1"}, true, {"0.0.0.0:20005"}, {}},
+      {{"--tls-listen", "0.0.0.0:20006"}, false, {}, {}},
+      {{"--tls-listen", "0.0.0.0:20006", "--tls-cert", "c.pem", "--tls-key", "k.pem"}, true, {}, {"0.0.0.0:20006"}},
+      {{"--listen", "127.0.0.1:20005", "--tls-listen", "0.0.0.0:20006", "--tls-cert", "c.pem", "--tls-key", "k.pem"},
+       true, {"127.0.0.1:20005"}, {"0.0.0.0:20006"}},
+      {{"--set", "server.tls_listen=0.0.0.0:20006", "--set", "server.tls_cert=c.pem", "--set", "server.tls_key=k.pem"},
+       true, {}, {"0.0.0.0:20006"}},
+  };
+  // An empty settings file, so no settings of this machine's user come in.
+  test::TempDir dir;
+  const std::string empty = (dir.path() / "settings.conf").string();
+  std::ofstream(empty).flush();
+  for (const auto& c : cases) {
+    std::vector<std::string> storage = {"lumileague", "--config", empty};
+    storage.insert(storage.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& a : storage) argv.push_back(a.data());
+    ServerConfig config;
+    std::string error;
+    const auto outcome = ParseServerArguments(static_cast<int>(argv.size()), argv.data(), &config, &error);
+    const std::string what = c.args.empty() ? "defaults" : c.args[0] + " " + c.args[1];
+    ASSERT_EQ(outcome == ParseOutcome::Run, c.runs) << what << ": " << error;
+    if (!c.runs) continue;
+    EXPECT_EQ(config.listener.listen, c.plain) << what;
+    EXPECT_EQ(config.listener.tlsListen, c.tls) << what;
+  }
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ struct RawReply {
 
 // Sends raw bytes on a fresh connection and reads until the server closes
 // (bounded by timeoutMs).
-RawReply SendRaw(int port, const Bytes& bytes, int timeoutMs = 3000, const std::string& host = "127.0.0.1");
+// source, when given, is the loopback address the connection comes from.
+RawReply SendRaw(int port, const Bytes& bytes, int timeoutMs = 3000, const std::string& host = "127.0.0.1",
+                 const std::string& source = "");
 // Frames a body and sends it.
 RawReply SendRequest(int port, const Bytes& body, int timeoutMs = 3000);
 
@@ -79,8 +81,23 @@ RawReply SendRequest(int port, const Bytes& body, int timeoutMs = 3000);
 Bytes Body(int code);
 Bytes Body(int code, const std::vector<std::string>& strings);
 
+// A self-signed certificate for the given IP addresses and its key, as PEM
+// files in a folder of its own; spkiSha256 is the hex SHA-256 of the public key.
+struct TestCertificate {
+  std::shared_ptr<TempDir> dir;
+  std::string certificateFile;
+  std::string keyFile;
+  std::string spkiSha256;
+};
+TestCertificate MakeTestCertificate(const std::vector<std::string>& ips = {"127.0.0.1", "127.0.0.2"});
+
+// A frame over TLS to 127.0.0.1, trusting caFile; maxVersion (an OpenSSL
+// TLS1_x_VERSION, 0 for any) lets a test offer an older protocol only.
+// closedEarly when the handshake or the exchange failed.
+RawReply SendTls(int port, const Bytes& frame, const std::string& caFile, int maxVersion = 0, int timeoutMs = 3000);
+
 // A connected socket for tests that hold a connection open; -1 on failure.
-int ConnectLoopback(int port, const std::string& host = "127.0.0.1");
+int ConnectLoopback(int port, const std::string& host = "127.0.0.1", const std::string& source = "");
 // True when the peer has closed the connection within timeoutMs.
 bool WaitForClose(int fd, int timeoutMs);
 
