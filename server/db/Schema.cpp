@@ -94,10 +94,18 @@ std::vector<Step> version2(Dialect d) {
   };
 }
 
+std::vector<Step> version3() {
+  return {
+      // A hash of the claim the game sent with its signup, until the account's
+      // secret is first used: a lost signup reply is made good against it.
+      std::string("ALTER TABLE users ADD COLUMN claim_hash TEXT"),
+  };
+}
+
 std::vector<std::vector<Step>> migrations(Dialect d) {
   std::vector<Step> first;
   for (auto& statement : version1(d)) first.emplace_back(std::move(statement));
-  return {std::move(first), version2(d)};
+  return {std::move(first), version2(d), version3()};
 }
 
 int readVersion(DbSession& s) {

@@ -50,17 +50,22 @@ std::vector<std::string> LeagueService::suggestNames() {
 }
 
 LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, const std::string& rawName, std::string* secret,
-                                                 const std::string& address) {
+                                                 const std::string& address, const std::string& proof) {
   const std::string username = NormalName(rawName);
   if (!ValidDeviceId(deviceId) || !ValidName(username)) return Outcome::Invalid;
   const std::string issued = NewAccountSecret();
   const std::string hash = HashAccountSecret(issued);
   const Outcome o = db_.transaction(true, [&](DbSession& s) {
-    auto existing = s.query("SELECT id, device_id FROM users WHERE username = ?", {username});
+    auto existing = s.query("SELECT id, device_id, secret_hash, claim_hash FROM users WHERE username = ?", {username});
     if (!existing.empty()) {
-      if (existing[0].text(1) != deviceId) return Outcome::Taken;
-      // The same device asking again: its first reply, and the secret in it, was lost.
-      s.execute("UPDATE users SET secret_hash = ? WHERE id = ?", {hash, existing[0].integer(0)});
+      const DbRow& u = existing[0];
+      if (u.text(1) != deviceId || proof.empty()) return Outcome::Taken;
+      // The device id is no secret: a new secret takes the old one, or the
+      // claim the game sent with its first signup while that secret is unused
+      // (the reply carrying it was lost).
+      const bool owner = (!u.isNull(2) && SecretMatches(proof, u.text(2))) || (!u.isNull(3) && SecretMatches(proof, u.text(3)));
+      if (!owner) return Outcome::Taken;
+      s.execute("UPDATE users SET secret_hash = ? WHERE id = ?", {hash, u.integer(0)});
       return Outcome::Ok;
     }
     const std::string key = NameKey(username);
@@ -72,10 +77,11 @@ LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, co
     }
     if (!address.empty() && !signupsByAddress_.take(address, static_cast<double>(now))) return Outcome::TooMany;
     if (!reserveName(s, key, KIND_USER, 0)) return Outcome::Taken;
+    const DbValue claim = proof.empty() ? DbValue{} : DbValue{HashAccountSecret(proof)};
     auto rows = s.query(
-        "INSERT INTO users (username, device_id, display_name, created_at, points_total, points_at, secret_hash) "
-        "VALUES (?, ?, ?, ?, 0, ?, ?) RETURNING id",
-        {username, deviceId, username, now, now, hash});
+        "INSERT INTO users (username, device_id, display_name, created_at, points_total, points_at, secret_hash, claim_hash) "
+        "VALUES (?, ?, ?, ?, 0, ?, ?, ?) RETURNING id",
+        {username, deviceId, username, now, now, hash, claim});
     const int64_t id = rows.at(0).integer(0);
     s.execute("UPDATE names SET owner_id = ? WHERE name_key = ?", {id, key});
     joinLeague(s, id, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now);
@@ -86,14 +92,18 @@ LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, co
 }
 
 LeagueService::Access LeagueService::authorise(const std::string& username, const std::string& secret) {
-  std::vector<DbRow> rows;
-  {
-    auto session = db_.acquire();
-    rows = session->query("SELECT secret_hash FROM users WHERE username = ?", {NormalName(username)});
-  }
+  auto session = db_.acquire();
+  auto rows = session->query("SELECT id, secret_hash, claim_hash IS NOT NULL FROM users WHERE username = ?", {NormalName(username)});
   if (rows.empty()) return Access::UnknownUser;
-  if (rows[0].isNull(0)) return Access::Granted;
-  return SecretMatches(secret, rows[0].text(0)) ? Access::Granted : Access::Refused;
+  if (rows[0].isNull(1)) return Access::Granted;
+  if (!SecretMatches(secret, rows[0].text(1))) return Access::Refused;
+  if (rows[0].integer(2) != 0) secretInUse(*session, rows[0].integer(0));
+  return Access::Granted;
+}
+
+void LeagueService::secretInUse(DbSession& s, int64_t userId) {
+  // The game has its secret, so the claim of its signup has done its work.
+  s.execute("UPDATE users SET claim_hash = NULL WHERE id = ?", {userId});
 }
 
 namespace {
@@ -242,12 +252,13 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   // so one round trip to PostgreSQL and one snapshot in either database.
   // Kind 0 is the player's own row, 1 another player, 2 a simulated one.
   std::vector<DbRow> rows = session->query(
-      "WITH me AS (SELECT id, base_points, variation, league_id, secret_hash FROM users WHERE username = ?) "
-      "SELECT 0, me.id, me.base_points, me.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, me.secret_hash "
+      "WITH me AS (SELECT id, base_points, variation, league_id, secret_hash, claim_hash FROM users WHERE username = ?) "
+      "SELECT 0, me.id, me.base_points, me.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, me.secret_hash, "
+      "CASE WHEN me.claim_hash IS NULL THEN 0 ELSE 1 END "
       "FROM me LEFT JOIN leagues l ON l.id = me.league_id "
-      "UNION ALL SELECT 1, NULL, o.league_total - o.base_points, o.display_name, NULL, NULL, NULL, NULL, NULL, NULL "
+      "UNION ALL SELECT 1, NULL, o.league_total - o.base_points, o.display_name, NULL, NULL, NULL, NULL, NULL, NULL, NULL "
       "FROM users o JOIN me ON o.league_id = me.league_id AND o.id <> me.id "
-      "UNION ALL SELECT 2, b.seed, NULL, b.name, NULL, NULL, NULL, NULL, NULL, NULL "
+      "UNION ALL SELECT 2, b.seed, NULL, b.name, NULL, NULL, NULL, NULL, NULL, NULL, NULL "
       "FROM bots b JOIN me ON b.league_id = me.league_id",
       {username});
   const auto own = std::find_if(rows.begin(), rows.end(), [](const DbRow& r) { return r.integer(0) == 0; });
@@ -259,6 +270,7 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   }
   if (access != nullptr) *access = Access::Granted;
   const int64_t userId = u.integer(1);
+  if (secret != nullptr && !u.isNull(9) && u.integer(10) != 0) secretInUse(*session, userId);
   if (u.isNull(4)) {
     // A user without a league (never placed, or the league is gone) joins one now.
     {

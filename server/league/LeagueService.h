@@ -54,11 +54,14 @@ class LeagueService {
   // Every call may throw DbError when the storage fails. Usernames are
   // compared in their NFC form.
   std::vector<std::string> suggestNames();
-  // On Ok, *secret (when given) receives the account's new secret; a second
-  // signup from the same device (its first reply was lost) gets a new one.
+  // On Ok, *secret (when given) receives the account's new secret.
   // address: the client's network address, for the signup limit.
+  // proof: for a new account, the game's claim (kept as a hash until the
+  // account's secret is first used); for an existing one, a new secret is
+  // issued to the device it was made on only against its current secret or
+  // that unused claim (the reply with the secret was lost). Otherwise Taken.
   Outcome createUser(const std::string& deviceId, const std::string& username, std::string* secret = nullptr,
-                     const std::string& address = {});
+                     const std::string& address = {}, const std::string& proof = {});
   Access authorise(const std::string& username, const std::string& secret);
   // The title must be the one the player earned: the same while her league
   // runs; once it has ended, one up for places 1 to 5, one down below 20th.
@@ -88,6 +91,7 @@ class LeagueService {
   void retireSimulatedPlayers(DbSession& s, int64_t leagueId, int64_t now);
   void letGoOfEndedLeagues(DbSession& s, int64_t now);
   std::string earnedTitle(DbSession& s, const DbRow& user, int64_t now);
+  void secretInUse(DbSession& s, int64_t userId);
 
   Database& db_;
   LeagueSettings settings_;

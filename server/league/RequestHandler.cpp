@@ -161,9 +161,12 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
     case p::CREATE_USER: {
       const std::string device = in.text(MAX_DEVICE_ID_BYTES, "device id");
       const std::string name = in.text(MAX_NAME_BYTES, "username");
+      // The game's claim on a new name, or its secret for a name it holds.
+      const std::string proof = in.optionalText(MAX_SECRET_BYTES, "signup claim");
       in.end();
+      if (!proof.empty() && proof.size() < MIN_CLAIM_BYTES) throw Malformed("signup claim of " + std::to_string(proof.size()) + " bytes is too short");
       std::string secret;
-      const auto o = service_.createUser(device, name, &secret, addressOf(peer));
+      const auto o = service_.createUser(device, name, &secret, addressOf(peer), proof);
       if (o != LeagueService::Outcome::Ok) {
         log_.write(logging::Level::Info, "create user", peer + ": CREATE_USER " + quoted(name) + ": " + outcomeName(o));
         return outcome(o);

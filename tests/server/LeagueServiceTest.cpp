@@ -56,8 +56,10 @@ using Outcome = LeagueService::Outcome;
 using Points = LeagueService::PointsOutcome;
 
 TEST_P(LeagueServiceTest, UsersAreBoundToTheirDeviceAndNamesCollideWithoutCase) {
-  EXPECT_EQ(service->createUser("device-1", "Alice"), Outcome::Ok);
-  EXPECT_EQ(service->createUser("device-1", "Alice"), Outcome::Ok);  // a retry after a lost reply
+  const std::string claim(64, 'c');
+  EXPECT_EQ(service->createUser("device-1", "Alice", nullptr, {}, claim), Outcome::Ok);
+  EXPECT_EQ(service->createUser("device-1", "Alice", nullptr, {}, claim), Outcome::Ok);  // a retry after a lost reply
+  EXPECT_EQ(service->createUser("device-1", "Alice"), Outcome::Taken);  // the device id alone is no proof
   EXPECT_EQ(service->createUser("device-2", "Alice"), Outcome::Taken);
   EXPECT_EQ(service->createUser("device-2", "ALICE"), Outcome::Taken);
   EXPECT_EQ(service->createUser("device-2", "Al"), Outcome::Invalid);
@@ -79,8 +81,9 @@ TEST_P(LeagueServiceTest, NewAccountsAreLimitedPerDeviceAndPerAddress) {
   settings.signupsPerDevicePerDay = 2;
   settings.signupsPerAddressPerHour = 3;
   restart();
-  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1"), Outcome::Ok);
-  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1"), Outcome::Ok);  // a retry is no new account
+  const std::string claim(64, 'c');
+  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1", claim), Outcome::Ok);
+  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1", claim), Outcome::Ok);  // a retry is no new account
   EXPECT_EQ(service->createUser("dev-1", "Bobby", nullptr, "10.0.0.1"), Outcome::Ok);
   EXPECT_EQ(service->createUser("dev-1", "Carol", nullptr, "10.0.0.2"), Outcome::TooMany);  // the device's two a day
   EXPECT_EQ(service->createUser("dev-2", "Carol", nullptr, "10.0.0.1"), Outcome::Ok);

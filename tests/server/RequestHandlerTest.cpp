@@ -56,8 +56,8 @@ class RequestHandlerTest : public ::testing::Test {
     return body;
   }
   // Signs up and returns the secret that follows the status.
-  std::string signUp(const std::string& device, const std::string& name) {
-    Reply r = send(Body(p::CREATE_USER, {device, name}));
+  std::string signUp(const std::string& device, const std::string& name, const std::string& claim = {}) {
+    Reply r = send(claim.empty() ? Body(p::CREATE_USER, {device, name}) : Body(p::CREATE_USER, {device, name, claim}));
     Message m(r.body);
     EXPECT_EQ(m.readByte(), p::SUCCESS) << name;
     std::string secret = m.readString();
@@ -140,12 +140,32 @@ TEST_F(RequestHandlerTest, AClientThatKnowsOnlyTheUsernameCannotActForTheAccount
   EXPECT_EQ(status(withSecret(Body(p::NAME_CHANGE, {"Alice", "Queenie"}), secret)), p::SUCCESS);
 }
 
-TEST_F(RequestHandlerTest, ASignupRetriedFromTheSameDeviceGetsANewSecret) {
-  const std::string first = signUp("device-1", "Alice");
-  const std::string second = signUp("device-1", "Alice");
-  EXPECT_NE(first, second);
-  EXPECT_EQ(status(points("Alice", 10, first)), p::REFUSED);
+TEST_F(RequestHandlerTest, ANewSecretTakesTheOldOneOrTheUnusedSignupClaim) {
+  const std::string claim(64, 'c');
+  // The first reply is lost: the game asks again with the claim it sent before.
+  const std::string lost = signUp("device-1", "Alice", claim);
+  const std::string second = signUp("device-1", "Alice", claim);
+  EXPECT_NE(lost, second);
+  EXPECT_EQ(status(points("Alice", 10, lost)), p::REFUSED);
+  // A stranger who knows the device id, with a wrong claim or none, cannot re-mint it.
+  for (const std::string& wrong : {std::string(), std::string(64, 'd'), lost}) {
+    EXPECT_EQ(status(wrong.empty() ? Body(p::CREATE_USER, {"device-1", "Alice"}) : Body(p::CREATE_USER, {"device-1", "Alice", wrong})),
+              p::SPECIAL_ERROR)
+        << wrong;
+  }
+  // Once the secret has been used, the claim is spent.
   EXPECT_EQ(status(points("Alice", 10, second)), p::SUCCESS);
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-1", "Alice", claim})), p::SPECIAL_ERROR);
+  // The secret itself renews the secret, from the account's own device only.
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-2", "Alice", second})), p::SPECIAL_ERROR);
+  const std::string third = signUp("device-1", "Alice", second);
+  EXPECT_EQ(status(points("Alice", 20, second)), p::REFUSED);
+  EXPECT_EQ(status(points("Alice", 20, third)), p::SUCCESS);
+  // Standings spend a claim as well; a claim too short to be unguessable is refused.
+  const std::string bob = signUp("device-2", "Bobby", claim);
+  EXPECT_EQ(status(withSecret(Body(p::SYNC_STATS3, {"Bobby", "0_0"}), bob)), p::SUCCESS);
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-2", "Bobby", claim})), p::SPECIAL_ERROR);
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-3", "Carol", std::string(31, 'c')})), p::ERROR);
 }
 
 TEST_F(RequestHandlerTest, AnOlderAccountGetsItsSecretAtItsFirstAppStartOnItsOwnDevice) {
