@@ -132,6 +132,9 @@ bool ApplyServerSettings(const std::map<std::string, std::string>& values, Serve
       {"db.lock_timeout_ms", 1, 3600000, [c](int64_t v) { c->database.lockTimeoutMs = static_cast<int>(v); }},
       {"signup.per_device_per_day", 1, 1000000, [&l](int64_t v) { l.signupsPerDevicePerDay = static_cast<int>(v); }},
       {"signup.per_address_per_hour", 1, 1000000, [&l](int64_t v) { l.signupsPerAddressPerHour = static_cast<int>(v); }},
+      {"counts.per_address_per_hour", 1, 1000000, [&l](int64_t v) { l.countsPerAddressPerHour = static_cast<int>(v); }},
+      {"counts.per_network_per_hour", 1, 10000000, [&l](int64_t v) { l.countsPerNetworkPerHour = static_cast<int>(v); }},
+      {"counts.keep_seconds", 86400, 3660LL * 86400, [&l](int64_t v) { l.keepCountsSeconds = v; }},
       {"league.points_key", 0, INT64_MAX, [c](int64_t v) { c->pointsKey = v; }},
       {"league.length_seconds", 60, 366LL * 86400, [&l](int64_t v) { l.lengthSeconds = v; }},
       {"league.freeze_seconds", 0, 366LL * 86400, [&l](int64_t v) { l.freezeSeconds = v; }},
@@ -214,7 +217,9 @@ std::string ServerUsage() {
          "server.request_timeout_ms (10000), server.first_frame_timeout_ms (2500),\n"
          "server.max_connections (10000), server.max_connections_per_address (100),\n"
          "db.threads (SQLite: the network threads, PostgreSQL: twice them, at least 16), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
-         "signup.per_device_per_day (5), signup.per_address_per_hour (60), league.points_key,\n"
+         "signup.per_device_per_day (5), signup.per_address_per_hour (60),\n"
+         "counts.per_address_per_hour (30), counts.per_network_per_hour (300), counts.keep_seconds (7776000),\n"
+         "league.points_key,\n"
          "league.length_seconds (604800), league.freeze_seconds (3600),\n"
          "league.join_window_seconds (86400), league.size (25), league.name_suggestions (8),\n"
          "league.keep_ended_seconds (2592000), points.max_jump (100000000),\n"

@@ -102,10 +102,26 @@ std::vector<Step> version3() {
   };
 }
 
+std::vector<Step> version4(Dialect d) {
+  const std::string big = d == Dialect::Sqlite ? "INTEGER" : "BIGINT";
+  return {
+      // Ad views as a count per day and kind instead of a row each.
+      "CREATE TABLE ad_view_days (day " + big + " NOT NULL, edition INTEGER NOT NULL, experiment INTEGER NOT NULL,"
+      " variation INTEGER NOT NULL, android INTEGER NOT NULL, views " + big + " NOT NULL,"
+      " PRIMARY KEY (day, edition, experiment, variation, android))",
+      std::string("INSERT INTO ad_view_days (day, edition, experiment, variation, android, views)"
+                  " SELECT at / 86400, edition, experiment, variation, android, COUNT(*) FROM ad_views"
+                  " GROUP BY at / 86400, edition, experiment, variation, android"),
+      std::string("DROP TABLE ad_views"),
+      // Counts are let go by age.
+      std::string("CREATE INDEX app_start_days_day ON app_start_days (day)"),
+  };
+}
+
 std::vector<std::vector<Step>> migrations(Dialect d) {
   std::vector<Step> first;
   for (auto& statement : version1(d)) first.emplace_back(std::move(statement));
-  return {std::move(first), version2(d), version3()};
+  return {std::move(first), version2(d), version3(), version4(d)};
 }
 
 int readVersion(DbSession& s) {

@@ -27,7 +27,9 @@ LeagueService::LeagueService(Database& db, LeagueSettings settings, Now now)
     : db_(db),
       settings_(std::move(settings)),
       now_(std::move(now)),
-      signupsByAddress_(std::max(1, settings_.signupsPerAddressPerHour), std::max(1, settings_.signupsPerAddressPerHour) / 3600.0) {
+      signupsByAddress_(std::max(1, settings_.signupsPerAddressPerHour), std::max(1, settings_.signupsPerAddressPerHour) / 3600.0),
+      countsByAddress_(std::max(1, settings_.countsPerAddressPerHour), std::max(1, settings_.countsPerAddressPerHour) / 3600.0),
+      countsByNetwork_(std::max(1, settings_.countsPerNetworkPerHour), std::max(1, settings_.countsPerNetworkPerHour) / 3600.0) {
   settings_.size = std::clamp(settings_.size, 1, 25);
   settings_.lengthSeconds = std::max<int64_t>(settings_.lengthSeconds, 60);
   settings_.freezeSeconds = std::clamp<int64_t>(settings_.freezeSeconds, 0, settings_.lengthSeconds);
@@ -351,12 +353,29 @@ LeagueService::Outcome LeagueService::changeName(const std::string& rawName, con
   });
 }
 
+bool LeagueService::mayRecord(int kind, const std::string& address, int64_t now) {
+  if (address.empty()) return true;
+  const std::string k = kind == 0 ? "start " : "ad ";
+  // The address first, so one busy address does not spend its network's share.
+  return countsByAddress_.take(k + address, static_cast<double>(now)) && countsByNetwork_.take(k + NetworkOf(address), static_cast<double>(now));
+}
+
+void LeagueService::pruneCounts(DbSession& s, int64_t now) {
+  const int64_t day = now / 86400;
+  int64_t seen = prunedDay_.load();
+  if (seen >= day || !prunedDay_.compare_exchange_strong(seen, day)) return;
+  const int64_t before = (now - settings_.keepCountsSeconds) / 86400;
+  s.execute("DELETE FROM app_start_days WHERE day < ?", {before});
+  s.execute("DELETE FROM ad_view_days WHERE day < ?", {before});
+}
+
 std::optional<std::string> LeagueService::appStarted(const std::string& deviceId, const std::string& rawName,
-                                                    const std::string& pushToken) {
+                                                    const std::string& pushToken, const std::string& address) {
   const std::string username = NormalName(rawName);
   const int64_t now = now_();
-  {
+  if (mayRecord(0, address, now)) {
     auto session = db_.acquire();
+    pruneCounts(*session, now);
     session->execute(
         "INSERT INTO app_start_days (device_id, day, username, push_token, starts) VALUES (?, ?, ?, ?, 1) "
         "ON CONFLICT (device_id, day) DO UPDATE SET starts = app_start_days.starts + 1, username = excluded.username, "
@@ -374,10 +393,15 @@ std::optional<std::string> LeagueService::appStarted(const std::string& deviceId
   return secret;
 }
 
-void LeagueService::recordAd(int edition, int experiment, int variation, int android) {
+void LeagueService::recordAd(int edition, int experiment, int variation, int android, const std::string& address) {
+  const int64_t now = now_();
+  if (!mayRecord(1, address, now)) return;
   auto session = db_.acquire();
-  session->execute("INSERT INTO ad_views (edition, experiment, variation, android, at) VALUES (?, ?, ?, ?, ?)",
-                   {int64_t{edition}, int64_t{experiment}, int64_t{variation}, int64_t{android}, now_()});
+  pruneCounts(*session, now);
+  session->execute(
+      "INSERT INTO ad_view_days (day, edition, experiment, variation, android, views) VALUES (?, ?, ?, ?, ?, 1) "
+      "ON CONFLICT (day, edition, experiment, variation, android) DO UPDATE SET views = ad_view_days.views + 1",
+      {now / 86400, int64_t{edition}, int64_t{experiment}, int64_t{variation}, int64_t{android}});
 }
 
 }  // namespace lumi::server

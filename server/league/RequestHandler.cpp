@@ -197,7 +197,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       in.optionalText(MAX_SECRET_BYTES, "account secret");
       in.end();
       if (!ValidDeviceId(device)) throw Malformed("bad device id");
-      const auto issued = service_.appStarted(device, name, token);
+      const auto issued = service_.appStarted(device, name, token, addressOf(peer));
       Message m;
       m.writeByte(p::SUCCESS);
       p::writeClassicParams(m, service_.settings().classic);
@@ -274,7 +274,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       const int android = in.twoBytes("platform");
       in.end();
       if (android > 1) throw Malformed("platform flag " + std::to_string(android));
-      service_.recordAd(code == p::AD_REVENUE3 ? 0 : 1, experiment, variation, android);
+      service_.recordAd(code == p::AD_REVENUE3 ? 0 : 1, experiment, variation, android, addressOf(peer));
       return status(p::SUCCESS);
     }
     case p::TOURNAMENT_PARAMS: {

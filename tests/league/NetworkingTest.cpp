@@ -325,7 +325,7 @@ TEST_P(NetworkingTest, RequestBodiesAreWhatTheServerExpects) {
   NetworkTools::SetServers({server->address()});
   Networking::Revenue_Ad();
   settle();
-  EXPECT_EQ(db->acquire()->query("SELECT COUNT(*) FROM ad_views WHERE edition = 1")[0].integer(0), 1);
+  EXPECT_EQ(db->acquire()->query("SELECT SUM(views) FROM ad_view_days WHERE edition = 1")[0].integer(0), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NetworkingTest, ::testing::Values("sqlite", "postgresql"),

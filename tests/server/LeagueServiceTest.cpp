@@ -292,8 +292,42 @@ TEST_P(LeagueServiceTest, AppStartsAndAdViewsAreRecorded) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM app_start_days"), 3);
   EXPECT_EQ(count("SELECT SUM(starts) FROM app_start_days WHERE device_id = 'dev-1'"), 4);
   EXPECT_EQ(count("SELECT MAX(starts) FROM app_start_days"), 3);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM ad_views WHERE edition = 0 AND experiment = 41 AND variation = 2 AND android = 1"), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM ad_views WHERE edition = 1 AND variation = 15"), 1);
+  EXPECT_EQ(count("SELECT SUM(views) FROM ad_view_days WHERE edition = 0 AND experiment = 41 AND variation = 2 AND android = 1"), 1);
+  EXPECT_EQ(count("SELECT SUM(views) FROM ad_view_days WHERE edition = 1 AND variation = 15"), 1);
+}
+
+TEST_P(LeagueServiceTest, AppStartsAndAdViewsAreRecordedWithinLimitsPerAddressAndNetworkAndLetGoByAge) {
+  settings.countsPerAddressPerHour = 5;
+  settings.countsPerNetworkPerHour = 12;
+  settings.keepCountsSeconds = 10 * 86400;
+  restart();
+  auto starts = [&] { return count("SELECT COALESCE(SUM(starts), 0) FROM app_start_days"); };
+  auto views = [&] { return count("SELECT COALESCE(SUM(views), 0) FROM ad_view_days"); };
+  int device = 0;
+  auto from = [&](const std::string& address, int n) {
+    for (int i = 0; i < n; ++i) {
+      service->appStarted("dev-" + std::to_string(++device), "", "<UNUSED>", address);
+      service->recordAd(0, 1, device % 200, 0, address);
+    }
+  };
+  from("10.0.0.1", 9);
+  EXPECT_EQ(starts(), 5);  // the address's share
+  EXPECT_EQ(views(), 5);
+  // Neighbours share their network's; another network and IPv6 /64s are apart.
+  from("10.0.0.2", 5);
+  from("10.0.0.3", 5);
+  EXPECT_EQ(starts(), 12);
+  from("10.0.1.1", 2);
+  for (int i = 1; i <= 4; ++i) from("2001:db8:0:1::" + std::to_string(i), 5);
+  from("2001:db8:0:2::1", 1);
+  from("::ffff:10.0.0.4", 1);  // IPv4 seen through IPv6 is the same network
+  EXPECT_EQ(starts(), 12 + 2 + 12 + 1);
+  EXPECT_EQ(views(), 12 + 2 + 12 + 1);
+  // The buckets refill with time, and old counts go once a day.
+  now += 11 * 86400;
+  from("10.0.0.1", 1);
+  EXPECT_EQ(starts(), 1);
+  EXPECT_EQ(views(), 1);
 }
 
 TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlikeKeys) {
@@ -305,6 +339,7 @@ TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlik
     s->execute("INSERT INTO users (id, username, device_id, display_name, created_at, points_at) VALUES (7, 'Alice', 'dev-1', 'Queenie', 0, 0)");
     s->execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('alice', 0, 7), ('queenie', 0, 7)");
     for (int64_t at : {100, 200, 86400 + 5}) s->execute("INSERT INTO app_starts (device_id, username, push_token, at) VALUES ('dev-1', 'Alice', 't', ?)", {at});
+    for (int64_t at : {100, 300, 86400 + 5}) s->execute("INSERT INTO ad_views (edition, experiment, variation, android, at) VALUES (0, 4, 1, 0, ?)", {at});
   }
   MigrateSchema(*v1);
   EXPECT_EQ(SchemaVersion(*v1), SCHEMA_VERSION);
@@ -315,6 +350,8 @@ TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlik
   auto s = v1->acquire();
   EXPECT_EQ(s->query("SELECT COUNT(*) FROM app_start_days").at(0).integer(0), 2);
   EXPECT_EQ(s->query("SELECT SUM(starts) FROM app_start_days").at(0).integer(0), 3);
+  EXPECT_EQ(s->query("SELECT COUNT(*) FROM ad_view_days").at(0).integer(0), 2);
+  EXPECT_EQ(s->query("SELECT views FROM ad_view_days WHERE day = 0").at(0).integer(0), 2);
 }
 
 TEST_P(LeagueServiceTest, LongStatementsAndHeldLocksFailAfterTheirTimeOuts) {

@@ -224,7 +224,7 @@ TEST_F(RequestHandlerTest, AdViewsOfBothEditions) {
     m.write2Bytes(1);
     EXPECT_EQ(status(m.returnBytes()), p::SUCCESS);
   }
-  EXPECT_EQ(db->acquire()->query("SELECT COUNT(*) FROM ad_views")[0].integer(0), 2);
+  EXPECT_EQ(db->acquire()->query("SELECT SUM(views) FROM ad_view_days")[0].integer(0), 2);
 }
 
 TEST_F(RequestHandlerTest, BodiesTheGameNeverSendsGetAnErrorStatus) {
@@ -332,6 +332,48 @@ TEST(RequestHandlerStorage, AStorageFailureSendsTheGameToTheOtherServer) {
   const Reply r = handler.handle(Body(p::SYNC_STATS3, {"Alice", "0_0"}), "peer");
   EXPECT_NE(r.transportStatus, p::TRANSPORT_OK);
   EXPECT_TRUE(log.contains("disk on fire"));
+}
+
+}  // namespace
+}  // namespace lumi::server
+
+namespace lumi::server {
+namespace {
+
+// The growth probe: every request a stranger's new device id, as fast as one
+// address can send them. The database stops growing once the address has
+// spent its share, and the server goes on answering.
+TEST(RequestHandlerOverLoopback, AppStartsAndAdViewsFromOneAddressLevelOff) {
+  for (const std::string kind : {"sqlite", "postgresql"}) {
+    test::ScratchDatabase scratch(kind);
+    if (!scratch.available()) continue;
+    auto db = scratch.open();
+    MigrateSchema(*db);
+    test::RunningServer server(*db);
+    auto rows = [&] {
+      auto s = db->acquire();
+      return s->query("SELECT COUNT(*) FROM app_start_days").at(0).integer(0) + s->query("SELECT COALESCE(SUM(views), 0) FROM ad_view_days").at(0).integer(0);
+    };
+    std::vector<int64_t> grown;
+    int device = 0;
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 0; i < 50; ++i) {
+        const test::RawReply start = test::SendRequest(server.port(), Body(p::APP_STARTED, {"probe-" + std::to_string(++device), "", "<UNUSED>"}));
+        ASSERT_EQ(start.transportStatus, p::TRANSPORT_OK) << kind;
+        ASSERT_EQ(start.body.at(0), p::SUCCESS);
+        Message ad;
+        ad.write2Bytes(p::AD_REVENUE3);
+        ad.writeByte(device & 0xFF);
+        ad.writeByte(device >> 8);
+        ad.write2Bytes(0);
+        ASSERT_EQ(test::SendRequest(server.port(), ad.returnBytes()).body.at(0), p::SUCCESS);
+      }
+      grown.push_back(rows());
+    }
+    const LeagueSettings defaults;
+    EXPECT_EQ(grown.front(), 2 * defaults.countsPerAddressPerHour) << kind;
+    EXPECT_EQ(grown.back(), grown.front()) << kind;
+  }
 }
 
 }  // namespace
