@@ -118,10 +118,22 @@ std::vector<Step> version4(Dialect d) {
   };
 }
 
+std::vector<Step> version5() {
+  return {
+      // 1 while a real player may still join: the index of leagues to join
+      // holds those alone, so a signup never reads through the full ones.
+      // (A league of the largest size, 25, is full; a smaller league.size is
+      // checked by the query itself.)
+      std::string("ALTER TABLE leagues ADD COLUMN room INTEGER NOT NULL DEFAULT 1"),
+      std::string("UPDATE leagues SET room = 0 WHERE real_count >= 25 OR released = 1"),
+      std::string("CREATE INDEX leagues_room ON leagues (title, started_at) WHERE room = 1"),
+  };
+}
+
 std::vector<std::vector<Step>> migrations(Dialect d) {
   std::vector<Step> first;
   for (auto& statement : version1(d)) first.emplace_back(std::move(statement));
-  return {std::move(first), version2(d), version3(), version4(d)};
+  return {std::move(first), version2(d), version3(), version4(d), version5()};
 }
 
 int readVersion(DbSession& s) {

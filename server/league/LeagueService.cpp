@@ -57,10 +57,19 @@ LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, co
   if (!ValidDeviceId(deviceId) || !ValidName(username)) return Outcome::Invalid;
   const std::string issued = NewAccountSecret();
   const std::string hash = HashAccountSecret(issued);
+  const std::string key = NameKey(username);
   const Outcome o = db_.transaction(true, [&](DbSession& s) {
-    auto existing = s.query("SELECT id, device_id, secret_hash, claim_hash FROM users WHERE username = ?", {username});
-    if (!existing.empty()) {
-      const DbRow& u = existing[0];
+    const int64_t now = now_();
+    // One round trip for every check: the account of that name, whether the
+    // name (or a look-alike) is reserved, and the device's recent accounts.
+    const DbRow u = s.query(
+                         "SELECT u.id, u.device_id, u.secret_hash, u.claim_hash, "
+                         "(SELECT COUNT(*) FROM names WHERE name_key = ?), "
+                         "(SELECT COUNT(*) FROM users WHERE device_id = ? AND created_at > ?) "
+                         "FROM (SELECT 1 AS one) AS x LEFT JOIN users u ON u.username = ?",
+                         {key, deviceId, now - 86400, username})
+                        .at(0);
+    if (!u.isNull(0)) {
       if (u.text(1) != deviceId || proof.empty()) return Outcome::Taken;
       // The device id is no secret: a new secret takes the old one, or the
       // claim the game sent with its first signup while that secret is unused
@@ -70,23 +79,32 @@ LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, co
       s.execute("UPDATE users SET secret_hash = ? WHERE id = ?", {hash, u.integer(0)});
       return Outcome::Ok;
     }
-    const std::string key = NameKey(username);
-    if (!s.query("SELECT 1 FROM names WHERE name_key = ?", {key}).empty()) return Outcome::Taken;
-    const int64_t now = now_();
-    if (s.query("SELECT COUNT(*) FROM users WHERE device_id = ? AND created_at > ?", {deviceId, now - 86400}).at(0).integer(0) >=
-        settings_.signupsPerDevicePerDay) {
-      return Outcome::TooMany;
-    }
+    if (u.integer(4) != 0) return Outcome::Taken;
+    if (u.integer(5) >= settings_.signupsPerDevicePerDay) return Outcome::TooMany;
     if (!address.empty() && !signupsByAddress_.take(address, static_cast<double>(now))) return Outcome::TooMany;
-    if (!reserveName(s, key, KIND_USER, 0)) return Outcome::Taken;
+    const int64_t leagueId = placeInLeague(s, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now);
     const DbValue claim = proof.empty() ? DbValue{} : DbValue{HashAccountSecret(proof)};
-    auto rows = s.query(
-        "INSERT INTO users (username, device_id, display_name, created_at, points_total, points_at, secret_hash, claim_hash) "
-        "VALUES (?, ?, ?, ?, 0, ?, ?, ?) RETURNING id",
-        {username, deviceId, username, now, now, hash, claim});
-    const int64_t id = rows.at(0).integer(0);
-    s.execute("UPDATE names SET owner_id = ? WHERE name_key = ?", {id, key});
-    joinLeague(s, id, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now);
+    const std::string insert =
+        "INSERT INTO users (username, device_id, display_name, created_at, points_total, points_at, secret_hash, "
+        "claim_hash, league_id, base_points, league_total) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, 0, 0) "
+        "ON CONFLICT (username) DO NOTHING RETURNING id";
+    const std::vector<DbValue> values = {username, deviceId, username, now, now, hash, claim, leagueId};
+    // Another server took the name (or a look-alike) since the look-up:
+    // start again, and that look-up says so.
+    bool reserved = false;
+    if (db_.dialect() == Dialect::Postgres) {
+      // The account and its name in one round trip.
+      std::vector<DbValue> params = values;
+      params.insert(params.end(), {key, KIND_USER});
+      reserved = !s.query("WITH u AS (" + insert + ") INSERT INTO names (name_key, kind, owner_id) SELECT ?, ?, id FROM u "
+                          "ON CONFLICT DO NOTHING RETURNING owner_id",
+                          params)
+                      .empty();
+    } else {
+      const auto inserted = s.query(insert, values);
+      reserved = !inserted.empty() && reserveName(s, key, KIND_USER, inserted[0].integer(0));
+    }
+    if (!reserved) throw DbError("name taken by another server meanwhile", true);
     return Outcome::Ok;
   });
   if (o == Outcome::Ok && secret != nullptr) *secret = issued;
@@ -157,38 +175,73 @@ LeagueService::Outcome LeagueService::createNewLeague(const std::string& usernam
 
 int64_t LeagueService::joinLeague(DbSession& s, int64_t userId, std::optional<int64_t> current, const std::string& title,
                                   int64_t now) {
+  const int64_t leagueId = placeInLeague(s, current, title, now);
+  s.execute("UPDATE users SET league_id = ?, base_points = points_total, league_total = points_total WHERE id = ?", {leagueId, userId});
+  return leagueId;
+}
+
+int64_t LeagueService::placeInLeague(DbSession& s, std::optional<int64_t> current, const std::string& title, int64_t now) {
   if (current) {
     // The league she leaves keeps its size: a simulated player takes her place while it runs.
-    if (s.execute("UPDATE leagues SET real_count = real_count - 1 WHERE id = ? AND real_count > 0 AND ends_at > ?", {*current, now}) == 1) {
+    if (s.execute("UPDATE leagues SET real_count = real_count - 1, room = 1 WHERE id = ? AND real_count > 0 AND ends_at > ?", {*current, now}) == 1) {
       addSimulatedPlayer(s, *current);
     } else {
-      s.execute("UPDATE leagues SET real_count = real_count - 1 WHERE id = ? AND real_count > 0", {*current});
+      s.execute("UPDATE leagues SET real_count = real_count - 1, room = 1 WHERE id = ? AND real_count > 0", {*current});
     }
   }
   const int64_t size = settings_.size;
-  auto open = s.query(
-      "SELECT id FROM leagues WHERE title = ? AND started_at > ? AND ends_at > ? AND real_count < ? AND id <> ? "
-      "ORDER BY started_at LIMIT 5",
-      {title, now - settings_.joinWindowSeconds, now, size, current.value_or(-1)});
-  int64_t leagueId = -1;
-  for (const auto& row : open) {
-    // Another server may have filled it since the look-up.
-    if (s.execute("UPDATE leagues SET real_count = real_count + 1 WHERE id = ? AND real_count < ?", {row.integer(0), size}) == 1) {
-      leagueId = row.integer(0);
-      retireSimulatedPlayers(s, leagueId, now);
-      break;
+  // Only leagues with room are in the index this reads, so the full ones
+  // opened meanwhile cost nothing.
+  const std::string open =
+      "SELECT id FROM leagues WHERE room = 1 AND title = ? AND started_at > ? AND ends_at > ? AND real_count < ? AND id <> ? "
+      "ORDER BY started_at LIMIT ";
+  const std::vector<DbValue> openParams = {title, now - settings_.joinWindowSeconds, now, size, current.value_or(-1)};
+  const std::string take =
+      "UPDATE leagues SET real_count = real_count + 1, room = CASE WHEN real_count + 1 < ? THEN 1 ELSE 0 END "
+      "WHERE id = ? AND real_count < ? RETURNING id, real_count, title, started_at, freezes_at";
+  // The oldest league with room, found and taken in one statement.
+  const std::string takeFirst =
+      "UPDATE leagues SET real_count = real_count + 1, room = CASE WHEN real_count + 1 < ? THEN 1 ELSE 0 END "
+      "WHERE id = (" + open + "1) AND real_count < ? RETURNING id, real_count, title, started_at, freezes_at";
+  std::vector<DbValue> firstParams = {size};
+  firstParams.insert(firstParams.end(), openParams.begin(), openParams.end());
+  firstParams.push_back(size);
+  // PostgreSQL answers with the league's simulated players in the same
+  // round trip (columns 5 to 7); SQLite has no round trips to save.
+  const bool together = db_.dialect() == Dialect::Postgres;
+  auto withBots = [&](const std::string& update) {
+    return together ? "WITH t AS (" + update + ") SELECT t.*, b.id, b.name, b.seed FROM t LEFT JOIN bots b ON b.league_id = t.id"
+                    : update;
+  };
+  auto taken = s.query(withBots(takeFirst), firstParams);
+  if (taken.empty()) {
+    // Another server may have filled that one since: try the next few.
+    for (const auto& row : s.query(open + "5", openParams)) {
+      taken = s.query(withBots(take), {size, row.integer(0), size});
+      if (!taken.empty()) break;
     }
   }
-  if (leagueId < 0) leagueId = createLeague(s, title, now);
-  s.execute("UPDATE users SET league_id = ?, base_points = points_total, league_total = points_total WHERE id = ?", {leagueId, userId});
-  return leagueId;
+  if (taken.empty()) return createLeague(s, title, now);
+  const DbRow& league = taken[0];
+  std::vector<SimulatedPlayer> bots;
+  if (together) {
+    for (const DbRow& r : taken) {
+      if (!r.isNull(5)) bots.push_back({r.integer(5), r.text(6), r.integer(7)});
+    }
+  } else {
+    for (const DbRow& r : s.query("SELECT id, name, seed FROM bots WHERE league_id = ?", {league.integer(0)})) {
+      bots.push_back({r.integer(0), r.text(1), r.integer(2)});
+    }
+  }
+  retireSimulatedPlayers(s, bots, league.integer(1), league.text(2), league.integer(3), league.integer(4), now);
+  return league.integer(0);
 }
 
 int64_t LeagueService::createLeague(DbSession& s, const std::string& title, int64_t now) {
   letGoOfEndedLeagues(s, now);
   const int64_t ends = now + settings_.lengthSeconds;
-  auto rows = s.query("INSERT INTO leagues (title, started_at, ends_at, freezes_at, real_count) VALUES (?, ?, ?, ?, 1) RETURNING id",
-                      {title, now, ends, ends - settings_.freezeSeconds});
+  auto rows = s.query("INSERT INTO leagues (title, started_at, ends_at, freezes_at, real_count, room) VALUES (?, ?, ?, ?, 1, ?) RETURNING id",
+                      {title, now, ends, ends - settings_.freezeSeconds, int64_t{settings_.size > 1 ? 1 : 0}});
   const int64_t id = rows.at(0).integer(0);
   // Full from the start; real players who join later take the places of the
   // simulated ones with the fewest points.
@@ -211,25 +264,22 @@ void LeagueService::addSimulatedPlayer(DbSession& s, int64_t leagueId) {
   s.execute("UPDATE names SET owner_id = ? WHERE name_key = ?", {rows.at(0).integer(0), NameKey(name)});
 }
 
-void LeagueService::retireSimulatedPlayers(DbSession& s, int64_t leagueId, int64_t now) {
-  auto league = s.query("SELECT real_count, title, started_at, freezes_at FROM leagues WHERE id = ?", {leagueId});
-  if (league.empty()) return;
-  const int64_t real = league[0].integer(0);
-  const int step = protocol::leagueStep(league[0].text(1));
-  const int64_t at = std::min(now, league[0].integer(3)) - league[0].integer(2);
-  auto bots = s.query("SELECT id, name, seed FROM bots WHERE league_id = ?", {leagueId});
-  struct Bot {
-    int64_t id;
-    std::string name;
-    int64_t points;
-  };
-  std::vector<Bot> list;
-  for (const auto& b : bots) list.push_back({b.integer(0), b.text(1), BotPoints(static_cast<uint64_t>(b.integer(2)), step, at)});
-  std::sort(list.begin(), list.end(), [](const Bot& x, const Bot& y) { return x.points < y.points; });
-  int64_t excess = real + static_cast<int64_t>(list.size()) - settings_.size;
-  for (size_t i = 0; excess > 0 && i < list.size(); ++i, --excess) {
-    s.execute("DELETE FROM bots WHERE id = ?", {list[i].id});
-    s.execute("DELETE FROM names WHERE name_key = ? AND kind = ?", {NameKey(list[i].name), KIND_SIMULATED});
+void LeagueService::retireSimulatedPlayers(DbSession& s, std::vector<SimulatedPlayer> bots, int64_t real, const std::string& title,
+                                           int64_t started, int64_t freezes, int64_t now) {
+  const int step = protocol::leagueStep(title);
+  const int64_t at = std::min(now, freezes) - started;
+  for (auto& b : bots) b.seed = BotPoints(static_cast<uint64_t>(b.seed), step, at);
+  // Fewest points first (seed now holds the points).
+  std::sort(bots.begin(), bots.end(), [](const SimulatedPlayer& x, const SimulatedPlayer& y) { return x.seed < y.seed; });
+  int64_t excess = real + static_cast<int64_t>(bots.size()) - settings_.size;
+  for (size_t i = 0; excess > 0 && i < bots.size(); ++i, --excess) {
+    const std::vector<DbValue> params = {bots[i].id, NameKey(bots[i].name), KIND_SIMULATED};
+    if (db_.dialect() == Dialect::Postgres) {
+      s.execute("WITH b AS (DELETE FROM bots WHERE id = ?) DELETE FROM names WHERE name_key = ? AND kind = ?", params);
+    } else {
+      s.execute("DELETE FROM bots WHERE id = ?", {params[0]});
+      s.execute("DELETE FROM names WHERE name_key = ? AND kind = ?", {params[1], params[2]});
+    }
   }
 }
 
@@ -239,7 +289,7 @@ void LeagueService::letGoOfEndedLeagues(DbSession& s, int64_t now) {
     const int64_t id = league.integer(0);
     s.execute("DELETE FROM names WHERE kind = ? AND owner_id IN (SELECT id FROM bots WHERE league_id = ?)", {KIND_SIMULATED, id});
     s.execute("DELETE FROM bots WHERE league_id = ?", {id});
-    s.execute("UPDATE leagues SET released = 1 WHERE id = ?", {id});
+    s.execute("UPDATE leagues SET released = 1, room = 0 WHERE id = ?", {id});
   }
 }
 

@@ -98,7 +98,17 @@ class LeagueService {
   int64_t joinLeague(DbSession& s, int64_t userId, std::optional<int64_t> current, const std::string& title, int64_t now);
   int64_t createLeague(DbSession& s, const std::string& title, int64_t now);
   void addSimulatedPlayer(DbSession& s, int64_t leagueId);
-  void retireSimulatedPlayers(DbSession& s, int64_t leagueId, int64_t now);
+  // Leaves `current` (if any) and takes a place in a league of the title; returns its id.
+  int64_t placeInLeague(DbSession& s, std::optional<int64_t> current, const std::string& title, int64_t now);
+  struct SimulatedPlayer {
+    int64_t id;
+    std::string name;
+    int64_t seed;
+  };
+  // Those with the fewest points leave, so that the league holds no more than
+  // its size; real: its real players, counting the one who just joined.
+  void retireSimulatedPlayers(DbSession& s, std::vector<SimulatedPlayer> bots, int64_t real, const std::string& title,
+                              int64_t started, int64_t freezes, int64_t now);
   void letGoOfEndedLeagues(DbSession& s, int64_t now);
   std::string earnedTitle(DbSession& s, const DbRow& user, int64_t now);
   void secretInUse(DbSession& s, int64_t userId);

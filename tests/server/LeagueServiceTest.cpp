@@ -340,6 +340,11 @@ TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlik
     s->execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('alice', 0, 7), ('queenie', 0, 7)");
     for (int64_t at : {100, 200, 86400 + 5}) s->execute("INSERT INTO app_starts (device_id, username, push_token, at) VALUES ('dev-1', 'Alice', 't', ?)", {at});
     for (int64_t at : {100, 300, 86400 + 5}) s->execute("INSERT INTO ad_views (edition, experiment, variation, android, at) VALUES (0, 4, 1, 0, ?)", {at});
+    // A full league and, opened before it, one with room.
+    for (int64_t real : {1, 25}) {
+      s->execute("INSERT INTO leagues (id, title, started_at, ends_at, freezes_at, real_count) VALUES (?, ?, ?, ?, ?, ?)",
+                 {real, std::string(protocol::DEFAULT_LEAGUE_TITLE), now.load() - 100 + real, now.load() + 600000, now.load() + 590000, real});
+    }
   }
   MigrateSchema(*v1);
   EXPECT_EQ(SchemaVersion(*v1), SCHEMA_VERSION);
@@ -347,7 +352,10 @@ TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlik
   EXPECT_EQ(upgraded.createUser("dev-2", "\xd0\x90lice"), Outcome::Taken);
   EXPECT_EQ(upgraded.createUser("dev-2", "QUEENIE"), Outcome::Taken);
   EXPECT_EQ(upgraded.authorise("Alice", ""), LeagueService::Access::Granted);  // no secret yet
+  EXPECT_EQ(upgraded.createUser("dev-3", "Carol"), Outcome::Ok);
   auto s = v1->acquire();
+  EXPECT_EQ(s->query("SELECT league_id FROM users WHERE username = 'Carol'").at(0).integer(0), 1);
+  EXPECT_EQ(s->query("SELECT room FROM leagues WHERE id = 25").at(0).integer(0), 0);
   EXPECT_EQ(s->query("SELECT COUNT(*) FROM app_start_days").at(0).integer(0), 2);
   EXPECT_EQ(s->query("SELECT SUM(starts) FROM app_start_days").at(0).integer(0), 3);
   EXPECT_EQ(s->query("SELECT COUNT(*) FROM ad_view_days").at(0).integer(0), 2);
