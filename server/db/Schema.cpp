@@ -51,8 +51,9 @@ std::vector<std::string> version1(Dialect d) {
 
 using Step = std::variant<std::string, std::function<void(DbSession&)>>;
 
-// Name keys of version 1 folded ASCII case only; every name gets its
-// look-alike key again. Where two older names now share a key, the one met
+// Name keys of version 1 folded ASCII case only, and those of version 5
+// missed look-alikes that differ before case folding; every name gets its
+// look-alike keys again. Where two older names now share a key, the one met
 // first keeps the reservation (both accounts go on working).
 void rekeyNames(DbSession& s) {
   struct Name {
@@ -67,7 +68,9 @@ void rekeyNames(DbSession& s) {
   for (const auto& r : s.query("SELECT id, name FROM bots ORDER BY id")) names.push_back({r.text(1), 1, r.integer(0)});
   s.execute("DELETE FROM names");
   for (const auto& n : names) {
-    s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {NameKey(n.text), n.kind, n.owner});
+    for (const auto& key : NameKeys(n.text)) {
+      s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {key, n.kind, n.owner});
+    }
   }
 }
 
@@ -130,10 +133,12 @@ std::vector<Step> version5() {
   };
 }
 
+std::vector<Step> version6() { return {std::function<void(DbSession&)>(rekeyNames)}; }
+
 std::vector<std::vector<Step>> migrations(Dialect d) {
   std::vector<Step> first;
   for (auto& statement : version1(d)) first.emplace_back(std::move(statement));
-  return {std::move(first), version2(d), version3(), version4(d), version5()};
+  return {std::move(first), version2(d), version3(), version4(d), version5(), version6()};
 }
 
 int readVersion(DbSession& s) {

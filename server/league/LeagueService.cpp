@@ -17,8 +17,26 @@ std::mt19937_64& randomSource() {
   return random;
 }
 
-bool reserveName(DbSession& s, const std::string& key, int64_t kind, int64_t owner) {
-  return s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {key, kind, owner}) == 1;
+// Reserves every key for (kind, owner); false, reserving none, when any is held already.
+bool reserveName(DbSession& s, const std::vector<std::string>& keys, int64_t kind, int64_t owner) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {keys[i], kind, owner}) == 1) continue;
+    for (size_t k = 0; k < i; ++k) s.execute("DELETE FROM names WHERE name_key = ? AND kind = ? AND owner_id = ?", {keys[k], kind, owner});
+    return false;
+  }
+  return true;
+}
+
+// "?, ?" for the keys of one name, with their values.
+std::string placeholders(size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ", ?";
+  return out;
+}
+
+bool nameTaken(DbSession& s, const std::vector<std::string>& keys) {
+  std::vector<DbValue> params(keys.begin(), keys.end());
+  return !s.query("SELECT 1 FROM names WHERE name_key IN (" + placeholders(keys.size()) + ") LIMIT 1", params).empty();
 }
 
 }  // namespace
@@ -42,10 +60,10 @@ std::vector<std::string> LeagueService::suggestNames() {
   auto session = db_.acquire();
   for (int tries = 0; static_cast<int>(names.size()) < settings_.nameSuggestions && tries < settings_.nameSuggestions * 8; ++tries) {
     std::string name = SuggestedName(randomSource());
-    std::string key = NameKey(name);
-    if (keys.count(key) != 0) continue;
-    if (!session->query("SELECT 1 FROM names WHERE name_key = ?", {key}).empty()) continue;
-    keys.insert(key);
+    const std::vector<std::string> nameKeys = NameKeys(name);
+    if (std::any_of(nameKeys.begin(), nameKeys.end(), [&](const std::string& k) { return keys.count(k) != 0; })) continue;
+    if (nameTaken(*session, nameKeys)) continue;
+    keys.insert(nameKeys.begin(), nameKeys.end());
     names.push_back(std::move(name));
   }
   return names;
@@ -57,17 +75,19 @@ LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, co
   if (!ValidDeviceId(deviceId) || !ValidName(username)) return Outcome::Invalid;
   const std::string issued = NewAccountSecret();
   const std::string hash = HashAccountSecret(issued);
-  const std::string key = NameKey(username);
+  const std::vector<std::string> keys = NameKeys(username);
   const Outcome o = db_.transaction(true, [&](DbSession& s) {
     const int64_t now = now_();
     // One round trip for every check: the account of that name, whether the
     // name (or a look-alike) is reserved, and the device's recent accounts.
+    std::vector<DbValue> lookup(keys.begin(), keys.end());
+    lookup.insert(lookup.end(), {deviceId, now - 86400, username});
     const DbRow u = s.query(
                          "SELECT u.id, u.device_id, u.secret_hash, u.claim_hash, "
-                         "(SELECT COUNT(*) FROM names WHERE name_key = ?), "
+                         "(SELECT COUNT(*) FROM names WHERE name_key IN (" + placeholders(keys.size()) + ")), "
                          "(SELECT COUNT(*) FROM users WHERE device_id = ? AND created_at > ?) "
                          "FROM (SELECT 1 AS one) AS x LEFT JOIN users u ON u.username = ?",
-                         {key, deviceId, now - 86400, username})
+                         lookup)
                         .at(0);
     if (!u.isNull(0)) {
       if (u.text(1) != deviceId || proof.empty()) return Outcome::Taken;
@@ -95,14 +115,19 @@ LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, co
     if (db_.dialect() == Dialect::Postgres) {
       // The account and its name in one round trip.
       std::vector<DbValue> params = values;
-      params.insert(params.end(), {key, KIND_USER});
-      reserved = !s.query("WITH u AS (" + insert + ") INSERT INTO names (name_key, kind, owner_id) SELECT ?, ?, id FROM u "
-                          "ON CONFLICT DO NOTHING RETURNING owner_id",
-                          params)
-                      .empty();
+      params.push_back(KIND_USER);
+      std::string rows;
+      for (const auto& k : keys) {
+        rows += rows.empty() ? "(CAST(? AS TEXT))" : ", (CAST(? AS TEXT))";
+        params.push_back(k);
+      }
+      reserved = s.query("WITH u AS (" + insert + ") INSERT INTO names (name_key, kind, owner_id) SELECT k.key, ?, u.id FROM u, (VALUES " +
+                             rows + ") AS k(key) ON CONFLICT DO NOTHING RETURNING owner_id",
+                         params)
+                     .size() == keys.size();
     } else {
       const auto inserted = s.query(insert, values);
-      reserved = !inserted.empty() && reserveName(s, key, KIND_USER, inserted[0].integer(0));
+      reserved = !inserted.empty() && reserveName(s, keys, KIND_USER, inserted[0].integer(0));
     }
     if (!reserved) throw DbError("name taken by another server meanwhile", true);
     return Outcome::Ok;
@@ -252,16 +277,20 @@ int64_t LeagueService::createLeague(DbSession& s, const std::string& title, int6
 void LeagueService::addSimulatedPlayer(DbSession& s, int64_t leagueId) {
   auto& random = randomSource();
   std::string name;
+  std::vector<std::string> keys;
   for (int tries = 0;; ++tries) {
     name = SimulatedPlayerName(random);
     // Once the short forms run out, a longer number keeps names unique.
     if (tries >= 8) name = name.substr(0, 12) + std::to_string(std::uniform_int_distribution<int>(100, 999999)(random));
-    if (reserveName(s, NameKey(name), KIND_SIMULATED, 0)) break;
+    keys = NameKeys(name);
+    if (reserveName(s, keys, KIND_SIMULATED, 0)) break;
     if (tries > 64) throw DbError("no free name for a simulated player");
   }
   const auto seed = static_cast<int64_t>(random() >> 1);
   auto rows = s.query("INSERT INTO bots (league_id, name, seed) VALUES (?, ?, ?) RETURNING id", {leagueId, name, seed});
-  s.execute("UPDATE names SET owner_id = ? WHERE name_key = ?", {rows.at(0).integer(0), NameKey(name)});
+  std::vector<DbValue> params = {rows.at(0).integer(0), KIND_SIMULATED};
+  params.insert(params.end(), keys.begin(), keys.end());
+  s.execute("UPDATE names SET owner_id = ? WHERE kind = ? AND owner_id = 0 AND name_key IN (" + placeholders(keys.size()) + ")", params);
 }
 
 void LeagueService::retireSimulatedPlayers(DbSession& s, std::vector<SimulatedPlayer> bots, int64_t real, const std::string& title,
@@ -273,12 +302,12 @@ void LeagueService::retireSimulatedPlayers(DbSession& s, std::vector<SimulatedPl
   std::sort(bots.begin(), bots.end(), [](const SimulatedPlayer& x, const SimulatedPlayer& y) { return x.seed < y.seed; });
   int64_t excess = real + static_cast<int64_t>(bots.size()) - settings_.size;
   for (size_t i = 0; excess > 0 && i < bots.size(); ++i, --excess) {
-    const std::vector<DbValue> params = {bots[i].id, NameKey(bots[i].name), KIND_SIMULATED};
+    // Its names are reserved under its own id.
     if (db_.dialect() == Dialect::Postgres) {
-      s.execute("WITH b AS (DELETE FROM bots WHERE id = ?) DELETE FROM names WHERE name_key = ? AND kind = ?", params);
+      s.execute("WITH b AS (DELETE FROM bots WHERE id = ?) DELETE FROM names WHERE kind = ? AND owner_id = ?", {bots[i].id, KIND_SIMULATED, bots[i].id});
     } else {
-      s.execute("DELETE FROM bots WHERE id = ?", {params[0]});
-      s.execute("DELETE FROM names WHERE name_key = ? AND kind = ?", {params[1], params[2]});
+      s.execute("DELETE FROM bots WHERE id = ?", {bots[i].id});
+      s.execute("DELETE FROM names WHERE kind = ? AND owner_id = ?", {KIND_SIMULATED, bots[i].id});
     }
   }
 }
@@ -392,11 +421,18 @@ LeagueService::Outcome LeagueService::changeName(const std::string& rawName, con
     auto rows = s.query("SELECT id, display_name FROM users WHERE username = ?", {username});
     if (rows.empty()) return Outcome::UnknownUser;
     const int64_t id = rows[0].integer(0);
-    const std::string userKey = NameKey(username), oldKey = NameKey(rows[0].text(1)), newKey = NameKey(newName);
-    if (newKey != userKey && newKey != oldKey && !reserveName(s, newKey, KIND_USER, id)) return Outcome::Taken;
+    const auto userKeys = NameKeys(username), oldKeys = NameKeys(rows[0].text(1)), newKeys = NameKeys(newName);
+    auto among = [](const std::vector<std::string>& keys, const std::string& k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); };
+    std::vector<std::string> fresh;
+    for (const auto& k : newKeys) {
+      if (!among(userKeys, k) && !among(oldKeys, k)) fresh.push_back(k);
+    }
+    if (!fresh.empty() && !reserveName(s, fresh, KIND_USER, id)) return Outcome::Taken;
     // The username stays reserved for its owner; an earlier display name is freed.
-    if (oldKey != userKey && oldKey != newKey) {
-      s.execute("DELETE FROM names WHERE name_key = ? AND kind = ? AND owner_id = ?", {oldKey, KIND_USER, id});
+    for (const auto& k : oldKeys) {
+      if (!among(userKeys, k) && !among(newKeys, k)) {
+        s.execute("DELETE FROM names WHERE name_key = ? AND kind = ? AND owner_id = ?", {k, KIND_USER, id});
+      }
     }
     s.execute("UPDATE users SET display_name = ? WHERE id = ?", {newName, id});
     return Outcome::Ok;

@@ -46,8 +46,19 @@ TEST(LeagueRules, NamesAreCheckedForLengthEncodingAndControls) {
       {"Ze\xcc\x81" "e", false},                // decomposed: the server stores NFC, the game may send either
       {"Z\xc3\xa9" "e", true},                  // the same name composed
       {"\xd0\x90\xd0\xbd\xd1\x8f", true},  // Cyrillic is welcome; it only may not pass for Latin
+      {"\xe2\xa0\x80\xe2\xa0\x80\xe2\xa0\x80", false},  // braille blanks alone
+      {"Bo\xe2\xa0\x80" "b", false},           // a braille blank inside
+      {"ab\xef\xa3\xbf", false},               // private use outside the game's emoji
+      {"ab\xf3\xb0\x80\x80", false},          // supplementary private use
+      {"abc\xcd\xb8", false},                  // unassigned
+      {"Ana  Maria", false},                    // two spaces pass for one
+      {"x\xcc\x81\xcc\x82\xcc\x83yz", true},     // three marks on one letter
+      {"x\xcc\x81\xcc\x82\xcc\x83\xcc\x84yz", false},  // four
   };
   for (const auto& c : cases) EXPECT_EQ(ValidName(c.name), c.valid) << c.name;
+  std::string stacked = "abc";
+  for (int i = 0; i < 21; ++i) stacked += "\xcc\x81";
+  EXPECT_FALSE(ValidName(stacked));
 }
 
 TEST(LeagueRules, NamesThatLookAlikeShareAKey) {
@@ -61,6 +72,32 @@ TEST(LeagueRules, NamesThatLookAlikeShareAKey) {
   EXPECT_EQ(NameKey("Ze\xcc\x81" "e"), NameKey("Z\xc3\xa9" "e"));  // decomposed and composed
   EXPECT_EQ(NormalName("Ze\xcc\x81" "e"), "Z\xc3\xa9" "e");
   for (const char* other : {"Alina", "Alice2", "Zee"}) EXPECT_NE(NameKey(other), alice) << other;
+}
+
+TEST(LeagueRules, LookAlikesMeetInAKeyWhateverTheirCaseAndForm) {
+  auto meet = [](const std::string& a, const std::string& b) {
+    for (const auto& x : NameKeys(a)) {
+      for (const auto& y : NameKeys(b)) {
+        if (x == y) return true;
+      }
+    }
+    return false;
+  };
+  const std::vector<std::pair<std::string, std::string>> alike = {
+      {"ALICE", "\xce\x91L\xce\x99" "C\xce\x95"},                  // Greek capitals
+      {"ALICE", "\xd0\x90L\xd0\x86\xd0\xa1\xd0\x95"},              // Cyrillic capitals
+      {"Alice", "\xf0\x9d\x90\x80\xf0\x9d\x90\xa5\xf0\x9d\x90\xa2\xf0\x9d\x90\x9c\xf0\x9d\x90\x9e"},  // mathematical bold
+      {"\xe3\x82\xa2\xe3\x82\xa4\xe3\x82\xa6", "\xef\xbd\xb1\xef\xbd\xb2\xef\xbd\xb3"},  // halfwidth katakana
+      {"Bob2", "Bob\xc2\xb2"},                                      // superscript digit
+      {"Alice", "AIice"},                                            // capital I for l
+      {"Bill", "BiII"},
+      {"BOB", "B0B"},                                                // zero for O
+      {"bob", "B0b"},
+  };
+  for (const auto& [a, b] : alike) EXPECT_TRUE(meet(a, b)) << a << " / " << b;
+  for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{{"Alice", "Alina"}, {"Bob2", "Bob3"}, {"Bill", "Ball"}}) {
+    EXPECT_FALSE(meet(a, b)) << a << " / " << b;
+  }
 }
 
 TEST(LeagueRules, LogTextEscapesWhatDoesNotPrint) {

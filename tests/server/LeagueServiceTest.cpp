@@ -238,6 +238,8 @@ TEST_P(LeagueServiceTest, DisplayNamesShowFromThenOnAndStayUnique) {
   EXPECT_EQ(service->changeName("Bobby", "alice"), Outcome::Taken);  // a username stays its owner's
   EXPECT_EQ(service->createUser("dev-3", "queenie"), Outcome::Taken);
   EXPECT_EQ(service->changeName("Alice", "Zelda"), Outcome::Ok);
+  EXPECT_EQ(service->changeName("Bobby", "ZeIda"), Outcome::Taken);  // a capital I for the l
+  EXPECT_EQ(service->createUser("dev-4", "AIice"), Outcome::Taken);
   EXPECT_EQ(service->changeName("Bobby", "Queenie"), Outcome::Ok);  // freed by Alice's second change
   EXPECT_EQ(service->changeName("Alice", "Alice"), Outcome::Ok);    // back to her own name
   EXPECT_EQ(service->changeName("Alice", "x"), Outcome::Invalid);
