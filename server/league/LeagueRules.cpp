@@ -164,6 +164,8 @@ USpoofChecker* spoofChecker() {
 
 }  // namespace
 
+bool ValidUtf8(std::string_view text) { return validUtf8(text); }
+
 std::string NormalName(std::string_view name) {
   if (name.size() > MAX_NAME_BYTES * 2 || !validUtf8(name)) return std::string(name);
   const icu::Normalizer2* n = nfc();

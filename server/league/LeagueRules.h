@@ -25,6 +25,8 @@ constexpr size_t MAX_PUSH_TOKEN_BYTES = 512;
 constexpr size_t MAX_VARIATION_BYTES = 16;
 
 bool ValidName(std::string_view name, std::string* why = nullptr);
+// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool ValidUtf8(std::string_view text);
 // The NFC form of a name as the game sent it; invalid UTF-8 comes back as it is
 // (and is then refused by ValidName or matches no one).
 std::string NormalName(std::string_view name);

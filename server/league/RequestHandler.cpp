@@ -28,6 +28,8 @@ class Fields {
     if (length > static_cast<size_t>(m_.maxIndex - m_.index)) throw Malformed(std::string(what) + " runs past the body");
     std::string out(reinterpret_cast<const char*>(m_.buffer().data() + m_.index), length);
     m_.index += static_cast<int32_t>(length);
+    // Every text the game sends is UTF-8; PostgreSQL would refuse anything else as a storage error.
+    if (!ValidUtf8(out)) throw Malformed(std::string(what) + " is not UTF-8");
     return out;
   }
   Bytes block(size_t maxBytes, const char* what) {
@@ -236,6 +238,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
         log_.write(logging::Level::Warning, "points key", peer + ": refused a points record that does not decipher with the points key");
         return status(p::ERROR);
       }
+      if (!ValidUtf8(record->username)) throw Malformed("username in the points record is not UTF-8");
       if (!authorised(record->username, secret, code, peer)) return status(p::REFUSED);
       switch (service_.updatePoints(*record)) {
         case LeagueService::PointsOutcome::Accepted:

@@ -378,3 +378,40 @@ TEST(RequestHandlerOverLoopback, AppStartsAndAdViewsFromOneAddressLevelOff) {
 
 }  // namespace
 }  // namespace lumi::server
+
+namespace lumi::server {
+namespace {
+
+// PostgreSQL refuses text that is not UTF-8; the handler must see it first,
+// so both back ends answer it as the bad request it is.
+TEST(RequestHandlerBackends, TextThatIsNotUtf8IsABadRequestOnEveryBackEnd) {
+  const std::string bad = "Al\xff\xfe" "ce";
+  for (const std::string kind : {"sqlite", "postgresql"}) {
+    test::ScratchDatabase scratch(kind);
+    if (!scratch.available()) continue;
+    auto db = scratch.open();
+    MigrateSchema(*db);
+    LeagueService service(*db, {}, [] { return int64_t{1700000000}; });
+    RequestHandler handler(service, 99);
+    Message points;
+    points.write2Bytes(p::UPDATE_USER_POINTS2);
+    points.writeBytes(p::encodePointsRecord({bad, 10}, 99));
+    const std::vector<Bytes> bodies = {
+        Body(p::CREATE_USER, {"device-1", bad}),
+        Body(p::APP_STARTED, {"device-1", bad, "<UNUSED>"}),
+        Body(p::APP_STARTED, {"device-1", "", "tok\xc0\xaf"}),
+        Body(p::SYNC_STATS3, {bad, "0_0"}),
+        Body(p::NAME_CHANGE, {bad, "Queenie"}),
+        Body(p::CREATE_NEW_LEAGUE, {bad, p::DEFAULT_LEAGUE_TITLE}),
+        points.returnBytes(),
+    };
+    for (const Bytes& body : bodies) {
+      const Reply r = handler.handle(body, "peer:1");
+      EXPECT_EQ(r.transportStatus, p::TRANSPORT_OK) << kind << " request " << ((body[0] << 8) | body[1]);
+      EXPECT_EQ(r.body, Bytes{p::ERROR}) << kind << " request " << ((body[0] << 8) | body[1]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumi::server
