@@ -217,6 +217,23 @@ TEST(LeagueRules, RepeatedLogLinesAreHeldBackAndCounted) {
   EXPECT_FALSE(log.contains("bad request 2"));
 }
 
+TEST(LeagueRules, AFloodOfKindsIsStillLoggedAndCounted) {
+  test::LogCapture log;
+  auto clock = std::chrono::steady_clock::now();
+  // One line an hour per kind, three kinds remembered, two lines an hour for the rest.
+  LogThrottle throttle(1, std::chrono::hours(1), 3, 2);
+  throttle.setClock([&] { return clock; });
+  for (int i = 0; i < 10; ++i) throttle.write(logging::Level::Warning, "k" + std::to_string(i), "refused k" + std::to_string(i) + ";");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(log.contains("refused k" + std::to_string(i) + ";"), i < 5) << i;
+  EXPECT_FALSE(throttle.write(logging::Level::Warning, "k0", "refused k0 twice"));
+  // An hour on, the kinds are let go and what was held back is reported.
+  clock += std::chrono::minutes(61);
+  EXPECT_TRUE(throttle.write(logging::Level::Warning, "k7", "refused k7 again"));
+  EXPECT_TRUE(log.contains("refused k7 again (5 lines of other kinds not logged)"));
+  EXPECT_TRUE(throttle.write(logging::Level::Warning, "k0", "refused k0 again"));
+  EXPECT_TRUE(log.contains("refused k0 again (1 like it not logged)"));
+}
+
 TEST(LeagueRules, RateLimitsRefillAndForgetIdleKeys) {
   RateLimiter limit(2, 1, 2);
   EXPECT_TRUE(limit.take("a", 0));
