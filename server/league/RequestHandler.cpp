@@ -135,7 +135,10 @@ bool RequestHandler::NeedsDatabase(const Bytes& body) {
 bool RequestHandler::authorised(const std::string& username, const std::string& secret, int code, const std::string& peer) {
   switch (service_.authorise(username, secret)) {
     case LeagueService::Access::Granted: return true;
-    case LeagueService::Access::UnknownUser: return true;  // the request itself reports it
+    case LeagueService::Access::UnknownUser:
+      // Answered as a wrong secret, so that no one learns which names have accounts.
+      log_.write(logging::Level::Info, "unknown user", peer + ": request " + std::to_string(code) + " for unknown user " + quoted(username));
+      return false;
     case LeagueService::Access::Refused: break;
   }
   refused(username, secret, code, peer);
@@ -222,7 +225,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       }
       if (!standings) {
         log_.write(logging::Level::Info, "unknown user", peer + ": SYNC_STATS3 for unknown user " + quoted(name));
-        return status(p::ERROR);
+        return status(p::REFUSED);
       }
       Message m;
       m.writeByte(p::SUCCESS);

@@ -106,7 +106,19 @@ TEST_F(RequestHandlerTest, SignupLeagueStandingsAndPoints) {
   EXPECT_FALSE(s.frozen);
 
   EXPECT_EQ(status(withSecret(Body(p::NAME_CHANGE, {"Alice", "Queenie"}), secret)), p::SUCCESS);
-  EXPECT_EQ(status(Body(p::SYNC_STATS3, {"Nobody", "0_0"})), p::ERROR);
+}
+
+TEST_F(RequestHandlerTest, AnUnknownNameIsAnsweredAsAKnownOneWithoutItsSecret) {
+  signUp("device-1", "Alice");
+  for (const std::string name : {"Alice", "Nobody"}) {
+    for (const std::string& wrong : {std::string(), std::string(64, 'e')}) {
+      auto asSent = [&](Bytes body) { return wrong.empty() ? body : withSecret(std::move(body), wrong); };
+      EXPECT_EQ(status(asSent(Body(p::SYNC_STATS3, {name, "0_0"}))), p::REFUSED) << name;
+      EXPECT_EQ(status(asSent(Body(p::NAME_CHANGE, {name, "Queenie"}))), p::REFUSED) << name;
+      EXPECT_EQ(status(asSent(Body(p::CREATE_NEW_LEAGUE, {name, p::DEFAULT_LEAGUE_TITLE}))), p::REFUSED) << name;
+      EXPECT_EQ(status(points(name, 5, wrong)), p::REFUSED) << name;
+    }
+  }
 }
 
 TEST_F(RequestHandlerTest, AClientThatKnowsOnlyTheUsernameCannotActForTheAccount) {
@@ -253,7 +265,6 @@ TEST_F(RequestHandlerTest, BodiesTheGameNeverSendsGetAnErrorStatus) {
       {"negative block length", badBlock.returnBytes()},
       {"points with the wrong key", points("Alice", 100, {}, KEY + 1)},
       {"points that go down", points("Alice", -5)},
-      {"points of an unknown user", points("Nobody", 5)},
       {"bad device id", Body(p::APP_STARTED, {"", "Alice", "<UNUSED>"})},
   };
   for (const auto& [what, body] : cases) EXPECT_EQ(status(body), p::ERROR) << what;
