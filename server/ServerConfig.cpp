@@ -85,6 +85,12 @@ std::string DefaultServerDataDir() {
 }
 
 bool ReadSettingsFile(const std::string& path, std::map<std::string, std::string>* values, std::string* error) {
+  // A folder opens as an empty stream: it would pass for a file with no settings.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    *error = "the settings file " + path + " is a folder";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     *error = "cannot read settings file " + path;
