@@ -389,6 +389,19 @@ TEST_P(LeagueServiceTest, LongStatementsAndHeldLocksFailAfterTheirTimeOuts) {
   EXPECT_EQ(waiting.updatePoints({"Alice", 10}), Points::Accepted);
 }
 
+TEST_P(LeagueServiceTest, ATransactionThatFailsLeavesNothingBehind) {
+  // The first statement of a transaction carries its BEGIN; what follows must still be undone.
+  EXPECT_THROW(db->transaction(true, [](DbSession& s) {
+    s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('ghost', 0, 0)");
+    s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('ghost', 0, 0)");  // the key is taken
+  }), DbError);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM names WHERE name_key = 'ghost'"), 0);
+  EXPECT_THROW(db->transaction(true, [](DbSession& s) { s.execute("INSERT INTO no_such_table VALUES (1)"); }), DbError);
+  db->transaction(true, [](DbSession& s) { s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('ghost', 0, 0)"); });
+  EXPECT_EQ(count("SELECT COUNT(*) FROM names WHERE name_key = 'ghost'"), 1);
+  db->transaction(true, [](DbSession&) {});  // nothing at all
+}
+
 TEST_P(LeagueServiceTest, MigrationIsRepeatableAndRefusesANewerSchema) {
   MigrateSchema(*db);
   EXPECT_EQ(SchemaVersion(*db), SCHEMA_VERSION);
