@@ -67,11 +67,24 @@ void rekeyNames(DbSession& s) {
   }
   for (const auto& r : s.query("SELECT id, name FROM bots ORDER BY id")) names.push_back({r.text(1), 1, r.integer(0)});
   s.execute("DELETE FROM names");
+  // In batches: a large league has millions of names, and each statement is a round trip.
+  constexpr size_t BATCH = 300;
+  std::vector<DbValue> batch;
+  std::string rows;
+  auto flush = [&] {
+    if (batch.empty()) return;
+    s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES " + rows + " ON CONFLICT DO NOTHING", batch);
+    batch.clear();
+    rows.clear();
+  };
   for (const auto& n : names) {
     for (const auto& key : NameKeys(n.text)) {
-      s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {key, n.kind, n.owner});
+      rows += rows.empty() ? "(?, ?, ?)" : ", (?, ?, ?)";
+      batch.insert(batch.end(), {key, n.kind, n.owner});
+      if (batch.size() >= 3 * BATCH) flush();
     }
   }
+  flush();
 }
 
 std::vector<Step> version2(Dialect d) {
