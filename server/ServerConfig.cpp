@@ -85,6 +85,12 @@ std::string DefaultServerDataDir() {
 }
 
 bool ReadSettingsFile(const std::string& path, std::map<std::string, std::string>* values, std::string* error) {
+  // A folder opens as an empty stream: it would pass for a file with no settings.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    *error = "the settings file " + path + " is a folder";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     *error = "cannot read settings file " + path;
@@ -134,6 +140,9 @@ bool ApplyServerSettings(const std::map<std::string, std::string>& values, Serve
       {"db.lock_timeout_ms", 1, 3600000, [c](int64_t v) { c->database.lockTimeoutMs = static_cast<int>(v); }},
       {"signup.per_device_per_day", 1, 1000000, [&l](int64_t v) { l.signupsPerDevicePerDay = static_cast<int>(v); }},
       {"signup.per_address_per_hour", 1, 1000000, [&l](int64_t v) { l.signupsPerAddressPerHour = static_cast<int>(v); }},
+      {"counts.per_address_per_hour", 1, 1000000, [&l](int64_t v) { l.countsPerAddressPerHour = static_cast<int>(v); }},
+      {"counts.per_network_per_hour", 1, 10000000, [&l](int64_t v) { l.countsPerNetworkPerHour = static_cast<int>(v); }},
+      {"counts.keep_seconds", 86400, 3660LL * 86400, [&l](int64_t v) { l.keepCountsSeconds = v; }},
       {"league.points_key", 0, INT64_MAX, [c](int64_t v) { c->pointsKey = v; }},
       {"league.length_seconds", 60, 366LL * 86400, [&l](int64_t v) { l.lengthSeconds = v; }},
       {"league.freeze_seconds", 0, 366LL * 86400, [&l](int64_t v) { l.freezeSeconds = v; }},
@@ -225,7 +234,9 @@ std::string ServerUsage() {
          "server.max_connections_per_network (400), server.tls_listen, server.tls_cert, server.tls_key,\n"
          "server.plain_beyond_loopback (0: plain TCP on loopback addresses only),\n"
          "db.threads (SQLite: the network threads, PostgreSQL: twice them, at least 16), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
-         "signup.per_device_per_day (5), signup.per_address_per_hour (60), league.points_key,\n"
+         "signup.per_device_per_day (5), signup.per_address_per_hour (60),\n"
+         "counts.per_address_per_hour (30), counts.per_network_per_hour (300), counts.keep_seconds (7776000),\n"
+         "league.points_key,\n"
          "league.length_seconds (604800), league.freeze_seconds (3600),\n"
          "league.join_window_seconds (86400), league.size (25), league.name_suggestions (8),\n"
          "league.keep_ended_seconds (2592000), points.max_jump (100000000),\n"

@@ -1,6 +1,12 @@
 // lumileague: the league server of Lumivale Poker.
+#include <netdb.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <csignal>
@@ -35,6 +41,44 @@ bool loopback(const std::string& address) {
   return SplitHostPort(address, &host, &port) && (host.rfind("127.", 0) == 0 || host == "::1" || host == "localhost");
 }
 
+// Binds each address once and lets go, so that an address this machine
+// cannot serve is refused before the database is opened (or created).
+bool canListenOn(const std::vector<std::string>& addresses, std::string* error) {
+  for (const auto& address : addresses) {
+    std::string host;
+    int port = 0;
+    if (!SplitHostPort(address, &host, &port)) {
+      *error = "not a HOST:PORT address: \"" + address + "\"";
+      return false;
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || found == nullptr) {
+      *error = "cannot listen on " + address + ": no such address";
+      return false;
+    }
+    const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    // As the listener binds: several servers may share a port.
+    if (fd >= 0) {
+      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+      setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
+    }
+    const bool bound = fd >= 0 && ::bind(fd, found->ai_addr, found->ai_addrlen) == 0;
+    const int why = errno;
+    if (fd >= 0) ::close(fd);
+    freeaddrinfo(found);
+    if (!bound) {
+      *error = "cannot listen on " + address + ": " + std::strerror(why);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +101,11 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   raiseDescriptorLimit();
+
+  if (!canListenOn(config.listener.listen, &error)) {
+    std::fprintf(stderr, "lumileague: %s\n", error.c_str());
+    return 1;
+  }
 
   try {
     // One session for each database thread: the network threads never wait on storage.

@@ -1,9 +1,35 @@
 #include "db/Database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 
 namespace lumi::server {
+namespace {
+
+// Folders the server makes for its database are its own (0700); folders that
+// exist already are left as they are.
+void makePrivateFolders(const std::filesystem::path& folder) {
+  std::filesystem::path built;
+  for (const auto& part : folder) {
+    built /= part;
+    if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return;
+  }
+}
+
+// A new database file is readable by the server's user alone (0600); SQLite
+// gives its -wal and -shm files the mode of the database.
+void createPrivateFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
 
 bool DbRow::isNull(size_t i) const { return i >= values.size() || std::holds_alternative<std::monostate>(values[i]); }
 
@@ -116,9 +142,9 @@ std::unique_ptr<Database> Database::Open(const std::string& url, const DatabaseO
   if (url.rfind("sqlite:", 0) == 0) {
     const std::string path = url.substr(7);
     if (path.empty()) throw DbError("sqlite: needs a file path, as in sqlite:/var/lib/lumileague/league.db");
-    std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!parent.empty()) makePrivateFolders(parent);
+    createPrivateFile(path);
     db = std::make_unique<Database>(
         Dialect::Sqlite, [path, options] { return OpenSqliteSession(path, options); }, poolSize, "sqlite:" + path);
   } else if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {

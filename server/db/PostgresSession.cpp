@@ -85,9 +85,17 @@ class PostgresSession : public DbSession {
     return count != nullptr && count[0] != '\0' ? std::stoll(count) : 0;
   }
 
-  void begin(bool /*write*/) override { exec("BEGIN"); }
-  void commit() override { exec("COMMIT"); }
+  // BEGIN goes out with the transaction's first statement, in one round trip.
+  void begin(bool /*write*/) override { beginPending_ = true; }
+  void commit() override {
+    if (beginPending_) {
+      beginPending_ = false;  // nothing ran
+      return;
+    }
+    exec("COMMIT");
+  }
   void rollback() noexcept override {
+    beginPending_ = false;
     if (conn_ != nullptr && PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
   }
   bool healthy() const override { return conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK; }
@@ -139,13 +147,60 @@ class PostgresSession : public DbSession {
       }
       values[i] = texts[i].c_str();
     }
-    PGresult* result = PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0);
+    PGresult* result = nullptr;
+    if (beginPending_) {
+      beginPending_ = false;
+      result = beginAndRun(name, values);
+    } else {
+      result = PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+    }
     const ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) fail(result, sql);
     return result;
   }
 
+  // BEGIN and the prepared statement sent together (libpq's pipeline mode);
+  // returns the statement's result, or nullptr when the exchange failed.
+  PGresult* beginAndRun(const std::string& name, const std::vector<const char*>& values) {
+    if (PQenterPipelineMode(conn_) != 1) {
+      exec("BEGIN");
+      return PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+    }
+    const bool sent = PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                      PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0) == 1 &&
+                      PQpipelineSync(conn_) == 1;
+    PGresult* statement = nullptr;
+    bool beginFailed = false;
+    if (sent) {
+      // BEGIN's result, the statement's, then the sync; each command's results end with a null.
+      for (int command = 0; command < 2; ++command) {
+        while (PGresult* r = PQgetResult(conn_)) {
+          if (command == 0) {
+            beginFailed = beginFailed || PQresultStatus(r) != PGRES_COMMAND_OK;
+            PQclear(r);
+          } else if (statement == nullptr) {
+            statement = r;
+          } else {
+            PQclear(r);
+          }
+        }
+      }
+      while (PGresult* r = PQgetResult(conn_)) {
+        const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (synced) break;
+      }
+    }
+    PQexitPipelineMode(conn_);
+    if (beginFailed && statement != nullptr && PQresultStatus(statement) == PGRES_PIPELINE_ABORTED) {
+      PQclear(statement);
+      statement = nullptr;
+    }
+    return statement;
+  }
+
   PGconn* conn_ = nullptr;
+  bool beginPending_ = false;
   std::unordered_map<std::string, std::string> prepared_;
 };
 

@@ -51,8 +51,9 @@ std::vector<std::string> version1(Dialect d) {
 
 using Step = std::variant<std::string, std::function<void(DbSession&)>>;
 
-// Name keys of version 1 folded ASCII case only; every name gets its
-// look-alike key again. Where two older names now share a key, the one met
+// Name keys of version 1 folded ASCII case only, and those of version 5
+// missed look-alikes that differ before case folding; every name gets its
+// look-alike keys again. Where two older names now share a key, the one met
 // first keeps the reservation (both accounts go on working).
 void rekeyNames(DbSession& s) {
   struct Name {
@@ -66,9 +67,24 @@ void rekeyNames(DbSession& s) {
   }
   for (const auto& r : s.query("SELECT id, name FROM bots ORDER BY id")) names.push_back({r.text(1), 1, r.integer(0)});
   s.execute("DELETE FROM names");
+  // In batches: a large league has millions of names, and each statement is a round trip.
+  constexpr size_t BATCH = 300;
+  std::vector<DbValue> batch;
+  std::string rows;
+  auto flush = [&] {
+    if (batch.empty()) return;
+    s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES " + rows + " ON CONFLICT DO NOTHING", batch);
+    batch.clear();
+    rows.clear();
+  };
   for (const auto& n : names) {
-    s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {NameKey(n.text), n.kind, n.owner});
+    for (const auto& key : NameKeys(n.text)) {
+      rows += rows.empty() ? "(?, ?, ?)" : ", (?, ?, ?)";
+      batch.insert(batch.end(), {key, n.kind, n.owner});
+      if (batch.size() >= 3 * BATCH) flush();
+    }
   }
+  flush();
 }
 
 std::vector<Step> version2(Dialect d) {
@@ -94,10 +110,48 @@ std::vector<Step> version2(Dialect d) {
   };
 }
 
+std::vector<Step> version3() {
+  return {
+      // A hash of the claim the game sent with its signup, until the account's
+      // secret is first used: a lost signup reply is made good against it.
+      std::string("ALTER TABLE users ADD COLUMN claim_hash TEXT"),
+  };
+}
+
+std::vector<Step> version4(Dialect d) {
+  const std::string big = d == Dialect::Sqlite ? "INTEGER" : "BIGINT";
+  return {
+      // Ad views as a count per day and kind instead of a row each.
+      "CREATE TABLE ad_view_days (day " + big + " NOT NULL, edition INTEGER NOT NULL, experiment INTEGER NOT NULL,"
+      " variation INTEGER NOT NULL, android INTEGER NOT NULL, views " + big + " NOT NULL,"
+      " PRIMARY KEY (day, edition, experiment, variation, android))",
+      std::string("INSERT INTO ad_view_days (day, edition, experiment, variation, android, views)"
+                  " SELECT at / 86400, edition, experiment, variation, android, COUNT(*) FROM ad_views"
+                  " GROUP BY at / 86400, edition, experiment, variation, android"),
+      std::string("DROP TABLE ad_views"),
+      // Counts are let go by age.
+      std::string("CREATE INDEX app_start_days_day ON app_start_days (day)"),
+  };
+}
+
+std::vector<Step> version5() {
+  return {
+      // 1 while a real player may still join: the index of leagues to join
+      // holds those alone, so a signup never reads through the full ones.
+      // (A league of the largest size, 25, is full; a smaller league.size is
+      // checked by the query itself.)
+      std::string("ALTER TABLE leagues ADD COLUMN room INTEGER NOT NULL DEFAULT 1"),
+      std::string("UPDATE leagues SET room = 0 WHERE real_count >= 25 OR released = 1"),
+      std::string("CREATE INDEX leagues_room ON leagues (title, started_at) WHERE room = 1"),
+  };
+}
+
+std::vector<Step> version6() { return {std::function<void(DbSession&)>(rekeyNames)}; }
+
 std::vector<std::vector<Step>> migrations(Dialect d) {
   std::vector<Step> first;
   for (auto& statement : version1(d)) first.emplace_back(std::move(statement));
-  return {std::move(first), version2(d)};
+  return {std::move(first), version2(d), version3(), version4(d), version5(), version6()};
 }
 
 int readVersion(DbSession& s) {

@@ -10,6 +10,8 @@ namespace lumi::server {
 
 // Longer than any secret the server issues; a longer field is malformed.
 constexpr size_t MAX_SECRET_BYTES = 128;
+// A claim sent with a signup must be at least this long to be worth guessing at.
+constexpr size_t MIN_CLAIM_BYTES = 32;
 
 // 32 random bytes from the system's source, as 64 lower-case hex digits.
 // Throws std::runtime_error when the source fails.

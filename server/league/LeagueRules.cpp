@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace lumi::server {
 namespace {
@@ -95,6 +96,22 @@ bool forbiddenInName(UChar32 cp) {
   return cp != ' ' && (u_isUWhiteSpace(cp) || type == U_SPACE_SEPARATOR);
 }
 
+// The game's emoji keyboard writes its pictures as these private-use characters.
+constexpr UChar32 GAME_EMOJI_FIRST = 0xE000;
+constexpr UChar32 GAME_EMOJI_LAST = 0xEA69;
+// Longer runs of combining marks stack over neighbouring names; no script
+// needs more after composition.
+constexpr int MAX_MARKS_IN_A_ROW = 3;
+
+// Characters that draw as nothing, or as anything: the braille blank, private
+// use other than the game's emoji, and code points Unicode has not assigned.
+bool unreadableInName(UChar32 cp) {
+  if (cp == 0x2800) return true;
+  const int8_t type = u_charType(cp);
+  if (type == U_PRIVATE_USE_CHAR) return cp < GAME_EMOJI_FIRST || cp > GAME_EMOJI_LAST;
+  return type == U_UNASSIGNED;
+}
+
 bool combiningMark(UChar32 cp) {
   const int8_t type = u_charType(cp);
   return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
@@ -147,6 +164,8 @@ USpoofChecker* spoofChecker() {
 
 }  // namespace
 
+bool ValidUtf8(std::string_view text) { return validUtf8(text); }
+
 std::string NormalName(std::string_view name) {
   if (name.size() > MAX_NAME_BYTES * 2 || !validUtf8(name)) return std::string(name);
   const icu::Normalizer2* n = nfc();
@@ -169,17 +188,24 @@ bool ValidName(std::string_view name, std::string* why) {
   };
   if (name.size() > MAX_NAME_BYTES) return refuse("too long");
   size_t chars = 0, bases = 0;
+  int marks = 0;
+  UChar32 previous = 0;
   for (size_t i = 0; i < name.size();) {
     uint32_t cp = 0;
     const size_t len = utf8Sequence(name, i, &cp);
     if (len == 0) return refuse("not UTF-8");
     const auto c = static_cast<UChar32>(cp);
     if (forbiddenInName(c)) return refuse(u_charType(c) == U_CONTROL_CHAR ? "control character" : "invisible character");
+    if (unreadableInName(c)) return refuse("blank, private-use or unassigned character");
+    if (c == ' ' && previous == ' ') return refuse("two spaces in a row");
     if (combiningMark(c)) {
       if (chars == 0) return refuse("starts with a combining mark");
+      if (++marks > MAX_MARKS_IN_A_ROW) return refuse("too many combining marks in a row");
     } else {
       ++bases;
+      marks = 0;
     }
+    previous = c;
     i += len;
     ++chars;
   }
@@ -190,18 +216,51 @@ bool ValidName(std::string_view name, std::string* why) {
   return true;
 }
 
-std::string NameKey(std::string_view name) {
-  icu::UnicodeString folded = unicode(NormalName(name)).foldCase();
-  if (USpoofChecker* checker = spoofChecker(); checker != nullptr) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString skeleton;
-    uspoof_getSkeletonUnicodeString(checker, 0, folded, skeleton, &status);
-    if (U_SUCCESS(status)) folded = skeleton;
-  }
-  std::string key;
-  folded.toUTF8String(key);
-  return key;
+namespace {
+
+const icu::Normalizer2* nfkc() {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFKCInstance(status);
+  return U_SUCCESS(status) ? n : nullptr;
 }
+
+icu::UnicodeString skeletonOf(const icu::UnicodeString& text) {
+  USpoofChecker* checker = spoofChecker();
+  if (checker == nullptr) return text;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString skeleton;
+  uspoof_getSkeletonUnicodeString(checker, 0, text, skeleton, &status);
+  return U_SUCCESS(status) ? skeleton : text;
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> NameKeys(std::string_view name) {
+  icu::UnicodeString text = unicode(NormalName(name));
+  // Compatibility forms first: fullwidth, mathematical and superscript
+  // letters and digits, halfwidth katakana are their plain selves.
+  if (const icu::Normalizer2* n = nfkc(); n != nullptr) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString plain = n->normalize(text, status);
+    if (U_SUCCESS(status)) text = plain;
+  }
+  // Case first, then look-alikes: "ALICE" is "alice".
+  std::string caseless = utf8(skeletonOf(icu::UnicodeString(text).foldCase()));
+  // Look-alikes first, then case: a capital I is an l and a 0 an O before
+  // either loses its case, which folding first would hide.
+  std::string shapes = utf8(skeletonOf(skeletonOf(text).foldCase()));
+  std::vector<std::string> keys{std::move(caseless)};
+  if (shapes != keys[0]) keys.push_back(std::move(shapes));
+  return keys;
+}
+
+std::string NameKey(std::string_view name) { return NameKeys(name).front(); }
 
 std::string EscapeForLog(std::string_view text, size_t maxBytes) {
   std::string out;

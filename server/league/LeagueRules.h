@@ -5,13 +5,16 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumi::server {
 
 // Usernames and display names: valid UTF-8 of 3 to 24 characters in NFC, no
 // control, invisible or direction-changing characters, no space other than
-// U+0020 and none at either end, and at least 3 characters that are not
-// combining marks.
+// U+0020, none at either end and never two in a row, no blank (U+2800),
+// private-use (but for the game's emoji, U+E000 to U+EA69) or unassigned
+// characters, at most 3 combining marks in a row, and at least 3 characters
+// that are not combining marks.
 constexpr size_t MIN_NAME_CHARS = 3;
 constexpr size_t MAX_NAME_CHARS = 24;
 constexpr size_t MAX_NAME_BYTES = MAX_NAME_CHARS * 4;
@@ -22,11 +25,18 @@ constexpr size_t MAX_PUSH_TOKEN_BYTES = 512;
 constexpr size_t MAX_VARIATION_BYTES = 16;
 
 bool ValidName(std::string_view name, std::string* why = nullptr);
+// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool ValidUtf8(std::string_view text);
 // The NFC form of a name as the game sent it; invalid UTF-8 comes back as it is
 // (and is then refused by ValidName or matches no one).
 std::string NormalName(std::string_view name);
-// Names that look alike collide: the confusable skeleton of the case-folded
-// NFC form, so "Alice", "ALICE", a Cyrillic "а" or fullwidth letters give one key.
+// Names that look alike collide: each name has one or two keys, the
+// confusable skeleton of its NFKC form taken after case folding and before
+// it, and two names collide when any of their keys meet. So "Alice", "ALICE",
+// "AIice" (a capital I), a Cyrillic "а", fullwidth or mathematical letters
+// all meet, and so do "B0b" and "BOB".
+std::vector<std::string> NameKeys(std::string_view name);
+// The first of NameKeys.
 std::string NameKey(std::string_view name);
 // The text with every character that is not plainly printable escaped
 // (\x.. for bytes that are not UTF-8, \u{...} for control, format, line and

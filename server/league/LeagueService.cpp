@@ -17,8 +17,26 @@ std::mt19937_64& randomSource() {
   return random;
 }
 
-bool reserveName(DbSession& s, const std::string& key, int64_t kind, int64_t owner) {
-  return s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {key, kind, owner}) == 1;
+// Reserves every key for (kind, owner); false, reserving none, when any is held already.
+bool reserveName(DbSession& s, const std::vector<std::string>& keys, int64_t kind, int64_t owner) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES (?, ?, ?) ON CONFLICT DO NOTHING", {keys[i], kind, owner}) == 1) continue;
+    for (size_t k = 0; k < i; ++k) s.execute("DELETE FROM names WHERE name_key = ? AND kind = ? AND owner_id = ?", {keys[k], kind, owner});
+    return false;
+  }
+  return true;
+}
+
+// "?, ?" for the keys of one name, with their values.
+std::string placeholders(size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ", ?";
+  return out;
+}
+
+bool nameTaken(DbSession& s, const std::vector<std::string>& keys) {
+  std::vector<DbValue> params(keys.begin(), keys.end());
+  return !s.query("SELECT 1 FROM names WHERE name_key IN (" + placeholders(keys.size()) + ") LIMIT 1", params).empty();
 }
 
 }  // namespace
@@ -27,7 +45,9 @@ LeagueService::LeagueService(Database& db, LeagueSettings settings, Now now)
     : db_(db),
       settings_(std::move(settings)),
       now_(std::move(now)),
-      signupsByAddress_(std::max(1, settings_.signupsPerAddressPerHour), std::max(1, settings_.signupsPerAddressPerHour) / 3600.0) {
+      signupsByAddress_(std::max(1, settings_.signupsPerAddressPerHour), std::max(1, settings_.signupsPerAddressPerHour) / 3600.0),
+      countsByAddress_(std::max(1, settings_.countsPerAddressPerHour), std::max(1, settings_.countsPerAddressPerHour) / 3600.0),
+      countsByNetwork_(std::max(1, settings_.countsPerNetworkPerHour), std::max(1, settings_.countsPerNetworkPerHour) / 3600.0) {
   settings_.size = std::clamp(settings_.size, 1, 25);
   settings_.lengthSeconds = std::max<int64_t>(settings_.lengthSeconds, 60);
   settings_.freezeSeconds = std::clamp<int64_t>(settings_.freezeSeconds, 0, settings_.lengthSeconds);
@@ -40,45 +60,76 @@ std::vector<std::string> LeagueService::suggestNames() {
   auto session = db_.acquire();
   for (int tries = 0; static_cast<int>(names.size()) < settings_.nameSuggestions && tries < settings_.nameSuggestions * 8; ++tries) {
     std::string name = SuggestedName(randomSource());
-    std::string key = NameKey(name);
-    if (keys.count(key) != 0) continue;
-    if (!session->query("SELECT 1 FROM names WHERE name_key = ?", {key}).empty()) continue;
-    keys.insert(key);
+    const std::vector<std::string> nameKeys = NameKeys(name);
+    if (std::any_of(nameKeys.begin(), nameKeys.end(), [&](const std::string& k) { return keys.count(k) != 0; })) continue;
+    if (nameTaken(*session, nameKeys)) continue;
+    keys.insert(nameKeys.begin(), nameKeys.end());
     names.push_back(std::move(name));
   }
   return names;
 }
 
 LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, const std::string& rawName, std::string* secret,
-                                                 const std::string& address) {
+                                                 const std::string& address, const std::string& proof) {
   const std::string username = NormalName(rawName);
   if (!ValidDeviceId(deviceId) || !ValidName(username)) return Outcome::Invalid;
   const std::string issued = NewAccountSecret();
   const std::string hash = HashAccountSecret(issued);
+  const std::vector<std::string> keys = NameKeys(username);
   const Outcome o = db_.transaction(true, [&](DbSession& s) {
-    auto existing = s.query("SELECT id, device_id FROM users WHERE username = ?", {username});
-    if (!existing.empty()) {
-      if (existing[0].text(1) != deviceId) return Outcome::Taken;
-      // The same device asking again: its first reply, and the secret in it, was lost.
-      s.execute("UPDATE users SET secret_hash = ? WHERE id = ?", {hash, existing[0].integer(0)});
+    const int64_t now = now_();
+    // One round trip for every check: the account of that name, whether the
+    // name (or a look-alike) is reserved, and the device's recent accounts.
+    std::vector<DbValue> lookup(keys.begin(), keys.end());
+    lookup.insert(lookup.end(), {deviceId, now - 86400, username});
+    const DbRow u = s.query(
+                         "SELECT u.id, u.device_id, u.secret_hash, u.claim_hash, "
+                         "(SELECT COUNT(*) FROM names WHERE name_key IN (" + placeholders(keys.size()) + ")), "
+                         "(SELECT COUNT(*) FROM users WHERE device_id = ? AND created_at > ?) "
+                         "FROM (SELECT 1 AS one) AS x LEFT JOIN users u ON u.username = ?",
+                         lookup)
+                        .at(0);
+    if (!u.isNull(0)) {
+      if (u.text(1) != deviceId || proof.empty()) return Outcome::Taken;
+      // The device id is no secret: a new secret takes the old one, or the
+      // claim the game sent with its first signup while that secret is unused
+      // (the reply carrying it was lost).
+      const bool owner = (!u.isNull(2) && SecretMatches(proof, u.text(2))) || (!u.isNull(3) && SecretMatches(proof, u.text(3)));
+      if (!owner) return Outcome::Taken;
+      s.execute("UPDATE users SET secret_hash = ? WHERE id = ?", {hash, u.integer(0)});
       return Outcome::Ok;
     }
-    const std::string key = NameKey(username);
-    if (!s.query("SELECT 1 FROM names WHERE name_key = ?", {key}).empty()) return Outcome::Taken;
-    const int64_t now = now_();
-    if (s.query("SELECT COUNT(*) FROM users WHERE device_id = ? AND created_at > ?", {deviceId, now - 86400}).at(0).integer(0) >=
-        settings_.signupsPerDevicePerDay) {
-      return Outcome::TooMany;
-    }
+    if (u.integer(4) != 0) return Outcome::Taken;
+    if (u.integer(5) >= settings_.signupsPerDevicePerDay) return Outcome::TooMany;
     if (!address.empty() && !signupsByAddress_.take(address, static_cast<double>(now))) return Outcome::TooMany;
-    if (!reserveName(s, key, KIND_USER, 0)) return Outcome::Taken;
-    auto rows = s.query(
-        "INSERT INTO users (username, device_id, display_name, created_at, points_total, points_at, secret_hash) "
-        "VALUES (?, ?, ?, ?, 0, ?, ?) RETURNING id",
-        {username, deviceId, username, now, now, hash});
-    const int64_t id = rows.at(0).integer(0);
-    s.execute("UPDATE names SET owner_id = ? WHERE name_key = ?", {id, key});
-    joinLeague(s, id, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now);
+    const int64_t leagueId = placeInLeague(s, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now);
+    const DbValue claim = proof.empty() ? DbValue{} : DbValue{HashAccountSecret(proof)};
+    const std::string insert =
+        "INSERT INTO users (username, device_id, display_name, created_at, points_total, points_at, secret_hash, "
+        "claim_hash, league_id, base_points, league_total) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, 0, 0) "
+        "ON CONFLICT (username) DO NOTHING RETURNING id";
+    const std::vector<DbValue> values = {username, deviceId, username, now, now, hash, claim, leagueId};
+    // Another server took the name (or a look-alike) since the look-up:
+    // start again, and that look-up says so.
+    bool reserved = false;
+    if (db_.dialect() == Dialect::Postgres) {
+      // The account and its name in one round trip.
+      std::vector<DbValue> params = values;
+      params.push_back(KIND_USER);
+      std::string rows;
+      for (const auto& k : keys) {
+        rows += rows.empty() ? "(CAST(? AS TEXT))" : ", (CAST(? AS TEXT))";
+        params.push_back(k);
+      }
+      reserved = s.query("WITH u AS (" + insert + ") INSERT INTO names (name_key, kind, owner_id) SELECT k.key, ?, u.id FROM u, (VALUES " +
+                             rows + ") AS k(key) ON CONFLICT DO NOTHING RETURNING owner_id",
+                         params)
+                     .size() == keys.size();
+    } else {
+      const auto inserted = s.query(insert, values);
+      reserved = !inserted.empty() && reserveName(s, keys, KIND_USER, inserted[0].integer(0));
+    }
+    if (!reserved) throw DbError("name taken by another server meanwhile", true);
     return Outcome::Ok;
   });
   if (o == Outcome::Ok && secret != nullptr) *secret = issued;
@@ -86,14 +137,18 @@ LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, co
 }
 
 LeagueService::Access LeagueService::authorise(const std::string& username, const std::string& secret) {
-  std::vector<DbRow> rows;
-  {
-    auto session = db_.acquire();
-    rows = session->query("SELECT secret_hash FROM users WHERE username = ?", {NormalName(username)});
-  }
+  auto session = db_.acquire();
+  auto rows = session->query("SELECT id, secret_hash, claim_hash IS NOT NULL FROM users WHERE username = ?", {NormalName(username)});
   if (rows.empty()) return Access::UnknownUser;
-  if (rows[0].isNull(0)) return Access::Granted;
-  return SecretMatches(secret, rows[0].text(0)) ? Access::Granted : Access::Refused;
+  if (rows[0].isNull(1)) return Access::Granted;
+  if (!SecretMatches(secret, rows[0].text(1))) return Access::Refused;
+  if (rows[0].integer(2) != 0) secretInUse(*session, rows[0].integer(0));
+  return Access::Granted;
+}
+
+void LeagueService::secretInUse(DbSession& s, int64_t userId) {
+  // The game has its secret, so the claim of its signup has done its work.
+  s.execute("UPDATE users SET claim_hash = NULL WHERE id = ?", {userId});
 }
 
 namespace {
@@ -145,38 +200,73 @@ LeagueService::Outcome LeagueService::createNewLeague(const std::string& usernam
 
 int64_t LeagueService::joinLeague(DbSession& s, int64_t userId, std::optional<int64_t> current, const std::string& title,
                                   int64_t now) {
+  const int64_t leagueId = placeInLeague(s, current, title, now);
+  s.execute("UPDATE users SET league_id = ?, base_points = points_total, league_total = points_total WHERE id = ?", {leagueId, userId});
+  return leagueId;
+}
+
+int64_t LeagueService::placeInLeague(DbSession& s, std::optional<int64_t> current, const std::string& title, int64_t now) {
   if (current) {
     // The league she leaves keeps its size: a simulated player takes her place while it runs.
-    if (s.execute("UPDATE leagues SET real_count = real_count - 1 WHERE id = ? AND real_count > 0 AND ends_at > ?", {*current, now}) == 1) {
+    if (s.execute("UPDATE leagues SET real_count = real_count - 1, room = 1 WHERE id = ? AND real_count > 0 AND ends_at > ?", {*current, now}) == 1) {
       addSimulatedPlayer(s, *current);
     } else {
-      s.execute("UPDATE leagues SET real_count = real_count - 1 WHERE id = ? AND real_count > 0", {*current});
+      s.execute("UPDATE leagues SET real_count = real_count - 1, room = 1 WHERE id = ? AND real_count > 0", {*current});
     }
   }
   const int64_t size = settings_.size;
-  auto open = s.query(
-      "SELECT id FROM leagues WHERE title = ? AND started_at > ? AND ends_at > ? AND real_count < ? AND id <> ? "
-      "ORDER BY started_at LIMIT 5",
-      {title, now - settings_.joinWindowSeconds, now, size, current.value_or(-1)});
-  int64_t leagueId = -1;
-  for (const auto& row : open) {
-    // Another server may have filled it since the look-up.
-    if (s.execute("UPDATE leagues SET real_count = real_count + 1 WHERE id = ? AND real_count < ?", {row.integer(0), size}) == 1) {
-      leagueId = row.integer(0);
-      retireSimulatedPlayers(s, leagueId, now);
-      break;
+  // Only leagues with room are in the index this reads, so the full ones
+  // opened meanwhile cost nothing.
+  const std::string open =
+      "SELECT id FROM leagues WHERE room = 1 AND title = ? AND started_at > ? AND ends_at > ? AND real_count < ? AND id <> ? "
+      "ORDER BY started_at LIMIT ";
+  const std::vector<DbValue> openParams = {title, now - settings_.joinWindowSeconds, now, size, current.value_or(-1)};
+  const std::string take =
+      "UPDATE leagues SET real_count = real_count + 1, room = CASE WHEN real_count + 1 < ? THEN 1 ELSE 0 END "
+      "WHERE id = ? AND real_count < ? RETURNING id, real_count, title, started_at, freezes_at";
+  // The oldest league with room, found and taken in one statement.
+  const std::string takeFirst =
+      "UPDATE leagues SET real_count = real_count + 1, room = CASE WHEN real_count + 1 < ? THEN 1 ELSE 0 END "
+      "WHERE id = (" + open + "1) AND real_count < ? RETURNING id, real_count, title, started_at, freezes_at";
+  std::vector<DbValue> firstParams = {size};
+  firstParams.insert(firstParams.end(), openParams.begin(), openParams.end());
+  firstParams.push_back(size);
+  // PostgreSQL answers with the league's simulated players in the same
+  // round trip (columns 5 to 7); SQLite has no round trips to save.
+  const bool together = db_.dialect() == Dialect::Postgres;
+  auto withBots = [&](const std::string& update) {
+    return together ? "WITH t AS (" + update + ") SELECT t.*, b.id, b.name, b.seed FROM t LEFT JOIN bots b ON b.league_id = t.id"
+                    : update;
+  };
+  auto taken = s.query(withBots(takeFirst), firstParams);
+  if (taken.empty()) {
+    // Another server may have filled that one since: try the next few.
+    for (const auto& row : s.query(open + "5", openParams)) {
+      taken = s.query(withBots(take), {size, row.integer(0), size});
+      if (!taken.empty()) break;
     }
   }
-  if (leagueId < 0) leagueId = createLeague(s, title, now);
-  s.execute("UPDATE users SET league_id = ?, base_points = points_total, league_total = points_total WHERE id = ?", {leagueId, userId});
-  return leagueId;
+  if (taken.empty()) return createLeague(s, title, now);
+  const DbRow& league = taken[0];
+  std::vector<SimulatedPlayer> bots;
+  if (together) {
+    for (const DbRow& r : taken) {
+      if (!r.isNull(5)) bots.push_back({r.integer(5), r.text(6), r.integer(7)});
+    }
+  } else {
+    for (const DbRow& r : s.query("SELECT id, name, seed FROM bots WHERE league_id = ?", {league.integer(0)})) {
+      bots.push_back({r.integer(0), r.text(1), r.integer(2)});
+    }
+  }
+  retireSimulatedPlayers(s, bots, league.integer(1), league.text(2), league.integer(3), league.integer(4), now);
+  return league.integer(0);
 }
 
 int64_t LeagueService::createLeague(DbSession& s, const std::string& title, int64_t now) {
   letGoOfEndedLeagues(s, now);
   const int64_t ends = now + settings_.lengthSeconds;
-  auto rows = s.query("INSERT INTO leagues (title, started_at, ends_at, freezes_at, real_count) VALUES (?, ?, ?, ?, 1) RETURNING id",
-                      {title, now, ends, ends - settings_.freezeSeconds});
+  auto rows = s.query("INSERT INTO leagues (title, started_at, ends_at, freezes_at, real_count, room) VALUES (?, ?, ?, ?, 1, ?) RETURNING id",
+                      {title, now, ends, ends - settings_.freezeSeconds, int64_t{settings_.size > 1 ? 1 : 0}});
   const int64_t id = rows.at(0).integer(0);
   // Full from the start; real players who join later take the places of the
   // simulated ones with the fewest points.
@@ -187,37 +277,38 @@ int64_t LeagueService::createLeague(DbSession& s, const std::string& title, int6
 void LeagueService::addSimulatedPlayer(DbSession& s, int64_t leagueId) {
   auto& random = randomSource();
   std::string name;
+  std::vector<std::string> keys;
   for (int tries = 0;; ++tries) {
     name = SimulatedPlayerName(random);
     // Once the short forms run out, a longer number keeps names unique.
     if (tries >= 8) name = name.substr(0, 12) + std::to_string(std::uniform_int_distribution<int>(100, 999999)(random));
-    if (reserveName(s, NameKey(name), KIND_SIMULATED, 0)) break;
+    keys = NameKeys(name);
+    if (reserveName(s, keys, KIND_SIMULATED, 0)) break;
     if (tries > 64) throw DbError("no free name for a simulated player");
   }
   const auto seed = static_cast<int64_t>(random() >> 1);
   auto rows = s.query("INSERT INTO bots (league_id, name, seed) VALUES (?, ?, ?) RETURNING id", {leagueId, name, seed});
-  s.execute("UPDATE names SET owner_id = ? WHERE name_key = ?", {rows.at(0).integer(0), NameKey(name)});
+  std::vector<DbValue> params = {rows.at(0).integer(0), KIND_SIMULATED};
+  params.insert(params.end(), keys.begin(), keys.end());
+  s.execute("UPDATE names SET owner_id = ? WHERE kind = ? AND owner_id = 0 AND name_key IN (" + placeholders(keys.size()) + ")", params);
 }
 
-void LeagueService::retireSimulatedPlayers(DbSession& s, int64_t leagueId, int64_t now) {
-  auto league = s.query("SELECT real_count, title, started_at, freezes_at FROM leagues WHERE id = ?", {leagueId});
-  if (league.empty()) return;
-  const int64_t real = league[0].integer(0);
-  const int step = protocol::leagueStep(league[0].text(1));
-  const int64_t at = std::min(now, league[0].integer(3)) - league[0].integer(2);
-  auto bots = s.query("SELECT id, name, seed FROM bots WHERE league_id = ?", {leagueId});
-  struct Bot {
-    int64_t id;
-    std::string name;
-    int64_t points;
-  };
-  std::vector<Bot> list;
-  for (const auto& b : bots) list.push_back({b.integer(0), b.text(1), BotPoints(static_cast<uint64_t>(b.integer(2)), step, at)});
-  std::sort(list.begin(), list.end(), [](const Bot& x, const Bot& y) { return x.points < y.points; });
-  int64_t excess = real + static_cast<int64_t>(list.size()) - settings_.size;
-  for (size_t i = 0; excess > 0 && i < list.size(); ++i, --excess) {
-    s.execute("DELETE FROM bots WHERE id = ?", {list[i].id});
-    s.execute("DELETE FROM names WHERE name_key = ? AND kind = ?", {NameKey(list[i].name), KIND_SIMULATED});
+void LeagueService::retireSimulatedPlayers(DbSession& s, std::vector<SimulatedPlayer> bots, int64_t real, const std::string& title,
+                                           int64_t started, int64_t freezes, int64_t now) {
+  const int step = protocol::leagueStep(title);
+  const int64_t at = std::min(now, freezes) - started;
+  for (auto& b : bots) b.seed = BotPoints(static_cast<uint64_t>(b.seed), step, at);
+  // Fewest points first (seed now holds the points).
+  std::sort(bots.begin(), bots.end(), [](const SimulatedPlayer& x, const SimulatedPlayer& y) { return x.seed < y.seed; });
+  int64_t excess = real + static_cast<int64_t>(bots.size()) - settings_.size;
+  for (size_t i = 0; excess > 0 && i < bots.size(); ++i, --excess) {
+    // Its names are reserved under its own id.
+    if (db_.dialect() == Dialect::Postgres) {
+      s.execute("WITH b AS (DELETE FROM bots WHERE id = ?) DELETE FROM names WHERE kind = ? AND owner_id = ?", {bots[i].id, KIND_SIMULATED, bots[i].id});
+    } else {
+      s.execute("DELETE FROM bots WHERE id = ?", {bots[i].id});
+      s.execute("DELETE FROM names WHERE kind = ? AND owner_id = ?", {KIND_SIMULATED, bots[i].id});
+    }
   }
 }
 
@@ -227,7 +318,7 @@ void LeagueService::letGoOfEndedLeagues(DbSession& s, int64_t now) {
     const int64_t id = league.integer(0);
     s.execute("DELETE FROM names WHERE kind = ? AND owner_id IN (SELECT id FROM bots WHERE league_id = ?)", {KIND_SIMULATED, id});
     s.execute("DELETE FROM bots WHERE league_id = ?", {id});
-    s.execute("UPDATE leagues SET released = 1 WHERE id = ?", {id});
+    s.execute("UPDATE leagues SET released = 1, room = 0 WHERE id = ?", {id});
   }
 }
 
@@ -242,12 +333,13 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   // so one round trip to PostgreSQL and one snapshot in either database.
   // Kind 0 is the player's own row, 1 another player, 2 a simulated one.
   std::vector<DbRow> rows = session->query(
-      "WITH me AS (SELECT id, base_points, variation, league_id, secret_hash FROM users WHERE username = ?) "
-      "SELECT 0, me.id, me.base_points, me.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, me.secret_hash "
+      "WITH me AS (SELECT id, base_points, variation, league_id, secret_hash, claim_hash FROM users WHERE username = ?) "
+      "SELECT 0, me.id, me.base_points, me.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, me.secret_hash, "
+      "CASE WHEN me.claim_hash IS NULL THEN 0 ELSE 1 END "
       "FROM me LEFT JOIN leagues l ON l.id = me.league_id "
-      "UNION ALL SELECT 1, NULL, o.league_total - o.base_points, o.display_name, NULL, NULL, NULL, NULL, NULL, NULL "
+      "UNION ALL SELECT 1, NULL, o.league_total - o.base_points, o.display_name, NULL, NULL, NULL, NULL, NULL, NULL, NULL "
       "FROM users o JOIN me ON o.league_id = me.league_id AND o.id <> me.id "
-      "UNION ALL SELECT 2, b.seed, NULL, b.name, NULL, NULL, NULL, NULL, NULL, NULL "
+      "UNION ALL SELECT 2, b.seed, NULL, b.name, NULL, NULL, NULL, NULL, NULL, NULL, NULL "
       "FROM bots b JOIN me ON b.league_id = me.league_id",
       {username});
   const auto own = std::find_if(rows.begin(), rows.end(), [](const DbRow& r) { return r.integer(0) == 0; });
@@ -259,6 +351,7 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   }
   if (access != nullptr) *access = Access::Granted;
   const int64_t userId = u.integer(1);
+  if (secret != nullptr && !u.isNull(9) && u.integer(10) != 0) secretInUse(*session, userId);
   if (u.isNull(4)) {
     // A user without a league (never placed, or the league is gone) joins one now.
     {
@@ -328,23 +421,47 @@ LeagueService::Outcome LeagueService::changeName(const std::string& rawName, con
     auto rows = s.query("SELECT id, display_name FROM users WHERE username = ?", {username});
     if (rows.empty()) return Outcome::UnknownUser;
     const int64_t id = rows[0].integer(0);
-    const std::string userKey = NameKey(username), oldKey = NameKey(rows[0].text(1)), newKey = NameKey(newName);
-    if (newKey != userKey && newKey != oldKey && !reserveName(s, newKey, KIND_USER, id)) return Outcome::Taken;
+    const auto userKeys = NameKeys(username), oldKeys = NameKeys(rows[0].text(1)), newKeys = NameKeys(newName);
+    auto among = [](const std::vector<std::string>& keys, const std::string& k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); };
+    std::vector<std::string> fresh;
+    for (const auto& k : newKeys) {
+      if (!among(userKeys, k) && !among(oldKeys, k)) fresh.push_back(k);
+    }
+    if (!fresh.empty() && !reserveName(s, fresh, KIND_USER, id)) return Outcome::Taken;
     // The username stays reserved for its owner; an earlier display name is freed.
-    if (oldKey != userKey && oldKey != newKey) {
-      s.execute("DELETE FROM names WHERE name_key = ? AND kind = ? AND owner_id = ?", {oldKey, KIND_USER, id});
+    for (const auto& k : oldKeys) {
+      if (!among(userKeys, k) && !among(newKeys, k)) {
+        s.execute("DELETE FROM names WHERE name_key = ? AND kind = ? AND owner_id = ?", {k, KIND_USER, id});
+      }
     }
     s.execute("UPDATE users SET display_name = ? WHERE id = ?", {newName, id});
     return Outcome::Ok;
   });
 }
 
+bool LeagueService::mayRecord(int kind, const std::string& address, int64_t now) {
+  if (address.empty()) return true;
+  const std::string k = kind == 0 ? "start " : "ad ";
+  // The address first, so one busy address does not spend its network's share.
+  return countsByAddress_.take(k + address, static_cast<double>(now)) && countsByNetwork_.take(k + NetworkOf(address), static_cast<double>(now));
+}
+
+void LeagueService::pruneCounts(DbSession& s, int64_t now) {
+  const int64_t day = now / 86400;
+  int64_t seen = prunedDay_.load();
+  if (seen >= day || !prunedDay_.compare_exchange_strong(seen, day)) return;
+  const int64_t before = (now - settings_.keepCountsSeconds) / 86400;
+  s.execute("DELETE FROM app_start_days WHERE day < ?", {before});
+  s.execute("DELETE FROM ad_view_days WHERE day < ?", {before});
+}
+
 std::optional<std::string> LeagueService::appStarted(const std::string& deviceId, const std::string& rawName,
-                                                    const std::string& pushToken) {
+                                                    const std::string& pushToken, const std::string& address) {
   const std::string username = NormalName(rawName);
   const int64_t now = now_();
-  {
+  if (mayRecord(0, address, now)) {
     auto session = db_.acquire();
+    pruneCounts(*session, now);
     session->execute(
         "INSERT INTO app_start_days (device_id, day, username, push_token, starts) VALUES (?, ?, ?, ?, 1) "
         "ON CONFLICT (device_id, day) DO UPDATE SET starts = app_start_days.starts + 1, username = excluded.username, "
@@ -362,10 +479,15 @@ std::optional<std::string> LeagueService::appStarted(const std::string& deviceId
   return secret;
 }
 
-void LeagueService::recordAd(int edition, int experiment, int variation, int android) {
+void LeagueService::recordAd(int edition, int experiment, int variation, int android, const std::string& address) {
+  const int64_t now = now_();
+  if (!mayRecord(1, address, now)) return;
   auto session = db_.acquire();
-  session->execute("INSERT INTO ad_views (edition, experiment, variation, android, at) VALUES (?, ?, ?, ?, ?)",
-                   {int64_t{edition}, int64_t{experiment}, int64_t{variation}, int64_t{android}, now_()});
+  pruneCounts(*session, now);
+  session->execute(
+      "INSERT INTO ad_view_days (day, edition, experiment, variation, android, views) VALUES (?, ?, ?, ?, ?, 1) "
+      "ON CONFLICT (day, edition, experiment, variation, android) DO UPDATE SET views = ad_view_days.views + 1",
+      {now / 86400, int64_t{edition}, int64_t{experiment}, int64_t{variation}, int64_t{android}});
 }
 
 }  // namespace lumi::server

@@ -2,6 +2,7 @@
 // What each league request does to the stored league: users bound to device
 // identifiers, leagues of up to 25 players filled with simulated ones, points
 // totals, display names, app starts and ad views.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,6 +33,13 @@ struct LeagueSettings {
   // every server counts them) and per address an hour (kept by each server).
   int signupsPerDevicePerDay = 5;
   int signupsPerAddressPerHour = 60;
+  // App starts and ad views come from anyone: each address records at most
+  // this many of each an hour, and each network (IPv4 /24, IPv6 /64) the
+  // second; more are answered as usual and not recorded. Their counts are
+  // kept this long.
+  int countsPerAddressPerHour = 30;
+  int countsPerNetworkPerHour = 300;
+  int64_t keepCountsSeconds = 90 * 86400;
   protocol::RemoteParams classic;
   protocol::RemoteParams tournament;
 };
@@ -54,11 +62,14 @@ class LeagueService {
   // Every call may throw DbError when the storage fails. Usernames are
   // compared in their NFC form.
   std::vector<std::string> suggestNames();
-  // On Ok, *secret (when given) receives the account's new secret; a second
-  // signup from the same device (its first reply was lost) gets a new one.
+  // On Ok, *secret (when given) receives the account's new secret.
   // address: the client's network address, for the signup limit.
+  // proof: for a new account, the game's claim (kept as a hash until the
+  // account's secret is first used); for an existing one, a new secret is
+  // issued to the device it was made on only against its current secret or
+  // that unused claim (the reply with the secret was lost). Otherwise Taken.
   Outcome createUser(const std::string& deviceId, const std::string& username, std::string* secret = nullptr,
-                     const std::string& address = {});
+                     const std::string& address = {}, const std::string& proof = {});
   Access authorise(const std::string& username, const std::string& secret);
   // The title must be the one the player earned: the same while her league
   // runs; once it has ended, one up for places 1 to 5, one down below 20th.
@@ -74,9 +85,11 @@ class LeagueService {
   Outcome changeName(const std::string& username, const std::string& newName);
   // Counted per device and day. An account older than secrets, named from
   // the device it was created on, gets its secret here (returned), once.
-  std::optional<std::string> appStarted(const std::string& deviceId, const std::string& username, const std::string& pushToken);
-  // edition: 0 classic, 1 tournament.
-  void recordAd(int edition, int experiment, int variation, int android);
+  // address: the client's network address, for the recording limit.
+  std::optional<std::string> appStarted(const std::string& deviceId, const std::string& username, const std::string& pushToken,
+                                        const std::string& address = {});
+  // edition: 0 classic, 1 tournament. Counted per day and kind of view.
+  void recordAd(int edition, int experiment, int variation, int android, const std::string& address = {});
 
   const LeagueSettings& settings() const { return settings_; }
   Database& database() { return db_; }
@@ -85,14 +98,32 @@ class LeagueService {
   int64_t joinLeague(DbSession& s, int64_t userId, std::optional<int64_t> current, const std::string& title, int64_t now);
   int64_t createLeague(DbSession& s, const std::string& title, int64_t now);
   void addSimulatedPlayer(DbSession& s, int64_t leagueId);
-  void retireSimulatedPlayers(DbSession& s, int64_t leagueId, int64_t now);
+  // Leaves `current` (if any) and takes a place in a league of the title; returns its id.
+  int64_t placeInLeague(DbSession& s, std::optional<int64_t> current, const std::string& title, int64_t now);
+  struct SimulatedPlayer {
+    int64_t id;
+    std::string name;
+    int64_t seed;
+  };
+  // Those with the fewest points leave, so that the league holds no more than
+  // its size; real: its real players, counting the one who just joined.
+  void retireSimulatedPlayers(DbSession& s, std::vector<SimulatedPlayer> bots, int64_t real, const std::string& title,
+                              int64_t started, int64_t freezes, int64_t now);
   void letGoOfEndedLeagues(DbSession& s, int64_t now);
   std::string earnedTitle(DbSession& s, const DbRow& user, int64_t now);
+  void secretInUse(DbSession& s, int64_t userId);
+  // Whether one more app start (kind 0) or ad view (kind 1) from the address may be recorded.
+  bool mayRecord(int kind, const std::string& address, int64_t now);
+  // Once a day per server: counts older than keepCountsSeconds go.
+  void pruneCounts(DbSession& s, int64_t now);
 
   Database& db_;
   LeagueSettings settings_;
   Now now_;
   RateLimiter signupsByAddress_;
+  RateLimiter countsByAddress_;
+  RateLimiter countsByNetwork_;
+  std::atomic<int64_t> prunedDay_{0};
 };
 
 }  // namespace lumi::server

@@ -1,6 +1,9 @@
 #include "league/RateLimit.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace lumi::server {
 
@@ -28,6 +31,24 @@ bool RateLimiter::take(const std::string& key, double now) {
   if (b.tokens < 1.0) return false;
   b.tokens -= 1.0;
   return true;
+}
+
+std::string NetworkOf(const std::string& address) {
+  unsigned char v4[4];
+  unsigned char v6[16];
+  char text[64];
+  auto ipv4 = [&](const unsigned char* b) {
+    std::snprintf(text, sizeof text, "%u.%u.%u.0/24", b[0], b[1], b[2]);
+    return std::string(text);
+  };
+  if (inet_pton(AF_INET, address.c_str(), v4) == 1) return ipv4(v4);
+  if (inet_pton(AF_INET6, address.c_str(), v6) == 1) {
+    static constexpr unsigned char MAPPED[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::equal(MAPPED, MAPPED + 12, v6)) return ipv4(v6 + 12);
+    std::snprintf(text, sizeof text, "%02x%02x:%02x%02x:%02x%02x:%02x%02x::/64", v6[0], v6[1], v6[2], v6[3], v6[4], v6[5], v6[6], v6[7]);
+    return std::string(text);
+  }
+  return address;
 }
 
 int64_t SpendFromBucket(int64_t tokens, int64_t at, int64_t now, int64_t capacity, int64_t perSecond, int64_t amount) {

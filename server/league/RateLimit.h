@@ -32,6 +32,11 @@ class RateLimiter {
 // One token bucket kept with the account in storage: `tokens` left at `at`,
 // refilled at perSecond up to capacity. Returns the tokens left after
 // spending `amount`, or -1 when the bucket does not hold that much.
+// The network an address belongs to, for limits that one holder of many
+// addresses must not multiply: IPv4 /24, IPv6 /64 (an IPv4-mapped IPv6
+// address counts as IPv4). Anything else is its own network.
+std::string NetworkOf(const std::string& address);
+
 int64_t SpendFromBucket(int64_t tokens, int64_t at, int64_t now, int64_t capacity, int64_t perSecond, int64_t amount);
 
 }  // namespace lumi::server

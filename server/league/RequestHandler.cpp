@@ -28,6 +28,8 @@ class Fields {
     if (length > static_cast<size_t>(m_.maxIndex - m_.index)) throw Malformed(std::string(what) + " runs past the body");
     std::string out(reinterpret_cast<const char*>(m_.buffer().data() + m_.index), length);
     m_.index += static_cast<int32_t>(length);
+    // Every text the game sends is UTF-8; PostgreSQL would refuse anything else as a storage error.
+    if (!ValidUtf8(out)) throw Malformed(std::string(what) + " is not UTF-8");
     return out;
   }
   Bytes block(size_t maxBytes, const char* what) {
@@ -133,7 +135,10 @@ bool RequestHandler::NeedsDatabase(const Bytes& body) {
 bool RequestHandler::authorised(const std::string& username, const std::string& secret, int code, const std::string& peer) {
   switch (service_.authorise(username, secret)) {
     case LeagueService::Access::Granted: return true;
-    case LeagueService::Access::UnknownUser: return true;  // the request itself reports it
+    case LeagueService::Access::UnknownUser:
+      // Answered as a wrong secret, so that no one learns which names have accounts.
+      log_.write(logging::Level::Info, "unknown user", peer + ": request " + std::to_string(code) + " for unknown user " + quoted(username));
+      return false;
     case LeagueService::Access::Refused: break;
   }
   refused(username, secret, code, peer);
@@ -161,9 +166,12 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
     case p::CREATE_USER: {
       const std::string device = in.text(MAX_DEVICE_ID_BYTES, "device id");
       const std::string name = in.text(MAX_NAME_BYTES, "username");
+      // The game's claim on a new name, or its secret for a name it holds.
+      const std::string proof = in.optionalText(MAX_SECRET_BYTES, "signup claim");
       in.end();
+      if (!proof.empty() && proof.size() < MIN_CLAIM_BYTES) throw Malformed("signup claim of " + std::to_string(proof.size()) + " bytes is too short");
       std::string secret;
-      const auto o = service_.createUser(device, name, &secret, addressOf(peer));
+      const auto o = service_.createUser(device, name, &secret, addressOf(peer), proof);
       if (o != LeagueService::Outcome::Ok) {
         log_.write(logging::Level::Info, "create user", peer + ": CREATE_USER " + quoted(name) + ": " + outcomeName(o));
         return outcome(o);
@@ -194,7 +202,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       in.optionalText(MAX_SECRET_BYTES, "account secret");
       in.end();
       if (!ValidDeviceId(device)) throw Malformed("bad device id");
-      const auto issued = service_.appStarted(device, name, token);
+      const auto issued = service_.appStarted(device, name, token, addressOf(peer));
       Message m;
       m.writeByte(p::SUCCESS);
       p::writeClassicParams(m, service_.settings().classic);
@@ -217,7 +225,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       }
       if (!standings) {
         log_.write(logging::Level::Info, "unknown user", peer + ": SYNC_STATS3 for unknown user " + quoted(name));
-        return status(p::ERROR);
+        return status(p::REFUSED);
       }
       Message m;
       m.writeByte(p::SUCCESS);
@@ -233,6 +241,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
         log_.write(logging::Level::Warning, "points key", peer + ": refused a points record that does not decipher with the points key");
         return status(p::ERROR);
       }
+      if (!ValidUtf8(record->username)) throw Malformed("username in the points record is not UTF-8");
       if (!authorised(record->username, secret, code, peer)) return status(p::REFUSED);
       switch (service_.updatePoints(*record)) {
         case LeagueService::PointsOutcome::Accepted:
@@ -271,7 +280,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       const int android = in.twoBytes("platform");
       in.end();
       if (android > 1) throw Malformed("platform flag " + std::to_string(android));
-      service_.recordAd(code == p::AD_REVENUE3 ? 0 : 1, experiment, variation, android);
+      service_.recordAd(code == p::AD_REVENUE3 ? 0 : 1, experiment, variation, android, addressOf(peer));
       return status(p::SUCCESS);
     }
     case p::TOURNAMENT_PARAMS: {

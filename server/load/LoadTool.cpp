@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -128,15 +130,29 @@ bool parse(int argc, char** argv, Options* o) {
     if (a == "--target" && next(&o->target)) continue;
     if (a == "--db" && next(&o->db)) continue;
     if (!next(&v)) return false;
-    try {
-      if (a == "--clients") o->clients = std::stoi(v);
-      else if (a == "--seconds") o->seconds = std::stod(v);
-      else if (a == "--idle") o->idle = std::stoi(v);
-      else if (a == "--users") o->users = std::stoi(v);
-      else if (a == "--server-threads") o->serverThreads = std::stoi(v);
-      else if (a == "--db-threads") o->databaseThreads = std::stoi(v);
-      else return false;
-    } catch (const std::exception&) {
+    // Whole numbers only: "4x" or "-1" is a mistake, not 4 or the default.
+    auto whole = [&v](int lo, int hi, int* out) {
+      int n = 0;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < lo || n > hi) return false;
+      *out = n;
+      return true;
+    };
+    if (a == "--clients") {
+      if (!whole(1, 4096, &o->clients)) return false;
+    } else if (a == "--seconds") {
+      char* end = nullptr;
+      o->seconds = std::strtod(v.c_str(), &end);
+      if (v.empty() || end != v.c_str() + v.size()) return false;
+    } else if (a == "--idle") {
+      if (!whole(0, 100000, &o->idle)) return false;
+    } else if (a == "--users") {
+      if (!whole(1, 100000, &o->users)) return false;
+    } else if (a == "--server-threads") {
+      if (!whole(1, 256, &o->serverThreads)) return false;
+    } else if (a == "--db-threads") {
+      if (!whole(1, 256, &o->databaseThreads)) return false;
+    } else {
       return false;
     }
   }

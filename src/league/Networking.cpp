@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <random>
 
 #include "engine/AppConfig.h"
 #include "league/LeagueRanking.h"
@@ -129,10 +130,38 @@ std::shared_ptr<NetworkingUi> Networking::SetUi(std::shared_ptr<NetworkingUi> ui
 
 // Bodies.
 
+namespace {
+std::string randomClaim() {
+  std::random_device device;
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string claim;
+  while (claim.size() < 64) {
+    uint32_t bits = device();
+    for (int i = 0; i < 8; ++i, bits >>= 4) claim.push_back(DIGITS[bits & 15]);
+  }
+  return claim;
+}
+}  // namespace
+
+std::string Networking::SignupClaim() {
+  // One claim per name, kept before it is sent: a retry after a lost reply
+  // (even after a restart) proves it is the same game asking.
+  Prefs& prefs = Prefs::Current();
+  std::string claim = prefs.GetString(CLAIM_PREF);
+  if (claim.size() != 64 || prefs.GetString(CLAIM_NAME_PREF) != username) {
+    claim = randomClaim();
+    prefs.SetString(CLAIM_PREF, claim);
+    prefs.SetString(CLAIM_NAME_PREF, username);
+    prefs.Save();
+  }
+  return claim;
+}
+
 Message Networking::CreateUserMessage() {
   Message m = requestWithCode(CREATE_USER);
   m.writeString(Util::ReturnDeviceID());
   m.writeString(username);
+  m.writeString(SignupClaim());
   return m;
 }
 
@@ -274,6 +303,7 @@ void Networking::NoteRefusal(int status) {
   if (status != protocol::REFUSED || refusalLogged) return;
   refusalLogged = true;
   logging::warning("the league server refused a request for want of this account's secret");
+  Ui().ShowAlert(SECRET_REFUSED_TEXT);
 }
 
 bool Networking::IsIssuedSecret(std::string_view text) {
@@ -331,9 +361,17 @@ void Networking::CreateUser0(Message& response) {
     // A server of the plain layout sends no secret; then none is kept.
     prefs.DeleteKey(SECRET_PREF);
     keepSecretFrom(response);
+    prefs.DeleteKey(CLAIM_PREF);
+    prefs.DeleteKey(CLAIM_NAME_PREF);
     prefs.Save();
     Ui().UserCreated();
     return;
+  }
+  if (status == SPECIAL_ERROR) {
+    Prefs& prefs = Prefs::Current();
+    prefs.DeleteKey(CLAIM_PREF);
+    prefs.DeleteKey(CLAIM_NAME_PREF);
+    prefs.Save();
   }
   Ui().ShowAlert(status == SPECIAL_ERROR ? NAME_TAKEN_TEXT : NETWORK_ERROR_TEXT);
   restoreUsernameAfterFailedSignup();

@@ -89,6 +89,9 @@ class Networking {
   static constexpr const char* SERVER_ERROR_TEXT = "A server error occurred.  Please try again later.";
   static constexpr const char* NETWORK_ERROR_TEXT = "Unfortunately, a network error occurred.  Please try again later.";
   static constexpr const char* NAME_TAKEN_TEXT = "This username has already been taken.  Please try another.";
+  // Shown once a run when the server refuses this device's account secret.
+  static constexpr const char* SECRET_REFUSED_TEXT =
+      "The league server no longer accepts this device's key for your league name.  League points from this device are not saved.";
 
   // The user's league username, the identity in every league request; empty
   // while there is none.
@@ -108,6 +111,12 @@ class Networking {
   // else in a reply is not taken as a secret.
   static constexpr size_t SECRET_LENGTH = 64;
   static bool IsIssuedSecret(std::string_view text);
+  // The claim sent with CREATE_USER: random, made for the name being signed
+  // up and kept until the server answers, so that a retry after a lost reply
+  // gets the account's secret and a stranger who knows the device id does not.
+  static constexpr const char* CLAIM_PREF = "SIGNUP_CLAIM";
+  static constexpr const char* CLAIM_NAME_PREF = "SIGNUP_CLAIM_NAME";
+  static std::string SignupClaim();
 
   // The points key (setting "league.points_key"); -1 when the setting is not
   // a non-negative number.
@@ -146,7 +155,7 @@ class Networking {
   static void TournamentParams0(Message& response);
   static void CreateUser0(Message& response);
   // For handlers of replies that name the user: a REFUSED status (the
-  // server wants this account's secret) is logged, once a run.
+  // server wants this account's secret) is logged and told, once a run.
   static void NoteRefusal(int status);
 
   // Request bodies, as sent.

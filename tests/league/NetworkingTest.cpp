@@ -166,6 +166,8 @@ TEST_P(NetworkingTest, OnlyTheDeviceHoldingTheSecretActsForTheAccount) {
   EXPECT_EQ(rowsOf("Bobby")["Alice"], 1500);
   EXPECT_FALSE(standings().has_value());
   EXPECT_TRUE(log.contains("secret"));
+  // The player is told once, not at every refused request.
+  EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::SECRET_REFUSED_TEXT});
 
   // The owner's game goes on as before.
   prefs->SetString(Networking::SECRET_PREF, secret);
@@ -173,6 +175,33 @@ TEST_P(NetworkingTest, OnlyTheDeviceHoldingTheSecretActsForTheAccount) {
   settle();
   EXPECT_EQ(rowsOf("Bobby")["Alice"], 1600);
   EXPECT_TRUE(standings().has_value());
+}
+
+TEST_P(NetworkingTest, ALostSignupReplyIsMadeGoodByTheClaimAndNotByTheDeviceId) {
+  // The first signup reached the server, its reply did not.
+  Networking::username = "Alice";
+  const std::string claim = Networking::SignupClaim();
+  ASSERT_EQ(server->service().createUser(Util::ReturnDeviceID(), "Alice", nullptr, {}, claim), server::LeagueService::Outcome::Ok);
+
+  // A stranger's game that copied the device id has no claim of its own.
+  const std::string device = Util::ReturnDeviceID();
+  prefs->DeleteKey(Networking::CLAIM_PREF);
+  signUp("Alice");
+  EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NAME_TAKEN_TEXT});
+  EXPECT_EQ(prefs->GetString("USERNAME"), "");
+
+  // The owner's game asks again with the claim it kept, and gets the account.
+  ui->alerts.clear();
+  prefs->SetString(Networking::CLAIM_PREF, claim);
+  prefs->SetString(Networking::CLAIM_NAME_PREF, "Alice");
+  ASSERT_EQ(Util::ReturnDeviceID(), device);
+  signUp("Alice");
+  EXPECT_TRUE(ui->alerts.empty());
+  EXPECT_EQ(prefs->GetString("USERNAME"), "Alice");
+  EXPECT_EQ(prefs->GetString(Networking::CLAIM_PREF), "");
+  Networking::UpdateUserPoints(900);
+  settle();
+  EXPECT_EQ(db->acquire()->query("SELECT points_total FROM users WHERE username = 'Alice'").at(0).integer(0), 900);
 }
 
 TEST_P(NetworkingTest, AnOlderAccountPicksUpItsSecretAtAppStart) {
@@ -296,7 +325,7 @@ TEST_P(NetworkingTest, RequestBodiesAreWhatTheServerExpects) {
   NetworkTools::SetServers({server->address()});
   Networking::Revenue_Ad();
   settle();
-  EXPECT_EQ(db->acquire()->query("SELECT COUNT(*) FROM ad_views WHERE edition = 1")[0].integer(0), 1);
+  EXPECT_EQ(db->acquire()->query("SELECT SUM(views) FROM ad_view_days WHERE edition = 1")[0].integer(0), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NetworkingTest, ::testing::Values("sqlite", "postgresql"),

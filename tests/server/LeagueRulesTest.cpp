@@ -46,8 +46,19 @@ TEST(LeagueRules, NamesAreCheckedForLengthEncodingAndControls) {
       {"Ze\xcc\x81" "e", false},                // decomposed: the server stores NFC, the game may send either
       {"Z\xc3\xa9" "e", true},                  // the same name composed
       {"\xd0\x90\xd0\xbd\xd1\x8f", true},  // Cyrillic is welcome; it only may not pass for Latin
+      {"\xe2\xa0\x80\xe2\xa0\x80\xe2\xa0\x80", false},  // braille blanks alone
+      {"Bo\xe2\xa0\x80" "b", false},           // a braille blank inside
+      {"ab\xef\xa3\xbf", false},               // private use outside the game's emoji
+      {"ab\xf3\xb0\x80\x80", false},          // supplementary private use
+      {"abc\xcd\xb8", false},                  // unassigned
+      {"Ana  Maria", false},                    // two spaces pass for one
+      {"x\xcc\x81\xcc\x82\xcc\x83yz", true},     // three marks on one letter
+      {"x\xcc\x81\xcc\x82\xcc\x83\xcc\x84yz", false},  // four
   };
   for (const auto& c : cases) EXPECT_EQ(ValidName(c.name), c.valid) << c.name;
+  std::string stacked = "abc";
+  for (int i = 0; i < 21; ++i) stacked += "\xcc\x81";
+  EXPECT_FALSE(ValidName(stacked));
 }
 
 TEST(LeagueRules, NamesThatLookAlikeShareAKey) {
@@ -61,6 +72,32 @@ TEST(LeagueRules, NamesThatLookAlikeShareAKey) {
   EXPECT_EQ(NameKey("Ze\xcc\x81" "e"), NameKey("Z\xc3\xa9" "e"));  // decomposed and composed
   EXPECT_EQ(NormalName("Ze\xcc\x81" "e"), "Z\xc3\xa9" "e");
   for (const char* other : {"Alina", "Alice2", "Zee"}) EXPECT_NE(NameKey(other), alice) << other;
+}
+
+TEST(LeagueRules, LookAlikesMeetInAKeyWhateverTheirCaseAndForm) {
+  auto meet = [](const std::string& a, const std::string& b) {
+    for (const auto& x : NameKeys(a)) {
+      for (const auto& y : NameKeys(b)) {
+        if (x == y) return true;
+      }
+    }
+    return false;
+  };
+  const std::vector<std::pair<std::string, std::string>> alike = {
+      {"ALICE", "\xce\x91L\xce\x99" "C\xce\x95"},                  // Greek capitals
+      {"ALICE", "\xd0\x90L\xd0\x86\xd0\xa1\xd0\x95"},              // Cyrillic capitals
+      {"Alice", "\xf0\x9d\x90\x80\xf0\x9d\x90\xa5\xf0\x9d\x90\xa2\xf0\x9d\x90\x9c\xf0\x9d\x90\x9e"},  // mathematical bold
+      {"\xe3\x82\xa2\xe3\x82\xa4\xe3\x82\xa6", "\xef\xbd\xb1\xef\xbd\xb2\xef\xbd\xb3"},  // halfwidth katakana
+      {"Bob2", "Bob\xc2\xb2"},                                      // superscript digit
+      {"Alice", "AIice"},                                            // capital I for l
+      {"Bill", "BiII"},
+      {"BOB", "B0B"},                                                // zero for O
+      {"bob", "B0b"},
+  };
+  for (const auto& [a, b] : alike) EXPECT_TRUE(meet(a, b)) << a << " / " << b;
+  for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{{"Alice", "Alina"}, {"Bob2", "Bob3"}, {"Bill", "Ball"}}) {
+    EXPECT_FALSE(meet(a, b)) << a << " / " << b;
+  }
 }
 
 TEST(LeagueRules, LogTextEscapesWhatDoesNotPrint) {
@@ -178,6 +215,23 @@ TEST(LeagueRules, RepeatedLogLinesAreHeldBackAndCounted) {
   EXPECT_TRUE(throttle.write(logging::Level::Warning, "bad", "bad request again"));
   EXPECT_TRUE(log.contains("bad request again (8 like it not logged)"));
   EXPECT_FALSE(log.contains("bad request 2"));
+}
+
+TEST(LeagueRules, AFloodOfKindsIsStillLoggedAndCounted) {
+  test::LogCapture log;
+  auto clock = std::chrono::steady_clock::now();
+  // One line an hour per kind, three kinds remembered, two lines an hour for the rest.
+  LogThrottle throttle(1, std::chrono::hours(1), 3, 2);
+  throttle.setClock([&] { return clock; });
+  for (int i = 0; i < 10; ++i) throttle.write(logging::Level::Warning, "k" + std::to_string(i), "refused k" + std::to_string(i) + ";");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(log.contains("refused k" + std::to_string(i) + ";"), i < 5) << i;
+  EXPECT_FALSE(throttle.write(logging::Level::Warning, "k0", "refused k0 twice"));
+  // An hour on, the kinds are let go and what was held back is reported.
+  clock += std::chrono::minutes(61);
+  EXPECT_TRUE(throttle.write(logging::Level::Warning, "k7", "refused k7 again"));
+  EXPECT_TRUE(log.contains("refused k7 again (5 lines of other kinds not logged)"));
+  EXPECT_TRUE(throttle.write(logging::Level::Warning, "k0", "refused k0 again"));
+  EXPECT_TRUE(log.contains("refused k0 again (1 like it not logged)"));
 }
 
 TEST(LeagueRules, RateLimitsRefillAndForgetIdleKeys) {

@@ -56,8 +56,10 @@ using Outcome = LeagueService::Outcome;
 using Points = LeagueService::PointsOutcome;
 
 TEST_P(LeagueServiceTest, UsersAreBoundToTheirDeviceAndNamesCollideWithoutCase) {
-  EXPECT_EQ(service->createUser("device-1", "Alice"), Outcome::Ok);
-  EXPECT_EQ(service->createUser("device-1", "Alice"), Outcome::Ok);  // a retry after a lost reply
+  const std::string claim(64, 'c');
+  EXPECT_EQ(service->createUser("device-1", "Alice", nullptr, {}, claim), Outcome::Ok);
+  EXPECT_EQ(service->createUser("device-1", "Alice", nullptr, {}, claim), Outcome::Ok);  // a retry after a lost reply
+  EXPECT_EQ(service->createUser("device-1", "Alice"), Outcome::Taken);  // the device id alone is no proof
   EXPECT_EQ(service->createUser("device-2", "Alice"), Outcome::Taken);
   EXPECT_EQ(service->createUser("device-2", "ALICE"), Outcome::Taken);
   EXPECT_EQ(service->createUser("device-2", "Al"), Outcome::Invalid);
@@ -79,8 +81,9 @@ TEST_P(LeagueServiceTest, NewAccountsAreLimitedPerDeviceAndPerAddress) {
   settings.signupsPerDevicePerDay = 2;
   settings.signupsPerAddressPerHour = 3;
   restart();
-  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1"), Outcome::Ok);
-  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1"), Outcome::Ok);  // a retry is no new account
+  const std::string claim(64, 'c');
+  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1", claim), Outcome::Ok);
+  EXPECT_EQ(service->createUser("dev-1", "Alice", nullptr, "10.0.0.1", claim), Outcome::Ok);  // a retry is no new account
   EXPECT_EQ(service->createUser("dev-1", "Bobby", nullptr, "10.0.0.1"), Outcome::Ok);
   EXPECT_EQ(service->createUser("dev-1", "Carol", nullptr, "10.0.0.2"), Outcome::TooMany);  // the device's two a day
   EXPECT_EQ(service->createUser("dev-2", "Carol", nullptr, "10.0.0.1"), Outcome::Ok);
@@ -235,6 +238,8 @@ TEST_P(LeagueServiceTest, DisplayNamesShowFromThenOnAndStayUnique) {
   EXPECT_EQ(service->changeName("Bobby", "alice"), Outcome::Taken);  // a username stays its owner's
   EXPECT_EQ(service->createUser("dev-3", "queenie"), Outcome::Taken);
   EXPECT_EQ(service->changeName("Alice", "Zelda"), Outcome::Ok);
+  EXPECT_EQ(service->changeName("Bobby", "ZeIda"), Outcome::Taken);  // a capital I for the l
+  EXPECT_EQ(service->createUser("dev-4", "AIice"), Outcome::Taken);
   EXPECT_EQ(service->changeName("Bobby", "Queenie"), Outcome::Ok);  // freed by Alice's second change
   EXPECT_EQ(service->changeName("Alice", "Alice"), Outcome::Ok);    // back to her own name
   EXPECT_EQ(service->changeName("Alice", "x"), Outcome::Invalid);
@@ -289,8 +294,42 @@ TEST_P(LeagueServiceTest, AppStartsAndAdViewsAreRecorded) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM app_start_days"), 3);
   EXPECT_EQ(count("SELECT SUM(starts) FROM app_start_days WHERE device_id = 'dev-1'"), 4);
   EXPECT_EQ(count("SELECT MAX(starts) FROM app_start_days"), 3);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM ad_views WHERE edition = 0 AND experiment = 41 AND variation = 2 AND android = 1"), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM ad_views WHERE edition = 1 AND variation = 15"), 1);
+  EXPECT_EQ(count("SELECT SUM(views) FROM ad_view_days WHERE edition = 0 AND experiment = 41 AND variation = 2 AND android = 1"), 1);
+  EXPECT_EQ(count("SELECT SUM(views) FROM ad_view_days WHERE edition = 1 AND variation = 15"), 1);
+}
+
+TEST_P(LeagueServiceTest, AppStartsAndAdViewsAreRecordedWithinLimitsPerAddressAndNetworkAndLetGoByAge) {
+  settings.countsPerAddressPerHour = 5;
+  settings.countsPerNetworkPerHour = 12;
+  settings.keepCountsSeconds = 10 * 86400;
+  restart();
+  auto starts = [&] { return count("SELECT COALESCE(SUM(starts), 0) FROM app_start_days"); };
+  auto views = [&] { return count("SELECT COALESCE(SUM(views), 0) FROM ad_view_days"); };
+  int device = 0;
+  auto from = [&](const std::string& address, int n) {
+    for (int i = 0; i < n; ++i) {
+      service->appStarted("dev-" + std::to_string(++device), "", "<UNUSED>", address);
+      service->recordAd(0, 1, device % 200, 0, address);
+    }
+  };
+  from("10.0.0.1", 9);
+  EXPECT_EQ(starts(), 5);  // the address's share
+  EXPECT_EQ(views(), 5);
+  // Neighbours share their network's; another network and IPv6 /64s are apart.
+  from("10.0.0.2", 5);
+  from("10.0.0.3", 5);
+  EXPECT_EQ(starts(), 12);
+  from("10.0.1.1", 2);
+  for (int i = 1; i <= 4; ++i) from("2001:db8:0:1::" + std::to_string(i), 5);
+  from("2001:db8:0:2::1", 1);
+  from("::ffff:10.0.0.4", 1);  // IPv4 seen through IPv6 is the same network
+  EXPECT_EQ(starts(), 12 + 2 + 12 + 1);
+  EXPECT_EQ(views(), 12 + 2 + 12 + 1);
+  // The buckets refill with time, and old counts go once a day.
+  now += 11 * 86400;
+  from("10.0.0.1", 1);
+  EXPECT_EQ(starts(), 1);
+  EXPECT_EQ(views(), 1);
 }
 
 TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlikeKeys) {
@@ -302,6 +341,12 @@ TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlik
     s->execute("INSERT INTO users (id, username, device_id, display_name, created_at, points_at) VALUES (7, 'Alice', 'dev-1', 'Queenie', 0, 0)");
     s->execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('alice', 0, 7), ('queenie', 0, 7)");
     for (int64_t at : {100, 200, 86400 + 5}) s->execute("INSERT INTO app_starts (device_id, username, push_token, at) VALUES ('dev-1', 'Alice', 't', ?)", {at});
+    for (int64_t at : {100, 300, 86400 + 5}) s->execute("INSERT INTO ad_views (edition, experiment, variation, android, at) VALUES (0, 4, 1, 0, ?)", {at});
+    // A full league and, opened before it, one with room.
+    for (int64_t real : {1, 25}) {
+      s->execute("INSERT INTO leagues (id, title, started_at, ends_at, freezes_at, real_count) VALUES (?, ?, ?, ?, ?, ?)",
+                 {real, std::string(protocol::DEFAULT_LEAGUE_TITLE), now.load() - 100 + real, now.load() + 600000, now.load() + 590000, real});
+    }
   }
   MigrateSchema(*v1);
   EXPECT_EQ(SchemaVersion(*v1), SCHEMA_VERSION);
@@ -309,9 +354,14 @@ TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlik
   EXPECT_EQ(upgraded.createUser("dev-2", "\xd0\x90lice"), Outcome::Taken);
   EXPECT_EQ(upgraded.createUser("dev-2", "QUEENIE"), Outcome::Taken);
   EXPECT_EQ(upgraded.authorise("Alice", ""), LeagueService::Access::Granted);  // no secret yet
+  EXPECT_EQ(upgraded.createUser("dev-3", "Carol"), Outcome::Ok);
   auto s = v1->acquire();
+  EXPECT_EQ(s->query("SELECT league_id FROM users WHERE username = 'Carol'").at(0).integer(0), 1);
+  EXPECT_EQ(s->query("SELECT room FROM leagues WHERE id = 25").at(0).integer(0), 0);
   EXPECT_EQ(s->query("SELECT COUNT(*) FROM app_start_days").at(0).integer(0), 2);
   EXPECT_EQ(s->query("SELECT SUM(starts) FROM app_start_days").at(0).integer(0), 3);
+  EXPECT_EQ(s->query("SELECT COUNT(*) FROM ad_view_days").at(0).integer(0), 2);
+  EXPECT_EQ(s->query("SELECT views FROM ad_view_days WHERE day = 0").at(0).integer(0), 2);
 }
 
 TEST_P(LeagueServiceTest, LongStatementsAndHeldLocksFailAfterTheirTimeOuts) {
@@ -337,6 +387,19 @@ TEST_P(LeagueServiceTest, LongStatementsAndHeldLocksFailAfterTheirTimeOuts) {
   // Bounded: a few time-outs, never the 30 s of the statement or a wait for ever.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(waiting.updatePoints({"Alice", 10}), Points::Accepted);
+}
+
+TEST_P(LeagueServiceTest, ATransactionThatFailsLeavesNothingBehind) {
+  // The first statement of a transaction carries its BEGIN; what follows must still be undone.
+  EXPECT_THROW(db->transaction(true, [](DbSession& s) {
+    s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('ghost', 0, 0)");
+    s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('ghost', 0, 0)");  // the key is taken
+  }), DbError);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM names WHERE name_key = 'ghost'"), 0);
+  EXPECT_THROW(db->transaction(true, [](DbSession& s) { s.execute("INSERT INTO no_such_table VALUES (1)"); }), DbError);
+  db->transaction(true, [](DbSession& s) { s.execute("INSERT INTO names (name_key, kind, owner_id) VALUES ('ghost', 0, 0)"); });
+  EXPECT_EQ(count("SELECT COUNT(*) FROM names WHERE name_key = 'ghost'"), 1);
+  db->transaction(true, [](DbSession&) {});  // nothing at all
 }
 
 TEST_P(LeagueServiceTest, MigrationIsRepeatableAndRefusesANewerSchema) {

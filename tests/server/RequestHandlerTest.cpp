@@ -56,8 +56,8 @@ class RequestHandlerTest : public ::testing::Test {
     return body;
   }
   // Signs up and returns the secret that follows the status.
-  std::string signUp(const std::string& device, const std::string& name) {
-    Reply r = send(Body(p::CREATE_USER, {device, name}));
+  std::string signUp(const std::string& device, const std::string& name, const std::string& claim = {}) {
+    Reply r = send(claim.empty() ? Body(p::CREATE_USER, {device, name}) : Body(p::CREATE_USER, {device, name, claim}));
     Message m(r.body);
     EXPECT_EQ(m.readByte(), p::SUCCESS) << name;
     std::string secret = m.readString();
@@ -106,7 +106,19 @@ TEST_F(RequestHandlerTest, SignupLeagueStandingsAndPoints) {
   EXPECT_FALSE(s.frozen);
 
   EXPECT_EQ(status(withSecret(Body(p::NAME_CHANGE, {"Alice", "Queenie"}), secret)), p::SUCCESS);
-  EXPECT_EQ(status(Body(p::SYNC_STATS3, {"Nobody", "0_0"})), p::ERROR);
+}
+
+TEST_F(RequestHandlerTest, AnUnknownNameIsAnsweredAsAKnownOneWithoutItsSecret) {
+  signUp("device-1", "Alice");
+  for (const std::string name : {"Alice", "Nobody"}) {
+    for (const std::string& wrong : {std::string(), std::string(64, 'e')}) {
+      auto asSent = [&](Bytes body) { return wrong.empty() ? body : withSecret(std::move(body), wrong); };
+      EXPECT_EQ(status(asSent(Body(p::SYNC_STATS3, {name, "0_0"}))), p::REFUSED) << name;
+      EXPECT_EQ(status(asSent(Body(p::NAME_CHANGE, {name, "Queenie"}))), p::REFUSED) << name;
+      EXPECT_EQ(status(asSent(Body(p::CREATE_NEW_LEAGUE, {name, p::DEFAULT_LEAGUE_TITLE}))), p::REFUSED) << name;
+      EXPECT_EQ(status(points(name, 5, wrong)), p::REFUSED) << name;
+    }
+  }
 }
 
 TEST_F(RequestHandlerTest, AClientThatKnowsOnlyTheUsernameCannotActForTheAccount) {
@@ -140,12 +152,32 @@ TEST_F(RequestHandlerTest, AClientThatKnowsOnlyTheUsernameCannotActForTheAccount
   EXPECT_EQ(status(withSecret(Body(p::NAME_CHANGE, {"Alice", "Queenie"}), secret)), p::SUCCESS);
 }
 
-TEST_F(RequestHandlerTest, ASignupRetriedFromTheSameDeviceGetsANewSecret) {
-  const std::string first = signUp("device-1", "Alice");
-  const std::string second = signUp("device-1", "Alice");
-  EXPECT_NE(first, second);
-  EXPECT_EQ(status(points("Alice", 10, first)), p::REFUSED);
+TEST_F(RequestHandlerTest, ANewSecretTakesTheOldOneOrTheUnusedSignupClaim) {
+  const std::string claim(64, 'c');
+  // The first reply is lost: the game asks again with the claim it sent before.
+  const std::string lost = signUp("device-1", "Alice", claim);
+  const std::string second = signUp("device-1", "Alice", claim);
+  EXPECT_NE(lost, second);
+  EXPECT_EQ(status(points("Alice", 10, lost)), p::REFUSED);
+  // A stranger who knows the device id, with a wrong claim or none, cannot re-mint it.
+  for (const std::string& wrong : {std::string(), std::string(64, 'd'), lost}) {
+    EXPECT_EQ(status(wrong.empty() ? Body(p::CREATE_USER, {"device-1", "Alice"}) : Body(p::CREATE_USER, {"device-1", "Alice", wrong})),
+              p::SPECIAL_ERROR)
+        << wrong;
+  }
+  // Once the secret has been used, the claim is spent.
   EXPECT_EQ(status(points("Alice", 10, second)), p::SUCCESS);
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-1", "Alice", claim})), p::SPECIAL_ERROR);
+  // The secret itself renews the secret, from the account's own device only.
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-2", "Alice", second})), p::SPECIAL_ERROR);
+  const std::string third = signUp("device-1", "Alice", second);
+  EXPECT_EQ(status(points("Alice", 20, second)), p::REFUSED);
+  EXPECT_EQ(status(points("Alice", 20, third)), p::SUCCESS);
+  // Standings spend a claim as well; a claim too short to be unguessable is refused.
+  const std::string bob = signUp("device-2", "Bobby", claim);
+  EXPECT_EQ(status(withSecret(Body(p::SYNC_STATS3, {"Bobby", "0_0"}), bob)), p::SUCCESS);
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-2", "Bobby", claim})), p::SPECIAL_ERROR);
+  EXPECT_EQ(status(Body(p::CREATE_USER, {"device-3", "Carol", std::string(31, 'c')})), p::ERROR);
 }
 
 TEST_F(RequestHandlerTest, AnOlderAccountGetsItsSecretAtItsFirstAppStartOnItsOwnDevice) {
@@ -204,7 +236,7 @@ TEST_F(RequestHandlerTest, AdViewsOfBothEditions) {
     m.write2Bytes(1);
     EXPECT_EQ(status(m.returnBytes()), p::SUCCESS);
   }
-  EXPECT_EQ(db->acquire()->query("SELECT COUNT(*) FROM ad_views")[0].integer(0), 2);
+  EXPECT_EQ(db->acquire()->query("SELECT SUM(views) FROM ad_view_days")[0].integer(0), 2);
 }
 
 TEST_F(RequestHandlerTest, BodiesTheGameNeverSendsGetAnErrorStatus) {
@@ -233,7 +265,6 @@ TEST_F(RequestHandlerTest, BodiesTheGameNeverSendsGetAnErrorStatus) {
       {"negative block length", badBlock.returnBytes()},
       {"points with the wrong key", points("Alice", 100, {}, KEY + 1)},
       {"points that go down", points("Alice", -5)},
-      {"points of an unknown user", points("Nobody", 5)},
       {"bad device id", Body(p::APP_STARTED, {"", "Alice", "<UNUSED>"})},
   };
   for (const auto& [what, body] : cases) EXPECT_EQ(status(body), p::ERROR) << what;
@@ -312,6 +343,85 @@ TEST(RequestHandlerStorage, AStorageFailureSendsTheGameToTheOtherServer) {
   const Reply r = handler.handle(Body(p::SYNC_STATS3, {"Alice", "0_0"}), "peer");
   EXPECT_NE(r.transportStatus, p::TRANSPORT_OK);
   EXPECT_TRUE(log.contains("disk on fire"));
+}
+
+}  // namespace
+}  // namespace lumi::server
+
+namespace lumi::server {
+namespace {
+
+// The growth probe: every request a stranger's new device id, as fast as one
+// address can send them. The database stops growing once the address has
+// spent its share, and the server goes on answering.
+TEST(RequestHandlerOverLoopback, AppStartsAndAdViewsFromOneAddressLevelOff) {
+  for (const std::string kind : {"sqlite", "postgresql"}) {
+    test::ScratchDatabase scratch(kind);
+    if (!scratch.available()) continue;
+    auto db = scratch.open();
+    MigrateSchema(*db);
+    test::RunningServer server(*db);
+    auto rows = [&] {
+      auto s = db->acquire();
+      return s->query("SELECT COUNT(*) FROM app_start_days").at(0).integer(0) + s->query("SELECT COALESCE(SUM(views), 0) FROM ad_view_days").at(0).integer(0);
+    };
+    std::vector<int64_t> grown;
+    int device = 0;
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 0; i < 50; ++i) {
+        const test::RawReply start = test::SendRequest(server.port(), Body(p::APP_STARTED, {"probe-" + std::to_string(++device), "", "<UNUSED>"}));
+        ASSERT_EQ(start.transportStatus, p::TRANSPORT_OK) << kind;
+        ASSERT_EQ(start.body.at(0), p::SUCCESS);
+        Message ad;
+        ad.write2Bytes(p::AD_REVENUE3);
+        ad.writeByte(device & 0xFF);
+        ad.writeByte(device >> 8);
+        ad.write2Bytes(0);
+        ASSERT_EQ(test::SendRequest(server.port(), ad.returnBytes()).body.at(0), p::SUCCESS);
+      }
+      grown.push_back(rows());
+    }
+    const LeagueSettings defaults;
+    EXPECT_EQ(grown.front(), 2 * defaults.countsPerAddressPerHour) << kind;
+    EXPECT_EQ(grown.back(), grown.front()) << kind;
+  }
+}
+
+}  // namespace
+}  // namespace lumi::server
+
+namespace lumi::server {
+namespace {
+
+// PostgreSQL refuses text that is not UTF-8; the handler must see it first,
+// so both back ends answer it as the bad request it is.
+TEST(RequestHandlerBackends, TextThatIsNotUtf8IsABadRequestOnEveryBackEnd) {
+  const std::string bad = "Al\xff\xfe" "ce";
+  for (const std::string kind : {"sqlite", "postgresql"}) {
+    test::ScratchDatabase scratch(kind);
+    if (!scratch.available()) continue;
+    auto db = scratch.open();
+    MigrateSchema(*db);
+    LeagueService service(*db, {}, [] { return int64_t{1700000000}; });
+    RequestHandler handler(service, 99);
+    Message points;
+    points.write2Bytes(p::UPDATE_USER_POINTS2);
+    points.writeBytes(p::encodePointsRecord({bad, 10}, 99));
+    const std::vector<Bytes> bodies = {
+        Body(p::CREATE_USER, {"device-1", bad}),
+        Body(p::APP_STARTED, {"device-1", bad, "<UNUSED>"}),
+        Body(p::APP_STARTED, {"device-1", "", "tok\xc0\xaf"}),
+        Body(p::SYNC_STATS3, {bad, "0_0"}),
+        Body(p::NAME_CHANGE, {bad, "Queenie"}),
+        Body(p::CREATE_NEW_LEAGUE, {bad, p::DEFAULT_LEAGUE_TITLE}),
+        points.returnBytes(),
+    };
+    for (const Bytes& body : bodies) {
+      const Reply r = handler.handle(body, "peer:1");
+      EXPECT_EQ(r.transportStatus, p::TRANSPORT_OK) << kind << " request " << ((body[0] << 8) | body[1]);
+      EXPECT_EQ(r.body, Bytes{p::ERROR}) << kind << " request " << ((body[0] << 8) | body[1]);
+    }
+  }
 }
 
 }  // namespace
