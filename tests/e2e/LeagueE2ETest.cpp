@@ -168,7 +168,7 @@ TEST_P(LeagueE2E, AWholeLeagueFromSignupToTheNextLeague) {
   EXPECT_EQ(ui->alerts.size(), 1U);
 
   // Another game that knows her username, as every league mate does, but not her secret:
-  // it can neither rename her nor post points for her, and it only goes offline, quietly.
+  // it can neither rename her nor post points for her; it goes offline and says why, once.
   const std::string secret = prefs->GetString(Networking::SECRET_PREF);
   ASSERT_FALSE(secret.empty());
   prefs->DeleteKey(Networking::SECRET_PREF);
@@ -187,7 +187,8 @@ TEST_P(LeagueE2E, AWholeLeagueFromSignupToTheNextLeague) {
   settleAll();
   EXPECT_EQ(account(), before);
   ASSERT_TRUE(wait([&] { return panel().StateName() == "offline"; }, 3));
-  EXPECT_EQ(ui->alerts.size(), 1U);
+  ASSERT_EQ(ui->alerts.size(), 2U);
+  EXPECT_EQ(ui->alerts.back(), Networking::SECRET_REFUSED_TEXT);
   // Her own game, with the secret, goes on.
   prefs->SetString(Networking::SECRET_PREF, secret);
   ASSERT_TRUE(wait([&] { return panel().StateName() == "live"; }, 3));
