@@ -50,7 +50,7 @@ TSAN_BUILD ?= build-tsan
 TSAN_SUITES = league_tests server_tests animation_tests table_tests
 sanitize-thread: test-deps
 	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DLUMI_SANITIZE=thread -DLUMI_BUILD_BENCH=OFF -DLUMI_BUILD_APP=OFF >/dev/null
-	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_SUITES) lumileague
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_SUITES) lumileague lumileague-load
 	@export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1; \
 	for suite in $(TSAN_SUITES); do \
 	  echo "ThreadSanitizer: $$suite"; \
