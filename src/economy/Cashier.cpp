@@ -239,10 +239,10 @@ void Bonus::buttonPressed(const std::string& s) {
   state = 0;
   if (armed != 1) return;
   if (s == FIRST && Util::VariableSeenFirstTime("bonus chips2")) {
-    Bankroll::AddChips(FIRST_CHIPS, false);
+    Wallet::Current().credit(ChipReason::Bonus, FIRST_CHIPS);
     Iris::ShowMessageWithoutTitle("100000 chips have been added to your bankroll");
   } else if (s == SECOND && Util::VariableSeenFirstTime("bonus chips3")) {
-    Bankroll::AddChips(SECOND_CHIPS, false);
+    Wallet::Current().credit(ChipReason::Bonus, SECOND_CHIPS);
     Iris::ShowMessageWithoutTitle("500000 chips have been added to your bankroll");
   }
 }

@@ -15,22 +15,20 @@
 namespace lumi {
 
 void Economy::Install() {
-  // The dice: thrown after their ad, paid by the bankroll's count-up, and
-  // when it ends the walls go and the dice fall out of view.
+  // The dice: thrown after their ad, paid into the wallet at once and
+  // counted up on the label; when the count ends the walls go and the dice
+  // fall out of view.
   AdManager::throwDice = [] {
     if (DiceManager* manager = DiceManager::Ensure()) manager->ThrowDice();
   };
-  DiceManager::rewardReady = [](int64_t chips) {
-    Bankroll::chipsToAnimate = Bankroll::ReturnBankroll() + chips;
-    Bankroll::SlowAnimateBankroll();
-  };
+  DiceManager::rewardReady = [](int64_t chips) { Bankroll::CreditCountingUp(ChipReason::Dice, chips); };
   Bankroll::countUpFinished = [] {
     Physics::Main().SetGravity(Dice::FALL_GRAVITY);
     Dice::DisableWalls();
   };
 
   AdManager::SetReward(AdManager::AD_FOR_CHIPS, [] {
-    Bankroll::AddChips(AdManager::CHIPS_AWARDED_FOR_AD, true);
+    Bankroll::CreditWithAlert(ChipReason::Ad, AdManager::CHIPS_AWARDED_FOR_AD);
     AdViewTimer::RecordAdViewed();
   });
   AdManager::SetReward(AdManager::AD_FOR_DICE, [] { Cashier::DiceAdRewarded(); });
@@ -39,15 +37,10 @@ void Economy::Install() {
   AdManager::SetWithoutAd(AdManager::TOURNAMENT_AD, [] { Tournament::joinNewTable(); });
   Tournament::adExists = [] { return AdManager::AdExists(); };
 
-  // A purchase is credited through the bankroll's label when one is up,
-  // the same way without it.
-  IAP::credit = [](int64_t chips) {
-    if (Bankroll::singleton != nullptr) {
-      Bankroll::singleton->AddIAPChips(chips);
-    } else {
-      Bankroll::AddChips(chips, true);
-      if (const int tier = Bankroll::RevenueTier(chips); tier > 0) Networking::Revenue_IAP(tier);
-    }
+  // A purchase in the wallet: its alert and its revenue tier.
+  IAP::credited = [](int64_t chips) {
+    Bankroll::ShowAddedAlert(chips);
+    if (const int tier = Bankroll::RevenueTier(chips); tier > 0) Networking::Revenue_IAP(tier);
   };
 
   AdManager::Prepare();

@@ -83,8 +83,7 @@ class TerminalGame::Host : public TableHost {
  public:
   Host(TerminalGame& game, TableHost& lobby) : game_(game), lobby_(lobby) {}
   bool hasInitialScene() const override { return true; }
-  int64_t bankroll() const override { return lobby_.bankroll(); }
-  void subtractFromBankroll(int64_t chips) override { lobby_.subtractFromBankroll(chips); }
+  TableWallet& wallet() override { return lobby_.wallet(); }
   bool useCookie() override { return lobby_.useCookie(); }
   void offerCookieAd() override {
     game_.alerts_.push_back("Grandma has no cookies left for now. They come back with time.");

@@ -1,0 +1,158 @@
+#include "engine/Wallet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "engine/AppConfig.h"
+#include "engine/BankrollHistory.h"
+#include "engine/CashTables.h"
+#include "platform/Prefs.h"
+#include "util/Log.h"
+
+namespace lumi {
+namespace {
+
+// Neither needs putting back between tests: a fresh store reads as a fresh
+// wallet, and a label only compares the count with the one it last drew.
+uint64_t changes = 0;
+Wallet::Move last;
+
+// The whole text as a signed decimal, nothing before or after it.
+std::optional<int64_t> parseDecimal(const std::string& text) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || p != end) return std::nullopt;
+  return value;
+}
+
+// The migration's write: 0 under the old key and the value as text.
+void migrate(int64_t value) {
+  Prefs& prefs = Prefs::Current();
+  prefs.SetInt(Wallet::LEGACY_KEY, 0);
+  prefs.SetString(Wallet::KEY, std::to_string(value));
+  prefs.Save();
+}
+
+void note(ChipReason reason, int64_t chips, int64_t after) {
+  last = {reason, chips, after};
+  logging::info(std::string("wallet: ") + (chips >= 0 ? "+" : "") + std::to_string(chips) + " " + ReasonName(reason) +
+                ", bankroll " + std::to_string(after));
+}
+
+}  // namespace
+
+const char* ReasonName(ChipReason reason) {
+  switch (reason) {
+    case ChipReason::BuyIn: return "buy-in";
+    case ChipReason::CashOut: return "cash-out";
+    case ChipReason::Dice: return "dice";
+    case ChipReason::Ad: return "ad";
+    case ChipReason::StorePack: return "store pack";
+    case ChipReason::ReviewChips: return "review chips";
+    case ChipReason::LeagueReward: return "league reward";
+    case ChipReason::TournamentFee: return "tournament fee";
+    case ChipReason::TournamentPrize: return "tournament prize";
+    case ChipReason::Bonus: return "bonus";
+  }
+  return "?";
+}
+
+Wallet& Wallet::Current() {
+  static Wallet wallet;
+  return wallet;
+}
+
+uint64_t Wallet::revision() { return changes; }
+Wallet::Move Wallet::lastMove() { return last; }
+
+int64_t Wallet::bankroll() const {
+  const Prefs& prefs = Prefs::Current();
+  const int64_t legacy = prefs.GetInt(LEGACY_KEY, -1);
+  int64_t value = -1;
+  if (prefs.HasKey(KEY)) {
+    // A number stored as an integer (a hand-edited store) counts as written.
+    const std::string none = "\x01";
+    const std::string text = prefs.GetString(KEY, none);
+    if (text == none) {
+      value = prefs.GetInt(KEY, -1);
+    } else if (const auto parsed = parseDecimal(text)) {
+      value = *parsed;
+    } else {
+      // Only the wallet writes this key, so this is damage. Nothing is
+      // given away for it: what the old key still holds, never below 0.
+      value = std::max<int64_t>(legacy, 0);
+      logging::warning("the stored bankroll \"" + text + "\" is not a number; it is reset to " + std::to_string(value));
+      migrate(value);
+    }
+  }
+  if (legacy == -1 && value == -1) {
+    value = AppConfig::usingMTT() ? TOURNAMENT_START : CLASSIC_START;
+    migrate(value);
+  } else if (legacy < -1000) {
+    // An old 32-bit bankroll that overflowed.
+    value = 2147483647;
+    migrate(value);
+  }
+  if (value < legacy) {
+    value = legacy;
+    migrate(value);
+  }
+  return value;
+}
+
+int64_t Wallet::chipsOnTable() const { return Prefs::Current().GetInt(CHIPS_ON_TABLE, 0); }
+
+void Wallet::store(int64_t value, const Alongside& alongside) {
+  Prefs& prefs = Prefs::Current();
+  prefs.SetString(KEY, std::to_string(value));
+  if (alongside) alongside(prefs);
+  prefs.Save();
+  ++changes;
+  // What she has in all: a buy-in is on the table in the same save that takes it from here.
+  BankrollHistory::Record(value + prefs.GetInt(CHIPS_ON_TABLE, 0));
+}
+
+bool Wallet::buyIn(int table) {
+  const int64_t chips = CashTables::BuyIn(table);
+  const int64_t have = bankroll();
+  if (chips <= 0 || have < chips) return false;
+  store(have - chips, [chips](Prefs& prefs) { prefs.SetInt(CHIPS_ON_TABLE, static_cast<int32_t>(chips)); });
+  note(ChipReason::BuyIn, -chips, have - chips);
+  return true;
+}
+
+void Wallet::tableChips(int64_t chips) {
+  Prefs& prefs = Prefs::Current();
+  if (prefs.HasKey(CHIPS_ON_TABLE) && prefs.GetInt(CHIPS_ON_TABLE) == chips) return;
+  prefs.SetInt(CHIPS_ON_TABLE, static_cast<int32_t>(chips));
+  prefs.Save();
+  ++changes;
+  BankrollHistory::Record(bankroll() + chips);
+}
+
+int64_t Wallet::cashOut() {
+  const int64_t chips = chipsOnTable();
+  if (chips == 0) return 0;
+  const int64_t after = bankroll() + chips;
+  store(after, [](Prefs& prefs) { prefs.SetInt(CHIPS_ON_TABLE, 0); });
+  note(ChipReason::CashOut, chips, after);
+  return chips;
+}
+
+void Wallet::credit(ChipReason reason, int64_t chips, const Alongside& alongside) {
+  const int64_t after = bankroll() + chips;
+  store(after, alongside);
+  note(reason, chips, after);
+}
+
+bool Wallet::debit(ChipReason reason, int64_t chips, const Alongside& alongside) {
+  const int64_t have = bankroll();
+  if (have < chips) return false;
+  store(have - chips, alongside);
+  note(reason, -chips, have - chips);
+  return true;
+}
+
+}  // namespace lumi

@@ -1,0 +1,90 @@
+#pragma once
+// The hero's money: the bankroll between tables, the chips she has at a cash
+// table, and every chip that comes in or goes out, each with its reason.
+// Every operation is one durable write of the preference store before it
+// returns (written, saved, synced), so a kill at any moment finds either the
+// state before it or the state after it. Screens only draw what it holds:
+// money owed is written here first and counted up on a label afterwards.
+//
+// Stored exactly as earlier versions stored it: "BANKROLL_STRING" (decimal
+// text of a signed 64-bit count; the 32-bit "bankroll" of older versions is
+// migrated on the first read) and "chips_on_table" (32-bit).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace lumi {
+
+class Prefs;
+
+// Why chips moved; the log and the statistics name it.
+enum class ChipReason {
+  BuyIn,
+  CashOut,
+  Dice,
+  Ad,
+  StorePack,
+  ReviewChips,
+  LeagueReward,
+  TournamentFee,
+  TournamentPrize,
+  Bonus,
+};
+const char* ReasonName(ChipReason reason);
+
+// What a table (and a tournament's entry) may do with the hero's money. The
+// engine receives it through its host and never writes the store itself.
+class TableWallet {
+ public:
+  // More keys for the same save as the chips: the mark that says a payment
+  // was made (a transaction credited, a result shown, a reward cleared, a
+  // tournament entered), so that it is neither lost nor made twice.
+  using Alongside = std::function<void(Prefs&)>;
+
+  virtual ~TableWallet() = default;
+  virtual int64_t bankroll() const = 0;
+  // A cash table's buy-in (CashTables) goes from the bankroll onto the
+  // table in one write; false, and nothing moves, when the bankroll is short.
+  virtual bool buyIn(int table) = 0;
+  // The hero's stack at her cash table changed.
+  virtual void tableChips(int64_t chips) = 0;
+  // False, and nothing is taken or written, when the bankroll is short.
+  virtual bool debit(ChipReason reason, int64_t chips, const Alongside& alongside) = 0;
+};
+
+class Wallet final : public TableWallet {
+ public:
+  static constexpr const char* KEY = "BANKROLL_STRING";
+  // Where earlier versions kept a 32-bit bankroll; 0 for good once read.
+  static constexpr const char* LEGACY_KEY = "bankroll";
+  static constexpr const char* CHIPS_ON_TABLE = "chips_on_table";
+  static constexpr int64_t CLASSIC_START = 1000, TOURNAMENT_START = 2000;
+
+  // The wallet over the current preference store.
+  static Wallet& Current();
+
+  int64_t bankroll() const override;
+  int64_t chipsOnTable() const;
+  bool buyIn(int table) override;
+  void tableChips(int64_t chips) override;
+  // The chips on the table come back to the bankroll: "chips_on_table"
+  // becomes 0 in the save that credits them. Returns how many there were.
+  int64_t cashOut();
+  void credit(ChipReason reason, int64_t chips, const Alongside& alongside = {});
+  bool debit(ChipReason reason, int64_t chips, const Alongside& alongside = {}) override;
+
+  // Counts every change, so a label knows when to redraw.
+  static uint64_t revision();
+  // The last credit or debit (for the statistics and tests).
+  struct Move {
+    ChipReason reason = ChipReason::CashOut;
+    int64_t chips = 0;
+    int64_t bankrollAfter = 0;
+  };
+  static Move lastMove();
+
+ private:
+  void store(int64_t bankroll, const Alongside& alongside);
+};
+
+}  // namespace lumi
