@@ -8,6 +8,7 @@
 #include "engine/BankrollHistory.h"
 #include "engine/CashTables.h"
 #include "platform/Prefs.h"
+#include "platform/Util.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -153,6 +154,26 @@ bool Wallet::debit(ChipReason reason, int64_t chips, const Alongside& alongside)
   store(have - chips, alongside);
   note(reason, -chips, have - chips);
   return true;
+}
+
+int Wallet::cookies() const { return Prefs::Current().GetInt(COOKIES, FULL_COOKIES); }
+
+bool Wallet::useCookie() {
+  const int n = cookies();
+  if (n <= 0) return false;
+  Prefs& prefs = Prefs::Current();
+  prefs.SetInt(COOKIES, n - 1);
+  if (n == 1) prefs.SetInt(COOKIES_GONE_TIME, Util::NowInSeconds());
+  prefs.Save();
+  logging::info("wallet: a cookie eaten, " + std::to_string(n - 1) + " left");
+  return true;
+}
+
+void Wallet::bakeCookies() {
+  Prefs& prefs = Prefs::Current();
+  prefs.SetInt(COOKIES, FULL_COOKIES);
+  prefs.SetInt(JUST_OUT_OF_COOKIES, 0);
+  prefs.Save();
 }
 
 }  // namespace lumi

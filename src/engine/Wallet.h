@@ -73,6 +73,18 @@ class Wallet final : public TableWallet {
   void credit(ChipReason reason, int64_t chips, const Alongside& alongside = {});
   bool debit(ChipReason reason, int64_t chips, const Alongside& alongside = {}) override;
 
+  // Grandma's cookies: "NUM_COOKIES" (3 when absent), "cookies_gone_time"
+  // (whole seconds when the last one was eaten), "JUST_OUT_OF_COOKIES".
+  static constexpr const char* COOKIES = "NUM_COOKIES";
+  static constexpr const char* COOKIES_GONE_TIME = "cookies_gone_time";
+  static constexpr const char* JUST_OUT_OF_COOKIES = "JUST_OUT_OF_COOKIES";
+  static constexpr int FULL_COOKIES = 3;
+  int cookies() const;
+  // Eats one; false when none is left. The last one's time is written with
+  // it, so a kill cannot leave her out of cookies with an old refill time.
+  bool useCookie();
+  void bakeCookies();
+
   // Counts every change, so a label knows when to redraw.
   static uint64_t revision();
   // The last credit or debit (for the statistics and tests).

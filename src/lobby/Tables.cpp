@@ -64,9 +64,8 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
 
 // ---- Cookies ----
 
-constexpr const char* NUM_COOKIES = "NUM_COOKIES";
-constexpr const char* JUST_OUT_OF_COOKIES = "JUST_OUT_OF_COOKIES";
-constexpr const char* COOKIES_GONE_TIME = "cookies_gone_time";
+constexpr const char* JUST_OUT_OF_COOKIES = Wallet::JUST_OUT_OF_COOKIES;
+constexpr const char* COOKIES_GONE_TIME = Wallet::COOKIES_GONE_TIME;
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -97,21 +96,11 @@ void CookieTimer::Update(float /*dt*/) {
   if (label != nullptr) label->text = TimerText(r);
 }
 
-int Tables::NumCookies() { return Prefs::Current().GetInt(NUM_COOKIES, 3); }
+int Tables::NumCookies() { return Wallet::Current().cookies(); }
 
-void Tables::UseCookie() {
-  const int n = NumCookies();
-  Prefs::Current().SetInt(NUM_COOKIES, n - 1);
-  Prefs::Current().Save();
-  if (n == 1) CookieTimer::RecordLastCookieEaten();
-}
+void Tables::UseCookie() { Wallet::Current().useCookie(); }
 
-void Tables::BakeCookies() {
-  Prefs& prefs = Prefs::Current();
-  prefs.SetInt(NUM_COOKIES, 3);
-  prefs.SetInt(JUST_OUT_OF_COOKIES, 0);
-  prefs.Save();
-}
+void Tables::BakeCookies() { Wallet::Current().bakeCookies(); }
 
 // ---- The table host ----
 
@@ -123,11 +112,7 @@ TablesHost& TablesHost::Instance() {
 bool TablesHost::hasInitialScene() const { return SceneStack::initialSceneSet; }
 TableWallet& TablesHost::wallet() { return Wallet::Current(); }
 
-bool TablesHost::useCookie() {
-  if (Tables::NumCookies() <= 0) return false;
-  Tables::UseCookie();
-  return true;
-}
+bool TablesHost::useCookie() { return Wallet::Current().useCookie(); }
 
 void TablesHost::offerCookieAd() {
   if (Tables::singleton != nullptr && Tables::singleton->adForCookiesAlert != nullptr)
