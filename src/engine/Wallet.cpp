@@ -156,6 +156,21 @@ bool Wallet::debit(ChipReason reason, int64_t chips, const Alongside& alongside)
   return true;
 }
 
+int64_t Wallet::leaguePoints() const {
+  const Prefs& prefs = Prefs::Current();
+  int64_t points = prefs.GetInt(LEGACY_LEAGUE_POINTS, 0);
+  // A damaged text counts as no points beyond the integer preference.
+  if (const auto stored = parseDecimal(prefs.GetString(LEAGUE_POINTS, "0"))) points = std::max(points, *stored);
+  return std::max<int64_t>(points, 0);
+}
+
+void Wallet::setLeaguePoints(int64_t total) {
+  Prefs& prefs = Prefs::Current();
+  prefs.SetString(LEAGUE_POINTS, std::to_string(total));
+  prefs.Save();
+  ++changes;
+}
+
 int Wallet::cookies() const { return Prefs::Current().GetInt(COOKIES, FULL_COOKIES); }
 
 bool Wallet::useCookie() {

@@ -73,6 +73,13 @@ class Wallet final : public TableWallet {
   void credit(ChipReason reason, int64_t chips, const Alongside& alongside = {});
   bool debit(ChipReason reason, int64_t chips, const Alongside& alongside = {}) override;
 
+  // League points: "UserPointsLong" (text of a 64-bit count), never below
+  // the 32-bit "UserPoints" of earlier versions, never below 0.
+  static constexpr const char* LEAGUE_POINTS = "UserPointsLong";
+  static constexpr const char* LEGACY_LEAGUE_POINTS = "UserPoints";
+  int64_t leaguePoints() const;
+  void setLeaguePoints(int64_t total);
+
   // Grandma's cookies: "NUM_COOKIES" (3 when absent), "cookies_gone_time"
   // (whole seconds when the last one was eaten), "JUST_OUT_OF_COOKIES".
   static constexpr const char* COOKIES = "NUM_COOKIES";

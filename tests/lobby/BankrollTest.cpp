@@ -127,6 +127,28 @@ TEST_F(BankrollTest, EveryWalletOperationIsOnDiskWithItsMarkBeforeItReturns) {
   Prefs::Use(prefs);
 }
 
+TEST_F(BankrollTest, LeaguePointsReadEveryStoredFormAndAreOnDiskOnceSet) {
+  struct Case {
+    std::optional<int> legacy;
+    std::optional<std::string> text;
+    int64_t reads;
+  };
+  const Case cases[] = {{{}, {}, 0},          {1500, {}, 1500},     {{}, "9000000000", 9000000000},
+                        {7000, "5000", 7000}, {{}, "12abc", 0},     {300, "-40", 300},
+                        {-5, {}, 0}};
+  for (const Case& c : cases) {
+    prefs->DeleteAll();
+    if (c.legacy) prefs->SetInt(Wallet::LEGACY_LEAGUE_POINTS, *c.legacy);
+    if (c.text) prefs->SetString(Wallet::LEAGUE_POINTS, *c.text);
+    EXPECT_EQ(Wallet::Current().leaguePoints(), c.reads) << c.text.value_or("-");
+  }
+  const auto file = dir->path() / "prefs";
+  Prefs::Use(std::make_shared<Prefs>(file));
+  Wallet::Current().setLeaguePoints(123456789012);
+  EXPECT_EQ(Prefs(file).GetString(Wallet::LEAGUE_POINTS), "123456789012");
+  Prefs::Use(prefs);
+}
+
 // The plot of her chips counts the bankroll with the chips she has at a
 // table: a buy-in taken from one and put on the other changes nothing.
 TEST_F(BankrollTest, EveryChangeIsRecordedWithTheChipsOnTheTable) {
