@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/Wallet.h"
 #include "engine/Game.h"
 #include "engine/HandObserver.h"
 #include "engine/HandRecorder.h"
+#include "engine/Wallet.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
 #include "platform/Util.h"

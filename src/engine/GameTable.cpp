@@ -6,11 +6,11 @@
 
 #include "engine/AppConfig.h"
 #include "engine/CashTables.h"
-#include "engine/Wallet.h"
 #include "engine/Game.h"
 #include "engine/HandRecorder.h"
 #include "engine/HandRanking.h"
 #include "engine/PlayerStats.h"
+#include "engine/Wallet.h"
 #include "platform/Links.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
@@ -98,9 +98,7 @@ bool Game::OpenTable(int tableNum0, TableSetup setup) {
   SetTableBlinds(tableNum0);
   MAX_PLAYERS = 6;
   host = lobby;
-  // The buy-in lands on the table in the write that takes it from the
-  // bankroll: a kill between the two can neither lose nor double it.
-  if (AppConfig::usingClassic() && tableNum >= 1 && !lobby->wallet().buyIn(tableNum)) {
+  if (AppConfig::usingClassic() && tableNum >= 1 && lobby->wallet().bankroll() < CashTables::BuyIn(tableNum)) {
     lobby->showLobbyAlert(BANKROLL_TOO_SMALL, true);
     return false;
   }
@@ -130,6 +128,9 @@ bool Game::OpenTable(int tableNum0, TableSetup setup) {
 
 void Game::OpenUpGameBoard(TableSetup setup) {
   TableHost* lobby = setup.host;
+  // The buy-in lands on the table in the write that takes it from the
+  // bankroll: a kill between the two can neither lose nor double it.
+  if (AppConfig::usingClassic() && tableNum >= 1) lobby->wallet().buyIn(tableNum);
   // What the table's win counts from, for the points it later adds.
   Prefs::Current().SetString("STARTING_LEAGUE_POINTS", std::to_string(PlayerStats::currentLeaguePoints()));
   Prefs::Current().Save();
