@@ -5,7 +5,6 @@
 #include "economy/IAP.h"
 #include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
-#include "league/Networking.h"
 #include "lobby/Tables.h"
 #include "platform/Physics.h"
 #include "platform/Startup.h"
@@ -37,11 +36,7 @@ void Economy::Install() {
   AdManager::SetWithoutAd(AdManager::TOURNAMENT_AD, [] { Tournament::joinNewTable(); });
   Tournament::adExists = [] { return AdManager::AdExists(); };
 
-  // A purchase in the wallet: its alert and its revenue tier.
-  IAP::credited = [](int64_t chips) {
-    Bankroll::ShowAddedAlert(chips);
-    if (const int tier = Bankroll::RevenueTier(chips); tier > 0) Networking::Revenue_IAP(tier);
-  };
+  IAP::credited = [](int64_t chips) { Bankroll::PackCredited(chips); };
 
   AdManager::Prepare();
   DiceManager::Ensure();

@@ -112,8 +112,8 @@ void Bankroll::Update(float /*dt*/) {
   drawn_ = Wallet::revision();
 }
 
-void Bankroll::AddIAPChips(int64_t n) {
-  CreditWithAlert(ChipReason::StorePack, n);
+void Bankroll::PackCredited(int64_t n) {
+  ShowAddedAlert(n);
   if (const int tier = RevenueTier(n); tier > 0) Networking::Revenue_IAP(tier);
 }
 

@@ -57,8 +57,8 @@ class Bankroll : public ComponentOf<Bankroll> {
   ~Bankroll() override;
   void Start() override;
   void Update(float dt) override;
-  // A purchased pack: credited with its alert, its revenue tier reported.
-  static void AddIAPChips(int64_t n);
+  // A purchased pack in the wallet: its alert, its revenue tier reported.
+  static void PackCredited(int64_t n);
   void DelayedSlowAnimateBankroll();
   void ReloadScene();
 
