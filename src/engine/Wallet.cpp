@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 
 #include "engine/AppConfig.h"
 #include "engine/BankrollHistory.h"
 #include "engine/CashTables.h"
+#include "platform/DataFolder.h"
 #include "platform/Prefs.h"
 #include "platform/Util.h"
+#include "util/Files.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -36,10 +41,55 @@ void migrate(int64_t value) {
   prefs.Save();
 }
 
+constexpr ChipReason ALL_REASONS[] = {ChipReason::BuyIn,        ChipReason::CashOut,       ChipReason::Dice,
+                                      ChipReason::Ad,           ChipReason::StorePack,     ChipReason::ReviewChips,
+                                      ChipReason::LeagueReward, ChipReason::TournamentFee, ChipReason::TournamentPrize,
+                                      ChipReason::Bonus};
+
+std::string movesPath() { return (DataFolder::Path() / Wallet::MOVES_FILE).string(); }
+
+std::string moveLine(const Wallet::Move& m) {
+  return std::to_string(m.time) + " " + ReasonName(m.reason) + " " + std::to_string(m.chips) + " " +
+         std::to_string(m.bankrollAfter) + "\n";
+}
+
+bool parseMove(const std::string& line, Wallet::Move& m) {
+  std::istringstream in(line);
+  std::string reason, rest;
+  if (!(in >> m.time >> reason >> m.chips >> m.bankrollAfter) || (in >> rest)) return false;
+  for (ChipReason r : ALL_REASONS) {
+    if (reason == ReasonName(r)) {
+      m.reason = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+// After the move's own save: the record is for showing, the store is the truth.
+void record(const Wallet::Move& m) {
+  const std::string path = movesPath();
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > Wallet::MOVES_BYTES && !ec) {
+    const std::vector<Wallet::Move> moves = Wallet::Moves();
+    std::string text;
+    for (size_t i = moves.size() / 2; i < moves.size(); ++i) text += moveLine(moves[i]);
+    try {
+      files::replaceAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    } catch (const std::exception& e) {
+      logging::warning(std::string("the record of chip moves could not be cut back: ") + e.what());
+    }
+  }
+  // One line in one write; a line cut by a kill is skipped on reading.
+  std::ofstream out(path, std::ios::app);
+  out << moveLine(m) << std::flush;
+}
+
 void note(ChipReason reason, int64_t chips, int64_t after) {
-  last = {reason, chips, after};
+  last = {Util::NowInSeconds(), reason, chips, after};
   logging::info(std::string("wallet: ") + (chips >= 0 ? "+" : "") + std::to_string(chips) + " " + ReasonName(reason) +
                 ", bankroll " + std::to_string(after));
+  record(last);
 }
 
 }  // namespace
@@ -50,11 +100,11 @@ const char* ReasonName(ChipReason reason) {
     case ChipReason::CashOut: return "cash-out";
     case ChipReason::Dice: return "dice";
     case ChipReason::Ad: return "ad";
-    case ChipReason::StorePack: return "store pack";
-    case ChipReason::ReviewChips: return "review chips";
-    case ChipReason::LeagueReward: return "league reward";
-    case ChipReason::TournamentFee: return "tournament fee";
-    case ChipReason::TournamentPrize: return "tournament prize";
+    case ChipReason::StorePack: return "store-pack";
+    case ChipReason::ReviewChips: return "review-chips";
+    case ChipReason::LeagueReward: return "league-reward";
+    case ChipReason::TournamentFee: return "tournament-fee";
+    case ChipReason::TournamentPrize: return "tournament-prize";
     case ChipReason::Bonus: return "bonus";
   }
   return "?";
@@ -67,6 +117,16 @@ Wallet& Wallet::Current() {
 
 uint64_t Wallet::revision() { return changes; }
 Wallet::Move Wallet::lastMove() { return last; }
+
+std::vector<Wallet::Move> Wallet::Moves() {
+  std::vector<Move> moves;
+  std::ifstream in(movesPath());
+  for (std::string line; std::getline(in, line);) {
+    Move m;
+    if (parseMove(line, m)) moves.push_back(m);
+  }
+  return moves;
+}
 
 int64_t Wallet::bankroll() const {
   const Prefs& prefs = Prefs::Current();

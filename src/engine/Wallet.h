@@ -12,12 +12,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lumi {
 
 class Prefs;
 
-// Why chips moved; the log and the statistics name it.
+// Why chips moved; the log, the record of moves and the statistics name it.
 enum class ChipReason {
   BuyIn,
   CashOut,
@@ -30,6 +31,7 @@ enum class ChipReason {
   TournamentPrize,
   Bonus,
 };
+// One word: "buy-in", "dice", "store-pack", ...
 const char* ReasonName(ChipReason reason);
 
 // What a table (and a tournament's entry) may do with the hero's money. The
@@ -94,13 +96,21 @@ class Wallet final : public TableWallet {
 
   // Counts every change, so a label knows when to redraw.
   static uint64_t revision();
-  // The last credit or debit (for the statistics and tests).
+  // A credit or debit as recorded.
   struct Move {
+    int64_t time = 0;  // whole seconds (Util::NowInSeconds)
     ChipReason reason = ChipReason::CashOut;
     int64_t chips = 0;
     int64_t bankrollAfter = 0;
   };
   static Move lastMove();
+  // Every credit and debit, oldest first, from "chip_moves" in the data
+  // folder: a line "<seconds> <reason> <chips> <bankroll after>" each,
+  // appended after the move's own save; a line that does not read so (one
+  // cut by a kill) is skipped. Cut back to its newer half past MOVES_BYTES.
+  static constexpr const char* MOVES_FILE = "chip_moves";
+  static constexpr size_t MOVES_BYTES = 256 * 1024;
+  static std::vector<Move> Moves();
 
  private:
   void store(int64_t bankroll, const Alongside& alongside);

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -72,8 +74,10 @@ class WalletKill : public test::WorldTest {
   }
   int64_t bankroll() { return std::stoll(disk().GetString(Wallet::KEY, "-1")); }
 
-  // Runs pay(report) in a child on the file, kills it after a random delay
-  // (unless it finished first) and returns what it reported paid.
+  // Runs pay(report) in a child on the file, kills it a random moment after
+  // it reports READY (unless it finished first) and returns what it
+  // reported paid after that.
+  static constexpr int64_t READY = INT64_MIN;
   std::vector<int64_t> killWhilePaying(const std::function<void(const std::function<void(int64_t)>&)>& pay) {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
@@ -87,6 +91,12 @@ class WalletKill : public test::WorldTest {
       _exit(0);
     }
     close(fds[1]);
+    // The random moment counts from the end of the child's setting out, so
+    // a busy machine still kills it while it pays.
+    pollfd ready{fds[0], POLLIN, 0};
+    int64_t first = 0;
+    EXPECT_TRUE(poll(&ready, 1, 20000) == 1 && read(fds[0], &first, sizeof first) == sizeof first && first == READY)
+        << "the child did not start paying";
     std::uniform_int_distribution<int> micros(200, 40000);
     std::this_thread::sleep_for(std::chrono::microseconds(micros(random)));
     kill(child, SIGKILL);
@@ -134,6 +144,7 @@ TEST_F(WalletKill, DiceRewardsCountedUpOnAClosingScreen) {
         SceneObject* root = Scenes::CreateRoot("Screen");
         root->Add<Bankroll>()->label = root->Add<TextLabel>("");
       });
+      report(READY);
       for (int i = 0; i < 100000; ++i) {
         Scenes::LoadNow("Screen");
         frames(1);
@@ -155,6 +166,7 @@ TEST_F(WalletKill, AdRewards) {
   for (int round = 0; round < ROUNDS; ++round) {
     const int64_t before = bankroll();
     const auto paid = killWhilePaying([&](const auto& report) {
+      report(READY);
       for (int i = 0; i < 100000; ++i) {
         Bankroll::CreditWithAlert(ChipReason::Ad, 200);
         report(200);
@@ -180,6 +192,7 @@ TEST_F(WalletKill, StorePacksEachTransactionOnce) {
       Purchases::Use(std::make_shared<LocalPurchases>());
       IAP* iap = IAP::Ensure();
       Wallet& wallet = Wallet::Current();
+      report(READY);
       for (int i = first; i < first + 100000; ++i) {
         const Purchases::Purchase p{"T" + std::to_string(i), "15k_chips", "poker.chips.15k2", 0};
         const int64_t was = wallet.bankroll();
@@ -210,8 +223,9 @@ TEST_F(WalletKill, StorePacksEachTransactionOnce) {
 // the test's own, in the same write.
 TEST_F(WalletKill, ReviewChipsOncePerInstall) {
   for (int round = 0; round < ROUNDS; ++round) {
-    killWhilePaying([&](const auto&) {
+    killWhilePaying([&](const auto& report) {
       Links::Recorder links;
+      report(READY);
       for (int i = 0; i < 100000; ++i) {
         ReviewPrompt::RateAction(nullptr);
         ReviewPrompt::RateAction(nullptr);
@@ -232,9 +246,10 @@ TEST_F(WalletKill, ReviewChipsOncePerInstall) {
 // what is paid and what is still owed add up to every reward ever owed.
 TEST_F(WalletKill, LeagueRewardsPaidOrStillOwed) {
   for (int round = 0; round < ROUNDS; ++round) {
-    killWhilePaying([&](const auto&) {
+    killWhilePaying([&](const auto& report) {
       // The new league it asks for goes nowhere.
       Settings::Override("league.servers", "127.0.0.1:9");
+      report(READY);
       for (int i = 0; i < 100000; ++i) {
         // A league ends (unless the last one's reward, left owed by a kill,
         // is still to be paid at this start).
@@ -273,9 +288,10 @@ class TournamentKill : public WalletKill {
 TEST_F(TournamentKill, FeesEachForATournamentEntered) {
   const int64_t fee = Tournament::entryCosts[1];
   for (int round = 0; round < ROUNDS; ++round) {
-    killWhilePaying([&](const auto&) {
+    killWhilePaying([&](const auto& report) {
       roster();
       StoredLobby lobby;
+      report(READY);
       for (int i = 0; i < 100000; ++i) {
         Tournament::selectTournament(1, lobby);
         Prefs& p = Prefs::Current();
@@ -297,9 +313,10 @@ TEST_F(TournamentKill, FeesEachForATournamentEntered) {
 // "tournamentResultShown", cleared with a count of the test's own.
 TEST_F(TournamentKill, PrizesOncePerResult) {
   for (int round = 0; round < ROUNDS; ++round) {
-    killWhilePaying([&](const auto&) {
+    killWhilePaying([&](const auto& report) {
       roster();
       Tournament::createTournament(0);
+      report(READY);
       for (int i = 0; i < 100000; ++i) {
         // Two opponents left with chips: she placed third.
         Tournament::playerStack = 0;
@@ -331,10 +348,13 @@ TEST_F(WalletKill, CookiesNeverOutWithAnOldRefillTime) {
   for (int round = 0; round < ROUNDS; ++round) {
     // Each round's child starts later than anything an earlier one wrote.
     clock->Advance(1000000);
-    killWhilePaying([&](const auto&) {
+    killWhilePaying([&](const auto& report) {
       Wallet& wallet = Wallet::Current();
+      report(READY);
       for (int i = 0; i < 100000; ++i) {
         clock->Advance(HOUR_AND_MORE);
+        // Left out of cookies by the last kill: the hour is up, she has them back.
+        if (wallet.cookies() == 0) wallet.bakeCookies();
         Prefs& p = Prefs::Current();
         p.SetInt("TEST_NOW", Util::NowInSeconds());
         p.Save();

@@ -3,12 +3,14 @@
 // and the count-up.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 
 #include "engine/AppConfig.h"
 #include "engine/BankrollHistory.h"
 #include "engine/Wallet.h"
 #include "lobby/Bankroll.h"
+#include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
@@ -147,6 +149,29 @@ TEST_F(BankrollTest, LeaguePointsReadEveryStoredFormAndAreOnDiskOnceSet) {
   Wallet::Current().setLeaguePoints(123456789012);
   EXPECT_EQ(Prefs(file).GetString(Wallet::LEAGUE_POINTS), "123456789012");
   Prefs::Use(prefs);
+}
+
+// The record of moves says why each credit and debit happened; a line cut
+// short by a kill, or one of another kind, is skipped.
+TEST_F(BankrollTest, EveryMoveIsRecordedWithItsReason) {
+  Wallet& wallet = Wallet::Current();
+  wallet.credit(ChipReason::StorePack, 15000);
+  clock->Advance(60);
+  wallet.buyIn(2);
+  wallet.tableChips(1500);  // the table's own changes are not moves
+  wallet.cashOut();
+  EXPECT_FALSE(wallet.debit(ChipReason::TournamentFee, 1000000));  // refused: not a move
+  {
+    std::ofstream out(DataFolder::Path() / Wallet::MOVES_FILE, std::ios::app);
+    out << "12 dice 600\n12 lottery 5 5\n";
+  }
+  wallet.credit(ChipReason::Dice, 600);
+  std::vector<std::string> moves;
+  for (const Wallet::Move& m : Wallet::Moves())
+    moves.push_back(std::to_string(m.time - Wallet::Moves()[0].time) + " " + ReasonName(m.reason) + " " +
+                    std::to_string(m.chips) + " " + std::to_string(m.bankrollAfter));
+  EXPECT_EQ(moves, (std::vector<std::string>{"0 store-pack 15000 16000", "60 buy-in -1000 15000",
+                                             "60 cash-out 1500 16500", "60 dice 600 17100"}));
 }
 
 // The plot of her chips counts the bankroll with the chips she has at a
