@@ -61,6 +61,11 @@ void Cashier::Start() {
   singleton = this;
   diceOnTheScreen = false;
   Economy::Install();
+  // A roll the game was stopped in the middle of: thrown from its intro.
+  if (Prefs::Current().GetInt(ROLL_OWED, 0) == 1 && diceIntro != nullptr) {
+    diceIntro->SetActive(true);
+    return;
+  }
   ReviewPrompt::CashierOpened();
 }
 
@@ -101,6 +106,8 @@ void Cashier::Purchase(const std::string& itemID) {
 }
 
 void Cashier::DiceAdRewarded() {
+  Prefs::Current().SetInt(ROLL_OWED, 1);
+  Prefs::Current().Save();
   if (Util::VariableSeenFirstTime("Roll dice")) {
     if (singleton != nullptr && singleton->diceIntro != nullptr) {
       singleton->diceIntro->SetActive(true);

@@ -7,6 +7,7 @@
 #include "lobby/Bankroll.h"
 #include "lobby/Tables.h"
 #include "platform/Physics.h"
+#include "platform/Prefs.h"
 #include "platform/Startup.h"
 #include "tournament/Tournament.h"
 #include "util/Log.h"
@@ -20,7 +21,9 @@ void Economy::Install() {
   AdManager::throwDice = [] {
     if (DiceManager* manager = DiceManager::Ensure()) manager->ThrowDice();
   };
-  DiceManager::rewardReady = [](int64_t chips) { Bankroll::CreditCountingUp(ChipReason::Dice, chips); };
+  DiceManager::rewardReady = [](int64_t chips) {
+    Bankroll::CreditCountingUp(ChipReason::Dice, chips, [](Prefs& p) { p.SetInt(Cashier::ROLL_OWED, 0); });
+  };
   Bankroll::countUpFinished = [] {
     Physics::Main().SetGravity(Dice::FALL_GRAVITY);
     Dice::DisableWalls();

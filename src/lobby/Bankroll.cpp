@@ -41,9 +41,9 @@ void Bankroll::CreditWithAlert(ChipReason reason, int64_t n) {
   ShowAddedAlert(n);
 }
 
-void Bankroll::CreditCountingUp(ChipReason reason, int64_t n) {
+void Bankroll::CreditCountingUp(ChipReason reason, int64_t n, const Wallet::Alongside& alongside) {
   const int64_t before = ReturnBankroll();
-  Wallet::Current().credit(reason, n);
+  Wallet::Current().credit(reason, n, alongside);
   // A count-up still running goes on from where it shows to the new total.
   if (chipsToAnimate == 0) chipsShown = before;
   chipsToAnimate = before + n;

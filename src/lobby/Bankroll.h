@@ -42,7 +42,7 @@ class Bankroll : public ComponentOf<Bankroll> {
   static void ShowAddedAlert(int64_t n);
   // Credits a reward and shows it counted up from what the bankroll held
   // before; the count-up's end runs countUpFinished.
-  static void CreditCountingUp(ChipReason reason, int64_t n);
+  static void CreditCountingUp(ChipReason reason, int64_t n, const Wallet::Alongside& alongside = {});
   static void AnimateBankroll();
   static void SlowAnimateBankroll();
   // The revenue tier of a chip pack, 0 for amounts that are not a pack.

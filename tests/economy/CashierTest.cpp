@@ -202,6 +202,42 @@ TEST_F(CashierTest, APackBoughtFromTheCashierIsCreditedWithItsAlertAndTheSpinner
   EXPECT_FALSE(Iris::alertVisible);
 }
 
+// A roll paid for by its ad is owed on disk until the dice are credited:
+// left before the dice rest (or stopped by a kill, which finds the same
+// file), the next cashier offers the roll again, and it pays once.
+TEST_F(CashierTest, ARollLeftBeforeTheDiceRestIsOfferedAgainAndPaidOnce) {
+  const auto file = dir->path() / "prefs";
+  Prefs::Use(std::make_shared<Prefs>(file));
+  Util::VariableSeenFirstTime("Roll dice");  // no intro: the dice are thrown at once
+  Dice::Seed(21);
+  openCashier();
+  diceAd();
+  ASSERT_NE(find("Die1"), nullptr);
+  EXPECT_EQ(Prefs(file).GetInt(Cashier::ROLL_OWED), 1);
+  ASSERT_TRUE(tap("RedCloseBox"));
+  frames(2);
+  ASSERT_EQ(scene(), Tables::SCENE);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
+
+  ASSERT_TRUE(tap("Cashier"));
+  frames(2);
+  ASSERT_TRUE(shown("DiceIntro"));
+  ASSERT_TRUE(KeyInput::Press(Key::Escape));  // the intro leaves only by rolling
+  frames(1);
+  const Roll roll = rollToTheEnd();
+  ASSERT_GE(roll.pips, 2);
+  EXPECT_EQ(Prefs(file).GetString(Bankroll::KEY), std::to_string(1000 + roll.pips * 100));
+  EXPECT_EQ(Prefs(file).GetInt(Cashier::ROLL_OWED), 0);
+  // Paid: the next visit offers nothing.
+  ASSERT_TRUE(tap("RedCloseBox"));
+  frames(2);
+  ASSERT_TRUE(tap("Cashier"));
+  frames(2);
+  EXPECT_FALSE(shown("DiceIntro"));
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000 + roll.pips * 100);
+  Prefs::Use(prefs);
+}
+
 TEST_F(CashierTest, RatingPaysTwoThousandChipsOnceAndTheAskingWaitsADay) {
   Links::Recorder links;
   openCashier();
