@@ -5,6 +5,7 @@
 #include "economy/Dice.h"
 #include "economy/Economy.h"
 #include "economy/IAP.h"
+#include "engine/Wallet.h"
 #include "league/Networking.h"
 #include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
@@ -60,6 +61,11 @@ void Cashier::Start() {
   singleton = this;
   diceOnTheScreen = false;
   Economy::Install();
+  // A roll the game was stopped in the middle of: thrown from its intro.
+  if (Prefs::Current().GetInt(ROLL_OWED, 0) == 1 && diceIntro != nullptr) {
+    diceIntro->SetActive(true);
+    return;
+  }
   ReviewPrompt::CashierOpened();
 }
 
@@ -100,6 +106,8 @@ void Cashier::Purchase(const std::string& itemID) {
 }
 
 void Cashier::DiceAdRewarded() {
+  Prefs::Current().SetInt(ROLL_OWED, 1);
+  Prefs::Current().Save();
   if (Util::VariableSeenFirstTime("Roll dice")) {
     if (singleton != nullptr && singleton->diceIntro != nullptr) {
       singleton->diceIntro->SetActive(true);
@@ -238,12 +246,16 @@ void Bonus::buttonPressed(const std::string& s) {
   const int armed = state;
   state = 0;
   if (armed != 1) return;
-  if (s == FIRST && Util::VariableSeenFirstTime("bonus chips2")) {
-    Bankroll::AddChips(FIRST_CHIPS, false);
-    Iris::ShowMessageWithoutTitle("100000 chips have been added to your bankroll");
-  } else if (s == SECOND && Util::VariableSeenFirstTime("bonus chips3")) {
-    Bankroll::AddChips(SECOND_CHIPS, false);
-    Iris::ShowMessageWithoutTitle("500000 chips have been added to your bankroll");
+  // Each bonus once per install: its first-seen mark goes in the write that pays it.
+  const auto payOnce = [](const char* seen, int64_t chips, const char* text) {
+    if (Prefs::Current().GetInt(seen, -1) != -1) return;
+    Wallet::Current().credit(ChipReason::Bonus, chips, [seen](Prefs& p) { p.SetInt(seen, 1); });
+    Iris::ShowMessageWithoutTitle(text);
+  };
+  if (s == FIRST) {
+    payOnce("bonus chips2", FIRST_CHIPS, "100000 chips have been added to your bankroll");
+  } else if (s == SECOND) {
+    payOnce("bonus chips3", SECOND_CHIPS, "500000 chips have been added to your bankroll");
   }
 }
 

@@ -43,6 +43,10 @@ class Cashier : public ComponentOf<Cashier> {
   // until the store answers.
   void Purchase(const std::string& itemID);
 
+  // A roll paid for by an ad and not yet paid out: set when the ad pays, so
+  // a roll cut off by a kill is offered again by the next cashier; cleared
+  // in the write that credits the dice.
+  static constexpr const char* ROLL_OWED = "DICE_ROLL_OWED";
   // The dice ad paid out: the intro the first time, else the dice.
   static void DiceAdRewarded();
   static void Build();

@@ -5,9 +5,9 @@
 #include "economy/IAP.h"
 #include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
-#include "league/Networking.h"
 #include "lobby/Tables.h"
 #include "platform/Physics.h"
+#include "platform/Prefs.h"
 #include "platform/Startup.h"
 #include "tournament/Tournament.h"
 #include "util/Log.h"
@@ -15,14 +15,14 @@
 namespace lumi {
 
 void Economy::Install() {
-  // The dice: thrown after their ad, paid by the bankroll's count-up, and
-  // when it ends the walls go and the dice fall out of view.
+  // The dice: thrown after their ad, paid into the wallet at once and
+  // counted up on the label; when the count ends the walls go and the dice
+  // fall out of view.
   AdManager::throwDice = [] {
     if (DiceManager* manager = DiceManager::Ensure()) manager->ThrowDice();
   };
   DiceManager::rewardReady = [](int64_t chips) {
-    Bankroll::chipsToAnimate = Bankroll::ReturnBankroll() + chips;
-    Bankroll::SlowAnimateBankroll();
+    Bankroll::CreditCountingUp(ChipReason::Dice, chips, [](Prefs& p) { p.SetInt(Cashier::ROLL_OWED, 0); });
   };
   Bankroll::countUpFinished = [] {
     Physics::Main().SetGravity(Dice::FALL_GRAVITY);
@@ -30,7 +30,7 @@ void Economy::Install() {
   };
 
   AdManager::SetReward(AdManager::AD_FOR_CHIPS, [] {
-    Bankroll::AddChips(AdManager::CHIPS_AWARDED_FOR_AD, true);
+    Bankroll::CreditWithAlert(ChipReason::Ad, AdManager::CHIPS_AWARDED_FOR_AD);
     AdViewTimer::RecordAdViewed();
   });
   AdManager::SetReward(AdManager::AD_FOR_DICE, [] { Cashier::DiceAdRewarded(); });
@@ -39,16 +39,7 @@ void Economy::Install() {
   AdManager::SetWithoutAd(AdManager::TOURNAMENT_AD, [] { Tournament::joinNewTable(); });
   Tournament::adExists = [] { return AdManager::AdExists(); };
 
-  // A purchase is credited through the bankroll's label when one is up,
-  // the same way without it.
-  IAP::credit = [](int64_t chips) {
-    if (Bankroll::singleton != nullptr) {
-      Bankroll::singleton->AddIAPChips(chips);
-    } else {
-      Bankroll::AddChips(chips, true);
-      if (const int tier = Bankroll::RevenueTier(chips); tier > 0) Networking::Revenue_IAP(tier);
-    }
-  };
+  IAP::credited = [](int64_t chips) { Bankroll::PackCredited(chips); };
 
   AdManager::Prepare();
   DiceManager::Ensure();

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/AppConfig.h"
+#include "engine/Wallet.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/Scenes.h"
@@ -23,13 +24,13 @@ const std::array<IAP::Pack, 6> IAP::PACKS = {{
 }};
 
 IAP* IAP::singleton = nullptr;
-std::function<void(int64_t)> IAP::credit;
+std::function<void(int64_t)> IAP::credited;
 
 namespace {
 
 const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
   IAP::singleton = nullptr;
-  IAP::credit = nullptr;
+  IAP::credited = nullptr;
 });
 
 std::vector<std::string> creditedTransactions() {
@@ -41,7 +42,7 @@ std::vector<std::string> creditedTransactions() {
   return out;
 }
 
-// Written, not saved: the credit's own save carries it.
+// Written, not saved: the wallet's save of the chips carries it.
 void noteCredited(const std::string& transactionId) {
   std::vector<std::string> ids = creditedTransactions();
   ids.push_back(transactionId);
@@ -125,13 +126,10 @@ Purchases::Result IAP::ProcessPurchase(const Purchases::Purchase& purchase) {
     logging::info("transaction " + purchase.transactionId + " was credited before");
     return Purchases::Result::Complete;
   }
-  if (!credit) {
-    logging::error("no bankroll to credit " + purchase.productId + " to; the purchase stays with the store");
-    return Purchases::Result::Pending;
-  }
-  if (!purchase.transactionId.empty()) noteCredited(purchase.transactionId);
-  credit(pack->chips);
-  Prefs::Current().Save();
+  Wallet::Current().credit(ChipReason::StorePack, pack->chips, [&purchase](Prefs&) {
+    if (!purchase.transactionId.empty()) noteCredited(purchase.transactionId);
+  });
+  if (credited) credited(pack->chips);
   return Purchases::Result::Complete;
 }
 

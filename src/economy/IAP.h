@@ -4,8 +4,8 @@
 // when the service reports a paid purchase. A purchase is credited once per
 // transaction, even when the service hands it over again (a second callback,
 // or a start after the app was closed between the credit and the consume):
-// the transactions credited are kept in the preference store and saved in
-// the same write as the chips.
+// the transactions credited are kept in the preference store, in the
+// wallet's write of the chips.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -34,10 +34,9 @@ class IAP : public ComponentOf<IAP>, public Purchases::Listener {
   static constexpr size_t CREDITED_KEPT = 64;
 
   static IAP* singleton;
-  // Credits a pack's chips, saving the preference store before it returns
-  // (the bankroll's purchased-chips credit). Unset: nothing is credited and
-  // the purchase stays with the store for a later start.
-  static std::function<void(int64_t chips)> credit;
+  // What the screen does once a pack's chips are in the wallet (the alert,
+  // the revenue tier); unset, the credit is silent.
+  static std::function<void(int64_t chips)> credited;
 
   // The store, once it reported itself ready; null until then.
   Purchases* controller = nullptr;

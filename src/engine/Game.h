@@ -345,8 +345,8 @@ class Game : public Component {
   // still adds up.
   void addChips(int seat, int chips);
 
-  // Keeps "chips_on_table" equal to the hero's stack, saved to the
-  // preference file whenever it changes (cash tables 1 and up, outside replays).
+  // Keeps the host's wallet told of the hero's stack ("chips_on_table")
+  // whenever it changes (cash tables 1 and up, outside replays).
   void noteHeroChips();
 
  private:

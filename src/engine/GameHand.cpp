@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/BankrollHistory.h"
 #include "engine/Game.h"
 #include "engine/HandObserver.h"
 #include "engine/HandRecorder.h"
+#include "engine/Wallet.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
 #include "platform/Util.h"
@@ -75,14 +75,9 @@ void Game::noteHeroChips() {
   // the real stacks back, nothing is written. Only a cash table's chips go
   // back to the bankroll; a tournament's stay in it.
   if (tableNum < 1 || replayingHand || replayedHand || tournament_ != nullptr) return;
-  Prefs& prefs = Prefs::Current();
-  const int chips = stack(0);
-  if (prefs.HasKey("chips_on_table") && prefs.GetInt("chips_on_table") == chips) return;
-  prefs.SetInt("chips_on_table", chips);
-  // Saved at once: the lobby credits this key at its next start, even after
-  // the process was killed at the table.
-  prefs.Save();
-  if (setup_.host != nullptr) BankrollHistory::Record(setup_.host->bankroll() + chips);
+  // Durable at once: the lobby takes these chips back at its next start,
+  // even after the process was killed at the table.
+  if (setup_.host != nullptr) setup_.host->wallet().tableChips(stack(0));
 }
 
 void Game::NewHand() {

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "engine/AppConfig.h"
+#include "engine/CashTables.h"
 #include "engine/Game.h"
 #include "engine/HandRecorder.h"
 #include "engine/HandRanking.h"
 #include "engine/PlayerStats.h"
+#include "engine/Wallet.h"
 #include "platform/Links.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
@@ -19,12 +21,7 @@
 namespace lumi {
 namespace {
 
-struct TableBlinds {
-  int small, big;
-};
-constexpr TableBlinds TABLE_BLINDS[] = {{1, 2},     {5, 10},      {10, 20},       {50, 100},
-                                        {100, 200}, {1000, 2000}, {10000, 20000}, {100000, 200000}};
-constexpr int BUY_IN_BIG_BLINDS = 50;
+constexpr int BUY_IN_BIG_BLINDS = CashTables::BUY_IN_BIG_BLINDS;
 
 }  // namespace
 
@@ -65,7 +62,7 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
 
 void Game::SetTableBlinds(int tableNum0) {
   tableNum = tableNum0;
-  const TableBlinds blinds = TABLE_BLINDS[std::clamp(tableNum0, 0, 7)];
+  const CashTables::Blinds blinds = CashTables::blinds(tableNum0);
   smallBlind = smallBlind0 = blinds.small;
   bigBlind = bigBlind0 = blinds.big;
 }
@@ -101,8 +98,7 @@ bool Game::OpenTable(int tableNum0, TableSetup setup) {
   SetTableBlinds(tableNum0);
   MAX_PLAYERS = 6;
   host = lobby;
-  if (AppConfig::usingClassic() && tableNum >= 1 &&
-      lobby->bankroll() < static_cast<int64_t>(BUY_IN_BIG_BLINDS) * bigBlind) {
+  if (AppConfig::usingClassic() && tableNum >= 1 && lobby->wallet().bankroll() < CashTables::BuyIn(tableNum)) {
     lobby->showLobbyAlert(BANKROLL_TOO_SMALL, true);
     return false;
   }
@@ -132,14 +128,9 @@ bool Game::OpenTable(int tableNum0, TableSetup setup) {
 
 void Game::OpenUpGameBoard(TableSetup setup) {
   TableHost* lobby = setup.host;
-  if (AppConfig::usingClassic() && tableNum >= 1) {
-    const int buyIn = BUY_IN_BIG_BLINDS * bigBlind;
-    // The buy-in lands on the table in the save that takes it from the
-    // bankroll: a crash between the two can neither lose nor double it.
-    Prefs::Current().SetInt("chips_on_table", buyIn);
-    lobby->subtractFromBankroll(buyIn);
-    Prefs::Current().Save();
-  }
+  // The buy-in lands on the table in the write that takes it from the
+  // bankroll: a kill between the two can neither lose nor double it.
+  if (AppConfig::usingClassic() && tableNum >= 1) lobby->wallet().buyIn(tableNum);
   // What the table's win counts from, for the points it later adds.
   Prefs::Current().SetString("STARTING_LEAGUE_POINTS", std::to_string(PlayerStats::currentLeaguePoints()));
   Prefs::Current().Save();

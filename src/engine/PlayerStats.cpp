@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Game.h"
+#include "engine/Wallet.h"
 #include "platform/DataFolder.h"
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
@@ -16,16 +17,7 @@
 namespace lumi {
 namespace {
 
-int64_t storedLeaguePoints() {
-  const Prefs& prefs = Prefs::Current();
-  int64_t points = prefs.GetInt("UserPoints", 0);
-  try {
-    points = std::max<int64_t>(points, std::stoll(prefs.GetString("UserPointsLong", "0")));
-  } catch (const std::exception&) {
-    // A damaged text counts as no points beyond the integer preference.
-  }
-  return std::max<int64_t>(points, 0);
-}
+int64_t storedLeaguePoints() { return Wallet::Current().leaguePoints(); }
 
 }  // namespace
 
@@ -110,8 +102,7 @@ float PlayerStats::PFR() {
 void PlayerStats::AddToLeaguePoints(int64_t chipsWon) {
   if (Game::tableNum == 0) return;
   const int64_t total = chipsWon + (currentLeaguePoints ? currentLeaguePoints() : storedLeaguePoints());
-  Prefs::Current().SetString("UserPointsLong", std::to_string(total));
-  Prefs::Current().Save();
+  Wallet::Current().setLeaguePoints(total);
   if (sendLeaguePoints) sendLeaguePoints(total);
 }
 

@@ -10,6 +10,7 @@
 namespace lumi {
 
 class Game;
+class TableWallet;
 
 // A tournament table: where the blinds come from and who hears about each
 // hand. Without one the table is a cash table with Game's own blinds.
@@ -54,8 +55,8 @@ class TableHost {
 
   // The scene stack has its first scene (tables open only after that).
   virtual bool hasInitialScene() const = 0;
-  virtual int64_t bankroll() const = 0;
-  virtual void subtractFromBankroll(int64_t chips) = 0;
+  // The hero's money: the buy-in and her chips at a cash table go there.
+  virtual TableWallet& wallet() = 0;
   // Uses one of grandma's cookies; false when there is none.
   virtual bool useCookie() = 0;
   virtual void offerCookieAd() = 0;

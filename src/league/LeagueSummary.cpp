@@ -1,22 +1,22 @@
 #include "league/LeagueSummary.h"
 
+#include "engine/Wallet.h"
 #include "league/LeagueNames.h"
 #include "league/LeagueRanking.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
-#include "util/Log.h"
 
 namespace lumi {
 
 const std::array<int, 19> LeagueSummary::rewards = {100,   200,   300,   400,    500,    1000,   2000,    3000,    5000,    7000,
                                                     10000, 15000, 25000, 50000, 75000, 100000, 500000, 1000000, 10000000};
 bool LeagueSummary::leagueHasEnded = false;
-std::function<void(int64_t)> LeagueSummary::payReward;
+std::function<void()> LeagueSummary::rewardPaid;
 
 namespace {
 const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
   LeagueSummary::leagueHasEnded = false;
-  LeagueSummary::payReward = nullptr;
+  LeagueSummary::rewardPaid = nullptr;
 });
 }  // namespace
 
@@ -33,14 +33,11 @@ void LeagueSummary::LeagueHasPossiblyEnded0() {
   Prefs& prefs = Prefs::Current();
   prefs.SetInt("LEAGUE_END_TIME", 0);
   const int64_t chips = prefs.GetInt("LEAGUE_CHIPS_WON", 0);
-  if (chips != 0 && !payReward) {
-    // Keep it owed: the next end step, once the bankroll is there, pays it.
-    logging::warning("no bankroll to pay the league reward into; it stays owed");
-  } else {
-    // Cleared unsaved: the bankroll's own save then writes the cleared reward
-    // and the paid chips together, so a crash can neither lose nor repeat it.
-    prefs.SetInt("LEAGUE_CHIPS_WON", 0);
-    if (chips != 0) payReward(chips);
+  if (chips != 0) {
+    // The reward is cleared in the write that pays it, so a kill can
+    // neither lose nor repeat it.
+    Wallet::Current().credit(ChipReason::LeagueReward, chips, [](Prefs& p) { p.SetInt("LEAGUE_CHIPS_WON", 0); });
+    if (rewardPaid) rewardPaid();
   }
   prefs.Save();
   const int rank = prefs.GetInt("LAST_RANK", 0);

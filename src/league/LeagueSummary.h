@@ -14,10 +14,8 @@ class LeagueSummary {
   // From the moment the league-ended screen shows until the end step has run.
   static bool leagueHasEnded;
 
-  // How the reward reaches the bankroll (the lobby's Bankroll.AddChips without
-  // an alert, then its counting animation when chips is not 0). Until the
-  // lobby sets it the reward stays in "LEAGUE_CHIPS_WON", unpaid.
-  static std::function<void(int64_t chips)> payReward;
+  // What the screen does once a reward is paid (the bankroll label's pulse).
+  static std::function<void()> rewardPaid;
 
   static int Reward(const std::string& league, int place);
   // The end-of-league step; does nothing unless leagueHasEnded.

@@ -1,24 +1,20 @@
 #include "lobby/Bankroll.h"
 
-#include <charconv>
-#include <optional>
+#include <algorithm>
 
 #include "animation/CustomAnimator.h"
-#include "engine/BankrollHistory.h"
-#include "engine/AppConfig.h"
 #include "league/Networking.h"
 #include "platform/FrameLoop.h"
-#include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
-#include "util/Log.h"
 
 namespace lumi {
 
 Bankroll* Bankroll::singleton = nullptr;
 bool Bankroll::bankrollUpdated = true;
 int64_t Bankroll::chipsToAnimate = 0;
+int64_t Bankroll::chipsShown = 0;
 std::function<void()> Bankroll::countUpFinished;
 
 namespace {
@@ -27,81 +23,32 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
   Bankroll::singleton = nullptr;
   Bankroll::bankrollUpdated = true;
   Bankroll::chipsToAnimate = 0;
+  Bankroll::chipsShown = 0;
   Bankroll::countUpFinished = nullptr;
 });
 
-// The whole text as a signed decimal, nothing before or after it.
-std::optional<int64_t> parseDecimal(const std::string& text) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [p, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || p != end) return std::nullopt;
-  return value;
-}
-
-// Writes 0 under the old key and the value as text, in one save.
-void store(int64_t value) {
-  Prefs& prefs = Prefs::Current();
-  prefs.SetInt(Bankroll::LEGACY_KEY, 0);
-  prefs.SetString(Bankroll::KEY, std::to_string(value));
-  prefs.Save();
-}
-
 }  // namespace
 
-int64_t Bankroll::ReturnBankroll() {
-  const Prefs& prefs = Prefs::Current();
-  const int64_t legacy = prefs.GetInt(LEGACY_KEY, -1);
-  int64_t value = -1;
-  if (prefs.HasKey(KEY)) {
-    // A number stored as an integer (a hand-edited store) counts as written.
-    const std::string none = "\x01";
-    const std::string text = prefs.GetString(KEY, none);
-    if (text == none) {
-      value = prefs.GetInt(KEY, -1);
-    } else if (const auto parsed = parseDecimal(text)) {
-      value = *parsed;
-    } else {
-      // Only SetBankroll writes this key, so this is damage. Nothing is
-      // given away for it: what the old key still holds, never below 0.
-      value = std::max<int64_t>(legacy, 0);
-      logging::warning("the stored bankroll \"" + text + "\" is not a number; it is reset to " + std::to_string(value));
-      store(value);
-    }
-  }
-  if (legacy == -1 && value == -1) {
-    value = AppConfig::usingMTT() ? TOURNAMENT_START : CLASSIC_START;
-    store(value);
-  } else if (legacy < -1000) {
-    // An old 32-bit bankroll that overflowed.
-    value = 2147483647;
-    store(value);
-  }
-  if (value < legacy) {
-    value = legacy;
-    store(value);
-  }
-  return value;
+int64_t Bankroll::ReturnBankroll() { return Wallet::Current().bankroll(); }
+
+void Bankroll::ShowAddedAlert(int64_t n) {
+  Iris::reloadSceneOnNextAlertClose = true;
+  Iris::ShowMessageWithoutTitle(std::to_string(n) + ADDED_TEXT);
 }
 
-void Bankroll::SetBankroll(int64_t chips) {
-  Prefs& prefs = Prefs::Current();
-  prefs.SetString(KEY, std::to_string(chips));
-  prefs.Save();
-  bankrollUpdated = true;
-  // What she has in all: a buy-in is on the table in the same save that takes it from here.
-  BankrollHistory::Record(chips + prefs.GetInt("chips_on_table", 0));
+void Bankroll::CreditWithAlert(ChipReason reason, int64_t n) {
+  Wallet::Current().credit(reason, n);
+  ShowAddedAlert(n);
 }
 
-void Bankroll::AddChips(int64_t n, bool showAlert) {
-  if (showAlert) {
-    Iris::reloadSceneOnNextAlertClose = true;
-    Iris::ShowMessageWithoutTitle(std::to_string(n) + ADDED_TEXT);
-  }
-  SetBankroll(ReturnBankroll() + n);
+void Bankroll::CreditCountingUp(ChipReason reason, int64_t n, const Wallet::Alongside& alongside) {
+  const int64_t before = ReturnBankroll();
+  Wallet::Current().credit(reason, n, alongside);
+  // A count-up still running goes on from where it shows to the new total.
+  if (chipsToAnimate == 0) chipsShown = before;
+  chipsToAnimate = before + n;
+  SlowAnimateBankroll();
 }
-
-void Bankroll::SubtractChips(int64_t n) { SetBankroll(ReturnBankroll() - n); }
 
 int Bankroll::RevenueTier(int64_t chips) {
   switch (chips) {
@@ -130,12 +77,16 @@ void Bankroll::AnimateBankroll() {
 }
 
 void Bankroll::SlowAnimateBankroll() {
+  // Without a label the count-up stops where it is; the chips are stored
+  // already, and the next label shows them all.
   if (singleton == nullptr) return;
-  if (ReturnBankroll() < chipsToAnimate) {
-    AddChips(COUNT_UP_STEP, false);
+  if (chipsShown < chipsToAnimate) {
+    chipsShown += COUNT_UP_STEP;
+    bankrollUpdated = true;
     singleton->DelayedSlowAnimateBankroll();
   } else if (chipsToAnimate != 0) {
     chipsToAnimate = 0;
+    bankrollUpdated = true;
     if (countUpFinished) countUpFinished();
   }
 }
@@ -147,21 +98,28 @@ Bankroll::~Bankroll() {
 void Bankroll::Start() {
   singleton = this;
   bankrollUpdated = true;
+  // A count-up cut off with the last screen is over: this label shows the total.
+  chipsToAnimate = 0;
 }
 
 void Bankroll::Update(float /*dt*/) {
-  if (!bankrollUpdated || singleton != this) return;
-  if (label != nullptr) label->text = LabelText(ReturnBankroll());
+  if (singleton != this) return;
+  if (!bankrollUpdated && drawn_ == Wallet::revision()) return;
+  const int64_t stored = ReturnBankroll();
+  const int64_t shown = chipsToAnimate != 0 ? std::min(chipsShown, stored) : stored;
+  if (label != nullptr) label->text = LabelText(shown);
   bankrollUpdated = false;
+  drawn_ = Wallet::revision();
 }
 
-void Bankroll::AddIAPChips(int64_t n) {
-  AddChips(n, true);
+void Bankroll::PackCredited(int64_t n) {
+  ShowAddedAlert(n);
   if (const int tier = RevenueTier(n); tier > 0) Networking::Revenue_IAP(tier);
 }
 
 void Bankroll::DelayedSlowAnimateBankroll() {
-  // Owned by the label: the chain ends with its scene.
+  // Owned by the label: the chain ends with its scene, and only the
+  // drawing stops with it.
   FrameLoop::Main().Invoke(object(), COUNT_UP_SECONDS, [] { SlowAnimateBankroll(); });
 }
 

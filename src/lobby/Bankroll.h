@@ -1,13 +1,13 @@
 #pragma once
-// The hero's chips between tables: one signed 64-bit count in the preference
-// store. There is no copy in memory: every read goes to the store and every
-// change is written and saved before the call returns, so a change survives
-// the game being killed right after it. The component is the bankroll label
-// of the screen that shows one.
+// The bankroll label of the screen that shows one. It only draws what the
+// wallet (engine/Wallet.h) holds: money is written there first, and a
+// count-up after the dice only shows the climb to a total already stored,
+// so closing the screen mid-count changes nothing that is owed.
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "engine/Wallet.h"
 #include "platform/Components.h"
 
 namespace lumi {
@@ -16,29 +16,33 @@ class CustomAnimator;
 
 class Bankroll : public ComponentOf<Bankroll> {
  public:
-  static constexpr const char* KEY = "BANKROLL_STRING";
-  // Where earlier versions kept a 32-bit bankroll; 0 for good once read.
-  static constexpr const char* LEGACY_KEY = "bankroll";
+  static constexpr const char* KEY = Wallet::KEY;
+  static constexpr const char* LEGACY_KEY = Wallet::LEGACY_KEY;
   static constexpr const char* ADDED_TEXT = " chips have been added to your bankroll.";
-  static constexpr int64_t CLASSIC_START = 1000, TOURNAMENT_START = 2000;
+  static constexpr int64_t CLASSIC_START = Wallet::CLASSIC_START, TOURNAMENT_START = Wallet::TOURNAMENT_START;
   static constexpr int COUNT_UP_STEP = 10;
   static constexpr float COUNT_UP_SECONDS = 0.02f;
 
   // The label of the current screen; null on screens without one.
   static Bankroll* singleton;
-  // Set by every change: the label redraws on its next frame.
+  // Set to make the label redraw on its next frame (it also redraws after
+  // every change of the wallet).
   static bool bankrollUpdated;
   // Target of the running count-up; 0 when none runs.
   static int64_t chipsToAnimate;
+  // What the running count-up shows, below the stored bankroll.
+  static int64_t chipsShown;
   // What the end of a count-up does beyond clearing its target (the dice
   // fall out of view); empty where there are no dice.
   static std::function<void()> countUpFinished;
 
   static int64_t ReturnBankroll();
-  static void SetBankroll(int64_t chips);
-  static void AddChips(int64_t n, bool showAlert);
-  // No lower bound: callers compare the bankroll with the amount first.
-  static void SubtractChips(int64_t n);
+  // Credits the chips, then the alert that says so (its close reloads the screen).
+  static void CreditWithAlert(ChipReason reason, int64_t n);
+  static void ShowAddedAlert(int64_t n);
+  // Credits a reward and shows it counted up from what the bankroll held
+  // before; the count-up's end runs countUpFinished.
+  static void CreditCountingUp(ChipReason reason, int64_t n, const Wallet::Alongside& alongside = {});
   static void AnimateBankroll();
   static void SlowAnimateBankroll();
   // The revenue tier of a chip pack, 0 for amounts that are not a pack.
@@ -53,9 +57,13 @@ class Bankroll : public ComponentOf<Bankroll> {
   ~Bankroll() override;
   void Start() override;
   void Update(float dt) override;
-  void AddIAPChips(int64_t n);
+  // A purchased pack in the wallet: its alert, its revenue tier reported.
+  static void PackCredited(int64_t n);
   void DelayedSlowAnimateBankroll();
   void ReloadScene();
+
+ private:
+  uint64_t drawn_ = 0;
 };
 
 }  // namespace lumi

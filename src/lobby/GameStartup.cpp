@@ -37,11 +37,8 @@ void GameStartup::Start0() {
   AIData::loadInBackground();
   PlayerStats::Load();
   PushManager::Start();
-  // A league's reward goes into the bankroll without an alert, then counts up.
-  LeagueSummary::payReward = [](int64_t chips) {
-    Bankroll::AddChips(chips, false);
-    Bankroll::AnimateBankroll();
-  };
+  // A league's reward is paid by the wallet; the label pulses when it lands.
+  LeagueSummary::rewardPaid = [] { Bankroll::AnimateBankroll(); };
   PlayerStats::sendLeaguePoints = [](int64_t total) {
     // Only a hero with a league name has a total the servers can take.
     if (!Networking::username.empty()) Networking::UpdateUserPoints(total);

@@ -1,7 +1,7 @@
 #include "lobby/ReviewPrompt.h"
 
 #include "engine/AppConfig.h"
-#include "lobby/Bankroll.h"
+#include "engine/Wallet.h"
 #include "lobby/Tables.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
@@ -82,16 +82,15 @@ void ReviewPrompt::EmailAction() {
 }
 
 void ReviewPrompt::RateAction(SceneObject* owner) {
-  if (owner != nullptr) {
-    FrameLoop::Main().Invoke(owner, REVIEW_CHIPS_SECONDS, [] {
-      // Owed once: the lobby credits them instead if this step never runs.
-      if (!Tables::addReviewChips) return;
-      Tables::addReviewChips = false;
-      Bankroll::AddChips(Tables::REVIEW_CHIPS, false);
-    });
+  if (Prefs::Current().GetInt("REVIEWED", 0) == 0) {
+    // Paid in the write that marks the app rated: once, however often the
+    // control is pressed and wherever the game is stopped.
+    Wallet::Current().credit(ChipReason::ReviewChips, Tables::REVIEW_CHIPS,
+                             [](Prefs& prefs) { prefs.SetInt("REVIEWED", 1); });
+    // Said quietly by this screen's step, or by the lobby if it is gone by then.
+    Tables::addReviewChips = true;
+    if (owner != nullptr) FrameLoop::Main().Invoke(owner, REVIEW_CHIPS_SECONDS, [] { Tables::addReviewChips = false; });
   }
-  setInt("REVIEWED", 1);
-  Tables::addReviewChips = true;
   if (!Links::Open(StoreLink())) logging::warning("the store page could not be opened");
 }
 

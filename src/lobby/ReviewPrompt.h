@@ -27,8 +27,8 @@ class ReviewPrompt {
   static void NotSureAction();
   static void JustLeaveReview();
   static void EmailAction();
-  // Rate for chips: 2,000 chips 10 s later (a step owned by the screen that
-  // offered it), or at the next lobby start if that screen is gone by then.
+  // Rate for chips: 2,000 chips the first time, paid at once; the screen
+  // that offered it lets 10 s pass quietly, else the next lobby says so.
   static void RateAction(SceneObject* owner);
   // The store's page of the running app.
   static std::string StoreLink();

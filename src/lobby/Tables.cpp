@@ -9,8 +9,10 @@
 #include "ai/Opponents.h"
 #include "ai/Statistics.h"
 #include "engine/AppConfig.h"
+#include "engine/CashTables.h"
 #include "engine/Game.h"
 #include "engine/PlayerStats.h"
+#include "engine/Wallet.h"
 #include "league/LeagueRanking.h"
 #include "league/Networking.h"
 #include "lobby/AdManager.h"
@@ -48,12 +50,6 @@ std::function<std::unique_ptr<OpponentBot>(int)> Tables::botForLevel;
 
 namespace {
 
-struct Blinds {
-  int small, big;
-};
-constexpr std::array<Blinds, Tables::NUM_TABLES> BLINDS{
-    {{1, 2}, {5, 10}, {10, 20}, {50, 100}, {100, 200}, {1000, 2000}, {10000, 20000}, {100000, 200000}}};
-
 bool commandLineTableDone = false;
 
 const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
@@ -68,10 +64,8 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
 
 // ---- Cookies ----
 
-constexpr const char* NUM_COOKIES = "NUM_COOKIES";
-constexpr const char* JUST_OUT_OF_COOKIES = "JUST_OUT_OF_COOKIES";
-constexpr const char* COOKIES_GONE_TIME = "cookies_gone_time";
-constexpr const char* CHIPS_ON_TABLE = "chips_on_table";
+constexpr const char* JUST_OUT_OF_COOKIES = Wallet::JUST_OUT_OF_COOKIES;
+constexpr const char* COOKIES_GONE_TIME = Wallet::COOKIES_GONE_TIME;
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -102,21 +96,11 @@ void CookieTimer::Update(float /*dt*/) {
   if (label != nullptr) label->text = TimerText(r);
 }
 
-int Tables::NumCookies() { return Prefs::Current().GetInt(NUM_COOKIES, 3); }
+int Tables::NumCookies() { return Wallet::Current().cookies(); }
 
-void Tables::UseCookie() {
-  const int n = NumCookies();
-  Prefs::Current().SetInt(NUM_COOKIES, n - 1);
-  Prefs::Current().Save();
-  if (n == 1) CookieTimer::RecordLastCookieEaten();
-}
+void Tables::UseCookie() { Wallet::Current().useCookie(); }
 
-void Tables::BakeCookies() {
-  Prefs& prefs = Prefs::Current();
-  prefs.SetInt(NUM_COOKIES, 3);
-  prefs.SetInt(JUST_OUT_OF_COOKIES, 0);
-  prefs.Save();
-}
+void Tables::BakeCookies() { Wallet::Current().bakeCookies(); }
 
 // ---- The table host ----
 
@@ -126,14 +110,9 @@ TablesHost& TablesHost::Instance() {
 }
 
 bool TablesHost::hasInitialScene() const { return SceneStack::initialSceneSet; }
-int64_t TablesHost::bankroll() const { return Bankroll::ReturnBankroll(); }
-void TablesHost::subtractFromBankroll(int64_t chips) { Bankroll::SubtractChips(chips); }
+TableWallet& TablesHost::wallet() { return Wallet::Current(); }
 
-bool TablesHost::useCookie() {
-  if (Tables::NumCookies() <= 0) return false;
-  Tables::UseCookie();
-  return true;
-}
+bool TablesHost::useCookie() { return Wallet::Current().useCookie(); }
 
 void TablesHost::offerCookieAd() {
   if (Tables::singleton != nullptr && Tables::singleton->adForCookiesAlert != nullptr)
@@ -178,7 +157,7 @@ void logHand(const char* what, const Game& table) {
   int64_t all = 0;
   for (int seat = 0; seat < Game::SEATS; ++seat) all += table.stack(seat);
   logging::debug(std::string(what) + ": bankroll " + std::to_string(Bankroll::ReturnBankroll()) + ", chips_on_table " +
-                 std::to_string(Prefs::Current().GetInt(CHIPS_ON_TABLE, 0)) + ", at the table " + std::to_string(all) +
+                 std::to_string(Wallet::Current().chipsOnTable()) + ", at the table " + std::to_string(all) +
                  (table.replayingHand ? ", replay" : ""));
 }
 
@@ -189,9 +168,7 @@ void TablesHost::handEnded(const Game& table) { logHand("hand ends", table); }
 
 // ---- The lobby ----
 
-int64_t Tables::BuyIn(int tableNum0) {
-  return tableNum0 <= 0 ? 0 : static_cast<int64_t>(BUY_IN_BIG_BLINDS) * BLINDS[static_cast<size_t>(std::clamp(tableNum0, 0, 7))].big;
-}
+int64_t Tables::BuyIn(int tableNum0) { return CashTables::BuyIn(tableNum0); }
 
 std::string Tables::MoneyText(int tableNum0, int64_t amount) {
   const std::string shortForm = StringUtils::NumericAbbreviation(amount);
@@ -199,7 +176,7 @@ std::string Tables::MoneyText(int tableNum0, int64_t amount) {
 }
 
 std::string Tables::BlindsText(int tableNum0) {
-  const Blinds& b = BLINDS[static_cast<size_t>(std::clamp(tableNum0, 0, 7))];
+  const CashTables::Blinds b = CashTables::blinds(tableNum0);
   return MoneyText(tableNum0, b.small) + "/" + MoneyText(tableNum0, b.big);
 }
 
@@ -246,14 +223,10 @@ Tables::~Tables() {
 }
 
 int64_t Tables::SettleChipsOnTable() {
-  Prefs& prefs = Prefs::Current();
-  const int chips = prefs.GetInt(CHIPS_ON_TABLE, 0);
-  if (chips == 0) return 0;
-  // The table's chips leave "chips_on_table" in the same save that puts them
-  // in the bankroll: killed at any moment, they are counted exactly once.
-  prefs.SetInt(CHIPS_ON_TABLE, 0);
-  Bankroll::AddChips(chips, false);
-  logging::info("the lobby took back " + std::to_string(chips) + " chips from the table");
+  // The table's chips leave "chips_on_table" in the write that puts them in
+  // the bankroll: killed at any moment, they are counted exactly once.
+  const int64_t chips = Wallet::Current().cashOut();
+  if (chips != 0) logging::info("the lobby took back " + std::to_string(chips) + " chips from the table");
   return chips;
 }
 
@@ -263,11 +236,11 @@ void Tables::StartLobby() {
   Statistics::Init();
   if (AppConfig::usingClassic()) SettleChipsOnTable();
   feedbackAlertPossible = true;
+  // The review chips were paid when she went to rate; the cashier's step
+  // that would have told her quietly did not run, so the lobby says so.
   if (addReviewChips) {
     addReviewChips = false;
-    Bankroll::AddChips(REVIEW_CHIPS, false);
-    Iris::reloadSceneOnNextAlertClose = true;
-    Iris::ShowMessageWithoutTitle(std::to_string(REVIEW_CHIPS) + Bankroll::ADDED_TEXT);
+    Bankroll::ShowAddedAlert(REVIEW_CHIPS);
   }
   PlayerStats::Load();
   AdManager::SetReward(AdManager::AD_FOR_COOKIES, [] {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/CashTables.h"
 #include "engine/TableHooks.h"
 #include "engine/TableSetup.h"
 #include "platform/Components.h"
@@ -38,8 +39,7 @@ class TablesHost : public TableHost {
  public:
   static TablesHost& Instance();
   bool hasInitialScene() const override;
-  int64_t bankroll() const override;
-  void subtractFromBankroll(int64_t chips) override;
+  TableWallet& wallet() override;
   bool useCookie() override;
   void offerCookieAd() override;
   void showLobbyAlert(const std::string& text, bool reloadLobby) override;
@@ -58,8 +58,8 @@ class Tables : public ComponentOf<Tables> {
  public:
   static constexpr const char* SCENE = "Tables";
   static constexpr const char* MTT_SCENE = "Tables_MTT";
-  static constexpr int NUM_TABLES = 8;
-  static constexpr int BUY_IN_BIG_BLINDS = 50;
+  static constexpr int NUM_TABLES = CashTables::COUNT;
+  static constexpr int BUY_IN_BIG_BLINDS = CashTables::BUY_IN_BIG_BLINDS;
   static constexpr int REVIEW_CHIPS = 2000;
   // The table the command line asks to sit at once, -1 for none.
   static constexpr const char* TABLE_SETTING = "table.number";
@@ -68,6 +68,7 @@ class Tables : public ComponentOf<Tables> {
 
   static Tables* singleton;
   static bool feedbackAlertPossible;
+  // The review chips were paid and the lobby still has to say so.
   static bool addReviewChips;
   static bool promptToDoubleLeaguePoints;
   static int64_t leaguePointsToAward;

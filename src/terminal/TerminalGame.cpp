@@ -74,8 +74,7 @@ class TerminalGame::Host : public TableHost {
       "Grandma has no cookies left. She bakes three more an hour after the last one, or right away if you watch an ad.";
   Host(TerminalGame& game, TableHost& lobby) : game_(game), lobby_(lobby) {}
   bool hasInitialScene() const override { return true; }
-  int64_t bankroll() const override { return lobby_.bankroll(); }
-  void subtractFromBankroll(int64_t chips) override { lobby_.subtractFromBankroll(chips); }
+  TableWallet& wallet() override { return lobby_.wallet(); }
   bool useCookie() override { return lobby_.useCookie(); }
   // The lobby's offer, as the window's "Out of Cookies" panel makes it.
   void offerCookieAd() override {

@@ -8,6 +8,7 @@
 #include "ai/Opponents.h"
 #include "engine/Game.h"
 #include "engine/TableHooks.h"
+#include "engine/Wallet.h"
 #include "platform/DataFolder.h"
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
@@ -84,7 +85,7 @@ bool Tournament::tournamentIsActive() { return activeTournamentNum() != -1; }
 std::string Tournament::stacksPath() { return DataFolder::PathString() + STACKS_FILE; }
 std::string Tournament::opponentsPath() { return DataFolder::PathString() + OPPONENTS_FILE; }
 
-void Tournament::createTournament(int t) {
+void Tournament::createTournament(int t, const std::function<void(int)>& entered) {
   prefs().SetInt("blindsRemaining", 0);
   prefs().SetInt("blindLevel", 1);
   prefs().Save();
@@ -98,8 +99,14 @@ void Tournament::createTournament(int t) {
   // stopped in between leaves no tournament without its field.
   saveOpponents(t);
   saveStacks();
-  prefs().SetInt("activeTournamentNum", t);
-  prefs().Save();
+  // The entry fee goes in this save: a kill before it leaves neither the
+  // fee taken nor the tournament entered.
+  if (entered) {
+    entered(t);
+  } else {
+    prefs().SetInt("activeTournamentNum", t);
+    prefs().Save();
+  }
 }
 
 void Tournament::addOpponents(int t) {
@@ -284,12 +291,20 @@ bool Tournament::selectTournament(int t, TableHost& host) {
       }
       return false;
     }
-    if (host.bankroll() < entryCosts[static_cast<size_t>(t)]) {
+    const int64_t fee = entryCosts[static_cast<size_t>(t)];
+    if (host.wallet().bankroll() < fee) {
       host.showLobbyAlert(BANKROLL_TOO_SMALL, false);
       return false;
     }
-    host.subtractFromBankroll(entryCosts[static_cast<size_t>(t)]);
-    createTournament(t);
+    bool paid = false;
+    createTournament(t, [&](int entered) {
+      paid = host.wallet().debit(ChipReason::TournamentFee, fee,
+                                 [entered](Prefs& p) { p.SetInt("activeTournamentNum", entered); });
+    });
+    if (!paid) {
+      host.showLobbyAlert(BANKROLL_TOO_SMALL, false);
+      return false;
+    }
   } else if (active != t) {
     host.showLobbyAlert(ALREADY_JOINED, false);
     return false;

@@ -79,7 +79,9 @@ class Tournament {
   static int activeTournamentNum();
   static bool tournamentIsActive();
   // Starts tournament t (the entry is already paid) and stores it.
-  static void createTournament(int t);
+  // Its last save marks it running; a paid entry makes that save itself
+  // (entered, with the fee), the freeroll and tools leave it to this.
+  static void createTournament(int t, const std::function<void(int t)>& entered = {});
   static void addOpponents(int t);
   static void loadTournament();
   static int numRemaining();

@@ -28,7 +28,6 @@ namespace lumi {
 TournamentHud* TournamentHud::singleton = nullptr;
 TournamentLobby* TournamentLobby::singleton = nullptr;
 TableHost* TournamentLobby::host = nullptr;
-std::function<void(int64_t)> TournamentLobby::addToBankroll;
 std::function<TableSetup()> TournamentLobby::tableBase;
 
 namespace {
@@ -39,7 +38,6 @@ bool commandLineTournamentDone = false;
 // The game's lobby: its host, its bankroll, its tables' bots.
 void useTheLobby() {
   TournamentLobby::host = &TablesHost::Instance();
-  TournamentLobby::addToBankroll = [](int64_t chips) { Bankroll::AddChips(chips, false); };
   TournamentLobby::tableBase = [] { return Tables::Setup(); };
 }
 
@@ -197,15 +195,7 @@ void TournamentLobby::Start() {
   StartTournamentObject();
   wireTables();
   TournamentHud::showStats();
-  if (!addToBankroll) {
-    // A prize must land somewhere: the result waits for a lobby with a bankroll.
-    logging::warning("the tournament lobby has no bankroll: a finished tournament's result waits");
-    return;
-  }
-  // The bankroll settles in the store first (a fresh install writes its
-  // starting chips): the prize and the result's flag then go in one save.
-  if (host != nullptr) host->bankroll();
-  results.showResult(addToBankroll);
+  results.showResult();
   // The command line's tournament, once per run, as if its control were tapped.
   if (!commandLineTournamentDone) {
     commandLineTournamentDone = true;
@@ -239,7 +229,7 @@ void TournamentLobby::SelectTournament(int t) {
   }
   if (t == Tournament::activeTournamentNum() && resultPending()) {
     // Decided: its result, not its table.
-    if (addToBankroll) results.showResult(addToBankroll);
+    results.showResult();
     return;
   }
   wireTables();

@@ -62,8 +62,6 @@ class TournamentLobby : public ComponentOf<TournamentLobby> {
   // entry, its alerts, ads and the scene change to the table (the game's
   // lobby host unless a test sets another).
   static TableHost* host;
-  // Puts a prize into the bankroll and saves it (Bankroll::AddChips).
-  static std::function<void(int64_t)> addToBankroll;
   // What the tournament's tables open with besides their seats: the bots and
   // the roster (the classic lobby's).
   static std::function<TableSetup()> tableBase;

@@ -1,5 +1,6 @@
 #include "tournament/TournamentPanels.h"
 
+#include "engine/Wallet.h"
 #include "animation/CustomAnimator.h"
 #include "platform/Components.h"
 #include "platform/Prefs.h"
@@ -86,7 +87,7 @@ void TournamentMain::build(SceneObject* parent) {
                                        noCoinsInfo2Label, [this] { closeResult(); });
 }
 
-int TournamentMain::showResult(const std::function<void(int64_t)>& credit) {
+int TournamentMain::showResult() {
   Prefs& prefs = Prefs::Current();
   const bool shownBefore = Tournament::tournamentIsActive() && prefs.GetInt(Tournament::RESULT_SHOWN, 0) == 1;
   if (prefs.GetInt("tournamentOver", 0) == 1) {
@@ -111,12 +112,15 @@ int TournamentMain::showResult(const std::function<void(int64_t)>& credit) {
     prefs.Save();
     return 0;
   }
-  // The result is marked shown in the save that pays the prize (the
-  // bankroll saves the same store): stopped at any moment, the prize is
-  // paid exactly once.
-  prefs.SetInt(Tournament::RESULT_SHOWN, 1);
-  if (prize != 0 && credit) credit(prize);
-  prefs.Save();
+  // The result is marked shown in the write that pays the prize: stopped
+  // at any moment, the prize is paid exactly once.
+  const auto shown = [](Prefs& p) { p.SetInt(Tournament::RESULT_SHOWN, 1); };
+  if (prize != 0) {
+    Wallet::Current().credit(ChipReason::TournamentPrize, prize, shown);
+  } else {
+    shown(prefs);
+    prefs.Save();
+  }
   return prize;
 }
 

@@ -41,7 +41,7 @@ class TournamentMain {
   // a prize through credit (the bankroll). A result shown before and not yet
   // closed is shown again, unpaid. Returns the prize paid now (0 for none),
   // or -1 when there was no result to show.
-  int showResult(const std::function<void(int64_t)>& credit);
+  int showResult();
   bool resultShowing() const;
   // The close control of both panels: the tournament ends.
   void closeResult();

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "support/MemoryWallet.h"
 #include "economy/Dice.h"
 #include "economy/EconomyFixture.h"
 #include "economy/IAP.h"
@@ -49,7 +50,7 @@ class CashierPicture : public test::EconomyTest {
 bool gold(SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; }
 
 TEST_F(CashierPicture, TheCashierWithAnAdAndWithout) {
-  Bankroll::SetBankroll(4321);
+  test::storeBankroll(4321);
   openCashier();
   draw();
   EXPECT_EQ(text("Title"), "Cashier");

@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 #include "platform/Links.h"
 #include "platform/Physics.h"
+#include "platform/Prefs.h"
 #include "platform/Util.h"
 #include "ui/WaitIndicator.h"
 
@@ -24,20 +25,33 @@ class CashierTest : public test::EconomyTest {
     watchAndClose(true);
     frames(1);
   }
-  // Runs until the dice have fallen and the cashier has reloaded; the
-  // bankroll at every change in between, and the pips the dice rested on.
-  std::vector<int64_t> rollToTheEnd(int& pips) {
-    std::vector<int64_t> seen{Bankroll::ReturnBankroll()};
-    pips = 0;
-    for (int i = 0; i < 60 * 30 && (Cashier::diceOnTheScreen || seen.size() < 3); ++i) {
-      if (SceneObject* a = find("Die1"); a != nullptr && pips == 0) {
-        const int sum = a->Get<Dice>()->side, other = find("Die2")->Get<Dice>()->side;
-        if (sum != 0 && other != 0) pips = sum + other;
-      }
+  // The pips the dice rest on, 0 while they roll.
+  int pips() {
+    SceneObject* a = find("Die1");
+    SceneObject* b = find("Die2");
+    if (a == nullptr || b == nullptr) return 0;
+    const int one = a->Get<Dice>()->side, two = b->Get<Dice>()->side;
+    return one != 0 && two != 0 ? one + two : 0;
+  }
+  struct Roll {
+    int pips = 0;
+    std::vector<int64_t> stored;    // the bankroll at every change
+    std::vector<std::string> shown;  // the label at every change
+  };
+  // Runs until the dice have fallen and the cashier has reloaded.
+  Roll rollToTheEnd() {
+    Roll roll;
+    roll.stored.push_back(Bankroll::ReturnBankroll());
+    roll.shown.push_back(text("Bankroll"));
+    for (int i = 0; i < 60 * 30 && (Cashier::diceOnTheScreen || roll.pips == 0); ++i) {
+      if (roll.pips == 0) roll.pips = pips();
       frames(1);
-      if (Bankroll::ReturnBankroll() != seen.back()) seen.push_back(Bankroll::ReturnBankroll());
+      if (Bankroll::ReturnBankroll() != roll.stored.back()) roll.stored.push_back(Bankroll::ReturnBankroll());
+      // A label built with the reloaded screen is blank until its first frame.
+      const std::string label = find("Bankroll") != nullptr ? text("Bankroll") : "";
+      if (!label.empty() && label != roll.shown.back()) roll.shown.push_back(label);
     }
-    return seen;
+    return roll;
   }
 };
 
@@ -89,13 +103,15 @@ TEST_F(CashierTest, DiceAfterAnAdCountTheBankrollUpByThePipsThenFallAway) {
   EXPECT_TRUE(shown("Dim")) << "no second ad while the dice roll";
   EXPECT_FLOAT_EQ(FrameLoop::Main().timeScale, 1.5f);
 
-  int pips = 0;
-  const std::vector<int64_t> seen = rollToTheEnd(pips);
+  const Roll roll = rollToTheEnd();
+  const int pips = roll.pips;
   ASSERT_GE(pips, 2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000 + pips * 100);
-  // Counted up in steps of 10, each one stored.
-  ASSERT_EQ(seen.size(), static_cast<size_t>(pips * 10 + 1));
-  for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i] - seen[i - 1], 10);
+  // Stored in one write, then counted up on the label in steps of 10.
+  EXPECT_EQ(roll.stored, (std::vector<int64_t>{1000, 1000 + pips * 100}));
+  ASSERT_EQ(roll.shown.size(), static_cast<size_t>(pips * 10 + 1));
+  for (size_t i = 0; i < roll.shown.size(); ++i)
+    EXPECT_EQ(roll.shown[i], "Bankroll: " + std::to_string(1000 + 10 * i) + " chips");
   EXPECT_EQ(Bankroll::chipsToAnimate, 0);
   EXPECT_EQ(Physics::Main().gravity(), Dice::FALL_GRAVITY);
   EXPECT_FALSE(Cashier::diceOnTheScreen);
@@ -111,9 +127,37 @@ TEST_F(CashierTest, DiceAfterAnAdCountTheBankrollUpByThePipsThenFallAway) {
   diceAd();
   EXPECT_FALSE(shown("DiceIntro"));
   ASSERT_NE(find("Die1"), nullptr);
-  rollToTheEnd(pips);
-  ASSERT_GE(pips, 2);
-  EXPECT_EQ(Bankroll::ReturnBankroll(), before + pips * 100);
+  const Roll again = rollToTheEnd();
+  ASSERT_GE(again.pips, 2);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), before + again.pips * 100);
+}
+
+// Closing the cashier while the label counts up ends the count, not the
+// reward: the whole reward is on disk and the lobby shows it.
+TEST_F(CashierTest, ClosingTheCashierMidCountUpKeepsTheWholeReward) {
+  const auto file = dir->path() / "prefs";
+  Prefs::Use(std::make_shared<Prefs>(file));
+  Util::VariableSeenFirstTime("Roll dice");  // no intro: the dice are thrown at once
+  Dice::Seed(21);
+  openCashier();
+  diceAd();
+  ASSERT_NE(find("Die1"), nullptr);
+  int rolled = 0;
+  for (int i = 0; i < 60 * 30 && rolled == 0; ++i) {
+    rolled = pips();
+    frames(1);
+  }
+  ASSERT_GE(rolled, 2);
+  // A few steps into the count.
+  frames(3);
+  ASSERT_NE(Bankroll::chipsToAnimate, 0);
+  ASSERT_NE(text("Bankroll"), "Bankroll: " + std::to_string(1000 + rolled * 100) + " chips");
+  ASSERT_TRUE(tap("RedCloseBox"));
+  frames(60);
+  ASSERT_EQ(scene(), Tables::SCENE);
+  EXPECT_EQ(Prefs(file).GetString(Bankroll::KEY), std::to_string(1000 + rolled * 100));
+  EXPECT_EQ(text("Bankroll"), "Bankroll: " + std::to_string(1000 + rolled * 100) + " chips");
+  Prefs::Use(prefs);
 }
 
 TEST_F(CashierTest, WithoutAnAdTheDiceControlIsDimAndAPressOnlyReloads) {
@@ -158,6 +202,42 @@ TEST_F(CashierTest, APackBoughtFromTheCashierIsCreditedWithItsAlertAndTheSpinner
   EXPECT_FALSE(Iris::alertVisible);
 }
 
+// A roll paid for by its ad is owed on disk until the dice are credited:
+// left before the dice rest (or stopped by a kill, which finds the same
+// file), the next cashier offers the roll again, and it pays once.
+TEST_F(CashierTest, ARollLeftBeforeTheDiceRestIsOfferedAgainAndPaidOnce) {
+  const auto file = dir->path() / "prefs";
+  Prefs::Use(std::make_shared<Prefs>(file));
+  Util::VariableSeenFirstTime("Roll dice");  // no intro: the dice are thrown at once
+  Dice::Seed(21);
+  openCashier();
+  diceAd();
+  ASSERT_NE(find("Die1"), nullptr);
+  EXPECT_EQ(Prefs(file).GetInt(Cashier::ROLL_OWED), 1);
+  ASSERT_TRUE(tap("RedCloseBox"));
+  frames(2);
+  ASSERT_EQ(scene(), Tables::SCENE);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
+
+  ASSERT_TRUE(tap("Cashier"));
+  frames(2);
+  ASSERT_TRUE(shown("DiceIntro"));
+  ASSERT_TRUE(KeyInput::Press(Key::Escape));  // the intro leaves only by rolling
+  frames(1);
+  const Roll roll = rollToTheEnd();
+  ASSERT_GE(roll.pips, 2);
+  EXPECT_EQ(Prefs(file).GetString(Bankroll::KEY), std::to_string(1000 + roll.pips * 100));
+  EXPECT_EQ(Prefs(file).GetInt(Cashier::ROLL_OWED), 0);
+  // Paid: the next visit offers nothing.
+  ASSERT_TRUE(tap("RedCloseBox"));
+  frames(2);
+  ASSERT_TRUE(tap("Cashier"));
+  frames(2);
+  EXPECT_FALSE(shown("DiceIntro"));
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000 + roll.pips * 100);
+  Prefs::Use(prefs);
+}
+
 TEST_F(CashierTest, RatingPaysTwoThousandChipsOnceAndTheAskingWaitsADay) {
   Links::Recorder links;
   openCashier();
@@ -174,14 +254,17 @@ TEST_F(CashierTest, RatingPaysTwoThousandChipsOnceAndTheAskingWaitsADay) {
   Iris::PressCloseBox();
   frames(2);
 
-  ASSERT_TRUE(tap("Rate"));
-  frames(1);
-  ASSERT_EQ(links.opened().size(), 1u);
+  // Three presses: the store page each time, the chips once.
+  for (int press = 0; press < 3; ++press) {
+    ASSERT_TRUE(tap("Rate"));
+    frames(1);
+  }
+  ASSERT_EQ(links.opened().size(), 3u);
   EXPECT_EQ(prefs->GetInt("REVIEWED"), 1);
-  seconds(9);
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
-  seconds(1.5f);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
+  seconds(10.5f);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
+  EXPECT_EQ(text("Bankroll"), "Bankroll: 3000 chips");
   // Not again at the lobby.
   ASSERT_TRUE(tap("RedCloseBox"));
   frames(2);

@@ -27,8 +27,7 @@ constexpr const char* BANKROLL = "BANKROLL_STRING";
 
 int64_t bankroll() { return std::stoll(Prefs::Current().GetString(BANKROLL, "0")); }
 
-// The bankroll's purchased-chips credit as far as the store sees it: the
-// chips written and the store saved before it returns.
+// A bankroll left by an earlier run.
 void creditToPrefs(int64_t chips) {
   Prefs::Current().SetString(BANKROLL, std::to_string(bankroll() + chips));
   Prefs::Current().Save();
@@ -71,10 +70,9 @@ class StoreTest : public test::WorldTest {
     PointerInput::Main().Reset();
     PointerInput::Main().SetScreen(720, 1280, 1);
     Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
-    IAP::credit = [this](int64_t chips) {
-      credits.push_back(chips);
-      creditToPrefs(chips);
-    };
+    // The store's tests count from an empty bankroll.
+    creditToPrefs(0);
+    IAP::credited = [this](int64_t chips) { credits.push_back(chips); };
   }
   void TearDown() override {
     Scenes::Reset();

@@ -2,17 +2,17 @@
 #include "TableFixture.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
+#include "support/MemoryWallet.h"
 
 namespace lumi::test {
 namespace {
 
 constexpr std::array<int, 6> SIX = {1000, 1000, 1000, 1000, 1000, 1000};
 
-class Lobby : public TableHost {
+class Lobby : public TableHost, public MemoryWallet {
  public:
   bool hasInitialScene() const override { return true; }
-  int64_t bankroll() const override { return chips; }
-  void subtractFromBankroll(int64_t n) override { chips -= n; }
+  TableWallet& wallet() override { return *this; }
   bool useCookie() override { return cookies > 0 ? (--cookies, true) : false; }
   void offerCookieAd() override { ++cookieAdOffers; }
   void showLobbyAlert(const std::string& text, bool reload) override {
@@ -24,7 +24,6 @@ class Lobby : public TableHost {
   void promptToDoubleLeaguePoints() override { ++doublePrompts; }
   std::optional<std::string> leagueUsername() const override { return username; }
 
-  int64_t chips = 0;
   int cookies = 0, cookieAdOffers = 0, boardsPushed = 0, doublePrompts = 0;
   std::vector<std::string> alerts;
   std::vector<int> ads;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
+#include "engine/Wallet.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/AppFocus.h"
 #include "platform/Prefs.h"
@@ -309,8 +310,8 @@ TEST_F(PanelRules, FrozenStandingsAreNotAskedForAgain) {
 TEST_F(PanelRules, TheEndOfALeaguePaysOnceAndMovesUp) {
   int64_t paid = 0;
   int payments = 0;
-  LeagueSummary::payReward = [&](int64_t chips) {
-    paid += chips;
+  LeagueSummary::rewardPaid = [&] {
+    paid += Wallet::lastMove().chips;
     ++payments;
   };
   points(5000);
@@ -372,7 +373,7 @@ TEST_F(PanelRules, LowRanksAtTheEnd) {
       {0, "Elite\nLeague High", "You've won 0 chips!", "Cool!", "Elite\nLeague High"},
   };
   int payments = 0;
-  LeagueSummary::payReward = [&](int64_t) { ++payments; };
+  LeagueSummary::rewardPaid = [&] { ++payments; };
   for (const Case& c : cases) {
     prefs->SetString("LEAGUE", c.title);
     prefs->SetInt("LAST_RANK", c.rank);
@@ -399,7 +400,7 @@ TEST_F(PanelRules, AnEndPassedWhileHiddenShowsWhenThePanelIsShownAgain) {
 
 TEST_F(PanelRules, AResultLeftUpWhileAtATableIsStillThereOnReturn) {
   int payments = 0;
-  LeagueSummary::payReward = [&](int64_t) { ++payments; };
+  LeagueSummary::rewardPaid = [&] { ++payments; };
   points(100);
   reply(0, {{"Amy", 5}}, false, "Amateur\nLeague Mid", 20);
   advance(30);
@@ -428,16 +429,15 @@ TEST_F(PanelRules, OpeningTheTableWithNoStandingsHeldRunsTheEndStep) {
   EXPECT_FALSE(shown(panel().leagueSummaryCanvas));
 }
 
-TEST_F(PanelRules, AnUnpaidRewardWaitsForTheBankroll) {
+TEST_F(PanelRules, TheRewardIsPaidIntoTheWalletOnceWithoutTheScreen) {
   prefs->SetInt("LEAGUE_CHIPS_WON", 700);
-  LeagueSummary::leagueHasEnded = true;
-  LeagueSummary::LeagueHasPossiblyEnded0();
-  EXPECT_EQ(prefs->GetInt("LEAGUE_CHIPS_WON"), 700);
-  int64_t paid = 0;
-  LeagueSummary::payReward = [&](int64_t chips) { paid += chips; };
-  LeagueSummary::leagueHasEnded = true;
-  LeagueSummary::LeagueHasPossiblyEnded0();
-  EXPECT_EQ(paid, 700);
+  const int64_t before = Wallet::Current().bankroll();
+  for (int step = 0; step < 2; ++step) {
+    LeagueSummary::leagueHasEnded = true;
+    LeagueSummary::LeagueHasPossiblyEnded0();
+  }
+  EXPECT_EQ(Wallet::Current().bankroll(), before + 700);
+  EXPECT_EQ(Wallet::lastMove().reason, ChipReason::LeagueReward);
   EXPECT_EQ(prefs->GetInt("LEAGUE_CHIPS_WON"), 0);
 }
 

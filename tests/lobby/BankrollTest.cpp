@@ -1,12 +1,16 @@
-// The bankroll: what a read makes of every stored form, that every change
-// is on disk before the call returns, the alert of a credit and the count-up.
+// The wallet and the bankroll label: what a read makes of every stored form,
+// that every operation is on disk before it returns, the alert of a credit
+// and the count-up.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 
 #include "engine/AppConfig.h"
 #include "engine/BankrollHistory.h"
+#include "engine/Wallet.h"
 #include "lobby/Bankroll.h"
+#include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
@@ -80,35 +84,108 @@ TEST_F(BankrollTest, ADamagedValueIsLoggedAndANumberStoredAsAnIntegerCounts) {
   EXPECT_EQ(Bankroll::ReturnBankroll(), 25000);
 }
 
-TEST_F(BankrollTest, EveryChangeIsOnDiskBeforeTheCallReturns) {
+// Each operation of the wallet on disk before it returns, with its reason,
+// and the chips on the table and the marks that go with a payment in the
+// same write.
+TEST_F(BankrollTest, EveryWalletOperationIsOnDiskWithItsMarkBeforeItReturns) {
   const auto file = dir->path() / "prefs";
   Prefs::Use(std::make_shared<Prefs>(file));
-  const auto onDisk = [&] { return Prefs(file).GetString(Bankroll::KEY, "absent"); };
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
-  EXPECT_EQ(onDisk(), "1000");
-  Bankroll::AddChips(250, false);
-  EXPECT_EQ(onDisk(), "1250");
-  Bankroll::SubtractChips(2000);
-  EXPECT_EQ(onDisk(), "-750");
-  // No lower bound on the way down; the next read lifts it to 0.
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 0);
-  EXPECT_EQ(onDisk(), "0");
-  Bankroll::SetBankroll(42);
-  EXPECT_EQ(onDisk(), "42");
+  Wallet& wallet = Wallet::Current();
+  struct Disk {
+    std::string bankroll;
+    int onTable, mark;
+    bool operator==(const Disk&) const = default;
+  };
+  const auto disk = [&] {
+    Prefs d(file);
+    return Disk{d.GetString(Bankroll::KEY, "absent"), d.GetInt(Wallet::CHIPS_ON_TABLE, -1), d.GetInt("MARK", 0)};
+  };
+  const auto mark = [](int n) { return [n](Prefs& p) { p.SetInt("MARK", n); }; };
+  EXPECT_EQ(wallet.bankroll(), 1000);
+  EXPECT_EQ(disk(), (Disk{"1000", -1, 0}));
+
+  wallet.credit(ChipReason::Dice, 600, mark(1));
+  EXPECT_EQ(disk(), (Disk{"1600", -1, 1}));
+  EXPECT_EQ(Wallet::lastMove().reason, ChipReason::Dice);
+  EXPECT_EQ(Wallet::lastMove().bankrollAfter, 1600);
+  EXPECT_FALSE(wallet.debit(ChipReason::TournamentFee, 1601, mark(2))) << "short: nothing taken, nothing marked";
+  EXPECT_EQ(disk(), (Disk{"1600", -1, 1}));
+  EXPECT_TRUE(wallet.debit(ChipReason::TournamentFee, 600, mark(3)));
+  EXPECT_EQ(disk(), (Disk{"1000", -1, 3}));
+  EXPECT_EQ(Wallet::lastMove().chips, -600);
+
+  // Table 2 takes 1000: bankroll and table in one write; table 3's 5000 is refused.
+  EXPECT_FALSE(wallet.buyIn(3));
+  EXPECT_FALSE(wallet.buyIn(0)) << "grandma's table takes no chips";
+  EXPECT_TRUE(wallet.buyIn(2));
+  EXPECT_EQ(disk(), (Disk{"0", 1000, 3}));
+  wallet.tableChips(1370);
+  EXPECT_EQ(disk(), (Disk{"0", 1370, 3}));
+  EXPECT_EQ(wallet.cashOut(), 1370);
+  EXPECT_EQ(disk(), (Disk{"1370", 0, 3}));
+  EXPECT_EQ(wallet.cashOut(), 0) << "nothing is returned twice";
+  EXPECT_EQ(disk(), (Disk{"1370", 0, 3}));
+  EXPECT_EQ(Wallet::lastMove().reason, ChipReason::CashOut);
   Prefs::Use(prefs);
+}
+
+TEST_F(BankrollTest, LeaguePointsReadEveryStoredFormAndAreOnDiskOnceSet) {
+  struct Case {
+    std::optional<int> legacy;
+    std::optional<std::string> text;
+    int64_t reads;
+  };
+  const Case cases[] = {{{}, {}, 0},          {1500, {}, 1500},     {{}, "9000000000", 9000000000},
+                        {7000, "5000", 7000}, {{}, "12abc", 0},     {300, "-40", 300},
+                        {-5, {}, 0}};
+  for (const Case& c : cases) {
+    prefs->DeleteAll();
+    if (c.legacy) prefs->SetInt(Wallet::LEGACY_LEAGUE_POINTS, *c.legacy);
+    if (c.text) prefs->SetString(Wallet::LEAGUE_POINTS, *c.text);
+    EXPECT_EQ(Wallet::Current().leaguePoints(), c.reads) << c.text.value_or("-");
+  }
+  const auto file = dir->path() / "prefs";
+  Prefs::Use(std::make_shared<Prefs>(file));
+  Wallet::Current().setLeaguePoints(123456789012);
+  EXPECT_EQ(Prefs(file).GetString(Wallet::LEAGUE_POINTS), "123456789012");
+  Prefs::Use(prefs);
+}
+
+// The record of moves says why each credit and debit happened; a line cut
+// short by a kill, or one of another kind, is skipped.
+TEST_F(BankrollTest, EveryMoveIsRecordedWithItsReason) {
+  Wallet& wallet = Wallet::Current();
+  wallet.credit(ChipReason::StorePack, 15000);
+  clock->Advance(60);
+  wallet.buyIn(2);
+  wallet.tableChips(1500);  // the table's own changes are not moves
+  wallet.cashOut();
+  EXPECT_FALSE(wallet.debit(ChipReason::TournamentFee, 1000000));  // refused: not a move
+  {
+    std::ofstream out(DataFolder::Path() / Wallet::MOVES_FILE, std::ios::app);
+    out << "12 dice 600\n12 lottery 5 5\n";
+  }
+  wallet.credit(ChipReason::Dice, 600);
+  std::vector<std::string> moves;
+  for (const Wallet::Move& m : Wallet::Moves())
+    moves.push_back(std::to_string(m.time - Wallet::Moves()[0].time) + " " + ReasonName(m.reason) + " " +
+                    std::to_string(m.chips) + " " + std::to_string(m.bankrollAfter));
+  EXPECT_EQ(moves, (std::vector<std::string>{"0 store-pack 15000 16000", "60 buy-in -1000 15000",
+                                             "60 cash-out 1500 16500", "60 dice 600 17100"}));
 }
 
 // The plot of her chips counts the bankroll with the chips she has at a
 // table: a buy-in taken from one and put on the other changes nothing.
 TEST_F(BankrollTest, EveryChangeIsRecordedWithTheChipsOnTheTable) {
-  Bankroll::SetBankroll(1000);
-  prefs->SetInt("chips_on_table", 500);
-  Bankroll::SubtractChips(500);
-  prefs->SetInt("chips_on_table", 0);
-  Bankroll::AddChips(650, false);
+  Wallet& wallet = Wallet::Current();
+  wallet.bankroll();
+  wallet.buyIn(2);
+  wallet.tableChips(500);
+  wallet.cashOut();
+  wallet.credit(ChipReason::Ad, 650);
   std::vector<int64_t> chips;
   for (const BankrollHistory::Point& p : BankrollHistory::Read()) chips.push_back(p.chips);
-  EXPECT_EQ(chips, (std::vector<int64_t>{1000, 1150}));
+  EXPECT_EQ(chips, (std::vector<int64_t>{1000, 500, 1150}));
 }
 
 TEST_F(BankrollTest, ACreditWithAnAlertSaysSoAndReloadsTheScreenWhenClosed) {
@@ -119,11 +196,8 @@ TEST_F(BankrollTest, ACreditWithAnAlertSaysSoAndReloadsTheScreenWhenClosed) {
   });
   ASSERT_TRUE(Scenes::LoadNow("Screen"));
   SceneStack::EnsureInitialised();
-  Bankroll::SetBankroll(100);
-  Bankroll::bankrollUpdated = false;
-  Bankroll::AddChips(2000, true);
-  EXPECT_TRUE(Bankroll::bankrollUpdated);
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 2100);
+  Bankroll::CreditWithAlert(ChipReason::Ad, 2000);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
   ASSERT_TRUE(Iris::alertVisible);
   EXPECT_EQ(Iris::Get().message->text, "2000 chips have been added to your bankroll.");
   EXPECT_EQ(Iris::Get().title->text, "");
@@ -143,15 +217,16 @@ TEST_F(BankrollTest, PacksReportTheirRevenueTier) {
   for (const auto& [chips, tier] : tiers) EXPECT_EQ(Bankroll::RevenueTier(chips), tier) << chips;
 }
 
-TEST_F(BankrollTest, TheLabelShowsChangesAndTheCountUpStoresEveryStep) {
+// The reward is stored before the label starts counting; the label climbs
+// to it in steps of 10 chips, one step per 0.02 s at most.
+TEST_F(BankrollTest, TheCountUpShowsTheClimbToAStoredTotal) {
   Scenes::Register("Screen", [] {});
   ASSERT_TRUE(Scenes::LoadNow("Screen"));
-  // No label: neither the pulse nor the count-up does anything.
+  prefs->SetString(Bankroll::KEY, "5000");
+  // No label: the count-up draws nothing, and the chips are stored anyway.
   Bankroll::AnimateBankroll();
-  Bankroll::SetBankroll(5000);
-  Bankroll::chipsToAnimate = 5700;
-  Bankroll::SlowAnimateBankroll();
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 5000);
+  Bankroll::CreditCountingUp(ChipReason::Dice, 300);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 5300);
 
   SceneObject* root = Scenes::CreateRoot("Label");
   auto* text = root->Add<TextLabel>("");
@@ -159,25 +234,25 @@ TEST_F(BankrollTest, TheLabelShowsChangesAndTheCountUpStoresEveryStep) {
   label->label = text;
   frames(1);
   EXPECT_EQ(Bankroll::singleton, label);
-  EXPECT_EQ(text->text, "Bankroll: 5000 chips");
-  Bankroll::SetBankroll(5000);
+  EXPECT_EQ(text->text, "Bankroll: 5300 chips");
 
-  std::vector<int64_t> stored;
+  std::vector<std::string> shown;
   int finished = 0;
   Bankroll::countUpFinished = [&] { ++finished; };
-  Bankroll::SlowAnimateBankroll();
+  Bankroll::CreditCountingUp(ChipReason::Dice, 700);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 6000);
   for (int i = 0; i < 400 && Bankroll::chipsToAnimate != 0; ++i) {
-    const int64_t now = Bankroll::ReturnBankroll();
-    if (stored.empty() || stored.back() != now) stored.push_back(now);
     frames(1, 0.01f);
+    if (shown.empty() || shown.back() != text->text) shown.push_back(text->text);
+    EXPECT_EQ(Bankroll::ReturnBankroll(), 6000);
   }
+  frames(1);
+  if (shown.back() != text->text) shown.push_back(text->text);
   EXPECT_EQ(Bankroll::chipsToAnimate, 0);
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 5700);
   EXPECT_EQ(finished, 1);
-  ASSERT_EQ(stored.size(), 70u);
-  EXPECT_EQ(stored.front(), 5010);
-  EXPECT_EQ(stored.back(), 5700);
-  EXPECT_EQ(text->text, "Bankroll: 5700 chips");
+  ASSERT_EQ(shown.size(), 70u);
+  EXPECT_EQ(shown.front(), "Bankroll: 5310 chips");
+  EXPECT_EQ(shown.back(), "Bankroll: 6000 chips");
 }
 
 }  // namespace

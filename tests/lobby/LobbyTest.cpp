@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/MemoryWallet.h"
 #include "LobbyFixture.h"
 #include "ai/AIData.h"
 #include "league/FakePeer.h"
@@ -122,7 +123,7 @@ TEST_F(LobbyTest, TheTablesShowTheirBlindsAndBuyInsOnOneLineEach) {
 }
 
 TEST_F(LobbyTest, ATableTakesItsBuyInAndTheLobbyTakesBackWhatIsLeft) {
-  Bankroll::SetBankroll(4999);
+  test::storeBankroll(4999);
   openLobby();
   sitAt(3);
   // Not enough for 50 big blinds: refused with the alert, the lobby reloaded when it closes.
@@ -135,7 +136,7 @@ TEST_F(LobbyTest, ATableTakesItsBuyInAndTheLobbyTakesBackWhatIsLeft) {
   frames(2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 4999);
 
-  Bankroll::SetBankroll(5000);
+  test::storeBankroll(5000);
   sitAt(3);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
   EXPECT_EQ(SceneStack::scenes.front(), GameBoardScene::SCENE);
@@ -297,16 +298,16 @@ TEST_F(LobbyTest, WonLeaguePointsCountOnlyWithAUsernameAndTheLobbyOffersToDouble
   EXPECT_EQ(PlayerStats::currentLeaguePoints(), 3);
 }
 
-TEST_F(LobbyTest, OwedReviewChipsAreCreditedOnceWithTheirAlert) {
+TEST_F(LobbyTest, ReviewChipsNotYetAnnouncedAreAnnouncedOnceAndNotPaidAgain) {
   Tables::addReviewChips = true;
   openLobby();
   EXPECT_FALSE(Tables::addReviewChips);
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000) << "paid when she went to rate, not here";
   ASSERT_TRUE(Iris::alertVisible);
   EXPECT_EQ(Iris::Get().message->text, "2000 chips have been added to your bankroll.");
   Iris::PressCloseBox();
   frames(2);
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
+  EXPECT_FALSE(Iris::alertVisible) << "said once";
   EXPECT_TRUE(Tables::feedbackAlertPossible);
 }
 

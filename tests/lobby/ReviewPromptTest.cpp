@@ -97,30 +97,45 @@ TEST_F(ReviewPromptTest, EachAnswerLeadsWhereItSays) {
   EXPECT_FALSE(Iris::alertVisible);
 }
 
-TEST_F(ReviewPromptTest, RatingPaysItsChipsExactlyOnce) {
+TEST_F(ReviewPromptTest, RatingPaysItsChipsOnceHoweverOftenItIsPressed) {
   Links::Recorder links;
-  // The screen stays: the delayed step pays.
+  const auto file = dir->path() / "prefs";
+  Prefs::Use(std::make_shared<Prefs>(file));
+  // The screen stays: its step lets the chips pass quietly.
   ReviewPrompt::RateAction(Scenes::FindRoot("Screen"));
-  EXPECT_EQ(prefs->GetInt("REVIEWED"), 1);
+  // Paid at once, in the write that marks the app rated.
+  Prefs disk(file);
+  EXPECT_EQ(disk.GetInt("REVIEWED"), 1);
+  EXPECT_EQ(disk.GetString(Bankroll::KEY), "3000");
   // The store's page of this app (a web page on the desktop).
   EXPECT_EQ(ReviewPrompt::StoreLink(), "market://details?id=" + std::string(AppConfig::ANDROID_CLASSIC));
   EXPECT_EQ(links.opened(), std::vector<std::string>{Links::Normalise(ReviewPrompt::StoreLink())});
-  frames(9 * 60);
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
-  frames(2 * 60);
+  // Pressed twice more: the store page again, no more chips.
+  ReviewPrompt::RateAction(Scenes::FindRoot("Screen"));
+  ReviewPrompt::RateAction(Scenes::FindRoot("Screen"));
+  EXPECT_EQ(links.opened().size(), 3u);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
+  frames(11 * 60);
   EXPECT_FALSE(Tables::addReviewChips);
   SceneStack::PushScene(Tables::SCENE);
   frames(2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000) << "the lobby pays nothing more";
+  EXPECT_FALSE(Iris::alertVisible) << "nor says anything";
+  Prefs::Use(prefs);
+}
 
-  // The screen goes first: the lobby pays, with its alert.
+TEST_F(ReviewPromptTest, RatingFromAScreenThatGoesIsAnnouncedByTheLobby) {
+  Links::Recorder links;
+  SceneStack::PushScene(Tables::SCENE);
+  frames(2);
   ReviewPrompt::RateAction(Scenes::FindRoot(Tables::SCENE));
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
   reloadLobby();
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 5000);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
+  ASSERT_TRUE(Iris::alertVisible);
   EXPECT_EQ(Iris::Get().message->text, "2000 chips have been added to your bankroll.");
   frames(11 * 60);
-  EXPECT_EQ(Bankroll::ReturnBankroll(), 5000);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "support/MemoryWallet.h"
 #include "LobbyFixture.h"
 #include "league/LeagueRanking.h"
 #include "league/Networking.h"
@@ -68,7 +69,7 @@ bool gold(SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; }
 bool white(SDL_Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
 TEST_F(ScreensPicture, TheLobby) {
-  Bankroll::SetBankroll(123456);
+  test::storeBankroll(123456);
   show(Tables::SCENE);
   EXPECT_EQ(text("Title"), "Lumivale Poker");
   EXPECT_EQ(text("Bankroll"), "Bankroll: 123456 chips");

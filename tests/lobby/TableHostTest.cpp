@@ -102,15 +102,22 @@ namespace lumi {
 namespace {
 
 // The lobby's host, watching the file at the moment the bankroll is saved.
-class WatchingHost : public TablesHost {
+class WatchingHost : public TablesHost, public TableWallet {
  public:
   std::filesystem::path file;
   int64_t bankrollOnDisk = -1, onTableOnDisk = -1;
-  void subtractFromBankroll(int64_t chips) override {
-    TablesHost::subtractFromBankroll(chips);
+  TableWallet& wallet() override { return *this; }
+  int64_t bankroll() const override { return Wallet::Current().bankroll(); }
+  bool buyIn(int table) override {
+    const bool taken = Wallet::Current().buyIn(table);
     Prefs disk(file);
     bankrollOnDisk = std::stoll(disk.GetString(Bankroll::KEY, "-1"));
     onTableOnDisk = disk.GetInt("chips_on_table", -1);
+    return taken;
+  }
+  void tableChips(int64_t chips) override { Wallet::Current().tableChips(chips); }
+  bool debit(ChipReason reason, int64_t chips, const Alongside& alongside) override {
+    return Wallet::Current().debit(reason, chips, alongside);
   }
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// A lobby for tests that open a table: a fixed bankroll, cookies and a
+// A lobby for tests that open a table: a bankroll in memory, cookies and a
 // scene stack always there, and nothing else happening; a test overrides
 // what it watches.
 #include <cstdint>
@@ -7,15 +7,15 @@
 #include <string>
 
 #include "engine/TableHooks.h"
+#include "support/MemoryWallet.h"
 
 namespace lumi::test {
 
-class QuietLobby : public TableHost {
+class QuietLobby : public TableHost, public MemoryWallet {
  public:
-  explicit QuietLobby(int64_t chips = 1000000) : chips_(chips) {}
+  explicit QuietLobby(int64_t chips = 1000000) : MemoryWallet(chips) {}
   bool hasInitialScene() const override { return true; }
-  int64_t bankroll() const override { return chips_; }
-  void subtractFromBankroll(int64_t) override {}
+  TableWallet& wallet() override { return *this; }
   bool useCookie() override { return true; }
   void offerCookieAd() override {}
   void showLobbyAlert(const std::string&, bool) override {}
@@ -24,9 +24,6 @@ class QuietLobby : public TableHost {
   void viewAd(int) override {}
   void promptToDoubleLeaguePoints() override {}
   std::optional<std::string> leagueUsername() const override { return std::nullopt; }
-
- private:
-  int64_t chips_;
 };
 
 }  // namespace lumi::test

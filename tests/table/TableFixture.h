@@ -21,6 +21,7 @@
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
+#include "support/QuietLobby.h"
 #include "support/StubTournament.h"
 #include "support/TestSupport.h"
 #include "table/CardAnimator.h"
@@ -98,6 +99,7 @@ class BoardTest : public WorldTest {
     setup.makeBot = makeBot;
     setup.roster = roster;
     setup.onClose = [this] { ++closed; };
+    setup.host = host;
     return setup;
   }
   // Builds a cash table and runs its first frames (the seats are filled and
@@ -210,6 +212,9 @@ class BoardTest : public WorldTest {
   std::shared_ptr<Audio> previousAudio;
   int hands = 0;
   int closed = 0;
+  // The lobby a test gives its tables, where the hero's chips go; none by default.
+  QuietLobby lobby;
+  TableHost* host = nullptr;
 };
 
 }  // namespace lumi::test

@@ -20,6 +20,7 @@ class TablePlay : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
+    host = &lobby;
     prefs->SetInt("raise_help4", 1);
   }
   // Every chip accounted for, and the felt as a finished hand leaves it.

@@ -32,15 +32,13 @@ namespace keys = terminal::keys;
 
 class FakeLobby : public test::QuietLobby {
  public:
-  int64_t bankroll() const override { return chips; }
-  void subtractFromBankroll(int64_t amount) override { chips -= amount; }
+  FakeLobby() : QuietLobby(10000) {}
   bool useCookie() override { return cookies-- > 0; }
   // The ads asked for; with realAds the game's own lobby shows them.
   void viewAd(int reason) override {
     ads.push_back(reason);
     if (realAds) TablesHost::Instance().viewAd(reason);
   }
-  int64_t chips = 10000;
   int cookies = 3;
   std::vector<int> ads;
   bool realAds = false;
@@ -53,9 +51,9 @@ class TerminalGameTest : public WorldTest {
     game = std::make_unique<TerminalGame>(lobby);
     game->bankroll = [this] { return lobby.chips; };
     game->tableLeft = [this] {
-      const int64_t back = Prefs::Current().GetInt("chips_on_table", 0);
+      const int64_t back = Wallet::Current().chipsOnTable();
       lobby.chips += back;
-      Prefs::Current().SetInt("chips_on_table", 0);
+      Wallet::Current().tableChips(0);
       return back;
     };
   }

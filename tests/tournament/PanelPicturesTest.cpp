@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "support/MemoryWallet.h"
 #include "TournamentFixture.h"
 #include "app/SdlRenderer.h"
 #include "app/SdlText.h"
@@ -117,7 +118,7 @@ TEST_F(PanelPictures, TheWinningsPanel) {
   TournamentMain::tournamentOver = true;
   TournamentMain main;
   main.build(canvas);
-  main.showResult(nullptr);
+  main.showResult();
   EXPECT_EQ(main.coinsInfo1Label->text, "You wound up placing 3rd\nin the tournament!");
   EXPECT_EQ(main.coinsInfo2Label->text, "3000 chips have been added to your bankroll.");
   draw("results_coins");
@@ -133,7 +134,7 @@ TEST_F(PanelPictures, TheNoWinningsPanel) {
   TournamentMain::tournamentOver = true;
   TournamentMain main;
   main.build(canvas);
-  main.showResult(nullptr);
+  main.showResult();
   EXPECT_EQ(main.noCoinsInfo1Label->text, "You wound up placing 111th\nin the tournament.");
   EXPECT_EQ(main.noCoinsInfo2Label->text,
             "In order to receive winnings from this tournament you would have had to rank at least 100th.");
@@ -216,7 +217,7 @@ TEST_F(PanelPictures, TheTournamentLobby) {
   Tournament::playerStack = 2000;
   Tournament::saveStacks();
   Tournament::updateStats();
-  Bankroll::SetBankroll(12000);
+  test::storeBankroll(12000);
   ASSERT_TRUE(Scenes::LoadNow(TournamentLobby::SCENE));
   // Past the new blinds' grow and settle.
   frames(30);

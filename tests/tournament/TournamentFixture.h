@@ -21,12 +21,10 @@ namespace lumi::test {
 
 class FakeLobby : public test::QuietLobby {
  public:
-  int64_t chips = 0;
+  FakeLobby() : QuietLobby(0) {}
   std::vector<std::string> alerts;
   std::vector<int> ads;
   int tablesPushed = 0;
-  int64_t bankroll() const override { return chips; }
-  void subtractFromBankroll(int64_t n) override { chips -= n; }
   void showLobbyAlert(const std::string& text, bool) override { alerts.push_back(text); }
   void pushGameBoard() override { ++tablesPushed; }
   void viewAd(int reason) override { ads.push_back(reason); }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "TournamentFixture.h"
+#include "engine/Wallet.h"
 #include "engine/HeadlessTable.h"
 #include "animation/CustomAnimation.h"
 #include "platform/Components.h"
@@ -157,11 +158,11 @@ TEST_F(PanelsTest, KnockedOutOutsideThePrizesSaysWhatItWouldHaveTaken) {
   TournamentMain main;
   main.build(root);
   EXPECT_FALSE(main.tournamentEndedNoCoins->activeSelf());
-  EXPECT_EQ(main.showResult(nullptr), -1);
+  EXPECT_EQ(main.showResult(), -1);
   prefs->SetInt("tournamentOver", 1);
-  int64_t credited = 0;
-  EXPECT_EQ(main.showResult([&](int64_t n) { credited += n; }), 0);
-  EXPECT_EQ(credited, 0);
+  const int64_t start = Wallet::Current().bankroll();
+  EXPECT_EQ(main.showResult(), 0);
+  EXPECT_EQ(Wallet::Current().bankroll() - start, 0);
   EXPECT_TRUE(main.tournamentEndedNoCoins->activeSelf());
   EXPECT_FALSE(main.tournamentEndedCoins->activeSelf());
   EXPECT_EQ(main.noCoinsInfo1Label->text, "You wound up placing 12th\nin the tournament.");
@@ -184,9 +185,9 @@ TEST_F(PanelsTest, APaidPlaceIsCreditedOnce) {
   TournamentMain::tournamentOver = true;
   TournamentMain main;
   main.build(root);
-  int64_t credited = 0;
-  EXPECT_EQ(main.showResult([&](int64_t n) { credited += n; }), 3000);
-  EXPECT_EQ(credited, 3000);
+  const int64_t start = Wallet::Current().bankroll();
+  EXPECT_EQ(main.showResult(), 3000);
+  EXPECT_EQ(Wallet::Current().bankroll() - start, 3000);
   EXPECT_TRUE(main.tournamentEndedCoins->activeSelf());
   EXPECT_EQ(main.coinsInfo1Label->text, "You wound up placing 3rd\nin the tournament!");
   EXPECT_EQ(main.coinsInfo2Label->text, "3000 chips have been added to your bankroll.");
@@ -197,16 +198,16 @@ TEST_F(PanelsTest, APaidPlaceIsCreditedOnce) {
   Tournament::loadTournament();
   EXPECT_TRUE(Tournament::finishIfDecided());
   EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 0);
-  EXPECT_EQ(main.showResult([&](int64_t n) { credited += n; }), 0);
+  EXPECT_EQ(main.showResult(), 0);
   EXPECT_TRUE(main.tournamentEndedCoins->activeSelf());
   EXPECT_EQ(main.coinsInfo2Label->text, "3000 chips have been added to your bankroll.");
-  EXPECT_EQ(credited, 3000);
+  EXPECT_EQ(Wallet::Current().bankroll() - start, 3000);
   // Return presses its OK.
   ASSERT_TRUE(KeyInput::Press(Key::Return));
   EXPECT_FALSE(main.tournamentEndedCoins->activeSelf());
   EXPECT_FALSE(Tournament::tournamentIsActive());
-  EXPECT_EQ(main.showResult([&](int64_t n) { credited += n; }), -1);
-  EXPECT_EQ(credited, 3000);
+  EXPECT_EQ(main.showResult(), -1);
+  EXPECT_EQ(Wallet::Current().bankroll() - start, 3000);
 }
 
 TEST_F(PanelsTest, ThePrizesPanelNamesTheTopPrizeAndThePaidPlaces) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "league/NetworkRequest.h"
+#include "support/MemoryWallet.h"
 #include "lobby/Bankroll.h"
 #include "lobby/GameStartup.h"
 #include "lobby/Tables.h"
@@ -128,13 +129,13 @@ TEST_F(TournamentLobbyTest, TheFiveTournamentsAndTheirEntries) {
   EXPECT_FALSE(Tournament::tournamentIsActive());
 
   // One chip short (from the keyboard's 2 on the desktop), then the exact fee.
-  Bankroll::SetBankroll(9999);
+  test::storeBankroll(9999);
   ASSERT_TRUE(KeyInput::Press(Key::Digit2));
   EXPECT_EQ(alert(),
             "Your bankroll is not large enough to enter this tournament.\n\nVisit the Cashier to add more chips "
             "instantly.");
   EXPECT_FALSE(Tournament::tournamentIsActive());
-  Bankroll::SetBankroll(10000);
+  test::storeBankroll(10000);
   frames(1);
   ASSERT_TRUE(tap(me->tournamentControls[2]));
   frames(12);
@@ -162,7 +163,7 @@ TEST_F(TournamentLobbyTest, TheFiveTournamentsAndTheirEntries) {
   EXPECT_EQ(hud.stats.bar->localScale.x, 1.2f);
   EXPECT_TRUE(hud.stats.tournamentInfo->activeSelf());
   EXPECT_EQ(me->bankrollLabel->text, "Bankroll: 0 chips");
-  Bankroll::SetBankroll(5000000);
+  test::storeBankroll(5000000);
   ASSERT_TRUE(tap(me->tournamentControls[3]));
   EXPECT_EQ(alert(), "You have already joined another tournament");
   clock->Advance(2);
@@ -189,7 +190,7 @@ TEST_F(TournamentLobbyTest, AFinishedTournamentIsShownPaidOnceAndEnded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.info1);
-    Bankroll::SetBankroll(0);
+    test::storeBankroll(0);
     finish(c.tournament, c.left);
     openLobby();
     SceneObject* shown = c.coins ? me->results.tournamentEndedCoins : me->results.tournamentEndedNoCoins;
@@ -237,7 +238,7 @@ namespace {
 
 TEST_F(TournamentLobbyTest, KnockedOutAtTheTableTheLobbyShowsThePlace) {
   openLobby();
-  Bankroll::SetBankroll(1000);
+  test::storeBankroll(1000);
   ASSERT_TRUE(tap(me->tournamentControls[1]));
   frames(12);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
