@@ -1,6 +1,7 @@
 #include "ui/CharNode.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/Util.h"
 #include "util/StringUtils.h"
@@ -50,7 +51,13 @@ bool CharNode::readExpectationsFromFile(const std::string& name) {
     Util::Log("CharNode: no resource " + name);
     return false;
   }
-  readExpectationsFromMessage(*m);
+  try {
+    readExpectationsFromMessage(*m);
+  } catch (const std::out_of_range& e) {
+    // What was read before the damage stays: predictions only weigh keys.
+    Util::Log("CharNode: " + name + " is damaged: " + e.what());
+    return false;
+  }
   return true;
 }
 
