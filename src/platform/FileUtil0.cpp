@@ -34,7 +34,7 @@ void FileUtil0::WriteFileBytes(const std::string& path, const Bytes& bytes) {
     n = ++nextTempIndex;
   }
   const std::string temp = path + "." + std::to_string(n);
-  files::writeAndSync(temp, bytes.data(), bytes.size());
+  files::writeAndSync(temp, bytes.data(), bytes.size(), files::PRIVATE_FILE);
   try {
     if (Exists(path)) {
       // Keep the old content as the backup before the new file takes the

@@ -281,7 +281,7 @@ bool LocalPurchases::writeLedger(const std::vector<Purchase>& purchases) const {
   }
   const Bytes data = out.returnBytes();
   try {
-    files::replaceAtomically(LedgerPath(), data.data(), data.size());
+    files::replaceAtomically(LedgerPath(), data.data(), data.size(), files::PRIVATE_FILE);
   } catch (const std::exception& e) {
     logging::error(std::string("cannot write the purchase ledger: ") + e.what());
     return false;

@@ -84,5 +84,21 @@ TEST_F(FileUtilTest, DamagedListsReadAsEmpty) {
   EXPECT_EQ(PersistentList::ParseList({0, 0, 0, 1, 0, 0, 1, 'a'}), std::vector<std::string>{"a"});
 }
 
+TEST_F(FileUtilTest, TheDataFolderAndItsFilesAreTheOwnersAlone) {
+  const auto made = DataFolder::Path() / "made" / "data";
+  DataFolder::Set(made);
+  const auto modeOf = [](const std::filesystem::path& p) {
+    return std::filesystem::status(p).permissions() & std::filesystem::perms::all;
+  };
+  EXPECT_EQ(modeOf(made), std::filesystem::perms::owner_all);
+  FileUtil0::WriteFileBytes(path("/list_k"), Bytes{0, 0, 0, 0});
+  EXPECT_EQ(modeOf(path("/list_k")), std::filesystem::perms(0600));
+  // A folder the player named and we did not make keeps its mode.
+  const auto named = made.parent_path();
+  std::filesystem::permissions(named, std::filesystem::perms(0755));
+  DataFolder::Set(named);
+  EXPECT_EQ(modeOf(named), std::filesystem::perms(0755));
+}
+
 }  // namespace
 }  // namespace lumi
