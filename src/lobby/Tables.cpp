@@ -17,6 +17,7 @@
 #include "lobby/Bankroll.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/SceneSwitcher.h"
+#include "lobby/StartNotices.h"
 #include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/Keys.h"
@@ -270,6 +271,7 @@ void Tables::StartLobby() {
     Iris::ShowMessageWithoutTitle(std::to_string(REVIEW_CHIPS) + Bankroll::ADDED_TEXT);
   }
   PlayerStats::Load();
+  for (const StartNotice& notice : StartNotices::Take()) Iris::ShowMessageWithTitle(notice.title, notice.text);
   AdManager::SetReward(AdManager::AD_FOR_COOKIES, [] {
     BakeCookies();
     SceneStack::ReloadScene();

@@ -11,6 +11,7 @@
 #include "platform/Startup.h"
 #include "lobby/Bankroll.h"
 #include "lobby/GameStartup.h"
+#include "lobby/StartNotices.h"
 #include "lobby/Tables.h"
 #include "terminal/CursesScreen.h"
 #include "terminal/TerminalGame.h"
@@ -34,6 +35,7 @@ int RunTerminal(int table) {
   GameStartup::Start0();
 
   TerminalGame game(TablesHost::Instance());
+  for (const StartNotice& notice : StartNotices::Take()) game.showAlert(notice.title + "\n\n" + notice.text);
   game.bankroll = [] { return Bankroll::ReturnBankroll(); };
   // Chips left at a table come back as the lobby takes them: at its start
   // (a run that ended at a table) and whenever the hero leaves one.

@@ -52,6 +52,8 @@ class TerminalGame {
   bool atTable() const { return game_ != nullptr; }
   Game* game() const { return game_; }
   const std::string& notice() const { return notice_; }
+  // A message in the terminal's alert, after those already waiting.
+  void showAlert(const std::string& text) { alerts_.push_back(text); }
 
   // The lobby's bankroll as it should read now (the lobby may add to it when
   // chips come back from a table).
