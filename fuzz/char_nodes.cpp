@@ -1,6 +1,4 @@
 // The text entry's next-character tree ("char_nodes_exp"), after its header.
-#include <stdexcept>
-
 #include "FuzzSupport.h"
 #include "ui/CharNode.h"
 #include "util/Message.h"
@@ -8,12 +6,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lumi;
   fuzzing::QuietLogs();
-  Message m(fuzzing::Bytes(data, size), Message::PastEnd::Throw);
+  // As the game reads it: past the end gives zeros, where no record is.
+  Message m(fuzzing::Bytes(data, size));
   CharNode root;
-  try {
-    root.readExpectationsFromMessage(m);
-  } catch (const std::out_of_range&) {
-  }
+  root.readExpectationsFromMessage(m);
+  // Every node but the root costs at least its parent's byte for it.
+  if (root.NodeCount() > size + 1) __builtin_trap();
   (void)root.nextCharExpectations(std::string_view("the qu"), 6);
   return 0;
 }
