@@ -65,9 +65,8 @@ class Message {
   Bytes readBytes(int32_t length);
 
   // A 4-byte count of records each at least minBytesEach long (at least
-  // one); throws
-  // std::out_of_range when it is negative or more than the bytes left hold,
-  // so a damaged count cannot ask for more than the file has.
+  // one); throws std::out_of_range when it is negative or more than the
+  // bytes left hold, so a damaged count cannot ask for more than the file has.
   int32_t readCount(int32_t minBytesEach);
   // Bytes not yet read (of a message built from bytes).
   int32_t remaining() const { return maxIndex - index; }
