@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DLUMI_WERROR=ON
 endif
 
-.PHONY: all deps test-deps configure build test test-quick bench play data clean sanitize sanitize-thread
+.PHONY: all deps test-deps configure build test test-quick bench play data clean sanitize sanitize-thread fuzz
 
 all: build
 
@@ -57,6 +57,16 @@ sanitize-thread: test-deps
 	  $(TSAN_BUILD)/tests/*/$$suite --gtest_brief=1 || exit 1; \
 	done; \
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -R '^server[.]lumileague_cli$$'
+
+# Every file reader under libFuzzer (clang, with ASan and UBSan): the kept
+# corpus in fuzz/corpus replayed, then FUZZ_SECONDS of fuzzing per target.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
+fuzz: test-deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DLUMI_FUZZ=ON -DLUMI_BUILD_TESTS=OFF -DLUMI_BUILD_BENCH=OFF \
+	  -DLUMI_BUILD_APP=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target lumi_fuzz
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && { "$$b" || exit 1; }; done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are installed. As root it
 # installs what is missing with apt-get; otherwise it prints the command.
-# "deps.sh test" adds what only the tests need (a PostgreSQL server).
+# "deps.sh test" adds what only the tests need (a PostgreSQL server, tmux,
+# clang with libFuzzer for the fuzz targets).
 set -euo pipefail
 profile="${1:-build}"
 
@@ -14,7 +15,7 @@ packages=(
   fonts-dejavu-core fonts-noto-color-emoji unicode-data
 )
 if [ "$profile" = "test" ]; then
-  packages+=(postgresql tmux)
+  packages+=(postgresql tmux clang libclang-rt-dev)
 fi
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "engine/Bits.h"
 #include "engine/Deck.h"
@@ -23,6 +24,10 @@ std::vector<Range> makeRanges(int count) {
 
 void readRecord(Message& message, Range& range) {
   const int count = message.read2Bytes();
+  // Each pair is eight bytes: a count beyond the data is damage, not zeros.
+  if (static_cast<int64_t>(count) * 8 > std::max(message.remaining(), 0)) {
+    throw std::out_of_range("a range record counts " + std::to_string(count) + " pairs, more than the data left");
+  }
   range.seenHoleCards.clear();
   range.seenHoleCards.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {

@@ -75,6 +75,12 @@ int applySettingsAndPrefs(const Options& o, std::string* error) {
     }
   }
   Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
+  if (const std::string& why = Prefs::Current().unreadable(); !why.empty()) {
+    // It may hold the bankroll intact: starting from defaults would replace it.
+    *error = "the preferences " + Prefs::Current().file().string() + " cannot be read (" + why +
+             "); the game does not start, so that they are not replaced. Make the file readable or move it away.";
+    return 1;
+  }
   if (!o.prefs.empty()) {
     Prefs& prefs = Prefs::Current();
     for (const auto& [key, value] : o.prefs) {

@@ -7,6 +7,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/ProcessState.h"
+#include "util/Files.h"
 
 namespace lumi {
 
@@ -33,10 +34,16 @@ std::function<int64_t()> BankrollHistory::now;
 std::string BankrollHistory::FilePath() { return DataFolder::PathString() + "/" + FILE_NAME; }
 
 std::vector<BankrollHistory::Point> BankrollHistory::Read() {
+  const auto text = files::readWholeText(FilePath());
+  return text ? Parse(*text) : std::vector<Point>{};
+}
+
+std::vector<BankrollHistory::Point> BankrollHistory::Parse(std::string_view text) {
   std::vector<Point> out;
-  std::ifstream in(FilePath());
-  std::string line;
-  while (std::getline(in, line)) {
+  while (!text.empty()) {
+    const size_t nl = text.find('\n');
+    const std::string line(text.substr(0, nl));
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     Point p;
     if (parse(line, p)) out.push_back(p);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumi {
@@ -25,6 +26,8 @@ class BankrollHistory {
   // Appends a point unless the chips are what the last point says.
   static void Record(int64_t chips);
   static std::vector<Point> Read();
+  // The points of the file's text, skipping lines that do not read.
+  static std::vector<Point> Parse(std::string_view text);
   // Seconds since the epoch for the points (tests set it).
   static std::function<int64_t()> now;
 };

@@ -41,16 +41,10 @@ void PlayerStats::Load() {
   std::string why;
   auto bytes = files::readWhole(FilePath(), &why);
   if (!bytes && why.empty()) return;
-  std::vector<std::string> loaded;
   if (bytes) {
-    Message message(std::move(*bytes));
     try {
-      const int32_t count = message.read4Bytes();
-      for (int32_t i = 0; i < count; ++i) {
-        if (message.maxIndex - message.index < 3) throw std::out_of_range("fewer texts than counted");
-        loaded.push_back(message.readString());
-      }
-      preflopActions = std::move(loaded);
+      // The same layout as a persistent list: a count, then the texts.
+      preflopActions = PersistentList::ParseList(std::move(*bytes));
       return;
     } catch (const std::exception& e) {
       why = e.what();

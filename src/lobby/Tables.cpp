@@ -19,6 +19,7 @@
 #include "lobby/Bankroll.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/SceneSwitcher.h"
+#include "lobby/StartNotices.h"
 #include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/Keys.h"
@@ -243,6 +244,7 @@ void Tables::StartLobby() {
     Bankroll::ShowAddedAlert(REVIEW_CHIPS);
   }
   PlayerStats::Load();
+  for (const StartNotice& notice : StartNotices::Take()) Iris::ShowMessageWithTitle(notice.title, notice.text);
   AdManager::SetReward(AdManager::AD_FOR_COOKIES, [] {
     BakeCookies();
     SceneStack::ReloadScene();

@@ -77,7 +77,7 @@ std::string advanceRecord(const std::string& environment, int64_t& launches, std
   out.writeString(environment);
   const Bytes data = out.returnBytes();
   try {
-    files::replaceAtomically(path, data.data(), data.size());
+    files::replaceAtomically(path, data.data(), data.size(), files::PRIVATE_FILE);
   } catch (const std::exception& e) {
     return std::string("cannot write the install record: ") + e.what();
   }

@@ -26,9 +26,19 @@ std::filesystem::path& folder() {
   return p;
 }
 
-void ensureExists(const std::filesystem::path& p) {
+// The folder holds the league secret: only its owner may look inside. A
+// folder the player named and we did not make keeps its mode.
+void makeFolder(const std::filesystem::path& p, std::error_code& ec, bool ours) {
+  const bool made = std::filesystem::create_directories(p, ec);
+  if (ec || !(made || ours)) return;
+  std::error_code modeError;
+  std::filesystem::permissions(p, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, modeError);
+  if (modeError) logging::warning("cannot make the data folder " + p.string() + " private: " + modeError.message());
+}
+
+void ensureExists(const std::filesystem::path& p, bool ours) {
   std::error_code ec;
-  std::filesystem::create_directories(p, ec);
+  makeFolder(p, ec, ours);
   if (ec) logging::error("cannot create the data folder " + p.string() + ": " + ec.message());
 }
 
@@ -46,7 +56,7 @@ const std::filesystem::path& DataFolder::Path() {
   std::lock_guard<std::mutex> lock(folderMutex());
   if (folder().empty()) {
     folder() = DefaultPath();
-    ensureExists(folder());
+    ensureExists(folder(), true);
   }
   return folder();
 }
@@ -77,7 +87,7 @@ std::optional<std::filesystem::path> DataFolder::KeepDamaged(const std::filesyst
 
 std::string DataFolder::Problem(const std::filesystem::path& p) {
   std::error_code made, looked;
-  std::filesystem::create_directories(p, made);
+  makeFolder(p, made, p == DefaultPath());
   if (!std::filesystem::is_directory(p, looked)) {
     if (std::filesystem::exists(p, looked)) return "it is not a folder";
     return "it cannot be made" + (made ? ": " + made.message() : std::string());
@@ -89,7 +99,7 @@ std::string DataFolder::Problem(const std::filesystem::path& p) {
 void DataFolder::Set(const std::filesystem::path& p) {
   std::lock_guard<std::mutex> lock(folderMutex());
   folder() = p;
-  ensureExists(folder());
+  ensureExists(folder(), p == DefaultPath());
 }
 
 }  // namespace lumi

@@ -73,7 +73,8 @@ std::string Device::UniqueIdentifier() {
   }
   s.uniqueId = randomHex32();
   try {
-    files::replaceAtomically(file, reinterpret_cast<const uint8_t*>((s.uniqueId + "\n").data()), s.uniqueId.size() + 1);
+    files::replaceAtomically(file, reinterpret_cast<const uint8_t*>((s.uniqueId + "\n").data()), s.uniqueId.size() + 1,
+                              files::PRIVATE_FILE);
   } catch (const std::exception& e) {
     logging::warning(std::string("device identifier kept for this run only: ") + e.what());
   }

@@ -34,7 +34,7 @@ void FileUtil0::WriteFileBytes(const std::string& path, const Bytes& bytes) {
     n = ++nextTempIndex;
   }
   const std::string temp = path + "." + std::to_string(n);
-  files::writeAndSync(temp, bytes.data(), bytes.size());
+  files::writeAndSync(temp, bytes.data(), bytes.size(), files::PRIVATE_FILE);
   try {
     if (Exists(path)) {
       // Keep the old content as the backup before the new file takes the
@@ -65,18 +65,23 @@ void FileUtil0::Delete(const std::string& path) {
 
 std::string PersistentList::PathFor(const std::string& key) { return DataFolder::PathString() + "/list_" + key; }
 
+std::vector<std::string> PersistentList::ParseList(Bytes bytes) {
+  Message message(std::move(bytes), Message::PastEnd::Throw);
+  // Every text needs at least its 3-byte length.
+  const int32_t count = message.readCount(3);
+  std::vector<std::string> list;
+  list.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) list.push_back(message.readString());
+  message.expectEnd();
+  return list;
+}
+
 std::vector<std::string> PersistentList::ReturnList(const std::string& key) {
   auto bytes = FileUtil0::ReadFileBytes(PathFor(key));
   if (!bytes) return {};
-  Message message(std::move(*bytes));
   std::vector<std::string> list;
   try {
-    const int32_t count = message.read4Bytes();
-    for (int32_t i = 0; i < count; ++i) {
-      // Every text needs at least its 3-byte length; a count beyond the data is damage.
-      if (message.maxIndex - message.index < 3) throw std::out_of_range("list shorter than its count");
-      list.push_back(message.readString());
-    }
+    list = ParseList(std::move(*bytes));
   } catch (const std::out_of_range& e) {
     logging::warning("persistent list \"" + key + "\" is damaged (" + e.what() + "); reading it as empty");
     return {};

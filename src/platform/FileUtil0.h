@@ -32,6 +32,9 @@ class PersistentList {
   static std::string PathFor(const std::string& key);
   // The stored list; empty when there is none or it cannot be read.
   static std::vector<std::string> ReturnList(const std::string& key);
+  // A list file's texts; throws std::out_of_range when it is damaged (a
+  // negative count, more texts counted than bytes, bytes after the last).
+  static std::vector<std::string> ParseList(Bytes bytes);
   static void SaveList(const std::string& key, const std::vector<std::string>& list);
 };
 

@@ -94,6 +94,8 @@ Prefs::Prefs() = default;
 
 Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { load(); }
 
+Prefs::Prefs(std::filesystem::path file, Access access) : file_(std::move(file)), access_(access) { load(); }
+
 Prefs& Prefs::Current() {
   std::lock_guard<std::mutex> lock(currentMutex());
   return *currentStore();
@@ -235,6 +237,20 @@ void Prefs::load() {
       values_ = std::move(*parsed);
       return;
     }
+  } else {
+    // A folder or a device in its place is no store and goes aside; a file
+    // we may not read (or a link that leads nowhere) may be sound.
+    std::error_code ec;
+    const auto st = std::filesystem::status(file_, ec);
+    if (ec || std::filesystem::is_regular_file(st)) {
+      unreadable_ = why;
+      logging::error("preferences " + file_.string() + " cannot be read (" + why + ")");
+      return;
+    }
+  }
+  if (access_ == Access::ReadOnly) {
+    logging::warning("preferences " + file_.string() + " are damaged (" + why + "); left as they are");
+    return;
   }
   // Keep the damaged file (or what stands in its place) and start from defaults.
   std::string error;
@@ -250,9 +266,17 @@ void Prefs::load() {
 
 bool Prefs::Save() {
   if (file_.empty()) return true;
+  if (!unreadable_.empty()) {
+    logging::error("preferences " + file_.string() + " are not saved: the file there could not be read");
+    return false;
+  }
+  if (access_ == Access::ReadOnly) {
+    logging::debug("preferences " + file_.string() + " are opened only to read: not saved");
+    return false;
+  }
   const std::string text = Serialise();
   try {
-    files::replaceAtomically(file_, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    files::replaceAtomically(file_, reinterpret_cast<const uint8_t*>(text.data()), text.size(), files::PRIVATE_FILE);
     return true;
   } catch (const std::exception& e) {
     logging::error(std::string("could not save preferences: ") + e.what());

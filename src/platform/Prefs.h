@@ -20,6 +20,10 @@ class Prefs {
   Prefs();
   // A store backed by a file, loaded at once. A missing file is an empty store.
   explicit Prefs(std::filesystem::path file);
+  // ReadOnly: loaded the same way, but a damaged file is left where it is
+  // and Save writes nothing (for tools that only look).
+  enum class Access { ReadWrite, ReadOnly };
+  Prefs(std::filesystem::path file, Access access);
 
   int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
@@ -34,6 +38,10 @@ class Prefs {
   const std::filesystem::path& file() const { return file_; }
   // Where a damaged file was moved at load, if it was.
   const std::optional<std::filesystem::path>& damagedCopy() const { return damagedCopy_; }
+  // Why a file that is there could not be read (no permission, an I/O
+  // error); empty when it was read or is absent. Such a file may be sound,
+  // so the store starts empty and never saves over it.
+  const std::string& unreadable() const { return unreadable_; }
   size_t size() const;
 
   // The process-wide store the game uses.
@@ -51,6 +59,8 @@ class Prefs {
 
   std::filesystem::path file_;
   std::optional<std::filesystem::path> damagedCopy_;
+  std::string unreadable_;
+  Access access_ = Access::ReadWrite;
   mutable std::mutex mutex_;
   std::map<std::string, Value> values_;
 };

@@ -232,23 +232,32 @@ void LocalPurchases::ConfirmPendingPurchase(const std::string& transactionId) { 
 
 std::vector<Purchases::Purchase> LocalPurchases::Unconsumed() const { return readLedger(); }
 
+std::vector<Purchases::Purchase> LocalPurchases::ParseLedger(std::vector<uint8_t> bytes) {
+  Message in(std::move(bytes), Message::PastEnd::Throw);
+  if (in.readByte() != LEDGER_VERSION) throw std::out_of_range("unknown version");
+  // A record is at least three empty texts and its time.
+  const int32_t count = in.readCount(3 + 3 + 3 + 8);
+  std::vector<Purchase> out;
+  out.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    Purchase p;
+    p.transactionId = in.readString();
+    p.productId = in.readString();
+    p.storeId = in.readString();
+    p.localTicks = in.read8Bytes();
+    out.push_back(std::move(p));
+  }
+  in.expectEnd();
+  return out;
+}
+
 std::vector<Purchases::Purchase> LocalPurchases::readLedger() const {
   const auto path = LedgerPath();
   auto bytes = files::readWhole(path);
   if (!bytes) return {};
   std::vector<Purchase> out;
   try {
-    Message in(std::move(*bytes));
-    if (in.readByte() != LEDGER_VERSION) throw std::out_of_range("unknown version");
-    const int32_t count = in.read4Bytes();
-    for (int32_t i = 0; i < count; ++i) {
-      Purchase p;
-      p.transactionId = in.readString();
-      p.productId = in.readString();
-      p.storeId = in.readString();
-      p.localTicks = in.read8Bytes();
-      out.push_back(std::move(p));
-    }
+    out = ParseLedger(std::move(*bytes));
   } catch (const std::exception& e) {
     // Kept aside rather than overwritten: it may hold paid purchases.
     std::string error;
@@ -272,7 +281,7 @@ bool LocalPurchases::writeLedger(const std::vector<Purchase>& purchases) const {
   }
   const Bytes data = out.returnBytes();
   try {
-    files::replaceAtomically(LedgerPath(), data.data(), data.size());
+    files::replaceAtomically(LedgerPath(), data.data(), data.size(), files::PRIVATE_FILE);
   } catch (const std::exception& e) {
     logging::error(std::string("cannot write the purchase ledger: ") + e.what());
     return false;

@@ -92,6 +92,9 @@ class LocalPurchases : public Purchases, public std::enable_shared_from_this<Loc
   // Paid and not yet consumed, as the ledger holds them.
   std::vector<Purchase> Unconsumed() const;
   static std::filesystem::path LedgerPath();
+  // The ledger's records from its bytes; throws std::out_of_range when they
+  // are damaged (a count beyond the bytes, a field cut short, bytes after).
+  static std::vector<Purchase> ParseLedger(std::vector<uint8_t> bytes);
 
  private:
   void later(float seconds, std::function<void(LocalPurchases&)> step);

@@ -1,11 +1,10 @@
 #include "review/HandList.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/DataFolder.h"
+#include "util/Files.h"
 
 namespace lumi::review {
 
@@ -25,10 +24,15 @@ HandList ReadHands(const fs::path& folder, size_t count) {
   // The day is in the name: newest day first.
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
   for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    history::ReadResult read = history::Read(text.str());
+    // Read whole without blocking: something else in a day file's place is
+    // one more file that stopped at its first line.
+    std::string why;
+    const auto text = files::readWholeText(file, &why);
+    if (!text) {
+      if (!why.empty()) out.problems.push_back(file.filename().string() + " stopped at line 1: " + why);
+      continue;
+    }
+    history::ReadResult read = history::Read(*text);
     if (!read.error.empty()) {
       out.problems.push_back(file.filename().string() + " stopped at line " + std::to_string(read.errorLine) + ": " +
                              read.error);

@@ -13,6 +13,7 @@
 #include "platform/Startup.h"
 #include "lobby/Bankroll.h"
 #include "lobby/GameStartup.h"
+#include "lobby/StartNotices.h"
 #include "lobby/Tables.h"
 #include "terminal/CursesScreen.h"
 #include "terminal/TerminalGame.h"
@@ -36,6 +37,7 @@ int RunTerminal(int table, int frames, const std::string& notice) {
   GameStartup::Start0();
 
   TerminalGame game(TablesHost::Instance());
+  for (const StartNotice& notice : StartNotices::Take()) game.showAlert(notice.title + "\n\n" + notice.text);
   game.bankroll = [] { return Bankroll::ReturnBankroll(); };
   // The classic lobby's start, as the window's: chips left at a table come
   // back (a run that ended at one), and the ads for cookies and replays pay.

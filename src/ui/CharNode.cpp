@@ -61,19 +61,26 @@ void CharNode::readExpectationsFromMessage(Message& m) {
   std::vector<std::unique_ptr<CharNode>> scratch;
   std::vector<CharNode*> pending{this};
   std::vector<CharNode*> made;
+  // Past the end there are no more records: a child is made only for an
+  // index byte that is there, so a cut file (zeros would read as counts)
+  // cannot make more nodes than it has bytes.
+  const auto byte = [&m]() { return m.index < m.maxIndex ? m.readByte() : -1; };
   while (!pending.empty()) {
     CharNode* node = pending.back();
     pending.pop_back();
-    const int n = m.readByte();
+    const int n = std::max(byte(), 0);
     for (int k = 0; k < n; ++k) {
-      const int index = m.readByte();
-      const int weight = m.readByte();
-      if (index < numChars) node->loadedExpectations[static_cast<size_t>(index)] = static_cast<uint8_t>(weight);
+      const int index = byte();
+      const int weight = byte();
+      if (index >= 0 && index < numChars) {
+        node->loadedExpectations[static_cast<size_t>(index)] = static_cast<uint8_t>(std::max(weight, 0));
+      }
     }
-    const int count = m.readByte();
+    const int count = std::max(byte(), 0);
     made.clear();
     for (int k = 0; k < count; ++k) {
-      const int index = m.readByte();
+      const int index = byte();
+      if (index < 0) break;
       if (index < numChars) {
         std::unique_ptr<CharNode> displaced;
         made.push_back(node->AddChild(index, &displaced));

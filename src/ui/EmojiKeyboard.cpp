@@ -179,7 +179,11 @@ void EmojiKeyboard::LoadCatalog() {
     Util::Log("EmojiKeyboard: no emoji_catalog");
     return;
   }
-  Message m(std::move(*bytes));
+  ReadCatalog(std::move(*bytes));
+}
+
+void EmojiKeyboard::ReadCatalog(Bytes bytes) {
+  Message m(std::move(bytes));
   int category = -1;
   // Reading past the end gives zeros, which would pass for empty texts.
   auto readText = [&m]() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Components.h"
+#include "util/Message.h"
 #include "ui/CustomScroller.h"
 
 namespace lumi {
@@ -63,6 +64,9 @@ class EmojiKeyboard : public ComponentOf<EmojiKeyboard> {
   // Reads "emoji_catalog"; a damaged file ends the reading with a log line
   // and keeps the categories read so far.
   void LoadCatalog();
+  // Reads the "emoji_catalog" bytes into the categories; what comes before
+  // damage is kept.
+  void ReadCatalog(Bytes bytes);
   void Open();
   void Close() { CloseEmojiKeyboard(); }
   void CloseEmojiKeyboard();

@@ -91,19 +91,23 @@ void Emojify::loadUnicodeMap() {
       Util::Log("Emojify: no resource " + name);
       continue;
     }
-    Message m(std::move(*bytes));
-    try {
-      const int32_t n = m.read4Bytes();
-      for (int32_t i = 0; i < n; ++i) {
-        if (!m.available(3)) throw std::out_of_range("entry " + std::to_string(i) + " of " + std::to_string(n) + " missing");
-        const int32_t code = m.read4Bytes();
-        const std::string key = m.readString();
-        if (!IsEmojiCode(static_cast<uint32_t>(code))) continue;
-        addEntry(code, key);
-      }
-    } catch (const std::exception& e) {
-      Util::Log("Emojify: " + name + " is damaged: " + e.what());
+    readMapFile(std::move(*bytes), name);
+  }
+}
+
+void Emojify::readMapFile(Bytes bytes, const std::string& name) {
+  Message m(std::move(bytes));
+  try {
+    const int32_t n = m.read4Bytes();
+    for (int32_t i = 0; i < n; ++i) {
+      if (!m.available(3)) throw std::out_of_range("entry " + std::to_string(i) + " of " + std::to_string(n) + " missing");
+      const int32_t code = m.read4Bytes();
+      const std::string key = m.readString();
+      if (!IsEmojiCode(static_cast<uint32_t>(code))) continue;
+      addEntry(code, key);
     }
+  } catch (const std::exception& e) {
+    Util::Log("Emojify: " + name + " is damaged: " + e.what());
   }
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/Components.h"
+#include "util/Message.h"
 
 namespace lumi {
 
@@ -28,6 +29,9 @@ class Emojify : public ComponentOf<Emojify> {
   // Reads the three map files once (later calls do nothing). A damaged
   // file ends its reading with a log line and keeps what was read.
   static void loadUnicodeMap();
+  // Adds the entries of one "emoji-N" file's bytes; what comes before damage
+  // is kept. `name` is for the log.
+  static void readMapFile(Bytes bytes, const std::string& name);
   // Emoji (and the special-key symbols) become \uXXXX escapes of their
   // private-use codes; everything else is left as it is.
   static std::string emojify(std::string_view s0);

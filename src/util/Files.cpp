@@ -20,7 +20,8 @@ std::optional<Buffer> readAll(const std::filesystem::path& path, std::string* er
     return std::nullopt;
   };
   if (error != nullptr) error->clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a pipe in the file's place must not hold the game up.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     return failed(std::generic_category().message(errno));
@@ -59,9 +60,15 @@ std::optional<std::string> readWholeText(const std::filesystem::path& path, std:
   return readAll<std::string>(path, error);
 }
 
-void writeAndSync(const std::filesystem::path& path, const uint8_t* data, size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+void writeAndSync(const std::filesystem::path& path, const uint8_t* data, size_t size, unsigned mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "open " + path.string());
+  // A file left from an earlier run keeps its mode through O_CREAT.
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    const int err = errno;
+    ::close(fd);
+    throw std::system_error(err, std::generic_category(), "chmod " + path.string());
+  }
   size_t done = 0;
   while (done < size) {
     const ssize_t n = ::write(fd, data + done, size - done);
@@ -90,10 +97,10 @@ void syncDirectory(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-void replaceAtomically(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+void replaceAtomically(const std::filesystem::path& path, const uint8_t* data, size_t size, unsigned mode) {
   std::filesystem::path temp = path;
   temp += ".tmp";
-  writeAndSync(temp, data, size);
+  writeAndSync(temp, data, size, mode);
   std::filesystem::rename(temp, path);
   syncDirectory(path.parent_path());
 }

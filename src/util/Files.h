@@ -16,17 +16,23 @@ namespace lumi::files {
 std::optional<std::vector<uint8_t>> readWhole(const std::filesystem::path& path, std::string* error = nullptr);
 std::optional<std::string> readWholeText(const std::filesystem::path& path, std::string* error = nullptr);
 
-// Creates or truncates the file, writes every byte and fsyncs it. Throws
-// std::system_error on failure (the partial file is removed).
-void writeAndSync(const std::filesystem::path& path, const uint8_t* data, size_t size);
-inline void writeAndSync(const std::filesystem::path& path, std::string_view text) {
-  writeAndSync(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+// Who may read a file: the player's own files (preferences with the league
+// secret, the device id, the ledger) only their owner; shipped data anyone.
+constexpr unsigned PRIVATE_FILE = 0600;
+constexpr unsigned SHARED_FILE = 0644;
+
+// Creates or truncates the file with the given mode (also when it was
+// there), writes every byte and fsyncs it. Throws std::system_error on
+// failure (the partial file is removed).
+void writeAndSync(const std::filesystem::path& path, const uint8_t* data, size_t size, unsigned mode = SHARED_FILE);
+inline void writeAndSync(const std::filesystem::path& path, std::string_view text, unsigned mode = SHARED_FILE) {
+  writeAndSync(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), mode);
 }
 
 // Makes a rename inside the folder durable.
 void syncDirectory(const std::filesystem::path& folder);
 
 // Writes through "<path>.tmp" and renames it over path.
-void replaceAtomically(const std::filesystem::path& path, const uint8_t* data, size_t size);
+void replaceAtomically(const std::filesystem::path& path, const uint8_t* data, size_t size, unsigned mode = SHARED_FILE);
 
 }  // namespace lumi::files

@@ -1,5 +1,6 @@
 #include "util/Message.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -10,7 +11,11 @@ namespace lumi {
 
 Message::Message() : buffer_(INITIAL_CAPACITY, 0) {}
 
-Message::Message(Bytes bytes) : maxIndex(static_cast<int32_t>(bytes.size())), alreadyAtIndexZero(true), buffer_(std::move(bytes)) {}
+Message::Message(Bytes bytes, PastEnd pastEnd)
+    : maxIndex(static_cast<int32_t>(bytes.size())),
+      alreadyAtIndexZero(true),
+      buffer_(std::move(bytes)),
+      throwPastEnd_(pastEnd == PastEnd::Throw) {}
 
 void Message::checkSpace(int32_t size) {
   const int64_t c = capacity();
@@ -94,7 +99,10 @@ void Message::writeBytesWithoutLength(const uint8_t* data, size_t size) {
 }
 
 int32_t Message::readByte() {
-  if (index >= capacity()) return 0;
+  if (index >= capacity()) {
+    if (throwPastEnd_) throw std::out_of_range("Message: read past the end at " + std::to_string(index));
+    return 0;
+  }
   if (!alreadyAtIndexZero) {
     index = 0;
     alreadyAtIndexZero = true;
@@ -158,6 +166,21 @@ Bytes Message::readBytes(int32_t length) {
   Bytes out(static_cast<size_t>(length));
   copyOut(length, out.data());
   return out;
+}
+
+int32_t Message::readCount(int32_t minBytesEach) {
+  const int32_t count = read4Bytes();
+  if (count < 0) throw std::out_of_range("Message: negative count " + std::to_string(count));
+  const int64_t left = std::max<int64_t>(remaining(), 0);
+  if (static_cast<int64_t>(count) * std::max(minBytesEach, 1) > left) {
+    throw std::out_of_range("Message: a count of " + std::to_string(count) + " does not fit in the " +
+                            std::to_string(left) + " bytes left");
+  }
+  return count;
+}
+
+void Message::expectEnd() const {
+  if (remaining() > 0) throw std::out_of_range("Message: " + std::to_string(remaining()) + " bytes after the last field");
 }
 
 Bytes Message::returnBytes() const { return Bytes(buffer_.begin(), buffer_.begin() + maxIndex); }

@@ -20,9 +20,14 @@ class Message {
 
   // Empty, for writing.
   Message();
+  // What a fixed-width read past the end yields: zeros (the league's replies
+  // rely on that for fields an older server does not send), or an
+  // std::out_of_range, for files, whose every field must be there.
+  enum class PastEnd { Zeros, Throw };
+
   // From bytes, for reading. The bytes are taken over, not copied: pass an
   // rvalue (std::move) for large data files.
-  explicit Message(Bytes bytes);
+  explicit Message(Bytes bytes, PastEnd pastEnd = PastEnd::Zeros);
 
   int32_t index = 0;
   int32_t maxIndex = 0;
@@ -59,6 +64,15 @@ class Message {
   Bytes readBytes();
   Bytes readBytes(int32_t length);
 
+  // A 4-byte count of records each at least minBytesEach long (at least
+  // one); throws std::out_of_range when it is negative or more than the
+  // bytes left hold, so a damaged count cannot ask for more than the file has.
+  int32_t readCount(int32_t minBytesEach);
+  // Bytes not yet read (of a message built from bytes).
+  int32_t remaining() const { return maxIndex - index; }
+  // Throws std::out_of_range when bytes are left after the last field.
+  void expectEnd() const;
+
   Bytes returnBytes() const;
   bool available(int32_t size) const { return capacity() - index > size; }
   void moveIndexToEndOfMessage() { index = maxIndex; }
@@ -68,6 +82,7 @@ class Message {
   void checkCounted(int32_t length) const;
   void copyOut(int32_t length, uint8_t* out);
   Bytes buffer_;
+  bool throwPastEnd_ = false;
 };
 
 }  // namespace lumi

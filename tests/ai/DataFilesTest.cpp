@@ -119,6 +119,17 @@ TEST(RangesAndStates, RangeRecordsAndShortFiles) {
   EXPECT_TRUE(Range::preflopRanges[1].seenHoleCards.empty());
   EXPECT_TRUE(Range::postflopRanges[827].seenHoleCards.empty());
   EXPECT_EQ(Range::postflopRanges[827].rangeIndex, 827);
+
+  // A count beyond the bytes left is damage, not 65,535 pairs of zeros (a
+  // file of such counts alone would ask for 2 GB in 8 KB).
+  Message counted;
+  counted.write4Bytes(0x12345678);
+  counted.write2Bytes(1);
+  counted.write4Bytes(card("Ah"));
+  counted.write4Bytes(card("Kd"));
+  counted.write2Bytes(0xFFFF);
+  scratch.write("ranges_22m.bytes", counted);
+  EXPECT_THROW(Range::init(), std::out_of_range);
 }
 
 TEST(RangesAndStates, StateRecordsShortFilesAndOverlongRecords) {

@@ -116,6 +116,20 @@ TEST(LumipokerTest, CommandLineExitCodes) {
     keptAside = keptAside || (entry.path().filename().string().rfind("prefs.damaged-", 0) == 0 && entry.is_directory());
   }
   EXPECT_TRUE(keptAside);
+
+  // Preferences that are there but cannot be read may hold the bankroll:
+  // the game says so and does not start, rather than start from 1,000 and
+  // save over them. (A link round in a circle: root reads a mode 000 file.)
+  const auto unreadable = dir.path() / "unreadable-case";
+  std::filesystem::create_directories(unreadable);
+  std::filesystem::create_symlink("prefs", unreadable / "prefs");
+  std::string log;
+  EXPECT_EQ(runLogged("--data-dir " + unreadable.string() + shot, log, dir.path()), 1);
+  EXPECT_NE(log.find("lumipoker: the preferences " + (unreadable / "prefs").string() + " cannot be read ("),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("the game does not start, so that they are not replaced"), std::string::npos) << log;
+  EXPECT_TRUE(std::filesystem::is_symlink(unreadable / "prefs"));
 }
 
 // A roster that cannot be read: the screen says the data could not be

@@ -38,4 +38,12 @@ status=$("$tool" mtt --data-dir "$dir" --status) || fail "status of an empty fol
 status=$("$tool" mtt --data-dir "$dir" --status)
 read -r _ active _ total _ _ _ _ _ over _ _ <<<"$status"
 [[ $active -eq 1 && $total -eq 100000 && $over -eq 1 ]] || fail "after a whole run the folder says: $status"
+
+# The status only reads: damaged preferences stay where the game will find them.
+damaged="$dir/damaged"
+mkdir -p "$damaged"
+printf 'lumivale-prefs 1\ni\tbankroll\t5' >"$damaged/prefs"
+"$tool" mtt --data-dir "$damaged" --status >/dev/null 2>&1 || fail "status of damaged preferences"
+[[ "$(cat "$damaged/prefs")" == $'lumivale-prefs 1\ni\tbankroll\t5' ]] || fail "the status moved damaged preferences"
+[[ -z "$(ls "$damaged" | grep damaged-)" ]] || fail "the status made a damaged copy: $(ls "$damaged")"
 echo "pokertool mtt: usage, output, repeatability and status as expected"

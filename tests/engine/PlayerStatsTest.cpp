@@ -75,18 +75,30 @@ TEST_F(Stats, AnotherProcessFindsTheHandsOfTheFirst) {
 TEST_F(Stats, ADamagedFileIsKeptAsideAndTheNextStartsAfresh) {
   clock->SetLocal(2026, 12, 24, 6, 0, 1);
   const std::string aside = PlayerStats::FilePath() + ".damaged-20261224T060001Z";
-  Message m;
-  m.write4Bytes(5);
-  m.writeString("12");
-  const Bytes damaged = m.returnBytes();
-  for (const std::string& copy : {aside, aside + "-2"}) {
-    SCOPED_TRACE(copy);
-    FileUtil0::WriteFileBytes(PlayerStats::FilePath(), damaged);
+  const auto listOf = [](int32_t count, const std::vector<std::string>& texts, size_t trailing) {
+    Message m;
+    m.write4Bytes(count);
+    for (const auto& t : texts) m.writeString(t);
+    for (size_t i = 0; i < trailing; ++i) m.writeByte(0);
+    return m.returnBytes();
+  };
+  const struct {
+    std::string copy;
+    Bytes bytes;
+  } cases[] = {
+      {aside, listOf(5, {"12"}, 0)},                // fewer texts than counted
+      {aside + "-2", listOf(-1, {"0", "12"}, 0)},   // a negative count
+      {aside + "-3", listOf(1, {"0", "12"}, 0)},    // hands after the counted ones
+      {aside + "-4", listOf(2, {"0", "12"}, 1)},    // a byte after the last text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copy);
+    FileUtil0::WriteFileBytes(PlayerStats::FilePath(), c.bytes);
     LogCapture log;
     PlayerStats::Load();
     EXPECT_TRUE(PlayerStats::preflopActions.empty());
     EXPECT_TRUE(log.contains("preflop_actions is damaged"));
-    EXPECT_EQ(FileUtil0::ReadFileBytes(copy), damaged);
+    EXPECT_EQ(FileUtil0::ReadFileBytes(c.copy), c.bytes);
     EXPECT_FALSE(FileUtil0::Exists(PlayerStats::FilePath()));
   }
   PlayerStats::UpdateStats("1");
@@ -98,7 +110,7 @@ TEST_F(Stats, ADamagedFileIsKeptAsideAndTheNextStartsAfresh) {
   FileUtil0::Delete(PlayerStats::FilePath());
   std::filesystem::create_directory(PlayerStats::FilePath());
   PlayerStats::Load();
-  EXPECT_TRUE(std::filesystem::is_directory(aside + "-3"));
+  EXPECT_TRUE(std::filesystem::is_directory(aside + "-5"));
   PlayerStats::UpdateStats("2");
   PlayerStats::preflopActions.clear();
   PlayerStats::Load();

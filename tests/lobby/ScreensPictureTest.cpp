@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "support/MemoryWallet.h"
 #include "LobbyFixture.h"
@@ -13,11 +15,13 @@
 #include "league/Networking.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "lobby/LobbyWidgets.h"
+#include "platform/DataFolder.h"
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
 #include "platform/Util.h"
 #include "support/LabelsFit.h"
 #include "support/RenderedScreen.h"
+#include "ui/Iris.h"
 
 namespace lumi {
 namespace {
@@ -67,6 +71,32 @@ class ScreensPicture : public test::LobbyTest {
 
 bool gold(SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; }
 bool white(SDL_Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+// The notice of a saved game that could not be read, over the lobby at
+// start: the long path of the kept copy wraps inside the alert's box.
+TEST_F(ScreensPicture, TheDamagedSavedGameNotice) {
+  clock->SetLocal(2026, 12, 24, 6, 0, 1);
+  const auto file = DataFolder::Path() / "prefs";
+  std::ofstream(file, std::ios::binary) << "lumivale-prefs 1\ni\tBANKROLL\t52000";
+  Prefs::Use(std::make_shared<Prefs>(file));
+  ASSERT_TRUE(Scenes::LoadNow(Tables::SCENE));
+  screen.draw(20);
+  ASSERT_TRUE(Iris::alertVisible);
+  Iris& alert = Iris::Get();
+  EXPECT_EQ(alert.title->text, "Saved Game Damaged");
+  EXPECT_EQ(alert.message->text,
+            "Your saved game could not be read, so it starts again with 1,000 chips. The damaged file was kept as "
+            "prefs.damaged-20261224T060001Z in " + DataFolder::Path().string() + ".");
+  test::ExpectEveryLabelFits(alert.metaUI);
+  for (const auto& ch : alert.message->ComputeLayout().chars) {
+    EXPECT_LE(std::abs(ch.origin.x) + ch.advance, alert.body->Size().x / 2);
+  }
+  // The box is drawn, dark, and the lobby beneath is darkened, not hidden.
+  const SDL_Color box = pixel(PointerInput::Main().ScreenPositionOf(alert.message->object()) + Vec2{-120, 0});
+  EXPECT_LT(box.r + box.g + box.b, 120) << "the box is not dark";
+  const SDL_Color beneath = pixel({10, 10});
+  EXPECT_LT(beneath.r + beneath.g + beneath.b, 3 * 160) << "the lobby beneath is not darkened";
+}
 
 TEST_F(ScreensPicture, TheLobby) {
   test::storeBankroll(123456);

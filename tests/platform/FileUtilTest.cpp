@@ -69,10 +69,35 @@ TEST_F(FileUtilTest, PersistentListsRoundTrip) {
 
 TEST_F(FileUtilTest, DamagedListsReadAsEmpty) {
   const std::string p = PersistentList::PathFor("k");
-  FileUtil0::WriteFileBytes(p, Bytes{0, 0, 0, 2, 0, 0, 1, 'a', 0, 0, 9, 'b'});  // second text cut short
-  EXPECT_TRUE(PersistentList::ReturnList("k").empty());
-  FileUtil0::WriteFileBytes(p, Bytes{0x7F, 0xFF, 0xFF, 0xFF});  // a count far beyond the data
-  EXPECT_TRUE(PersistentList::ReturnList("k").empty());
+  const Bytes damaged[] = {
+      {0, 0, 0, 2, 0, 0, 1, 'a', 0, 0, 9, 'b'},  // second text cut short
+      {0x7F, 0xFF, 0xFF, 0xFF},                   // a count far beyond the data
+      {0xFF, 0xFF, 0xFF, 0xFE},                   // negative
+      {0, 0, 0, 1, 0, 0, 1, 'a', 'x'},            // a byte after the last text
+      {0, 0, 0, 2, 0, 0, 1, 'a'},                 // the second text missing, not read as empty
+      {0, 0},                                     // the count cut short
+  };
+  for (const Bytes& bytes : damaged) {
+    FileUtil0::WriteFileBytes(p, bytes);
+    EXPECT_TRUE(PersistentList::ReturnList("k").empty()) << bytes.size() << " bytes";
+  }
+  EXPECT_EQ(PersistentList::ParseList({0, 0, 0, 1, 0, 0, 1, 'a'}), std::vector<std::string>{"a"});
+}
+
+TEST_F(FileUtilTest, TheDataFolderAndItsFilesAreTheOwnersAlone) {
+  const auto made = DataFolder::Path() / "made" / "data";
+  DataFolder::Set(made);
+  const auto modeOf = [](const std::filesystem::path& p) {
+    return std::filesystem::status(p).permissions() & std::filesystem::perms::all;
+  };
+  EXPECT_EQ(modeOf(made), std::filesystem::perms::owner_all);
+  FileUtil0::WriteFileBytes(path("/list_k"), Bytes{0, 0, 0, 0});
+  EXPECT_EQ(modeOf(path("/list_k")), std::filesystem::perms(0600));
+  // A folder the player named and we did not make keeps its mode.
+  const auto named = made.parent_path();
+  std::filesystem::permissions(named, std::filesystem::perms(0755));
+  DataFolder::Set(named);
+  EXPECT_EQ(modeOf(named), std::filesystem::perms(0755));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "platform/Clock.h"
@@ -89,6 +91,63 @@ TEST_F(PrefsFile, DamagedFilesStartFromDefaultsAndAreKept) {
     EXPECT_TRUE(p.Save());
     EXPECT_EQ(Prefs(file).GetInt("bankroll"), 10);
   }
+}
+
+TEST_F(PrefsFile, WhatCannotBeReadIsNeverSavedOverAndWhatIsNoFileGoesAside) {
+  // A link that leads round in a circle cannot be opened, as a file without
+  // read permission cannot (which root reads regardless).
+  std::filesystem::create_symlink(file.filename(), file);
+  {
+    test::LogCapture log;
+    Prefs p(file);
+    EXPECT_NE(p.unreadable(), "");
+    EXPECT_FALSE(p.damagedCopy().has_value());
+    p.SetInt("bankroll", 1000);
+    EXPECT_FALSE(p.Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_TRUE(log.contains("cannot be read"));
+  }
+  std::filesystem::remove(file);
+
+  // A folder or a pipe in its place is no store: set aside, and the game
+  // never waits on the pipe.
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "pipe" : "folder");
+    std::filesystem::remove(file);
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(file);
+    }
+    test::LogCapture log;
+    Prefs p(file);
+    EXPECT_EQ(p.unreadable(), "");
+    ASSERT_TRUE(p.damagedCopy().has_value());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    p.SetInt("bankroll", 1000);
+    EXPECT_TRUE(p.Save());
+  }
+}
+
+TEST_F(PrefsFile, OpenedToReadALookLeavesADamagedFileWhereItIs) {
+  writeRaw("lumivale-prefs 1\ni\tbankroll\t5");
+  Prefs p(file, Prefs::Access::ReadOnly);
+  EXPECT_EQ(p.size(), 0u);
+  EXPECT_FALSE(p.damagedCopy().has_value());
+  EXPECT_FALSE(p.Save());
+  EXPECT_EQ(*files::readWholeText(file), "lumivale-prefs 1\ni\tbankroll\t5");
+}
+
+TEST_F(PrefsFile, OnlyTheOwnerMayReadTheSavedFile) {
+  // A file and a left-over temporary file with a wider mode are narrowed
+  // by the next save.
+  writeRaw("old");
+  std::ofstream(dir.path() / "prefs.tmp") << "cut short";
+  for (const auto& f : {file, dir.path() / "prefs.tmp"}) std::filesystem::permissions(f, std::filesystem::perms(0644));
+  Prefs p(file);
+  p.SetString("USER_SECRET", "s");
+  ASSERT_TRUE(p.Save());
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all, std::filesystem::perms(0600));
 }
 
 TEST(UtcStamp, DatesAndTimesInFileNames) {

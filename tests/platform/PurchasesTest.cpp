@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,26 @@ TEST_F(PurchasesTest, ADamagedLedgerIsSetAsideRatherThanOverwritten) {
   ASSERT_TRUE(tap("Buy"));
   seconds(1);
   EXPECT_EQ(log.delivered.size(), 1u);
+}
+
+TEST(PurchaseLedger, DamagedLedgersAreRefusedWithoutReadingPastTheirBytes) {
+  using B = std::vector<uint8_t>;
+  const B one = {1, 0, 0, 0, 1, 0, 0, 1, 't', 0, 0, 1, 'p', 0, 0, 1, 's', 0, 0, 0, 0, 0, 0, 0, 9};
+  ASSERT_EQ(LocalPurchases::ParseLedger(one).size(), 1u);
+  EXPECT_EQ(LocalPurchases::ParseLedger(one)[0].localTicks, 9);
+  B trailing = one;
+  trailing.push_back(0);
+  const B damaged[] = {
+      {1, 0x7F, 0xFF, 0xFF, 0xFF},       // a count of 2^31 - 1 in five bytes
+      {1, 0xFF, 0xFF, 0xFF, 0xFF},       // negative
+      B(one.begin(), one.end() - 1),     // the time cut short
+      trailing,                          // a byte after the last record
+      {2, 0, 0, 0, 0},                   // a version we do not know
+      {},
+  };
+  for (const B& bytes : damaged) {
+    EXPECT_THROW(LocalPurchases::ParseLedger(bytes), std::out_of_range) << bytes.size() << " bytes";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // list on screen in the scroller, and a hand replayed street by street on
 // the table's view while the table underneath keeps its stacks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ReviewFixture.h"
 #include "review/HandReplay.h"
@@ -70,6 +71,19 @@ TEST_F(ReviewTest, ADamagedFileListsWhatItCanReadAndTheLineThatStoppedIt) {
   auto* screen = listRoot->Find("Canvas/Scroller")->Get<LastHandsScreen>();
   EXPECT_EQ(screen->notice->text, list.problems[0] + "\n" + list.problems[1]);
   EXPECT_EQ(screen->scroller->currentCells.size(), 2u);
+}
+
+// What stands in a day file's place without being one (a pipe, a folder)
+// is named and never waited on; the other days are read.
+TEST_F(ReviewTest, ADayFileThatCannotBeReadIsNamedAndTheOthersRead) {
+  writeDay("2026-12-23", test::foldedHand(5));
+  ASSERT_EQ(::mkfifo((review::HistoryFolder() / "hands-2026-12-24.txt").c_str(), 0600), 0);
+  std::filesystem::create_directory(review::HistoryFolder() / "hands-2026-12-25.txt");
+  const review::HandList list = review::ReadHands(review::HistoryFolder());
+  ASSERT_EQ(list.hands.size(), 1u);
+  EXPECT_EQ(list.hands[0].number, 5);
+  EXPECT_EQ(list.problems, (std::vector<std::string>{"hands-2026-12-25.txt stopped at line 1: it is a folder",
+                                                      "hands-2026-12-24.txt stopped at line 1: it is not a regular file"}));
 }
 
 // Opened over a table in the middle of her decision: the list hides the

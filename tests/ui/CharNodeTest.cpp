@@ -85,6 +85,15 @@ TEST(CharNodeTest, DamagedOrMissingFilesLeaveEmptyNodes) {
     EXPECT_EQ(root.predictNextChar(""), 'X');
   }
   {
+    // A count of children with nothing after it makes none: zeros past the
+    // end are no records (they made 255 nodes a byte).
+    CharNode root;
+    load(Bytes{0, 255}, root);
+    EXPECT_EQ(root.NodeCount(), 1U);
+    load(Bytes{0, 2, static_cast<uint8_t>(ix('a')), 0, 255}, root);
+    EXPECT_EQ(root.NodeCount(), 3U);
+  }
+  {
     // Cut inside the space child's record: that node ends without weights.
     Bytes bytes = smallTree();
     bytes.resize(9);

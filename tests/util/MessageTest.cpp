@@ -120,6 +120,42 @@ TEST(Message, CountedReadsPastTheEndOrNegativeThrow) {
   EXPECT_EQ(m.readBytes(3), bytesOf({1, 2, 3}));
 }
 
+TEST(Message, FileReadersRefusePastTheEndAndCountsBeyondTheBytes) {
+  {
+    Message m(bytesOf({1, 2, 3}), Message::PastEnd::Throw);
+    EXPECT_EQ(m.read2Bytes(), 0x0102);
+    EXPECT_THROW(m.read2Bytes(), std::out_of_range);
+    Message empty(Bytes{}, Message::PastEnd::Throw);
+    EXPECT_THROW(empty.readString(), std::out_of_range);  // no zeros standing in for a length
+  }
+  // The ledger's damage: a count of 2^31 - 1 in five bytes.
+  const struct {
+    Bytes bytes;
+    int32_t minEach;
+    bool fits;
+  } counts[] = {
+      {bytesOf({0x7F, 0xFF, 0xFF, 0xFF}), 1, false},
+      {bytesOf({0xFF, 0xFF, 0xFF, 0xFF}), 1, false},  // negative
+      {bytesOf({0, 0, 0, 2, 0, 0, 0, 0, 0}), 3, false},  // two texts need 6 bytes, 5 left
+      {bytesOf({0, 0, 0, 2, 0, 0, 0, 0, 0, 0}), 3, true},
+      {bytesOf({0, 0, 0, 0}), 17, true},
+      {bytesOf({0, 0, 0, 1}), 0, false},  // a record is at least a byte
+  };
+  for (const auto& c : counts) {
+    Message m(c.bytes, Message::PastEnd::Throw);
+    if (c.fits) {
+      EXPECT_GE(m.readCount(c.minEach), 0);
+    } else {
+      EXPECT_THROW(m.readCount(c.minEach), std::out_of_range) << c.bytes.size() << " bytes";
+    }
+  }
+  Message m(bytesOf({0, 0, 1, 'a', 9}));
+  EXPECT_EQ(m.readString(), "a");
+  EXPECT_THROW(m.expectEnd(), std::out_of_range);
+  m.readByte();
+  EXPECT_NO_THROW(m.expectEnd());
+}
+
 TEST(Message, GrowthDoublesFromTheCapacity) {
   Message bytes;
   for (int i = 0; i < 1500; ++i) {

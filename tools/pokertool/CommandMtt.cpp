@@ -48,9 +48,10 @@ int runMtt(const std::vector<std::string>& args) {
   if (tournament < 0 && dataDir.empty()) return usageError("mtt", "--tournament is required");
   if (status && dataDir.empty()) return usageError("mtt", "--status wants --data-dir");
   if (status) {
-    // What the folder holds, read as the game reads it at start-up.
+    // What the folder holds, read as the game reads it at start-up, but
+    // only read: a damaged file stays where it is for the game to find.
     DataFolder::Set(dataDir);
-    auto previousPrefs = Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
+    auto previousPrefs = Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs", Prefs::Access::ReadOnly));
     const int t = Tournament::activeTournamentNum();
     int negative = 0;
     if (t >= 0) {
