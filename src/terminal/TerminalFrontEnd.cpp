@@ -37,7 +37,7 @@ int RunTerminal(int table, int frames, const std::string& notice) {
   GameStartup::Start0();
 
   TerminalGame game(TablesHost::Instance());
-  for (const StartNotice& notice : StartNotices::Take()) game.showAlert(notice.title + "\n\n" + notice.text);
+  for (const StartNotice& start : StartNotices::Take()) game.showAlert(start.title + "\n\n" + start.text);
   game.bankroll = [] { return Bankroll::ReturnBankroll(); };
   // The classic lobby's start, as the window's: chips left at a table come
   // back (a run that ended at one), and the ads for cookies and replays pay.
