@@ -119,6 +119,7 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   table_->frames(1);
   if (HandRecorder* history = table_->game().handHistory()) {
     history->nextNumber = [n = options.historyFirstNumber]() mutable { return n++; };
+    history->tableSuffix = options.historyTableSuffix;
   }
 }
 
@@ -215,23 +216,26 @@ bool SelfPlay::playHand() {
     const int buyIn = startingStacks_[s];
     bought_[s] += buyIn;
     ++rebuys_;
-    // The buy-in comes out of the deepest stack when it can spare it, as if
-    // that player cashed some chips out: the table's total (32-bit at the
-    // table) stays bounded however long the play runs.
+    // Fresh chips, as a player buying in again brings: no stack at the table
+    // changes between hands but the busted one. Only a table whose total
+    // would no longer fit (32-bit at the table) takes the buy-in from the
+    // deepest stack instead, as if that player cashed some chips out.
+    int64_t total = 0;
     int richest = 0;
-    for (int other = 1; other < Game::SEATS; ++other) {
+    for (int other = 0; other < Game::SEATS; ++other) {
+      total += g.stack(other);
       if (g.stack(other) > g.stack(richest)) richest = other;
     }
-    if (g.stack(richest) >= 2 * buyIn) {
+    if (total + buyIn > (int64_t{1} << 30) && g.stack(richest) >= 2 * buyIn) {
       g.setStack(richest, g.stack(richest) - buyIn);
       bought_[static_cast<size_t>(richest)] -= buyIn;
       g.setStack(seat, buyIn);
-      if (seat != 0 && g.playerGone[s]) {
-        g.playerGone[s] = false;
-        g.presentation().showSeat(seat, true);
-      }
     } else {
       g.addChips(seat, buyIn);
+    }
+    if (seat != 0 && g.playerGone[s]) {
+      g.playerGone[s] = false;
+      g.presentation().showSeat(seat, true);
     }
   }
   const int done = g.handsCompleted();

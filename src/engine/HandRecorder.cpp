@@ -134,11 +134,11 @@ void HandRecorder::handStarting(const Game& game) {
   streetIn_ = {};
   totalIn_ = {};
   level_ = 0;
-  posts_ = 0;
   street_ = history::Street::Preflop;
   hand_.number = nextNumber ? nextNumber() : ++counter_;
   hand_.table = Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum);
   if (game.tournament() != nullptr) hand_.table = "Tournament " + std::to_string(game.tournament()->number());
+  hand_.table += tableSuffix;
   hand_.replay = game.replayingHand;
   if (TournamentLink* t = game.tournament()) {
     hand_.tournament = t->number();
@@ -179,10 +179,15 @@ void HandRecorder::chipsPut(const Game& game, int seat, int amount, const std::s
   if (kind == "ANTES") {
     a.kind = K::Ante;
   } else {
+    // Once the betting begins a call costs the whole big blind, even when
+    // the big blind could post less or nothing after its ante.
+    if (!post && street_ == history::Street::Preflop) level_ = std::max<int64_t>(level_, game.currentBigBlind());
     const int64_t before = streetIn_[s];
     streetIn_[s] += amount;
     if (kind == "POST") {
-      a.kind = posts_++ == 0 ? K::SmallBlind : K::BigBlind;
+      // Labelled by the seat, not the order: a small blind all in on its
+      // ante posts nothing, and the next post is still the big blind.
+      a.kind = seat == game.blindSeats().bigBlind ? K::BigBlind : K::SmallBlind;
       level_ = std::max(level_, streetIn_[s]);
       // A short big blind still sets the price of a call.
       if (a.kind == K::BigBlind) level_ = std::max<int64_t>(level_, game.currentBigBlind());
@@ -241,11 +246,14 @@ void HandRecorder::handFinished(const Game& game) {
   if (game.stacksBeforeLastHand[0] > 0 && game.holeCards[0][0] != 0) {
     hand_.heroCards = {card(game.holeCards[0][0]), card(game.holeCards[0][1])};
   }
-  // The part of the biggest bet that nobody matched goes back to its maker.
+  // The part of the last street's biggest bet that nobody matched goes back
+  // to its maker. Only that part: chips of earlier streets or of the ante
+  // that nobody could match (an opponent all in for less) stay in a pot of
+  // their own, which only their maker can win.
   int top = -1;
-  int64_t most = 0, second = 0;
+  int64_t most = 0, second = 0, totalOthers = 0;
   for (int seat = 0; seat < Game::SEATS; ++seat) {
-    const int64_t in = totalIn_[static_cast<size_t>(seat)];
+    const int64_t in = streetIn_[static_cast<size_t>(seat)];
     if (in > most) {
       second = most;
       most = in;
@@ -254,7 +262,10 @@ void HandRecorder::handFinished(const Game& game) {
       second = in;
     }
   }
-  const int64_t uncalled = top >= 0 ? most - second : 0;
+  for (int seat = 0; seat < Game::SEATS; ++seat) {
+    if (seat != top) totalOthers = std::max(totalOthers, totalIn_[static_cast<size_t>(seat)]);
+  }
+  const int64_t uncalled = top >= 0 ? std::min(most - second, totalIn_[static_cast<size_t>(top)] - totalOthers) : 0;
   if (uncalled > 0) {
     history::Action a;
     a.street = street_;

@@ -37,6 +37,8 @@ class HandRecorder : public HandObserver {
   std::function<int64_t()> nextNumber;
   // Seconds since the epoch (UTC) for the hand's time and its day's file.
   std::function<int64_t()> nowSeconds;
+  // Added to the table's name (the tools tell their tables apart with it).
+  std::string tableSuffix;
   // Tells why a hand could not be written, once per failure run.
   std::string lastError;
 
@@ -60,7 +62,6 @@ class HandRecorder : public HandObserver {
   std::array<std::string, 6> names_;
   std::array<int64_t, 6> streetIn_{}, totalIn_{};
   int64_t level_ = 0;
-  int posts_ = 0;
   history::Street street_ = history::Street::Preflop;
   struct Layer {
     int64_t chips = 0;

@@ -58,6 +58,7 @@ class HeadlessTournament {
   bool reseat_ = false;
   std::string fault_;
   long hands_ = 0, tableChanges_ = 0, checks_ = 0;
+  int tablesSeated_ = 0;
   int place_ = 0, prize_ = 0;
   int64_t expectedTotal_ = 0;
 };

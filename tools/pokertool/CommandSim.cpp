@@ -196,6 +196,7 @@ bool playTables(const SelfPlay::Options& base, long hands, int threads, std::vec
     // Each table writes its own part of the history, numbered as if one
     // table had played them all; the parts are joined in order at the end.
     o.historyFirstNumber = t * TABLE_HANDS + 1;
+    o.historyTableSuffix = " #" + std::to_string(t + 1);
     if (!base.historyFile.empty() && tables > 1) o.historyFile = base.historyFile + ".part" + std::to_string(t);
     return o;
   };
