@@ -92,6 +92,21 @@ TEST_F(HandHistoryTest, PostsAreLabelledBySeatAndUnmatchedAntesFormAPot) {
   }
 }
 
+// Stacks past a hundred million chips still make one pot per all-in level.
+TEST_F(HandHistoryTest, DeepStacksMakeOnePotPerAllInLevel) {
+  const std::string file = (dir->path() / "deep.txt").string();
+  game().setup().handHistoryFile = file;
+  open({300000000, 250000000, 0, 0, 0, 0}, 1);
+  bot->plan(1, {Game::ALL_IN});
+  startHand();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  const std::string text = readFile(file);
+  EXPECT_EQ(text.find("side pot"), std::string::npos) << text;
+  const history::FileCheck check = history::CheckText(text);
+  EXPECT_TRUE(check.faults.empty()) << describe(check) << text;
+}
+
 TEST(HandHistoryRead, AHandCutShortIsNotTakenForWhole) {
   const std::string two = std::string(SIDE_POT_HAND) + SIDE_POT_HAND;
   const size_t secondStart = std::string(SIDE_POT_HAND).size();
