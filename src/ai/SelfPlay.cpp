@@ -1,10 +1,12 @@
 #include "ai/SelfPlay.h"
 
 #include <algorithm>
+#include <set>
 
 #include "ai/AIData.h"
 #include "ai/ExpertBot.h"
 #include "ai/ExpertData.h"
+#include "ai/Opponents.h"
 #include "ai/Statistics.h"
 #include "engine/Bits.h"
 #include "engine/Game.h"
@@ -102,6 +104,20 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   PlayerStats::persist = false;
   Scenes::Reset();
   FrameLoop::Main().Reset();
+  // The players by roster names, drawn as the game draws a table's
+  // characters, before the deals' seeds are set: the seed's deals stay its own.
+  std::array<std::string, Game::SEATS> names{};
+  {
+    Game::random().setSeed(options.seed ^ 0x4E414D45LL);
+    const TableRoster roster = Opponents::Roster();
+    std::set<int> used;
+    for (int seat = 1; seat < Game::SEATS; ++seat) {
+      int index = roster.RandomOpponentIndex(options.table);
+      for (int tries = 0; used.count(index) != 0 && tries < 1000; ++tries) index = roster.RandomOpponentIndex(options.table);
+      used.insert(index);
+      names[static_cast<size_t>(seat)] = roster.ReturnName(index);
+    }
+  }
   Game::random().setSeed(options.seed);
   Bits::Singleton().setSeed(options.seed ^ 0x5DEECE66DLL);
   Game::SetTableBlinds(options.table);
@@ -115,6 +131,9 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   bought_ = {};
   for (size_t s = 0; s < 6; ++s) bought_[s] = startingStacks_[s];
   table_->seat(startingStacks_);
+  for (size_t seat = 1; seat < names.size(); ++seat) {
+    if (!names[seat].empty()) table_->view().names[seat] = names[seat];
+  }
   table_->game().setup().handHistoryFile = options.historyFile;
   table_->frames(1);
   if (HandRecorder* history = table_->game().handHistory()) {

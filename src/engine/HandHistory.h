@@ -51,6 +51,9 @@ struct Hand {
   bool replay = false;
   // A tournament's hand counts in tournament chips; a cash table's in dollars.
   int64_t tournament = -1;
+  // The tournament's buy-in and fee in chips ("1000+0", 0 a freeroll); -1
+  // when the header does not say (files written before it did).
+  int64_t buyIn = -1, fee = 0;
   int level = 0;
   int64_t smallBlind = 0, bigBlind = 0, ante = 0;
   // Cents per chip at a cash table (1 at grandma's table, 100 elsewhere).

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,10 @@ int64_t HandRecorder::LastHandNumber(const std::string& file) {
   return std::strtoll(tail.c_str() + at + mark.size(), nullptr, 10);
 }
 
+int64_t HandRecorder::ClockHandNumber() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 std::string HandRecorder::DailyFileName(int64_t epochSeconds) { return "hands-" + utc(epochSeconds, "%Y-%m-%d") + ".txt"; }
 
 bool HandRecorder::Append(const std::string& file, const std::string& text, std::string* error, bool sync) {
@@ -135,14 +140,20 @@ void HandRecorder::handStarting(const Game& game) {
   totalIn_ = {};
   level_ = 0;
   street_ = history::Street::Preflop;
-  hand_.number = nextNumber ? nextNumber() : ++counter_;
+  // A hand replayed keeps the number of the hand it replays: trackers skip
+  // a number they have, and the table's name marks it for the review.
+  const bool replay = game.replayingHand && last_.number > 0;
+  hand_.number = replay ? last_.number : nextNumber ? nextNumber() : ++counter_;
   hand_.table = Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum);
-  if (game.tournament() != nullptr) hand_.table = "Tournament " + std::to_string(game.tournament()->number());
   hand_.table += tableSuffix;
   hand_.replay = game.replayingHand;
   if (TournamentLink* t = game.tournament()) {
-    hand_.tournament = t->number();
+    // As trackers group a tournament's hands: its id, its entry, the table.
+    hand_.tournament = t->historyId();
+    hand_.buyIn = t->buyIn();
+    hand_.fee = t->fee();
     hand_.level = t->level();
+    hand_.table = std::to_string(hand_.tournament) + " " + std::to_string(t->tableNumber());
   }
   hand_.smallBlind = game.currentSmallBlind();
   hand_.bigBlind = game.currentBigBlind();

@@ -49,6 +49,10 @@ class HandRecorder : public HandObserver {
   static std::string DailyFileName(int64_t epochSeconds);
   // The number of the last hand in a history file; 0 for none.
   static int64_t LastHandNumber(const std::string& file);
+  // A first hand number for a run of the tools: the wall clock in
+  // microseconds, which no run deals hands faster than, so the numbers of
+  // one run never come again in a later one.
+  static int64_t ClockHandNumber();
 
  private:
   HandRecorder() = default;

@@ -344,6 +344,7 @@ class HandCheck {
     }
     const auto name = [&](int seat) { const Player* p = atSeat(seat); return p ? p->name : "seat " + std::to_string(seat); };
     int sbDue = 0, bbDue = 0;
+    bool bbOptional = false;  // the seat after the button may be the big blind, all in on its ante
     if (n == 2) {
       if (atSeat(button_) == nullptr) fault(fault::BLIND_SEAT, "heads-up, the button is on an empty seat", at);
       sbDue = button_;
@@ -355,11 +356,12 @@ class HandCheck {
         bbDue = after(first);
       } else {
         bbDue = canPost(first) ? first : after(first);
+        bbOptional = !canPost(first);
       }
     }
     if (sb_ != 0 && sb_ != sbDue) fault(fault::BLIND_SEAT, name(sb_) + " posts the small blind where " + name(sbDue) + " is due", sbLine_);
     if (bb_ != 0 && bb_ != bbDue) fault(fault::BLIND_SEAT, name(bb_) + " posts the big blind where " + name(bbDue) + " is due", bbLine_);
-    if (bb_ == 0 && canPost(bbDue)) fault(fault::BLIND_SEAT, "nobody posts the big blind (" + name(bbDue) + " is due)", at);
+    if (bb_ == 0 && canPost(bbDue) && !bbOptional) fault(fault::BLIND_SEAT, "nobody posts the big blind (" + name(bbDue) + " is due)", at);
 
     // Once the betting begins a call costs the whole big blind, however much
     // of it was posted.

@@ -87,13 +87,16 @@ void HeadlessTournament::seatTable() {
   std::array<std::string, Game::SEATS> names;
   for (size_t s = 1; s < names.size(); ++s) names[s] = setup.seats[s].name;
   table_ = std::make_unique<HeadlessTable>(std::move(setup), std::make_unique<BotTurn>());
-  // The players by their names in the field, as the game shows them, and
-  // each table the hero sits at told apart from the last in the history.
+  // The players by their names in the field, as the game shows them.
   for (size_t s = 1; s < names.size(); ++s) {
     if (!names[s].empty()) table_->view().names[s] = names[s];
   }
   table_->frames(1);
-  if (HandRecorder* history = table_->game().handHistory()) history->tableSuffix = " " + std::to_string(++tablesSeated_);
+  if (HandRecorder* history = table_->game().handHistory()) {
+    history->nextNumber = [file = options_.historyFile, first = options_.historyFirstNumber] {
+      return std::max(HandRecorder::LastHandNumber(file) + 1, first);
+    };
+  }
   reseat_ = false;
 }
 

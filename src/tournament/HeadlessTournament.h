@@ -23,6 +23,8 @@ class HeadlessTournament {
     int secondsPerHand = 30;
     // The hero's hands go to this file as hand history; empty for none.
     std::string historyFile;
+    // Its hands are numbered from this one on (or on from the file's last).
+    int64_t historyFirstNumber = 1;
   };
 
   // Starts the tournament, or resumes the running one when the preferences
@@ -58,7 +60,6 @@ class HeadlessTournament {
   bool reseat_ = false;
   std::string fault_;
   long hands_ = 0, tableChanges_ = 0, checks_ = 0;
-  int tablesSeated_ = 0;
   int place_ = 0, prize_ = 0;
   int64_t expectedTotal_ = 0;
 };

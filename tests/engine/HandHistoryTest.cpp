@@ -11,6 +11,7 @@
 #include "engine/HandHistory.h"
 #include "engine/HandRecorder.h"
 #include "engine/HistoryCheck.h"
+#include "platform/Prefs.h"
 #include "support/HandHistoryText.h"
 #include "support/StubTournament.h"
 
@@ -105,6 +106,68 @@ TEST_F(HandHistoryTest, DeepStacksMakeOnePotPerAllInLevel) {
   EXPECT_EQ(text.find("side pot"), std::string::npos) << text;
   const history::FileCheck check = history::CheckText(text);
   EXPECT_TRUE(check.faults.empty()) << describe(check) << text;
+}
+
+// A hand replayed keeps the number of the hand it replays (trackers skip a
+// number they have), marked as a replay for the review.
+TEST_F(HandHistoryTest, AReplayedHandKeepsItsNumber) {
+  Prefs::Current().SetInt("REPLAY_GEMS", 3);
+  Prefs::Current().SetInt("REPLAY GEM INIT", 1);
+  const std::string file = (dir->path() / "replay.txt").string();
+  game().setup().handHistoryFile = file;
+  open({1000, 1000, 1000, 0, 0, 0}, 1);
+  startHand();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  ASSERT_TRUE(game().replayOfferShowing());
+  markHandStart();
+  game().TakeAction();  // the action control carries the replay offer
+  ASSERT_TRUE(game().replayingHand);
+  ASSERT_TRUE(table->runUntil([&] { return view().control(TableControl::StartReplay) == ControlState::Shown; }, 50));
+  game().ReplayStarted();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  startHand();
+  heroCallsThrough();
+  ASSERT_TRUE(untilHandEnd());
+  const history::ReadResult read = history::Read(readFile(file));
+  ASSERT_EQ(read.hands.size(), 3u) << read.error;
+  EXPECT_EQ(read.hands[1].number, read.hands[0].number);
+  EXPECT_TRUE(read.hands[1].replay);
+  EXPECT_EQ(read.hands[2].number, read.hands[0].number + 1);
+  // The checker leaves the replay out of the stacks it follows.
+  const history::FileCheck check = history::CheckText(readFile(file));
+  EXPECT_EQ(check.byKind.count(history::fault::CARRY), 0u) << describe(check);
+}
+
+// The tournament header as trackers read it, and the older one still read.
+TEST(HandHistoryRead, TheTournamentHeaderCarriesItsIdAndEntry) {
+  history::Hand h;
+  h.number = 7;
+  h.tournament = 1798953115612895;
+  h.buyIn = 1000;
+  h.level = 3;
+  h.smallBlind = 5;
+  h.bigBlind = 10;
+  h.time = "2027/01/03 05:00:00";
+  h.table = "1798953115612895 2";
+  h.seats = {{1, "You", 500}, {2, "Hana3", 700}};
+  h.button = 1;
+  h.totalPot = 0;
+  const std::string text = history::Write(h);
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "PokerStars Hand #7: Tournament #1798953115612895, 1000+0 Hold'em No Limit - Level III (5/10) - 2027/01/03 05:00:00 UTC");
+  const std::vector<std::pair<std::string, int64_t>> heads = {
+      {"1000+0 Hold'em", 1000}, {"Freeroll  Hold'em", 0}, {"Hold'em", -1}};
+  for (const auto& [entry, buyIn] : heads) {
+    std::string t = text;
+    t.replace(t.find("1000+0 Hold'em"), 14, entry);
+    const history::ReadResult read = history::Read(t);
+    ASSERT_EQ(read.hands.size(), 1u) << entry << ": " << read.error;
+    EXPECT_EQ(read.hands[0].buyIn, buyIn) << entry;
+    EXPECT_EQ(read.hands[0].tournament, 1798953115612895) << entry;
+    EXPECT_EQ(read.hands[0].level, 3) << entry;
+  }
 }
 
 TEST(HandHistoryRead, AHandCutShortIsNotTakenForWhole) {

@@ -84,10 +84,11 @@ expect_exit 0 "sim with a history" "$tool" sim --hands 4500 --seed 5 --random --
 [ "$(grep -c '^PokerStars Hand #' "$history")" = 4500 ] || { echo "FAIL: the history does not hold 4500 hands"; fail=1; }
 [ -z "$(ls "$history".part* 2>/dev/null)" ] || { echo "FAIL: the history's parts were left behind"; fail=1; }
 check_clean "history check" "$history" 4500
-# Give the first pot collected in hand 4000 one chip more.
-awk 'BEGIN{h=0} /^PokerStars Hand #4000:/{h=1} h==1 && / collected \$/ {sub(/collected \$[0-9]+/, "&1"); h=2} {print}' "$history" >"$history.edited"
+# Give the first pot collected in the 4000th hand one chip more.
+n4000=$(grep '^PokerStars Hand #' "$history" | sed -n 4000p | sed 's/^PokerStars Hand #\([0-9]*\):.*/\1/')
+awk -v n="$n4000" 'BEGIN{h=0} $0 ~ "^PokerStars Hand #" n ":" {h=1} h==1 && / collected \$/ {sub(/collected \$[0-9]+/, "&1"); h=2} {print}' "$history" >"$history.edited"
 expect_exit 1 "history check of an edited hand" "$tool" history check "$history.edited"
-grep -q "^hand #4000, line [0-9]*: pot:" "$out" || { echo "FAIL: the edited hand is not named"; cat "$out"; fail=1; }
+grep -q "^hand #$n4000, line [0-9]*: pot:" "$out" || { echo "FAIL: the edited hand is not named"; cat "$out"; fail=1; }
 grep -qE "^4500 hands read, [0-9]+ without a fault; [0-9]+ faults: .*[0-9]+ pot" "$out" || { echo "FAIL: no count by kind"; tail -1 "$out"; fail=1; }
 # A folder: every file in it; one with no history at all is refused.
 mkdir -p "$out.dir/empty"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "engine/HandRecorder.h"
 #include "ai/AIData.h"
 #include "ai/SelfPlay.h"
 #include "engine/Bits.h"
@@ -190,12 +191,13 @@ bool playTables(const SelfPlay::Options& base, long hands, int threads, std::vec
                 SystemClock& wall, std::string& error) {
   const long tables = (hands + TABLE_HANDS - 1) / TABLE_HANDS;
   results.assign(static_cast<size_t>(tables), TableResult{});
+  const int64_t firstHand = HandRecorder::ClockHandNumber();
   auto optionsFor = [&](long t) {
     SelfPlay::Options o = base;
     o.seed = tableSeed(base.seed, t);
     // Each table writes its own part of the history, numbered as if one
     // table had played them all; the parts are joined in order at the end.
-    o.historyFirstNumber = t * TABLE_HANDS + 1;
+    o.historyFirstNumber = firstHand + t * TABLE_HANDS;
     o.historyTableSuffix = " #" + std::to_string(t + 1);
     if (!base.historyFile.empty() && tables > 1) o.historyFile = base.historyFile + ".part" + std::to_string(t);
     return o;
