@@ -3,7 +3,7 @@
 // imports: header, seats and stacks, posts, hole cards, each street's actions
 // with their amounts, the board, the showdown, every pot's winners and the
 // summary. The same record is written by the tables and read back by the
-// checker, which re-plays it from the text alone.
+// review screens (the history checker has a reader of its own).
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -167,10 +167,7 @@ class HandCheck {
     return out;
   }
   bool line(std::string& l) {
-    if (i_ >= L_.size() || L_[i_].empty() || (i_ > first_ && startsWith(L_[i_], HEAD))) {
-      cut_ = true;
-      return false;
-    }
+    if (i_ >= L_.size() || L_[i_].empty() || (i_ > first_ && startsWith(L_[i_], HEAD))) return false;
     l = L_[i_];
     return true;
   }
@@ -840,7 +837,7 @@ class HandCheck {
   std::map<std::string, TableMemory>& tables_;
   size_t first_ = 0;
   int64_t number_ = -1;
-  bool cash_ = true, tournament_ = false, replay_ = false, cut_ = false, whole_ = false;
+  bool cash_ = true, tournament_ = false, replay_ = false, whole_ = false;
   std::string tournamentId_, table_, hero_;
   std::vector<std::string> heroCards_, board_;
   int64_t smallBlind_ = 0, bigBlind_ = 0, ante_ = 0;
