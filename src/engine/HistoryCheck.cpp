@@ -816,7 +816,14 @@ class HandCheck {
     // Each stack against the last hand at this table.
     if (replay_) return;
     TableMemory& m = tables_[tableKey()];
-    for (const Player& p : players_) {
+    // Followed only while nobody has sat down since (a player returning to a
+    // table of the same name, or the game's hero sitting down again, starts
+    // a new table).
+    const bool sameTable = std::all_of(players_.begin(), players_.end(), [&](const Player& p) {
+      const auto seat = m.seats.find(p.name);
+      return seat != m.seats.end() && seat->second == p.seat;
+    });
+    for (const Player& p : sameTable ? players_ : std::vector<Player>{}) {
       const auto e = m.ends.find(p.name);
       if (e != m.ends.end() && e->second > 0 && e->second != p.start)
         fault(fault::CARRY, p.name + " starts with " + money(p.start) + " after ending the last hand at " + table_ + " with " + money(e->second), seatLine_[p.name]);
