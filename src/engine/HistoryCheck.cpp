@@ -88,6 +88,7 @@ struct Player {
   int64_t collected = 0;
   int64_t afterAnte = -1;  // the stack once the antes are in
   bool folded = false, acted = false, shown = false;
+  int64_t actedAt = 0;  // the bet to match once the player last acted
   int foldRound = -1;
   std::vector<std::string> cards;
 };
@@ -543,7 +544,10 @@ class HandCheck {
       fault(fault::OUT_OF_TURN, p.name + " acts after the betting on " + roundName(round_) + " closed");
     }
     from_ = p.seat % 10 + 1;
+    const bool actedBefore = p.acted;
+    const int64_t actedLevel = p.actedAt;
     p.acted = true;
+    p.actedAt = level_;
     if (rest == "folds") {
       p.folded = true;
       p.foldRound = round_;
@@ -578,11 +582,16 @@ class HandCheck {
       const bool othersCanAnswer = std::any_of(players_.begin(), players_.end(),
                                                [&](const Player& q) { return &q != &p && !q.folded && q.stack > 0; });
       if (!othersCanAnswer) fault(fault::UNANSWERABLE, p.name + (bet ? " bets" : " raises") + " where nobody left can answer");
+      // Short all-ins do not reopen the betting to a player who has acted,
+      // unless together they come to a full raise.
+      if (actedBefore && level_ - actedLevel < fullRaise_)
+        fault(fault::AMOUNT, p.name + " raises though only short all-ins came since he acted");
       put(p, to - p.street, allIn, true);
       const int64_t increment = to - level_;
       if (increment < fullRaise_ && p.stack != 0) fault(fault::AMOUNT, p.name + " raises by less than a full raise without going all-in");
       if (increment >= fullRaise_) fullRaise_ = increment;
       level_ = std::max(level_, to);
+      p.actedAt = level_;
       return;
     }
     fault(fault::UNREADABLE, "not understood: \"" + p.name + ": " + rest + "\"");

@@ -3,7 +3,8 @@
 // line with a reader of its own and re-plays every hand by the rules of the
 // game, not by the table's code, so it can disagree with the table. It checks
 // whose turn each action is, that no street closes before everyone acted,
-// every amount against the stacks and the betting so far, who posts the
+// every amount against the stacks and the betting so far (a raise only
+// when the betting is open to the player), who posts the
 // blinds (against the last hand at the same table too), the pots, the
 // winners (by a hand judge of its own), the summary against the lines above
 // it, and every stack against the one the same player ended the last hand

@@ -200,7 +200,7 @@ std::string edited(std::string text, const std::string& from, const std::string&
 }
 
 TEST(HandHistoryCheck, SoundHandsPassWithTheirBlindsAndStacksFollowed) {
-  for (const std::string& text : {SIDE_POT_HAND, threeHands()}) {
+  for (const std::string& text : {SIDE_POT_HAND, threeHands(), shortAllInHand()}) {
     const history::FileCheck check = history::CheckText(text);
     EXPECT_TRUE(check.faults.empty()) << describe(check);
     EXPECT_EQ(check.cleanHands, check.hands);
@@ -237,6 +237,7 @@ TEST(HandHistoryCheck, EachDamageIsCaughtAtItsHandAndLine) {
       {three, "Cid: checks\nYou: bets $10", "You: bets $10\nCid: checks", f::OUT_OF_TURN, 12, true},
       {three, "Cid: calls $4\n", "", f::STREET_CUT, 12, false},
       {SIDE_POT_HAND, "You: calls $490", "You: raises $500 to $1000 and is all-in", f::UNANSWERABLE, 1, true},
+      {shortAllInHand(), "You: calls $1\n", "You: raises $8 to $15\n", f::AMOUNT, 21, true},
       // A stack not carried from the hand before.
       {three, "Seat 2: Ann ($99 in chips)\nSeat 3: Bob ($101", "Seat 2: Ann ($98 in chips)\nSeat 3: Bob ($101", f::CARRY, 12, true},
       // A blind by the wrong seat: in the hand itself, and the big blind

@@ -117,4 +117,45 @@ inline std::string threeHands() {
       "\n\n");
 }
 
+// A short all-in: Bob's raise of $1 does not reopen the betting to the
+// hero and Ann, who may only call it.
+inline std::string shortAllInHand() {
+  return std::string(
+      "PokerStars Hand #21: Hold'em No Limit ($1/$2 USD) - 2026/12/24 12:00:00 UTC\n"
+      "Table 'Table 4' 6-max Seat #1 is the button\n"
+      "Seat 1: You ($100 in chips)\n"
+      "Seat 2: Ann ($100 in chips)\n"
+      "Seat 3: Bob ($7 in chips)\n"
+      "Ann: posts small blind $1\n"
+      "Bob: posts big blind $2\n"
+      "*** HOLE CARDS ***\n"
+      "Dealt to You [Ah Kd]\n"
+      "You: raises $4 to $6\n"
+      "Ann: calls $5\n"
+      "Bob: raises $1 to $7 and is all-in\n"
+      "You: calls $1\n"
+      "Ann: calls $1\n"
+      "*** FLOP *** [2c 7d 9h]\n"
+      "Ann: checks\n"
+      "You: checks\n"
+      "*** TURN *** [2c 7d 9h] [Js]\n"
+      "Ann: checks\n"
+      "You: checks\n"
+      "*** RIVER *** [2c 7d 9h Js] [3d]\n"
+      "Ann: checks\n"
+      "You: checks\n"
+      "*** SHOW DOWN ***\n"
+      "Ann: shows [Qs Qc] (a Pair of Queens)\n"
+      "You: shows [Ah Kd] (the High Card, Ace)\n"
+      "Bob: shows [5s 5c] (a Pair of Fives)\n"
+      "Ann collected $21 from pot\n"
+      "*** SUMMARY ***\n"
+      "Total pot $21 | Rake $0\n"
+      "Board [2c 7d 9h Js 3d]\n"
+      "Seat 1: You (button) showed [Ah Kd] and lost with the High Card, Ace\n"
+      "Seat 2: Ann (small blind) showed [Qs Qc] and won ($21) with a Pair of Queens\n"
+      "Seat 3: Bob (big blind) showed [5s 5c] and lost with a Pair of Fives\n"
+      "\n\n");
+}
+
 }  // namespace lumi::test
