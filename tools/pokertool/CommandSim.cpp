@@ -386,7 +386,7 @@ const Registrar registrar(
      "play N hands at a headless table with a computer player in every seat (the hero's too): the game's bots "
      "(the classic level, or with --bots expert the expert level), "
      "always-call players at the --caller seats, always-raise players at the --raiser seats, or with --random "
-     "random players; busted seats buy back in (from the deepest stack when it can spare them), a referee "
+     "random players; busted seats buy back in with fresh chips, a referee "
      "with its own account of the rules judges every action, street and payout (any fault exits 1), and each "
      "seat's winnings are reported; the hands are dealt at tables of 2,000, each with generators of its own, and "
      "--threads N plays N tables at once (a worker process each), the same results for a seed whatever N",
