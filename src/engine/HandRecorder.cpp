@@ -127,9 +127,45 @@ history::Street HandRecorder::street(const Game& game) const {
 
 void HandRecorder::onStreet(history::Street s) {
   if (s == street_) return;
+  placeHeroFold(nullptr, -1);
   street_ = s;
   streetIn_ = {};
   level_ = 0;
+  lastActor_ = -1;
+}
+
+// The hero may press fold before her turn; the fold is written where her
+// turn came, before the first seat after her that acts (or when the street
+// ends).
+void HandRecorder::placeHeroFold(const Game* game, int nextSeat) {
+  if (!heroFoldPending_) return;
+  if (game != nullptr && nextSeat >= 0) {
+    int from = lastActor_;
+    if (from < 0) from = street_ == history::Street::Preflop ? game->blindSeats().bigBlind : game->dealerIndex;
+    bool heroFirst = false;
+    for (int k = 1; k <= Game::SEATS; ++k) {
+      const int seat = ((from + k) % Game::SEATS + Game::SEATS) % Game::SEATS;
+      if (seat == nextSeat) break;
+      if (seat == 0) {
+        heroFirst = true;
+        break;
+      }
+    }
+    if (!heroFirst) return;
+  }
+  heroFoldPending_ = false;
+  history::Action a;
+  a.street = street_;
+  a.player = name(0);
+  a.kind = history::Action::Kind::Fold;
+  hand_.actions.push_back(a);
+  lastActor_ = 0;
+}
+
+void HandRecorder::acting(const Game& game, int seat) {
+  onStreet(street(game));
+  placeHeroFold(&game, seat);
+  lastActor_ = seat;
 }
 
 void HandRecorder::handStarting(const Game& game) {
@@ -140,6 +176,8 @@ void HandRecorder::handStarting(const Game& game) {
   totalIn_ = {};
   level_ = 0;
   street_ = history::Street::Preflop;
+  lastActor_ = -1;
+  heroFoldPending_ = false;
   // A hand replayed keeps the number of the hand it replays: trackers skip
   // a number they have, and the table's name marks it for the review.
   const bool replay = game.replayingHand && last_.number > 0;
@@ -180,7 +218,11 @@ void HandRecorder::chipsPut(const Game& game, int seat, int amount, const std::s
   using K = history::Action::Kind;
   const auto s = static_cast<size_t>(seat);
   const bool post = kind == "POST" || kind == "ANTES";
-  onStreet(post ? history::Street::Preflop : street(game));
+  if (post) {
+    onStreet(history::Street::Preflop);
+  } else {
+    acting(game, seat);
+  }
   history::Action a;
   a.street = street_;
   a.player = name(seat);
@@ -219,7 +261,12 @@ void HandRecorder::chipsPut(const Game& game, int seat, int amount, const std::s
 
 void HandRecorder::folded(const Game& game, int seat) {
   if (!active_) return;
-  onStreet(street(game));
+  if (seat == 0 && !game.waitingForHero()) {
+    onStreet(street(game));
+    heroFoldPending_ = true;
+    return;
+  }
+  acting(game, seat);
   history::Action a;
   a.street = street_;
   a.player = name(seat);
@@ -229,7 +276,7 @@ void HandRecorder::folded(const Game& game, int seat) {
 
 void HandRecorder::checked(const Game& game, int seat) {
   if (!active_) return;
-  onStreet(street(game));
+  acting(game, seat);
   history::Action a;
   a.street = street_;
   a.player = name(seat);
@@ -249,6 +296,7 @@ void HandRecorder::potPaid(const Game& /*game*/, int chips, const std::vector<in
 
 void HandRecorder::handFinished(const Game& game) {
   if (!active_) return;
+  placeHeroFold(nullptr, -1);
   active_ = false;
   using K = history::Action::Kind;
   for (int c : game.publicCards) {

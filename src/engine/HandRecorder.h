@@ -58,6 +58,8 @@ class HandRecorder : public HandObserver {
   HandRecorder() = default;
   history::Street street(const Game& game) const;
   void onStreet(history::Street s);
+  void acting(const Game& game, int seat);
+  void placeHeroFold(const Game* game, int nextSeat);
   std::string name(int seat) const;
 
   bool active_ = false;
@@ -67,6 +69,8 @@ class HandRecorder : public HandObserver {
   std::array<int64_t, 6> streetIn_{}, totalIn_{};
   int64_t level_ = 0;
   history::Street street_ = history::Street::Preflop;
+  int lastActor_ = -1;
+  bool heroFoldPending_ = false;  // she folded before her turn came
   struct Layer {
     int64_t chips = 0;
     std::array<int64_t, 6> shares{};

@@ -93,6 +93,22 @@ TEST_F(HandHistoryTest, PostsAreLabelledBySeatAndUnmatchedAntesFormAPot) {
   }
 }
 
+// The hero may fold before her turn; the history shows the fold in turn.
+TEST_F(HandHistoryTest, AnEarlyFoldIsWrittenInTurn) {
+  const std::string file = (dir->path() / "early.txt").string();
+  game().setup().handHistoryFile = file;
+  open({1000, 1000, 1000, 1000, 1000, 1000}, 0);  // button 1: seat 4 acts first, the hero third
+  startHand();
+  ASSERT_TRUE(table->runUntil([&] { return !Game::foldDisabled && game().determineActionsN != 0; }, 50));
+  ASSERT_FALSE(game().waitingForHero());
+  game().FoldHand();
+  ASSERT_TRUE(game().folded[0]);
+  ASSERT_TRUE(untilHandEnd());
+  const std::string text = readFile(file);
+  const history::FileCheck check = history::CheckText(text);
+  EXPECT_TRUE(check.faults.empty()) << describe(check) << text;
+}
+
 // Stacks past a hundred million chips still make one pot per all-in level.
 TEST_F(HandHistoryTest, DeepStacksMakeOnePotPerAllInLevel) {
   const std::string file = (dir->path() / "deep.txt").string();
