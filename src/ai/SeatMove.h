@@ -5,6 +5,7 @@
 // resolution, which keeps it legal (a short raise grows to the minimum, a
 // raise past the stack goes all in).
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Game.h"
 
@@ -22,12 +23,18 @@ struct SeatMove {
   static SeatMove raise(const Game& game, int seat, double amount) {
     const Game::RaiseOptions o = game.raiseOptions(seat);
     if (!o.open || o.maxRaise <= 0) return call();
-    const int unit = std::max(o.unit, 1);
-    int by = unit * static_cast<int>((amount + unit - 1) / unit);
-    by = std::clamp(by, o.minRaise, o.maxRaise);
+    int by = std::clamp(roundUp(amount, o.unit), o.minRaise, o.maxRaise);
     // Leaving a sliver behind is never the plan: that is all in.
     if (by >= o.maxRaise * 0.85) by = o.maxRaise;
     return {Raise, by};
+  }
+  // The amount up to a whole number of chip units. On a double: adding
+  // unit - 1 and truncating would round down whenever the unit is 1.
+  static int roundUp(double amount, int unit) {
+    unit = std::max(unit, 1);
+    if (!(amount > 0)) return 0;
+    const double units = std::ceil(amount / unit - 1e-9);
+    return unit * static_cast<int>(std::min(units, 1e9 / unit));
   }
   static SeatMove allIn(const Game& game, int seat) {
     const Game::RaiseOptions o = game.raiseOptions(seat);

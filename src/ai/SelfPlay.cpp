@@ -1,10 +1,12 @@
 #include "ai/SelfPlay.h"
 
 #include <algorithm>
+#include <set>
 
 #include "ai/AIData.h"
 #include "ai/ExpertBot.h"
 #include "ai/ExpertData.h"
+#include "ai/Opponents.h"
 #include "ai/Statistics.h"
 #include "engine/Bits.h"
 #include "engine/Game.h"
@@ -102,6 +104,20 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   PlayerStats::persist = false;
   Scenes::Reset();
   FrameLoop::Main().Reset();
+  // The players by roster names, drawn as the game draws a table's
+  // characters, before the deals' seeds are set: the seed's deals stay its own.
+  std::array<std::string, Game::SEATS> names{};
+  {
+    Game::random().setSeed(options.seed ^ 0x4E414D45LL);
+    const TableRoster roster = Opponents::Roster();
+    std::set<int> used;
+    for (int seat = 1; seat < Game::SEATS; ++seat) {
+      int index = roster.RandomOpponentIndex(options.table);
+      for (int tries = 0; used.count(index) != 0 && tries < 1000; ++tries) index = roster.RandomOpponentIndex(options.table);
+      used.insert(index);
+      names[static_cast<size_t>(seat)] = roster.ReturnName(index);
+    }
+  }
   Game::random().setSeed(options.seed);
   Bits::Singleton().setSeed(options.seed ^ 0x5DEECE66DLL);
   Game::SetTableBlinds(options.table);
@@ -115,10 +131,14 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   bought_ = {};
   for (size_t s = 0; s < 6; ++s) bought_[s] = startingStacks_[s];
   table_->seat(startingStacks_);
+  for (size_t seat = 1; seat < names.size(); ++seat) {
+    if (!names[seat].empty()) table_->view().names[seat] = names[seat];
+  }
   table_->game().setup().handHistoryFile = options.historyFile;
   table_->frames(1);
   if (HandRecorder* history = table_->game().handHistory()) {
     history->nextNumber = [n = options.historyFirstNumber]() mutable { return n++; };
+    history->tableSuffix = options.historyTableSuffix;
   }
 }
 
@@ -215,23 +235,26 @@ bool SelfPlay::playHand() {
     const int buyIn = startingStacks_[s];
     bought_[s] += buyIn;
     ++rebuys_;
-    // The buy-in comes out of the deepest stack when it can spare it, as if
-    // that player cashed some chips out: the table's total (32-bit at the
-    // table) stays bounded however long the play runs.
+    // Fresh chips, as a player buying in again brings: no stack at the table
+    // changes between hands but the busted one. Only a table whose total
+    // would no longer fit (32-bit at the table) takes the buy-in from the
+    // deepest stack instead, as if that player cashed some chips out.
+    int64_t total = 0;
     int richest = 0;
-    for (int other = 1; other < Game::SEATS; ++other) {
+    for (int other = 0; other < Game::SEATS; ++other) {
+      total += g.stack(other);
       if (g.stack(other) > g.stack(richest)) richest = other;
     }
-    if (g.stack(richest) >= 2 * buyIn) {
+    if (total + buyIn > (int64_t{1} << 30) && g.stack(richest) >= 2 * buyIn) {
       g.setStack(richest, g.stack(richest) - buyIn);
       bought_[static_cast<size_t>(richest)] -= buyIn;
       g.setStack(seat, buyIn);
-      if (seat != 0 && g.playerGone[s]) {
-        g.playerGone[s] = false;
-        g.presentation().showSeat(seat, true);
-      }
     } else {
       g.addChips(seat, buyIn);
+    }
+    if (seat != 0 && g.playerGone[s]) {
+      g.playerGone[s] = false;
+      g.presentation().showSeat(seat, true);
     }
   }
   const int done = g.handsCompleted();

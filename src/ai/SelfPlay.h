@@ -45,6 +45,9 @@ class SelfPlay {
     // historyFirstNumber; empty for none.
     std::string historyFile;
     int64_t historyFirstNumber = 1;
+    // Added to the table's name in the history, so tables played one after
+    // another at the same stakes read as the separate tables they are.
+    std::string historyTableSuffix;
   };
 
   // Hears every action of a Bot, Caller or Raiser seat with the situation it was

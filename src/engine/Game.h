@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BlindSeats.h"
 #include "engine/Bits.h"
 #include "engine/Deck.h"
 #include "engine/OpponentBot.h"
@@ -106,6 +107,8 @@ class Game : public Component {
 
   // ---- Per-table state ----
   int dealerIndex = 0;
+  // This hand's button and blinds (dealerIndex is the button).
+  const BlindSeats& blindSeats() const { return blindSeats_; }
   std::array<int, SEATS> investmentInStage{};
   std::array<int, SEATS> investmentInHand{};
   std::array<bool, SEATS> acted{};
@@ -397,8 +400,8 @@ class Game : public Component {
   std::string leaveText_;
   int64_t chipsAdded_ = 0;
   int conservationFaults_ = 0;
-  // The seat that posted the big blind in the last hand; -1 before any.
-  int lastBigBlind_ = -1;
+  // The button and blinds of the last hand dealt (bigBlind -1 before any).
+  BlindSeats blindSeats_;
   ActionRequest lastRequest_;
   int handsCompleted_ = 0;
   bool autoStartPending_ = false;

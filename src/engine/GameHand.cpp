@@ -140,11 +140,14 @@ void Game::NewHand0() {
     publicCards = {};
     clearPlayerData();
     if (!replayingHand) {
-      dealerIndex = nextActivePlayer(dealerIndex);
-      // Heads-up the button posts the small blind. Going heads-up, the seat
-      // that posted the big blind last hand takes the button rather than
-      // post the big blind again.
-      if (numActivePlayers() == 2 && nextActivePlayer(dealerIndex) == lastBigBlind_) dealerIndex = lastBigBlind_;
+      // The dead-button rule (BlindSeats.h); a button set from outside (a
+      // table opening, a test) starts the order afresh from it.
+      BlindSeats last = blindSeats_;
+      if (last.button != dealerIndex) last = BlindSeats{dealerIndex, -1, false, -1};
+      std::array<bool, SEATS> dealtIn{};
+      for (int seat = 0; seat < SEATS; ++seat) dealtIn[static_cast<size_t>(seat)] = !playerGone[static_cast<size_t>(seat)];
+      blindSeats_ = NextBlindSeats(last, dealtIn);
+      dealerIndex = blindSeats_.button;
     }
     presentation_->moveDealerButton(dealerIndex);
     heroChipsAtHandStart = stack(0);
@@ -204,22 +207,15 @@ void Game::postBlinds() {
       if (!playerGone[static_cast<size_t>(seat)]) putIn(seat, antes, "ANTES", false);
     }
   }
-  bool smallPosted = false;
-  for (int i = 0; i < SEATS; ++i) {
-    const int seat = (p + i) % SEATS;
-    if (playerGone[static_cast<size_t>(seat)]) continue;
-    if (!smallPosted) {
-      invest(seat, currentSmallBlind(), "POST");
-      smallPosted = true;
-    } else {
-      invest(seat, currentBigBlind(), "POST");
-      lastBigBlind_ = seat;
-      // A big blind that could post only part of it does not lower the
-      // price: a call is the whole big blind, and the part nobody matches
-      // goes back at the showdown.
-      callLevel = std::max(callLevel, currentBigBlind());
-      break;
-    }
+  // A seat all in from its ante posts nothing; the big blind is still the
+  // price of a call.
+  if (!blindSeats_.smallBlindDead && blindSeats_.smallBlind >= 0) invest(blindSeats_.smallBlind, currentSmallBlind(), "POST");
+  if (blindSeats_.bigBlind >= 0) {
+    invest(blindSeats_.bigBlind, currentBigBlind(), "POST");
+    // A big blind that could post only part of it does not lower the
+    // price: a call is the whole big blind, and the part nobody matches
+    // goes back at the showdown.
+    callLevel = std::max(callLevel, currentBigBlind());
   }
 }
 
@@ -270,17 +266,11 @@ int Game::whoGoesFirst(int stage) {
   // Positions count the seats dealt in, so a hero who folded before the
   // betting began does not shift who is under the gun; the dispatcher skips
   // a folded seat when its turn comes.
-  int seat = dealerIndex;
-  for (int i = 0; i < 3; ++i) {
-    for (int k = 1; k <= SEATS; ++k) {
-      const int next = (seat + k) % SEATS;
-      if (!playerGone[static_cast<size_t>(next)]) {
-        seat = next;
-        break;
-      }
-    }
+  for (int k = 1; k <= SEATS; ++k) {
+    const int next = (blindSeats_.bigBlind + k) % SEATS;
+    if (!playerGone[static_cast<size_t>(next)]) return next;
   }
-  return seat;
+  return dealerIndex;
 }
 
 int Game::numActivePlayers() const {

@@ -1,6 +1,7 @@
 // The end of a hand: the uncontested win, the showdown paid layer by layer,
 // and the chip count that closes every hand.
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 namespace lumi {
 namespace {
 
-constexpr int NO_INVESTMENT = 99999999;
+// Above any stack: a layer is never cut short of the smallest investment.
+constexpr int NO_INVESTMENT = std::numeric_limits<int>::max();
 
 struct Layer {
   int pot = 0;

@@ -80,7 +80,13 @@ std::string Write(const Hand& h) {
   const std::string blinds = h.money(h.smallBlind) + "/" + h.money(h.bigBlind);
   o << SITE << h.number << ": ";
   if (h.tournament >= 0) {
-    o << "Tournament #" << h.tournament << ", Hold'em No Limit - Level " << roman(h.level) << " (" << blinds << ")";
+    o << "Tournament #" << h.tournament << ", ";
+    if (h.buyIn == 0 && h.fee == 0) {
+      o << "Freeroll  ";
+    } else if (h.buyIn > 0) {
+      o << h.buyIn << "+" << h.fee << " ";
+    }
+    o << "Hold'em No Limit - Level " << roman(h.level) << " (" << blinds << ")";
   } else {
     o << "Hold'em No Limit (" << blinds << " USD)";
   }
@@ -213,6 +219,15 @@ class HandReader {
       const size_t open = game.find(" (", lv);
       if (open == std::string::npos) return fail("the blinds are missing", error);
       h.level = fromRoman(game.substr(lv + 9, open - lv - 9));
+      // ", 1000+0 Hold'em", ", Freeroll  Hold'em" or (older files) ", Hold'em".
+      const size_t holdem = game.find("Hold'em No Limit");
+      const std::string entry = holdem != std::string::npos && q + 2 <= holdem ? game.substr(q + 2, holdem - q - 2) : std::string();
+      if (startsWith(entry, "Freeroll")) {
+        h.buyIn = 0;
+      } else if (const size_t plus = entry.find('+'); plus != std::string::npos) {
+        h.buyIn = std::atoll(entry.c_str());
+        h.fee = std::atoll(entry.c_str() + plus + 1);
+      }
       game = game.substr(open);
     } else if (startsWith(game, "Hold'em No Limit (")) {
       game = game.substr(16);

@@ -3,7 +3,7 @@
 // imports: header, seats and stacks, posts, hole cards, each street's actions
 // with their amounts, the board, the showdown, every pot's winners and the
 // summary. The same record is written by the tables and read back by the
-// checker, which re-plays it from the text alone.
+// review screens (the history checker has a reader of its own).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -51,6 +51,9 @@ struct Hand {
   bool replay = false;
   // A tournament's hand counts in tournament chips; a cash table's in dollars.
   int64_t tournament = -1;
+  // The tournament's buy-in and fee in chips ("1000+0", 0 a freeroll); -1
+  // when the header does not say (files written before it did).
+  int64_t buyIn = -1, fee = 0;
   int level = 0;
   int64_t smallBlind = 0, bigBlind = 0, ante = 0;
   // Cents per chip at a cash table (1 at grandma's table, 100 elsewhere).

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,10 @@ int64_t HandRecorder::LastHandNumber(const std::string& file) {
   return std::strtoll(tail.c_str() + at + mark.size(), nullptr, 10);
 }
 
+int64_t HandRecorder::ClockHandNumber() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 std::string HandRecorder::DailyFileName(int64_t epochSeconds) { return "hands-" + utc(epochSeconds, "%Y-%m-%d") + ".txt"; }
 
 bool HandRecorder::Append(const std::string& file, const std::string& text, std::string* error, bool sync) {
@@ -122,9 +127,45 @@ history::Street HandRecorder::street(const Game& game) const {
 
 void HandRecorder::onStreet(history::Street s) {
   if (s == street_) return;
+  placeHeroFold(nullptr, -1);
   street_ = s;
   streetIn_ = {};
   level_ = 0;
+  lastActor_ = -1;
+}
+
+// The hero may press fold before her turn; the fold is written where her
+// turn came, before the first seat after her that acts (or when the street
+// ends).
+void HandRecorder::placeHeroFold(const Game* game, int nextSeat) {
+  if (!heroFoldPending_) return;
+  if (game != nullptr && nextSeat >= 0) {
+    int from = lastActor_;
+    if (from < 0) from = street_ == history::Street::Preflop ? game->blindSeats().bigBlind : game->dealerIndex;
+    bool heroFirst = false;
+    for (int k = 1; k <= Game::SEATS; ++k) {
+      const int seat = ((from + k) % Game::SEATS + Game::SEATS) % Game::SEATS;
+      if (seat == nextSeat) break;
+      if (seat == 0) {
+        heroFirst = true;
+        break;
+      }
+    }
+    if (!heroFirst) return;
+  }
+  heroFoldPending_ = false;
+  history::Action a;
+  a.street = street_;
+  a.player = name(0);
+  a.kind = history::Action::Kind::Fold;
+  hand_.actions.push_back(a);
+  lastActor_ = 0;
+}
+
+void HandRecorder::acting(const Game& game, int seat) {
+  onStreet(street(game));
+  placeHeroFold(&game, seat);
+  lastActor_ = seat;
 }
 
 void HandRecorder::handStarting(const Game& game) {
@@ -134,15 +175,23 @@ void HandRecorder::handStarting(const Game& game) {
   streetIn_ = {};
   totalIn_ = {};
   level_ = 0;
-  posts_ = 0;
   street_ = history::Street::Preflop;
-  hand_.number = nextNumber ? nextNumber() : ++counter_;
+  lastActor_ = -1;
+  heroFoldPending_ = false;
+  // A hand replayed keeps the number of the hand it replays: trackers skip
+  // a number they have, and the table's name marks it for the review.
+  const bool replay = game.replayingHand && last_.number > 0;
+  hand_.number = replay ? last_.number : nextNumber ? nextNumber() : ++counter_;
   hand_.table = Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum);
-  if (game.tournament() != nullptr) hand_.table = "Tournament " + std::to_string(game.tournament()->number());
+  hand_.table += tableSuffix;
   hand_.replay = game.replayingHand;
   if (TournamentLink* t = game.tournament()) {
-    hand_.tournament = t->number();
+    // As trackers group a tournament's hands: its id, its entry, the table.
+    hand_.tournament = t->historyId();
+    hand_.buyIn = t->buyIn();
+    hand_.fee = t->fee();
     hand_.level = t->level();
+    hand_.table = std::to_string(hand_.tournament) + " " + std::to_string(t->tableNumber());
   }
   hand_.smallBlind = game.currentSmallBlind();
   hand_.bigBlind = game.currentBigBlind();
@@ -169,7 +218,11 @@ void HandRecorder::chipsPut(const Game& game, int seat, int amount, const std::s
   using K = history::Action::Kind;
   const auto s = static_cast<size_t>(seat);
   const bool post = kind == "POST" || kind == "ANTES";
-  onStreet(post ? history::Street::Preflop : street(game));
+  if (post) {
+    onStreet(history::Street::Preflop);
+  } else {
+    acting(game, seat);
+  }
   history::Action a;
   a.street = street_;
   a.player = name(seat);
@@ -179,10 +232,15 @@ void HandRecorder::chipsPut(const Game& game, int seat, int amount, const std::s
   if (kind == "ANTES") {
     a.kind = K::Ante;
   } else {
+    // Once the betting begins a call costs the whole big blind, even when
+    // the big blind could post less or nothing after its ante.
+    if (!post && street_ == history::Street::Preflop) level_ = std::max<int64_t>(level_, game.currentBigBlind());
     const int64_t before = streetIn_[s];
     streetIn_[s] += amount;
     if (kind == "POST") {
-      a.kind = posts_++ == 0 ? K::SmallBlind : K::BigBlind;
+      // Labelled by the seat, not the order: a small blind all in on its
+      // ante posts nothing, and the next post is still the big blind.
+      a.kind = seat == game.blindSeats().bigBlind ? K::BigBlind : K::SmallBlind;
       level_ = std::max(level_, streetIn_[s]);
       // A short big blind still sets the price of a call.
       if (a.kind == K::BigBlind) level_ = std::max<int64_t>(level_, game.currentBigBlind());
@@ -203,7 +261,12 @@ void HandRecorder::chipsPut(const Game& game, int seat, int amount, const std::s
 
 void HandRecorder::folded(const Game& game, int seat) {
   if (!active_) return;
-  onStreet(street(game));
+  if (seat == 0 && !game.waitingForHero()) {
+    onStreet(street(game));
+    heroFoldPending_ = true;
+    return;
+  }
+  acting(game, seat);
   history::Action a;
   a.street = street_;
   a.player = name(seat);
@@ -213,7 +276,7 @@ void HandRecorder::folded(const Game& game, int seat) {
 
 void HandRecorder::checked(const Game& game, int seat) {
   if (!active_) return;
-  onStreet(street(game));
+  acting(game, seat);
   history::Action a;
   a.street = street_;
   a.player = name(seat);
@@ -233,6 +296,7 @@ void HandRecorder::potPaid(const Game& /*game*/, int chips, const std::vector<in
 
 void HandRecorder::handFinished(const Game& game) {
   if (!active_) return;
+  placeHeroFold(nullptr, -1);
   active_ = false;
   using K = history::Action::Kind;
   for (int c : game.publicCards) {
@@ -241,11 +305,14 @@ void HandRecorder::handFinished(const Game& game) {
   if (game.stacksBeforeLastHand[0] > 0 && game.holeCards[0][0] != 0) {
     hand_.heroCards = {card(game.holeCards[0][0]), card(game.holeCards[0][1])};
   }
-  // The part of the biggest bet that nobody matched goes back to its maker.
+  // The part of the last street's biggest bet that nobody matched goes back
+  // to its maker. Only that part: chips of earlier streets or of the ante
+  // that nobody could match (an opponent all in for less) stay in a pot of
+  // their own, which only their maker can win.
   int top = -1;
-  int64_t most = 0, second = 0;
+  int64_t most = 0, second = 0, totalOthers = 0;
   for (int seat = 0; seat < Game::SEATS; ++seat) {
-    const int64_t in = totalIn_[static_cast<size_t>(seat)];
+    const int64_t in = streetIn_[static_cast<size_t>(seat)];
     if (in > most) {
       second = most;
       most = in;
@@ -254,7 +321,10 @@ void HandRecorder::handFinished(const Game& game) {
       second = in;
     }
   }
-  const int64_t uncalled = top >= 0 ? most - second : 0;
+  for (int seat = 0; seat < Game::SEATS; ++seat) {
+    if (seat != top) totalOthers = std::max(totalOthers, totalIn_[static_cast<size_t>(seat)]);
+  }
+  const int64_t uncalled = top >= 0 ? std::min(most - second, totalIn_[static_cast<size_t>(top)] - totalOthers) : 0;
   if (uncalled > 0) {
     history::Action a;
     a.street = street_;

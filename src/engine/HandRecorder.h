@@ -37,6 +37,8 @@ class HandRecorder : public HandObserver {
   std::function<int64_t()> nextNumber;
   // Seconds since the epoch (UTC) for the hand's time and its day's file.
   std::function<int64_t()> nowSeconds;
+  // Added to the table's name (the tools tell their tables apart with it).
+  std::string tableSuffix;
   // Tells why a hand could not be written, once per failure run.
   std::string lastError;
 
@@ -47,11 +49,17 @@ class HandRecorder : public HandObserver {
   static std::string DailyFileName(int64_t epochSeconds);
   // The number of the last hand in a history file; 0 for none.
   static int64_t LastHandNumber(const std::string& file);
+  // A first hand number for a run of the tools: the wall clock in
+  // microseconds, which no run deals hands faster than, so the numbers of
+  // one run never come again in a later one.
+  static int64_t ClockHandNumber();
 
  private:
   HandRecorder() = default;
   history::Street street(const Game& game) const;
   void onStreet(history::Street s);
+  void acting(const Game& game, int seat);
+  void placeHeroFold(const Game* game, int nextSeat);
   std::string name(int seat) const;
 
   bool active_ = false;
@@ -60,8 +68,9 @@ class HandRecorder : public HandObserver {
   std::array<std::string, 6> names_;
   std::array<int64_t, 6> streetIn_{}, totalIn_{};
   int64_t level_ = 0;
-  int posts_ = 0;
   history::Street street_ = history::Street::Preflop;
+  int lastActor_ = -1;
+  bool heroFoldPending_ = false;  // she folded before her turn came
   struct Layer {
     int64_t chips = 0;
     std::array<int64_t, 6> shares{};

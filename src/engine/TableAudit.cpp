@@ -90,7 +90,7 @@ int TableAudit::nextToAct() const {
   } else if (dealtIn_ < 3) {
     start = button_;
   } else {
-    start = nextDealtIn(nextDealtIn(nextDealtIn(button_)));
+    start = nextDealtIn(bigBlindSeat_);
   }
   for (int k = 0; k < SEATS; ++k) {
     const int seat = (start + k) % SEATS;
@@ -130,21 +130,26 @@ void TableAudit::buttonMoved(int seat) {
     fault("the button moved twice in one hand");
     return;
   }
-  if (!seats_[static_cast<size_t>(seat)].dealtIn) fault("the button is on an empty seat " + std::to_string(seat));
   button_ = seat;
   const bool headsUp = dealtIn_ == 2;
-  if (lastButton_ >= 0) {
-    // The button moves one seat on; going heads-up it may move on to the
-    // seat that just posted the big blind, which then posts the small one.
-    int expected = nextDealtIn(lastButton_);
-    if (headsUp && nextDealtIn(expected) == lastBigBlind_) expected = lastBigBlind_;
-    if (seat != expected) {
-      fault("the button went to seat " + std::to_string(seat) + " instead of " + std::to_string(expected));
+  std::array<bool, SEATS> dealtIn{};
+  for (int s = 0; s < SEATS; ++s) dealtIn[static_cast<size_t>(s)] = seats_[static_cast<size_t>(s)].dealtIn;
+  if (lastSeats_.bigBlind >= 0) {
+    // The dead-button rule: the big blind moves on one seat dealt in, the
+    // small blind and the button onto the seats it and the small blind left.
+    const BlindSeats expected = NextBlindSeats(lastSeats_, dealtIn);
+    if (seat != expected.button) {
+      fault("the button went to seat " + std::to_string(seat) + " instead of " + std::to_string(expected.button));
     }
+    thisSeats_ = expected;
+  } else {
+    if (!seats_[static_cast<size_t>(seat)].dealtIn) fault("the button is on an empty seat " + std::to_string(seat));
+    thisSeats_ = NextBlindSeats(BlindSeats{seat == 0 ? SEATS - 1 : seat - 1, -1, false, -1}, dealtIn);
+    thisSeats_.button = seat;
   }
-  smallBlindSeat_ = headsUp ? button_ : nextDealtIn(button_);
-  bigBlindSeat_ = nextDealtIn(smallBlindSeat_);
-  if (headsUp && bigBlindSeat_ == lastBigBlind_) fault(who(bigBlindSeat_) + " posts the big blind twice in a row");
+  smallBlindSeat_ = thisSeats_.smallBlindDead ? -1 : thisSeats_.smallBlind;
+  bigBlindSeat_ = thisSeats_.bigBlind;
+  if (headsUp && bigBlindSeat_ == lastSeats_.bigBlind) fault(who(bigBlindSeat_) + " posts the big blind twice in a row");
 }
 
 void TableAudit::post(int seat, int amount) {
@@ -180,7 +185,7 @@ void TableAudit::chipsPushed(int seat, int amount, const std::string& text) {
       return;
     }
     // A seat all in from its ante posts nothing.
-    if (!smallPosted_ && seats_[static_cast<size_t>(smallBlindSeat_)].left == 0) smallPosted_ = true;
+    if (!smallPosted_ && (smallBlindSeat_ < 0 || seats_[static_cast<size_t>(smallBlindSeat_)].left == 0)) smallPosted_ = true;
     int expectedSeat = -1, blind = 0;
     if (!smallPosted_) {
       smallPosted_ = true;
@@ -221,13 +226,12 @@ void TableAudit::finishPosting() {
     const Seat& s = seats_[static_cast<size_t>(seat)];
     if (ante_ > 0 && s.start > 0 && !antePosted_[static_cast<size_t>(seat)]) fault(who(seat) + " posted no ante");
   }
-  if (!smallPosted_ && seats_[static_cast<size_t>(smallBlindSeat_)].left > 0) fault("nobody posted the small blind");
+  if (!smallPosted_ && smallBlindSeat_ >= 0 && seats_[static_cast<size_t>(smallBlindSeat_)].left > 0) fault("nobody posted the small blind");
   if (!bigPosted_ && seats_[static_cast<size_t>(bigBlindSeat_)].left > 0) fault("nobody posted the big blind");
   // Calling costs the whole big blind, however much of it was posted.
   level_ = bigBlind_;
   for (const Seat& s : seats_) level_ = std::max(level_, s.inStreet);
-  lastButton_ = button_;
-  lastBigBlind_ = bigBlindSeat_;
+  lastSeats_ = thisSeats_;
 }
 
 void TableAudit::cardDealt(int slot, int card) {

@@ -100,7 +100,8 @@ class TableAudit : public TableWatcher {
   int dealtIn_ = 0;
   int smallBlind_ = 0, bigBlind_ = 0, ante_ = 0;
   int button_ = -1, smallBlindSeat_ = -1, bigBlindSeat_ = -1;
-  int lastButton_ = -1, lastBigBlind_ = -1;
+  // The last hand's button and blinds and this one's, as the rule has them.
+  BlindSeats lastSeats_, thisSeats_;
   bool smallPosted_ = false, bigPosted_ = false;
   std::array<bool, Game::SEATS> antePosted_{};
   std::array<int, 5> board_{};

@@ -45,6 +45,12 @@ class TournamentLink {
   // Which tournament, and its blind level (1 the first), for the hand history.
   virtual int number() const { return 0; }
   virtual int level() const { return 1; }
+  // For the hand history: the tournament's own id (unique to each one
+  // played), its buy-in and fee in chips (-1: not told) and the hero's table.
+  virtual int64_t historyId() const { return number(); }
+  virtual int64_t buyIn() const { return -1; }
+  virtual int64_t fee() const { return 0; }
+  virtual int tableNumber() const { return 1; }
 };
 
 // The lobby side of a table: the bankroll and cookies that pay for it, the

@@ -58,7 +58,8 @@ int HandReplay::TableNumber(const std::string& table) {
     const int n = std::atoi(table.c_str() + 6);
     if (n >= 0 && n <= 7) return n;
   }
-  return table == "Grandma's Table" ? 0 : 1;
+  // The tools add a number of their own to a table's name.
+  return table.rfind("Grandma's Table", 0) == 0 ? 0 : 1;
 }
 
 std::string HandReplay::DisplayName(const std::string& player) {

@@ -5,6 +5,7 @@
 #include "ai/AIData.h"
 #include "ai/BotTurn.h"
 #include "engine/Game.h"
+#include "engine/HandRecorder.h"
 #include "engine/HeadlessTable.h"
 #include "platform/Clock.h"
 #include "platform/Prefs.h"
@@ -83,8 +84,19 @@ void HeadlessTournament::seatTable() {
   Game::handOver = false;
   TableSetup setup = Tournament::tableSetup(nullptr);
   setup.handHistoryFile = options_.historyFile;
+  std::array<std::string, Game::SEATS> names;
+  for (size_t s = 1; s < names.size(); ++s) names[s] = setup.seats[s].name;
   table_ = std::make_unique<HeadlessTable>(std::move(setup), std::make_unique<BotTurn>());
+  // The players by their names in the field, as the game shows them.
+  for (size_t s = 1; s < names.size(); ++s) {
+    if (!names[s].empty()) table_->view().names[s] = names[s];
+  }
   table_->frames(1);
+  if (HandRecorder* history = table_->game().handHistory()) {
+    history->nextNumber = [file = options_.historyFile, first = options_.historyFirstNumber] {
+      return std::max(HandRecorder::LastHandNumber(file) + 1, first);
+    };
+  }
   reseat_ = false;
 }
 
@@ -110,8 +122,12 @@ bool HeadlessTournament::playHand() {
   HeadlessPresentation& view = table_->view();
   // Between hands: take a table change on offer, else deal the next hand.
   if (!view.confirmations.empty()) {
+    const std::string offer = view.confirmations.back().button;
     view.pressConfirmation();
     view.confirmations.clear();
+    // The intermission's ad, watched or not, ends in a new table (the lobby
+    // does that in the game): the hero is never dealt a hand alone.
+    if (!reseat_ && offer == "View an Ad") Tournament::joinNewTable();
     if (reseat_) {
       ++tableChanges_;
       seatTable();

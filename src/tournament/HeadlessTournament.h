@@ -23,6 +23,8 @@ class HeadlessTournament {
     int secondsPerHand = 30;
     // The hero's hands go to this file as hand history; empty for none.
     std::string historyFile;
+    // Its hands are numbered from this one on (or on from the file's last).
+    int64_t historyFirstNumber = 1;
   };
 
   // Starts the tournament, or resumes the running one when the preferences

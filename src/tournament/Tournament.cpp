@@ -1,6 +1,7 @@
 #include "tournament/Tournament.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -99,6 +100,12 @@ void Tournament::createTournament(int t, const std::function<void(int)>& entered
   // stopped in between leaves no tournament without its field.
   saveOpponents(t);
   saveStacks();
+  // Its own number for the hand history, which every tournament of this
+  // slot would otherwise share: the wall clock's microseconds (not the
+  // game's clock, which tools and tests fix), and the hero's first table.
+  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+  prefs().SetString("tournament_id", std::to_string(now.count()));
+  prefs().SetInt("tournament_table", 1);
   // The entry fee goes in this save: a kill before it leaves neither the
   // fee taken nor the tournament entered.
   if (entered) {
@@ -108,6 +115,13 @@ void Tournament::createTournament(int t, const std::function<void(int)>& entered
     prefs().Save();
   }
 }
+
+int64_t Tournament::historyId() {
+  const std::string id = prefs().GetString("tournament_id", "");
+  return id.empty() ? activeTournamentNum() : std::atoll(id.c_str());
+}
+
+int Tournament::heroTableNumber() { return prefs().GetInt("tournament_table", 1); }
 
 void Tournament::addOpponents(int t) {
   const int tableNum = tablesForTournaments[static_cast<size_t>(std::clamp(t, 0, NUM_TOURNAMENTS - 1))];
@@ -567,6 +581,8 @@ void Tournament::fillTable() {
 void Tournament::joinNewTable() {
   fillTable();
   saveOpponents();
+  prefs().SetInt("tournament_table", heroTableNumber() + 1);
+  prefs().Save();
   if (onNewTable) onNewTable();
 }
 

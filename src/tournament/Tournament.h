@@ -77,6 +77,10 @@ class Tournament {
   // ---- Model and files ----
   // -1 when none is running.
   static int activeTournamentNum();
+  // For the hand history: the running tournament's own id (unique to each
+  // tournament played) and which of its tables the hero sits at (1 the first).
+  static int64_t historyId();
+  static int heroTableNumber();
   static bool tournamentIsActive();
   // Starts tournament t (the entry is already paid) and stores it.
   // Its last save marks it running; a paid entry makes that save itself

@@ -28,6 +28,9 @@ class TournamentTable : public TournamentLink {
   void tableClosed() override;
   int number() const override;
   int level() const override;
+  int64_t historyId() const override;
+  int64_t buyIn() const override;
+  int tableNumber() const override;
 };
 
 }  // namespace lumi

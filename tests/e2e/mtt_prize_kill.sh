@@ -40,7 +40,7 @@ check() {
 
 finished="$dir/finished"
 mkdir -p "$finished"
-out=$("$tool" mtt --tournament 0 --seed 36 --data-dir "$finished") || fail "pokertool mtt"
+out=$("$tool" mtt --tournament 0 --seed 68 --data-dir "$finished") || fail "pokertool mtt"
 grep -q "^place 1, prize $prize chips" <<<"$out" || fail "the seeded freeroll did not end in first place: $out"
 [[ $(check "$finished" "before the lobby") == unpaid ]] || fail "paid before the lobby"
 

@@ -14,7 +14,9 @@ TEST_F(HandEngine, BlindsAndFirstToActAtSixSeats) {
   open(SIX, 1);
   startHand();
   EXPECT_EQ(game().dealerIndex, 2);
-  EXPECT_EQ(requestsStarting("push"), (std::vector<std::string>{"push 3 5 POST", "push 4 10 POST"}));
+  const std::vector<std::string> pushes = requestsStarting("push");
+  ASSERT_GE(pushes.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(pushes.end() - 2, pushes.end()), (std::vector<std::string>{"push 3 5 POST", "push 4 10 POST"}));
   EXPECT_EQ(game().whoGoesFirst(Game::PRE_FLOP), 5);
   EXPECT_EQ(game().whoGoesFirst(Game::FLOP), 3);
   EXPECT_FALSE(game().headsUp);
@@ -71,8 +73,12 @@ TEST_F(HandEngine, ASeatThatLosesEverythingIsGoneFromTheNextHand) {
   startHand();
   EXPECT_TRUE(game().playerGone[2]);
   EXPECT_FALSE(view().seatShown[2]);
-  EXPECT_EQ(game().dealerIndex, 3);
-  EXPECT_EQ(requestsStarting("push").back(), "push 5 10 POST");
+  // The last hand's small blind has gone: the button stays dead on its
+  // seat, the last big blind posts the small one and seat 4 the big one.
+  EXPECT_EQ(game().dealerIndex, 2);
+  const std::vector<std::string> pushes = requestsStarting("push");
+  ASSERT_GE(pushes.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(pushes.end() - 2, pushes.end()), (std::vector<std::string>{"push 3 5 POST", "push 4 10 POST"}));
   heroCallsThrough();
   EXPECT_EQ(std::count(bot->turns.begin(), bot->turns.end(), 2), 0);
 }

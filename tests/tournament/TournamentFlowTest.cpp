@@ -1,6 +1,8 @@
 // Table changes, prizes, the stats bar, the results panels, and whole
 // tournaments played headless.
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "TournamentFixture.h"
 #include "engine/Wallet.h"
@@ -13,6 +15,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Scenes.h"
 #include "support/StubTournament.h"
+#include "engine/HistoryCheck.h"
 #include "tournament/HeadlessTournament.h"
 #include "tournament/TournamentPanels.h"
 
@@ -300,6 +303,33 @@ TEST_F(TournamentTest, WholeTournamentsKeepTheirChipsMoveTheHeroAndPayByPlace) {
   }
   // The hero was moved to a new table along the way.
   EXPECT_GT(tableChanges, 0);
+}
+
+// The intermission (an ad due at every hand) still moves the hero, as the
+// lobby's ad reward does in the game: no table is ever dealt to her alone.
+TEST_F(TournamentTest, TheIntermissionMovesTheHeroSoSheIsNeverDealtAlone) {
+  ProcessState::Reset();
+  Prefs::Use(prefs = std::make_shared<Prefs>());
+  Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
+  useRoster([this](int) { return next++ % 7; });
+  prefs->SetInt("timeToShowAd", 1);
+  const std::string file = (dir->path() / "intermission.txt").string();
+  HeadlessTournament::Options options;
+  options.tournament = 1;
+  options.seed = 3;
+  options.secondsPerHand = 1800;  // the ad is due again at every hand
+  options.historyFile = file;
+  HeadlessTournament run(options);
+  while (run.playHand() && run.hands() < 300) {
+  }
+  EXPECT_EQ(run.fault(), "");
+  EXPECT_GT(run.tableChanges(), 0);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  const history::FileCheck check = history::CheckText(text.str());
+  EXPECT_GT(check.hands, 0u);
+  for (const history::Fault& f : check.faults) EXPECT_NE(f.text, "a hand is dealt to one player") << "hand #" << f.hand;
 }
 
 }  // namespace

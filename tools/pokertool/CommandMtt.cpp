@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "engine/HandRecorder.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Prefs.h"
@@ -91,6 +92,7 @@ int runMtt(const std::vector<std::string>& args) {
   options.seed = seed;
   options.secondsPerHand = static_cast<int>(secondsPerHand);
   options.historyFile = history;
+  options.historyFirstNumber = HandRecorder::ClockHandNumber();
   if (!history.empty() && dataDir.empty()) {
     // A fresh tournament starts a fresh history; a resumed one goes on with its own.
     std::FILE* f = std::fopen(history.c_str(), "w");

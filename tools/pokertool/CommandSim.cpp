@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "engine/HandRecorder.h"
 #include "ai/AIData.h"
 #include "ai/SelfPlay.h"
 #include "engine/Bits.h"
@@ -190,12 +191,14 @@ bool playTables(const SelfPlay::Options& base, long hands, int threads, std::vec
                 SystemClock& wall, std::string& error) {
   const long tables = (hands + TABLE_HANDS - 1) / TABLE_HANDS;
   results.assign(static_cast<size_t>(tables), TableResult{});
+  const int64_t firstHand = HandRecorder::ClockHandNumber();
   auto optionsFor = [&](long t) {
     SelfPlay::Options o = base;
     o.seed = tableSeed(base.seed, t);
     // Each table writes its own part of the history, numbered as if one
     // table had played them all; the parts are joined in order at the end.
-    o.historyFirstNumber = t * TABLE_HANDS + 1;
+    o.historyFirstNumber = firstHand + t * TABLE_HANDS;
+    o.historyTableSuffix = " #" + std::to_string(t + 1);
     if (!base.historyFile.empty() && tables > 1) o.historyFile = base.historyFile + ".part" + std::to_string(t);
     return o;
   };
@@ -383,7 +386,7 @@ const Registrar registrar(
      "play N hands at a headless table with a computer player in every seat (the hero's too): the game's bots "
      "(the classic level, or with --bots expert the expert level), "
      "always-call players at the --caller seats, always-raise players at the --raiser seats, or with --random "
-     "random players; busted seats buy back in (from the deepest stack when it can spare them), a referee "
+     "random players; busted seats buy back in with fresh chips, a referee "
      "with its own account of the rules judges every action, street and payout (any fault exits 1), and each "
      "seat's winnings are reported; the hands are dealt at tables of 2,000, each with generators of its own, and "
      "--threads N plays N tables at once (a worker process each), the same results for a seed whatever N",
