@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DLUMI_WERROR=ON
 endif
 
-.PHONY: all deps test-deps configure build test bench play data clean sanitize sanitize-thread
+.PHONY: all deps test-deps configure build test bench play data clean sanitize sanitize-thread web web-deps play-web test-web
 
 all: build
 
@@ -22,10 +22,31 @@ build: configure
 test-deps:
 	@bash scripts/deps.sh test
 
-# Every case through CTest, then every test binary once more in a random order.
+# Every case through CTest, then every test binary once more in a random
+# order, then the browser suite (skipped, with the reason, without a browser).
 test: test-deps build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@bash scripts/shuffle-tests.sh $(BUILD)
+	@bash scripts/test-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# The game for the browser, in a folder of its own: $(WEB_BUILD)/site is
+# what a web server serves. The pictures come from the native build.
+WEB_BUILD ?= build-web
+web-deps:
+	@bash scripts/deps.sh web
+
+web: web-deps configure
+	@bash scripts/web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# Serves the web build on 127.0.0.1:8080; BIND=0.0.0.0 (or an address of
+# this machine) lets a phone on the same network open it.
+BIND ?= 127.0.0.1
+PORT ?= 8080
+play-web: web
+	@python3 scripts/web-serve.py $(WEB_BUILD)/site --bind $(BIND) --port $(PORT)
+
+test-web: web
+	@bash scripts/test-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own; windows open on SDL's dummy video driver, so the
@@ -68,4 +89,4 @@ data: configure
 	@$(BUILD)/tools/textgen/textgen --out resources all
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -1,0 +1,178 @@
+// The browser build played as on a phone: chromium headless with a phone's
+// screen and touch, against the built folder served on 127.0.0.1. The lobby
+// draws, a tap sits at a table, hands are played by taps, leaving returns
+// the chips and a reload shows the same bankroll from IndexedDB.
+//
+// Run by scripts/test-web.sh (make test) with LUMI_WEB_SITE set to the
+// built folder.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {spawn} = require('child_process');
+const {findChromium, launch, phonePage, PHONE} = require('./browser.js');
+
+const SITE = process.env.LUMI_WEB_SITE || path.join(__dirname, '../../build-web/site');
+const SERVER = path.join(__dirname, '../../scripts/web-serve.py');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function skipReason() {
+  if (!findChromium()) return 'chromium is not installed';
+  if (!fs.existsSync(path.join(SITE, 'lumipoker.wasm'))) return `no web build in ${SITE}`;
+  return false;
+}
+
+// The static server on a free loopback port; resolves to its address.
+function serve() {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', [SERVER, SITE, '--bind', '127.0.0.1', '--port', '0', '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
+    const timer = setTimeout(() => reject(new Error('the static server did not start')), 10000);
+    child.stdout.on('data', (chunk) => {
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(chunk));
+      if (m) {
+        clearTimeout(timer);
+        resolve({child, url: m[0]});
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`the static server stopped (${code})`)));
+  });
+}
+
+// What the game shows: its scene, labels and tappable objects (CSS pixels).
+async function screen(page) {
+  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._lumi_test_labels())));
+}
+
+// Waits, a bounded time, until the screen passes the check; returns it.
+async function until(page, what, check, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < end) {
+    try {
+      last = await screen(page);
+      if (check(last)) return last;
+    } catch (e) {
+      // The module is not there yet (a reload in progress).
+    }
+    await sleep(100);
+  }
+  assert.fail(`timed out waiting for ${what}; last screen: ${JSON.stringify(last && {scene: last.scene, labels: last.labels.map((l) => l.text)})}`);
+}
+
+const label = (s, text) => s.labels.find((l) => l.text === text);
+const bankroll = (s) => s.labels.map((l) => /^Bankroll: (\d+) chips$/.exec(l.text)).find(Boolean);
+
+// The canvas's pixel at a point given in CSS pixels, as [r, g, b].
+async function pixel(page, x, y) {
+  return page.evaluate((px, py, dpr) => Array.from(LumiCanvas.ctx.getImageData(Math.round(px * dpr), Math.round(py * dpr), 1, 1).data.slice(0, 3)),
+                       x, y, PHONE.deviceScaleFactor);
+}
+
+async function lobby(page) {
+  return until(page, 'the lobby', (s) => s.scene === 'Tables' && bankroll(s) && label(s, 'Table 2'));
+}
+
+test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async (t) => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-browser-'));
+  const {child: server, url} = await serve();
+  const browser = await launch(profile);
+  t.after(async () => {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  });
+  const page = await phonePage(browser);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+
+  await t.test('the lobby draws with the starting bankroll', async () => {
+    const s = await lobby(page);
+    assert.equal(bankroll(s)[0], 'Bankroll: 1000 chips');
+    assert.ok(label(s, 'Lumivale Poker'));
+    assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+    t.diagnostic(`first lobby frame ${Math.round(await page.evaluate(() => LumiCanvas.firstDrawn.Tables))} ms after navigation`);
+    // Table 2's tile is blue beside its name, Table 3's red; the page behind them is dark.
+    const blue = await pixel(page, label(s, 'Table 2').x - 70, label(s, 'Table 2').y);
+    const red = await pixel(page, label(s, 'Table 3').x - 70, label(s, 'Table 3').y);
+    const back = await pixel(page, 196, 760);
+    assert.ok(blue[2] > blue[0] + 40 && blue[2] > 90, `Table 2's tile is ${blue}`);
+    assert.ok(red[0] > red[2] + 40 && red[0] > 90, `Table 3's tile is ${red}`);
+    assert.ok(Math.max(...back) < 40, `the lobby's background is ${back}`);
+  });
+
+  await t.test('a tap sits at the table', async () => {
+    const s = await lobby(page);
+    const tile = label(s, 'Table 2');
+    await page.touchscreen.tap(tile.x, tile.y);
+    const table = await until(page, 'the table', (x) => x.scene === 'GameBoard' && label(x, 'NEW HAND'));
+    assert.ok(label(table, 'Table 2  \u00b7  Blinds $10/$20'));
+    assert.ok(label(table, 'Stack: $1000'));
+    // The felt under the middle of the screen is Table 2's blue.
+    const felt = await pixel(page, PHONE.width / 2, PHONE.height / 2);
+    assert.ok(felt[2] > felt[0] + 40, `the felt is ${felt}`);
+  });
+
+  let stack = 0;
+  await t.test('hands are played by taps', async () => {
+    // The hero's buttons sit at the bottom of the screen; the bots' speech
+    // bubbles (FOLD, CALL...) near their seats are not buttons.
+    const bottom = (s, texts) => s.labels.find((l) => texts.includes(l.text) && l.y > PHONE.height * 0.8);
+    const stackOf = (s) => {
+      const m = s.labels.map((l) => /^Stack: \$(\d+)$/.exec(l.text)).find(Boolean);
+      return m ? Number(m[1]) : 0;
+    };
+    let dealt = 0;
+    let acted = 0;
+    const stacks = [];
+    const end = Date.now() + 120000;
+    while (Date.now() < end) {
+      const s = await screen(page);
+      const next = bottom(s, ['NEW HAND']);
+      // At least three hands, and until blinds or pots have moved the stack
+      // (a hero folding away from the blinds keeps it), at most ten.
+      if (next) stacks.push(stackOf(s));
+      if (next && dealt >= 3 && (stackOf(s) !== 1000 || dealt === 10)) break;
+      // Small calls put the hero in the pots; bigger bets are folded, so
+      // the stack lasts the hands.
+      const call = s.labels.find((l) => l.y > PHONE.height * 0.8 && /^CALL \$(\d+)$/.test(l.text) && Number(l.text.slice(6)) <= 100);
+      const button = next || bottom(s, ['CHECK']) || call || bottom(s, ['FOLD']);
+      if (button) {
+        if (next) dealt++;
+        else acted++;
+        await page.touchscreen.tap(button.x, button.y);
+        // The tapped button goes away (or the hand moves on) before the next look.
+        await until(page, `the tap on ${button.text} to be taken`, (x) => !x.labels.some((l) => l.text === button.text && l.y > PHONE.height * 0.8) || x.labels.length !== s.labels.length, 10);
+      } else {
+        await sleep(150);
+      }
+    }
+    t.diagnostic(`stacks before each hand: ${stacks.join(' ')}`);
+    assert.ok(dealt >= 3, `three hands were dealt (${dealt})`);
+    assert.ok(acted >= 1, 'the hero acted by taps');
+    stack = stackOf(await screen(page));
+    assert.ok(stack > 0 && stack !== 1000, `blinds and pots changed the stack (${stack})`);
+  });
+
+  await t.test('leaving returns the chips to the bankroll', async () => {
+    const s = await screen(page);
+    const leave = s.taps.find((x) => x.name === 'LeaveButton');
+    assert.ok(leave, 'the table has a leave button');
+    await page.touchscreen.tap(leave.x, leave.y);
+    const back = await lobby(page);
+    // The whole bankroll was the buy-in: what comes back is the stack.
+    assert.equal(bankroll(back)[0], `Bankroll: ${stack} chips`);
+  });
+
+  await t.test('a reload shows the same bankroll', async () => {
+    // The write is durable once its copy to IndexedDB is done.
+    await page.waitForFunction(() => LumiStore.synced > 0 && !LumiStore.busy && !LumiStore.queued, {timeout: 10000});
+    await page.reload();
+    const s = await lobby(page);
+    assert.equal(bankroll(s)[0], `Bankroll: ${stack} chips`);
+  });
+
+  assert.deepEqual(errors, []);
+});
