@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "platform/Physics.h"
 #include "platform/ProcessState.h"
@@ -16,9 +17,17 @@ namespace {
 constexpr Vec3 DEFAULT_GRAVITY{0, -9.81f, 0};
 constexpr float MAX_FRAME = 0.25f;
 // Rounds of impulses per step: corners touching at once settle together.
-constexpr int ITERATIONS = 4;
+constexpr int ITERATIONS = 8;
+// Overlap left in place so a resting contact stays a contact.
+constexpr float SLOP = 0.004f;
+constexpr float ROLLING_DAMPING = 1.5f;
+constexpr float MAX_CORNER_TRAVEL = 0.02f;
+// Slower than this on a surface, a body is turned flat (settle).
+constexpr float SETTLE_SPEED = 0.5f;
+constexpr float SETTLE_SPIN = 1.5f;
+constexpr float FLAT_ANGLE = 0.02f;
 // Slower than this into a surface, a contact does not bounce (resting contact).
-constexpr float BOUNCE_SPEED = 0.6f;
+constexpr float BOUNCE_SPEED = 1.0f;
 // A body touching something and slower than this is put to rest.
 constexpr float SLEEP_SPEED = 0.04f;
 
@@ -87,65 +96,116 @@ struct Physics::World {
     return b.rot.apply({local.x * b.inverseInertia.x, local.y * b.inverseInertia.y, local.z * b.inverseInertia.z});
   }
 
-  // One impulse for a corner of a moving body inside a fixed box.
-  static void resolve(Body& b, const Body& fixed, Vec3 corner) {
+  struct Contact {
+    Vec3 n, r;
+    float pen = 0, target = 0, pushed = 0, mu = 0;
+  };
+
+  // Where a corner of a moving body reaches into a fixed box: out through
+  // the nearest face.
+  static bool touch(const Body& b, const Body& fixed, Vec3 corner, Contact* c) {
     const Vec3 local = fixed.rot.applyInverse(corner - fixed.box.position);
     const Vec3 h = fixed.box.halfExtents;
     const float pen[3] = {h.x - std::fabs(local.x), h.y - std::fabs(local.y), h.z - std::fabs(local.z)};
-    if (pen[0] <= 0 || pen[1] <= 0 || pen[2] <= 0) return;
-    // Out through the nearest face.
+    if (pen[0] <= 0 || pen[1] <= 0 || pen[2] <= 0) return false;
     int axis = 0;
     if (pen[1] < pen[axis]) axis = 1;
     if (pen[2] < pen[axis]) axis = 2;
     const float coord[3] = {local.x, local.y, local.z};
-    const Vec3 n = fixed.rot.c[axis] * (coord[axis] >= 0 ? 1.0f : -1.0f);
-    b.touching = true;
-    b.box.position += n * (pen[axis] * 0.8f);
-    const Vec3 r = corner - b.box.position;
-    const Vec3 vr = b.v + cross(b.w, r);
-    const float vn = dot(vr, n);
-    if (vn >= 0) return;
-    const Vec3 rn = cross(r, n);
-    const float kn = b.inverseMass + dot(cross(inverseInertiaTimes(b, rn), r), n);
-    const float e = -vn > BOUNCE_SPEED ? std::min(b.box.restitution, fixed.box.restitution) * 2 : 0;
-    const float jn = -(1 + std::min(e, 0.9f)) * vn / kn;
-    Vec3 impulse = n * jn;
-    // Friction along the sliding direction, at most mu times the push.
-    const Vec3 vt = vr - n * vn;
-    const float speedT = length(vt);
-    if (speedT > 1e-6f) {
-      const Vec3 t = vt * (1 / speedT);
-      const Vec3 rt = cross(r, t);
-      const float kt = b.inverseMass + dot(cross(inverseInertiaTimes(b, rt), r), t);
-      const float mu = std::sqrt(b.box.friction * fixed.box.friction);
-      const float jt = std::min(speedT / kt, mu * jn);
-      impulse = impulse - t * jt;
-    }
+    c->n = fixed.rot.c[axis] * (coord[axis] >= 0 ? 1.0f : -1.0f);
+    c->pen = pen[axis];
+    c->r = corner - b.box.position;
+    c->mu = std::sqrt(b.box.friction * fixed.box.friction);
+    const float vn = dot(b.v + cross(b.w, c->r), c->n);
+    // Fast into the surface it bounces; slower it stays in contact.
+    c->target = -vn > BOUNCE_SPEED ? -vn * std::min(b.box.restitution, fixed.box.restitution) : 0;
+    return true;
+  }
+
+  static float effectiveMass(const Body& b, Vec3 r, Vec3 dir) {
+    return b.inverseMass + dot(cross(inverseInertiaTimes(b, cross(r, dir)), r), dir);
+  }
+
+  static void push(Body& b, Vec3 r, Vec3 impulse) {
     b.v += impulse * b.inverseMass;
     b.w += inverseInertiaTimes(b, cross(r, impulse));
   }
 
+  // Sequential impulses: every contact's push is refined over a few rounds,
+  // its total never pulling, so corners touching together share the load.
+  static void solve(Body& b, std::vector<Contact>& contacts) {
+    for (int round = 0; round < ITERATIONS; ++round) {
+      for (Contact& c : contacts) {
+        const float vn = dot(b.v + cross(b.w, c.r), c.n);
+        const float total = std::max(c.pushed + (c.target - vn) / effectiveMass(b, c.r, c.n), 0.0f);
+        push(b, c.r, c.n * (total - c.pushed));
+        c.pushed = total;
+        // Friction against the sliding, at most mu times the push.
+        const Vec3 vr = b.v + cross(b.w, c.r);
+        const Vec3 vt = vr - c.n * dot(vr, c.n);
+        const float slide = length(vt);
+        if (slide > 1e-6f) {
+          const Vec3 t = vt * (1 / slide);
+          const float jt = std::min(slide / effectiveMass(b, c.r, t), c.mu * c.pushed);
+          push(b, c.r, t * -jt);
+        }
+      }
+    }
+  }
+
+  // Bullet's dice topple off an edge or a wall they lean on; here a slow
+  // body on a surface turns its axis nearest the pull onto the pull, so it
+  // ends flat on a face as a real die does.
+  void settle(Body& b) const {
+    if (length(b.v) > SETTLE_SPEED || length(b.w) > SETTLE_SPIN || gravity.isZero()) return;
+    const Vec3 down = normalised(gravity);
+    Vec3 axis = b.rot.c[0];
+    for (const Vec3& col : b.rot.c) {
+      if (std::fabs(dot(col, down)) > std::fabs(dot(axis, down))) axis = col;
+    }
+    if (dot(axis, down) < 0) axis = axis * -1.0f;
+    const Vec3 turn = cross(axis, down);
+    const float angle = std::asin(std::min(1.0f, length(turn)));
+    if (angle < FLAT_ANGLE) return;
+    b.w = normalised(turn) * std::max(6 * angle, 0.8f);
+  }
+
   void step(float dt) {
+    std::vector<Contact> contacts;
     for (auto& [id, b] : bodies) {
       if (b.inverseMass == 0) continue;
       b.v += gravity * dt;
-      b.v = b.v * (1 - 0.05f * dt);
-      b.w = b.w * (1 - 0.1f * dt);
+      contacts.clear();
+      Vec3 correction;
+      for (const auto& [otherId, fixed] : bodies) {
+        if (otherId == id || fixed.inverseMass != 0) continue;
+        const Vec3 e = b.box.halfExtents;
+        float deepest = 0;
+        Vec3 normal;
+        for (int k = 0; k < 8; ++k) {
+          const Vec3 corner = b.box.position + b.rot.apply({k & 1 ? e.x : -e.x, k & 2 ? e.y : -e.y, k & 4 ? e.z : -e.z});
+          Contact c;
+          if (!touch(b, fixed, corner, &c)) continue;
+          contacts.push_back(c);
+          if (c.pen > deepest) {
+            deepest = c.pen;
+            normal = c.n;
+          }
+        }
+        // Out of the box it reached into, leaving a hair's overlap so the contact holds.
+        if (deepest > SLOP) correction += normal * ((deepest - SLOP) * 0.8f);
+      }
+      b.touching = !contacts.empty();
+      if (b.touching) settle(b);
+      solve(b, contacts);
+      b.box.position += correction;
       b.box.position += b.v * dt;
       // The axes turn with the spin: each column gains w x column.
       for (Vec3& col : b.rot.c) col += cross(b.w, col) * dt;
       b.rot.orthonormalise();
-      b.touching = false;
-      for (int round = 0; round < ITERATIONS; ++round) {
-        for (const auto& [otherId, fixed] : bodies) {
-          if (otherId == id || fixed.inverseMass != 0) continue;
-          const Vec3 e = b.box.halfExtents;
-          for (int k = 0; k < 8; ++k) {
-            const Vec3 corner = b.box.position + b.rot.apply({k & 1 ? e.x : -e.x, k & 2 ? e.y : -e.y, k & 4 ? e.z : -e.z});
-            resolve(b, fixed, corner);
-          }
-        }
-      }
+      b.v = b.v * (1 - 0.05f * dt);
+      // Rolling on a surface loses its spin faster than flying.
+      b.w = b.w * (1 - (b.touching ? ROLLING_DAMPING : 0.1f) * dt);
       const float spin = length(b.w);
       if (spin > MAX_ANGULAR_SPEED) b.w = b.w * (MAX_ANGULAR_SPEED / spin);
       if (b.touching && length(b.v) < SLEEP_SPEED && length(b.w) < SLEEP_SPEED) b.v = b.w = Vec3{};
@@ -228,7 +288,15 @@ void Physics::Step(float dt) {
   w.leftover += std::clamp(dt, 0.0f, MAX_FRAME);
   while (w.leftover >= FIXED_STEP) {
     w.leftover -= FIXED_STEP;
-    w.step(FIXED_STEP);
+    // A fast or spinning die would pass a thin wall's middle between two
+    // steps (Bullet sweeps instead): smaller steps keep every corner's move short.
+    float travel = 0;
+    for (const auto& [id, b] : w.bodies) {
+      if (b.inverseMass == 0) continue;
+      travel = std::max(travel, (length(b.v) + length(b.w) * length(b.box.halfExtents)) * FIXED_STEP);
+    }
+    const int parts = std::clamp(static_cast<int>(std::ceil(travel / MAX_CORNER_TRAVEL)), 1, 32);
+    for (int i = 0; i < parts; ++i) w.step(FIXED_STEP / static_cast<float>(parts));
   }
 }
 
