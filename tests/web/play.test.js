@@ -176,3 +176,28 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
 
   assert.deepEqual(errors, []);
 });
+
+test('a browser that keeps nothing says so and plays', {skip: skipReason(), timeout: 120000}, async (t) => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-browser-'));
+  const {child: server, url} = await serve();
+  const browser = await launch(profile);
+  t.after(async () => {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  });
+  const page = await phonePage(browser);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  // As in a private window without storage: no IndexedDB at all.
+  await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', {value: undefined}));
+  await page.goto(url);
+  const s = await lobby(page);
+  assert.equal(bankroll(s)[0], 'Bankroll: 1000 chips');
+  const problem = await page.evaluate(() => [document.getElementById('problem').hidden, document.getElementById('problem').textContent]);
+  assert.deepEqual(problem, [false, 'This browser keeps nothing for this page (no IndexedDB): you can play, but nothing is saved.']);
+  const tile = label(s, 'Table 2');
+  await page.touchscreen.tap(tile.x, tile.y);
+  await until(page, 'the table', (x) => x.scene === 'GameBoard' && label(x, 'Stack: $1000'));
+  assert.deepEqual(errors, []);
+});

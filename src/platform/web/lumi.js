@@ -69,18 +69,24 @@ var LumiStore = {
   },
   mount: function() {
     FS.mkdirTree(LUMI_DATA);
+    // Without IndexedDB (some private modes) the folder stays in memory:
+    // the game plays and says that nothing is kept.
+    var inMemory = function(problem) {
+      Module.lumiStorageProblem = problem;
+      LumiPage.problem('This browser keeps nothing for this page (' + problem + '): you can play, but nothing is saved.');
+    };
+    if (typeof indexedDB === 'undefined' || indexedDB === null) return inMemory('no IndexedDB');
     FS.mount(IDBFS, {}, LUMI_DATA);
     LumiStore.hook();
     addRunDependency('lumi-data');
     var done = function(problem) {
       if (problem) {
-        Module.lumiStorageProblem = problem;
-        LumiPage.problem('This browser keeps nothing for this page (' + problem + '): you can play, but nothing is saved.');
+        try { FS.unmount(LUMI_DATA); } catch (e) { /* never mounted */ }
+        inMemory(problem);
       }
       removeRunDependency('lumi-data');
     };
     try {
-      if (typeof indexedDB === 'undefined' || indexedDB === null) return done('no IndexedDB');
       FS.syncfs(true, function(err) { done(err ? String(err.message || err.name || err) : ''); });
     } catch (e) {
       done(String(e.message || e));
