@@ -174,6 +174,16 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
     assert.equal(bankroll(s)[0], `Bankroll: ${stack} chips`);
   });
 
+  await t.test('with the server gone the game starts from its offline copy', async () => {
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+    server.kill();
+    await new Promise((r) => server.once('exit', r));
+    await page.reload();
+    const s = await lobby(page);
+    assert.equal(bankroll(s)[0], `Bankroll: ${stack} chips`);
+    t.diagnostic(`first lobby frame from the offline copy ${Math.round(await page.evaluate(() => LumiCanvas.firstDrawn.Tables))} ms after navigation`);
+  });
+
   assert.deepEqual(errors, []);
 });
 
