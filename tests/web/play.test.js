@@ -152,6 +152,8 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
     t.diagnostic(`stacks before each hand: ${stacks.join(' ')}`);
     assert.ok(dealt >= 3, `three hands were dealt (${dealt})`);
     assert.ok(acted >= 1, 'the hero acted by taps');
+    // The first touch started the page's audio; the table's sounds went through it.
+    assert.deepEqual(await page.evaluate(() => [LumiSound.ctx && LumiSound.ctx.state, LumiSound.played > 0]), ['running', true]);
     stack = stackOf(await screen(page));
     assert.ok(stack > 0 && stack !== 1000, `blinds and pots changed the stack (${stack})`);
   });

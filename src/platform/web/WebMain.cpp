@@ -17,6 +17,7 @@
 
 #include "lobby/GameStartup.h"
 #include "platform/AppFocus.h"
+#include "platform/Audio.h"
 #include "platform/DataFolder.h"
 #include "platform/DrawList.h"
 #include "platform/Device.h"
@@ -31,6 +32,7 @@
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "platform/Startup.h"
+#include "platform/web/WebAudio.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebText.h"
 #include "util/Log.h"
@@ -87,6 +89,7 @@ class WebFrontEnd : public PictureLoader {
     if (!Settings::LoadFile(Settings::DefaultFile(), &error)) return fail(error);
     Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
     canvas_ = std::make_unique<WebCanvas>(*text_);
+    Audio::Set(std::make_shared<WebAudio>());
     Links::SetOpener([](const std::string& url) { return lumi_open_link(url.c_str()) != 0; });
     listen();
     FrameLoop::Main().SetInputPump([this] {

@@ -231,6 +231,46 @@ var LumiCanvas = {
   }
 };
 
+var LumiSound = {
+  ctx: null,
+  files: new Map(),
+  buffers: new Map(),
+  // Sounds started so far (the tests read it).
+  played: 0,
+  // The first touch, click or key starts the page's audio.
+  unlock: function() {
+    if (!LumiSound.ctx) {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      LumiSound.ctx = new Context();
+      LumiSound.files.forEach(function(bytes, name) { LumiSound.decode(name, bytes); });
+    }
+    if (LumiSound.ctx.state === 'suspended') LumiSound.ctx.resume();
+  },
+  decode: function(name, bytes) {
+    LumiSound.ctx.decodeAudioData(bytes.buffer.slice(0)).then(function(buffer) {
+      LumiSound.buffers.set(name, buffer);
+    }, function(e) { console.warn('the sound ' + name + ' cannot be decoded: ' + e); });
+  },
+  load: function(name, bytes) {
+    LumiSound.files.set(name, bytes);
+    if (LumiSound.ctx) LumiSound.decode(name, bytes);
+  },
+  play: function(name, gain) {
+    var ctx = LumiSound.ctx;
+    var buffer = LumiSound.buffers.get(name);
+    // Before the first touch, or while the clip still decodes: silence.
+    if (!ctx || ctx.state !== 'running' || !buffer) return;
+    var source = ctx.createBufferSource();
+    source.buffer = buffer;
+    var volume = ctx.createGain();
+    volume.gain.value = gain;
+    source.connect(volume).connect(ctx.destination);
+    source.start();
+    LumiSound.played++;
+  }
+};
+
 if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
   Module.preRun = Module.preRun || [];
   if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
@@ -238,5 +278,9 @@ if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
   if (typeof window !== 'undefined') {
     window.LumiCanvas = LumiCanvas;
     window.LumiStore = LumiStore;
+    window.LumiSound = LumiSound;
+    ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
+      window.addEventListener(type, LumiSound.unlock, {capture: true, passive: true});
+    });
   }
 }
