@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DLUMI_WERROR=ON
 endif
 
-.PHONY: all deps test-deps configure build test bench play data clean sanitize sanitize-thread web web-deps play-web test-web
+.PHONY: all deps test-deps configure build test bench play data clean sanitize sanitize-thread web web-deps play-web test-web bench-web
 
 all: build
 
@@ -47,6 +47,11 @@ play-web: web
 
 test-web: web
 	@bash scripts/test-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# The browser build's figures in headless chromium: download size, first
+# lobby frame (cold and offline), frames and memory at a table.
+bench-web: web
+	@node tests/web/figures.js $(WEB_BUILD)/site
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of its own; windows open on SDL's dummy video driver, so the

@@ -39,7 +39,15 @@
 
 EM_JS(int, lumi_page_ready, (), { return LumiCanvas.ready() ? 1 : 0; });
 EM_JS(void, lumi_page_status, (const char* text), { LumiCanvas.status(UTF8ToString(text)); });
-EM_JS(void, lumi_page_drawn, (const char* scene, int sprites, int labels), { LumiCanvas.drawn(UTF8ToString(scene), sprites, labels); });
+EM_JS(void, lumi_page_drawn, (const char* scene, int sprites, int labels, double ms), { LumiCanvas.drawn(UTF8ToString(scene), sprites, labels, ms); });
+// The page address's "set" parameters ("?set=table.number=2&set=..."), one a line.
+EM_JS(char*, lumi_page_settings, (), {
+  var text = new URLSearchParams(location.search).getAll('set').join('\n');
+  var size = lengthBytesUTF8(text) + 1;
+  var out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
 // Why the data folder cannot be kept (private mode, no storage), or "".
 EM_JS(char*, lumi_storage_problem, (), {
   var text = Module.lumiStorageProblem || "";
@@ -87,6 +95,19 @@ class WebFrontEnd : public PictureLoader {
       return fail("the data folder cannot be used: " + why);
     }
     if (!Settings::LoadFile(Settings::DefaultFile(), &error)) return fail(error);
+    // The address's settings, as --set gives them on the desktop (a table
+    // to open, a table that plays itself for the figures).
+    char* settings = lumi_page_settings();
+    const std::string assignments = settings;
+    free(settings);
+    size_t from = 0;
+    while (from < assignments.size()) {
+      const size_t end = std::min(assignments.find('\n', from), assignments.size());
+      const std::string one = assignments.substr(from, end - from);
+      from = end + 1;
+      std::string why;
+      if (!one.empty() && !Settings::OverrideChecked(one, &why)) logging::warning("the address's set=" + one + " is refused: " + why);
+    }
     Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
     canvas_ = std::make_unique<WebCanvas>(*text_);
     Audio::Set(std::make_shared<WebAudio>());
@@ -127,7 +148,7 @@ class WebFrontEnd : public PictureLoader {
     last_ = now;
     FrameLoop::Main().RunFrame(static_cast<float>(dt));
     const WebCanvas::Stats stats = canvas_->Draw(ScreenView(width_, height_));
-    lumi_page_drawn(Scenes::CurrentName().c_str(), stats.sprites, stats.labels);
+    lumi_page_drawn(Scenes::CurrentName().c_str(), stats.sprites, stats.labels, emscripten_get_now() - now * 1000.0);
   }
 
   bool failed() const { return failed_; }

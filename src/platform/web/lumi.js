@@ -225,8 +225,12 @@ var LumiCanvas = {
       ctx.clip();
     }
   },
-  drawn: function(scene, sprites, labels) {
+  // The last frames' work (update and drawing), in milliseconds, for the figures.
+  work: [],
+  drawn: function(scene, sprites, labels, ms) {
     LumiCanvas.scene = scene;
+    if (LumiCanvas.work.length >= 4000) LumiCanvas.work.splice(0, 1000);
+    LumiCanvas.work.push(ms);
     if (!(scene in LumiCanvas.firstDrawn) && sprites + labels > 0) LumiCanvas.firstDrawn[scene] = performance.now();
   }
 };
