@@ -213,3 +213,22 @@ test('a browser that keeps nothing says so and plays', {skip: skipReason(), time
   await until(page, 'the table', (x) => x.scene === 'GameBoard' && label(x, 'Stack: $1000'));
   assert.deepEqual(errors, []);
 });
+
+test('an address picks the table but nothing the leagues use', {skip: skipReason(), timeout: 120000}, async (t) => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-browser-'));
+  const {child: server, url} = await serve();
+  const browser = await launch(profile);
+  t.after(async () => {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  });
+  const page = await phonePage(browser);
+  const logged = [];
+  page.on('console', (m) => logged.push(m.text()));
+  await page.goto(`${url}?set=league.servers=127.0.0.9:1&set=table.number=2`);
+  await until(page, 'table 2, opened by the address', (x) => x.scene === 'GameBoard' && label(x, 'Table 2  \u00b7  Blinds $10/$20') && label(x, 'Stack: $1000'));
+  assert.ok(logged.some((l) => l.includes("the address's set=league.servers=127.0.0.9:1 is refused")), logged.join('\n'));
+  // The league client still tries its own servers, never the address's.
+  assert.ok(!logged.some((l) => /WebSocket.*127\.0\.0\.9/.test(l)), logged.join('\n'));
+});

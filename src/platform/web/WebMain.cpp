@@ -73,6 +73,8 @@ namespace lumi::web {
 namespace {
 
 constexpr double LONGEST_FRAME = 0.1;
+// The settings a page address may set.
+const std::string ADDRESS_SETTINGS[] = {"table.number", "tournament.number", "table.autoplay"};
 
 struct PointerEvent {
   enum Kind { Press, Move, Release } kind;
@@ -105,8 +107,16 @@ class WebFrontEnd : public PictureLoader {
       const size_t end = std::min(assignments.find('\n', from), assignments.size());
       const std::string one = assignments.substr(from, end - from);
       from = end + 1;
+      if (one.empty()) continue;
+      // Anyone can send a link: only what picks a screen is taken from
+      // one, never where the league servers are or what is sent to them.
+      const std::string key = one.substr(0, one.find('='));
+      if (std::find(std::begin(ADDRESS_SETTINGS), std::end(ADDRESS_SETTINGS), key) == std::end(ADDRESS_SETTINGS)) {
+        logging::warning("the address's set=" + one + " is refused: only table.number, tournament.number and table.autoplay may be set there");
+        continue;
+      }
       std::string why;
-      if (!one.empty() && !Settings::OverrideChecked(one, &why)) logging::warning("the address's set=" + one + " is refused: " + why);
+      if (!Settings::OverrideChecked(one, &why)) logging::warning("the address's set=" + one + " is refused: " + why);
     }
     Prefs::Use(std::make_shared<Prefs>(DataFolder::Path() / "prefs"));
     canvas_ = std::make_unique<WebCanvas>(*text_);
