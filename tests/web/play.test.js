@@ -232,3 +232,26 @@ test('an address picks the table but nothing the leagues use', {skip: skipReason
   // The league client still tries its own servers, never the address's.
   assert.ok(!logged.some((l) => /WebSocket.*127\.0\.0\.9/.test(l)), logged.join('\n'));
 });
+
+test('a second tab of the game says so and does not start', {skip: skipReason(), timeout: 120000}, async (t) => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-browser-'));
+  const {child: server, url} = await serve();
+  const browser = await launch(profile);
+  t.after(async () => {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  });
+  const first = await phonePage(browser);
+  await first.goto(url);
+  await lobby(first);
+  const second = await phonePage(browser);
+  await second.goto(url);
+  await second.waitForFunction(() => !document.getElementById('status').hidden &&
+                               document.getElementById('status').textContent.startsWith('The game is already open'), {timeout: 20000});
+  assert.equal(await second.evaluate(() => document.getElementById('status').textContent),
+               'The game is already open in another tab or window of this browser. Close it there, then reload this page.');
+  assert.equal(await second.evaluate(() => Object.keys(LumiCanvas.firstDrawn).length), 0);
+  // The first tab plays on.
+  assert.equal(bankroll(await lobby(first))[0], 'Bankroll: 1000 chips');
+});

@@ -94,6 +94,32 @@ var LumiStore = {
   }
 };
 
+// One page of the game per browser: two would each keep a copy of the data
+// folder in memory and write over each other's saves. The first page holds
+// the lock while it lives; another one says so and does not start.
+var LumiLock = {
+  NAME: 'lumivale-poker-data',
+  MESSAGE: 'The game is already open in another tab or window of this browser. Close it there, then reload this page.',
+  take: function() {
+    if (typeof navigator === 'undefined' || !navigator.locks) return;
+    addRunDependency('lumi-lock');
+    LumiLock.attempt(10);
+  },
+  // A reloaded page's lock is let go a moment after the new page asks: a
+  // few more asks before saying that another page has it.
+  attempt: function(left) {
+    navigator.locks.request(LumiLock.NAME, {ifAvailable: true}, function(lock) {
+      if (!lock) {
+        if (left > 1) setTimeout(function() { LumiLock.attempt(left - 1); }, 200);
+        else LumiCanvas.status(LumiLock.MESSAGE);
+        return;
+      }
+      removeRunDependency('lumi-lock');
+      return new Promise(function() {});
+    });
+  }
+};
+
 var LumiPage = {
   problem: function(text) {
     if (typeof document === 'undefined') return;
@@ -278,6 +304,7 @@ var LumiSound = {
 if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
   Module.preRun = Module.preRun || [];
   if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
+  Module.preRun.push(LumiLock.take);
   Module.preRun.push(LumiStore.mount);
   if (typeof window !== 'undefined') {
     window.LumiCanvas = LumiCanvas;
