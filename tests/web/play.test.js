@@ -1,7 +1,8 @@
 // The browser build played as on a phone: chromium headless with a phone's
 // screen and touch, against the built folder served on 127.0.0.1. The lobby
-// draws, a tap sits at a table, hands are played by taps, leaving returns
-// the chips and a reload shows the same bankroll from IndexedDB.
+// draws, a tap sits at a table, hands are played by taps and one raise by
+// dragging, leaving returns the chips, a reload shows the same bankroll from
+// IndexedDB, and with the server gone the offline copy starts the game.
 //
 // Run by scripts/test-web.sh (make test) with LUMI_WEB_SITE set to the
 // built folder.
@@ -124,17 +125,45 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
       const m = s.labels.map((l) => /^Stack: \$(\d+)$/.exec(l.text)).find(Boolean);
       return m ? Number(m[1]) : 0;
     };
+    // Taps a button until it is taken: it goes away, or the hand moves on.
+    // A button still fading in takes no tap yet, so a tap may need repeating.
+    const press = async (button, before) => {
+      const gone = (x) => !x.labels.some((l) => l.text === button.text && l.y > PHONE.height * 0.8) || x.labels.length !== before.labels.length;
+      for (let attempt = 0; attempt < 5; attempt++) {
+        await page.touchscreen.tap(button.x, button.y);
+        const end = Date.now() + 2000;
+        while (Date.now() < end) {
+          if (gone(await screen(page))) return;
+          await sleep(100);
+        }
+      }
+      assert.fail(`the button ${button.text} took none of five taps`);
+    };
     let dealt = 0;
     let acted = 0;
+    let raised = 0;
     const stacks = [];
     const end = Date.now() + 120000;
     while (Date.now() < end) {
       const s = await screen(page);
       const next = bottom(s, ['NEW HAND']);
-      // At least three hands, and until blinds or pots have moved the stack
-      // (a hero folding away from the blinds keeps it), at most ten.
+      // At least three hands, and until the hero has raised and blinds or pots
+      // have moved the stack (a new player waits for the big blind), at most ten.
       if (next) stacks.push(stackOf(s));
-      if (next && dealt >= 3 && (stackOf(s) !== 1000 || dealt === 10)) break;
+      if (next && dealt >= 3 && ((raised > 0 && stackOf(s) !== 1000) || dealt === 10)) break;
+      // Once, the raise control dragged up with the finger, then its raise
+      // pressed on the action button.
+      const control = s.taps.find((x) => x.name === 'Raise');
+      if (!raised && control && label(s, 'SET RAISE')) {
+        await page.touchscreen.touchStart(control.x, control.y);
+        for (let k = 1; k <= 10; k++) await page.touchscreen.touchMove(control.x, control.y - 12 * k);
+        await page.touchscreen.touchEnd();
+        const staged = await until(page, 'the dragged raise', (x) => x.labels.some((l) => /^RAISE \$\d+$/.test(l.text) && l.y > PHONE.height * 0.8));
+        const button = staged.labels.find((l) => /^RAISE \$\d+$/.test(l.text) && l.y > PHONE.height * 0.8);
+        raised = Number(button.text.slice(7));
+        await press(button, staged);
+        continue;
+      }
       // Small calls put the hero in the pots; bigger bets are folded, so
       // the stack lasts the hands.
       const call = s.labels.find((l) => l.y > PHONE.height * 0.8 && /^CALL \$(\d+)$/.test(l.text) && Number(l.text.slice(6)) <= 100);
@@ -142,9 +171,7 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
       if (button) {
         if (next) dealt++;
         else acted++;
-        await page.touchscreen.tap(button.x, button.y);
-        // The tapped button goes away (or the hand moves on) before the next look.
-        await until(page, `the tap on ${button.text} to be taken`, (x) => !x.labels.some((l) => l.text === button.text && l.y > PHONE.height * 0.8) || x.labels.length !== s.labels.length, 10);
+        await press(button, s);
       } else {
         await sleep(150);
       }
@@ -152,6 +179,7 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
     t.diagnostic(`stacks before each hand: ${stacks.join(' ')}`);
     assert.ok(dealt >= 3, `three hands were dealt (${dealt})`);
     assert.ok(acted >= 1, 'the hero acted by taps');
+    assert.ok(raised > 0, 'the hero raised by dragging the raise control');
     // The first touch started the page's audio; the table's sounds went through it.
     assert.deepEqual(await page.evaluate(() => [LumiSound.ctx && LumiSound.ctx.state, LumiSound.played > 0]), ['running', true]);
     stack = stackOf(await screen(page));
