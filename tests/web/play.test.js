@@ -153,8 +153,11 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
       if (next && dealt >= 3 && ((raised > 0 && stackOf(s) !== 1000) || dealt === 10)) break;
       // Once, the raise control dragged up with the finger, then its raise
       // pressed on the action button.
+      // The hero's turn shows the action button; before it, a lone FOLD
+      // folds in advance and is left alone.
+      const turn = s.taps.some((x) => x.name === 'Action');
       const control = s.taps.find((x) => x.name === 'Raise');
-      if (!raised && control && label(s, 'SET RAISE')) {
+      if (!next && turn && !raised && control && label(s, 'SET RAISE')) {
         await page.touchscreen.touchStart(control.x, control.y);
         for (let k = 1; k <= 10; k++) await page.touchscreen.touchMove(control.x, control.y - 12 * k);
         await page.touchscreen.touchEnd();
@@ -167,7 +170,7 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
       // Small calls put the hero in the pots; bigger bets are folded, so
       // the stack lasts the hands.
       const call = s.labels.find((l) => l.y > PHONE.height * 0.8 && /^CALL \$(\d+)$/.test(l.text) && Number(l.text.slice(6)) <= 100);
-      const button = next || bottom(s, ['CHECK']) || call || bottom(s, ['FOLD']);
+      const button = next || (turn && (bottom(s, ['CHECK']) || call || bottom(s, ['FOLD'])));
       if (button) {
         if (next) dealt++;
         else acted++;
