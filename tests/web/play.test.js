@@ -286,3 +286,23 @@ test('a second tab of the game says so and does not start', {skip: skipReason(),
   // The first tab plays on.
   assert.equal(bankroll(await lobby(first))[0], 'Bankroll: 1000 chips');
 });
+
+test('a phone held sideways is asked to turn upright', {skip: skipReason(), timeout: 60000}, async (t) => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-browser-'));
+  const {child: server, url} = await serve();
+  const browser = await launch(profile);
+  t.after(async () => {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  });
+  const page = await phonePage(browser);
+  await page.goto(url);
+  await lobby(page);
+  const panel = () => page.evaluate(() => [getComputedStyle(document.getElementById('turn')).display, document.getElementById('turn').textContent]);
+  assert.equal((await panel())[0], 'none');
+  await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: true});
+  assert.deepEqual(await panel(), ['block', 'Turn your phone upright to play.']);
+  await page.setViewport(PHONE);
+  assert.equal((await panel())[0], 'none');
+});
