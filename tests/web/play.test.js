@@ -306,3 +306,60 @@ test('a phone held sideways is asked to turn upright', {skip: skipReason(), time
   await page.setViewport(PHONE);
   assert.equal((await panel())[0], 'none');
 });
+
+// IndexedDB refusing the game's saves: a full storage (the write refused),
+// and a save the browser aborts, which this emscripten's IndexedDB file
+// system never reports by itself.
+for (const [what, refuse, message] of [
+  ['a full storage', 'throw', 'The browser\u2019s storage for this page is full: your latest chips are not saved. Free some space and keep the page open.'],
+  ['an aborted save', 'abort', 'Your progress could not be saved in this browser (the save was aborted).'],
+]) {
+  test(`${what} is said on the page, and the next save after it keeps the chips`, {skip: skipReason(), timeout: 120000}, async (t) => {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-browser-'));
+    const {child: server, url} = await serve();
+    const browser = await launch(profile);
+    t.after(async () => {
+      await browser.close();
+      server.kill();
+      fs.rmSync(profile, {recursive: true, force: true});
+    });
+    const page = await phonePage(browser);
+    await page.evaluateOnNewDocument((how) => {
+      window.lumiRefuse = false;
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function(...args) {
+        if (!window.lumiRefuse) return put.apply(this, args);
+        if (how === 'throw') throw new DOMException('the storage is full', 'QuotaExceededError');
+        // As a full storage does: every write taken, then the whole
+        // transaction aborted before it commits.
+        const request = put.apply(this, args);
+        const tx = this.transaction;
+        if (!tx.lumiAborting) {
+          tx.lumiAborting = true;
+          queueMicrotask(() => tx.abort());
+        }
+        return request;
+      };
+    }, refuse);
+    await page.goto(url);
+    const s = await lobby(page);
+    await page.evaluate(() => { window.lumiRefuse = true; });
+    // Sitting down takes the buy-in from the bankroll: a durable write.
+    const tile = label(s, 'Table 2');
+    await page.touchscreen.tap(tile.x, tile.y);
+    await until(page, 'the table', (x) => x.scene === 'GameBoard' && label(x, 'Stack: $1000'));
+    await page.waitForFunction((text) => !document.getElementById('problem').hidden && document.getElementById('problem').textContent === text,
+                               {timeout: 20000}, message);
+    assert.equal(await page.evaluate(() => LumiStore.busy), false, 'the failed copy is over');
+    // Storage back: leaving the table is the next durable write; it clears the bar and is kept.
+    await page.evaluate(() => { window.lumiRefuse = false; });
+    const synced = await page.evaluate(() => LumiStore.synced);
+    const leave = (await screen(page)).taps.find((x) => x.name === 'LeaveButton');
+    await page.touchscreen.tap(leave.x, leave.y);
+    await lobby(page);
+    await page.waitForFunction((n) => LumiStore.synced > n && !LumiStore.busy && !LumiStore.queued, {timeout: 20000}, synced);
+    assert.equal(await page.evaluate(() => document.getElementById('problem').hidden), true);
+    await page.reload();
+    assert.equal(bankroll(await lobby(page))[0], 'Bankroll: 1000 chips');
+  });
+}

@@ -28,33 +28,62 @@ var LumiStore = {
   copy: function() {
     LumiStore.queued = false;
     LumiStore.busy = true;
-    FS.syncfs(false, function(err) {
-      LumiStore.busy = false;
-      if (err) {
-        var quota = err.name === 'QuotaExceededError' || /quota/i.test(String(err.message || err));
-        LumiStore.errors = quota ? 0 : LumiStore.errors + 1;
-        if (quota) {
-          LumiPage.problem('The browser\u2019s storage for this page is full: your latest chips are not saved. Free some space and keep the page open.');
-        } else if (LumiStore.errors >= 3) {
-          LumiPage.problem('Your progress could not be saved in this browser (' + (err.message || err) + ').');
-        }
-        // A file the game replaced while it was being copied: the next copy
-        // takes the new state.
-        LumiStore.again = true;
-      } else {
+    // This emscripten's IndexedDB file system never answers when the
+    // browser aborts its transaction (a full storage does): the abort, or
+    // no answer at all, ends the copy as failed.
+    var finished = false;
+    var timer = null;
+    var finish = function(err) {
+      if (finished) return;
+      finished = true;
+      clearTimeout(timer);
+      LumiStore.abortWatch = null;
+      LumiStore.copied(err);
+    };
+    LumiStore.abortWatch = finish;
+    timer = setTimeout(function() { finish(new Error('IndexedDB did not answer')); }, 15000);
+    FS.syncfs(false, finish);
+  },
+  abortWatch: null,
+  watchAborts: function() {
+    if (typeof IDBDatabase === 'undefined') return;
+    var transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function() {
+      var t = transaction.apply(this, arguments);
+      t.addEventListener('abort', function() {
+        if (LumiStore.abortWatch) LumiStore.abortWatch(t.error || new Error('the save was aborted'));
+      });
+      return t;
+    };
+  },
+  copied: function(err) {
+    LumiStore.busy = false;
+    if (err) {
+      var quota = err.name === 'QuotaExceededError' || /quota/i.test(String(err.message || err));
+      if (quota) {
+        // Nothing is retried until the game's next durable write.
         LumiStore.errors = 0;
-        LumiStore.synced++;
-        LumiPage.problem('');
+        LumiPage.problem('The browser\u2019s storage for this page is full: your latest chips are not saved. Free some space and keep the page open.');
+      } else if (++LumiStore.errors >= 3) {
+        LumiPage.problem('Your progress could not be saved in this browser (' + (err.message || err) + ').');
+      } else {
+        // Most often a file the game replaced while it was being copied:
+        // the next copy takes the new state.
+        LumiStore.again = true;
       }
-      if (LumiStore.again) {
-        LumiStore.again = false;
-        if (err) {
-          setTimeout(LumiStore.flush, 200);
-        } else {
-          LumiStore.flush();
-        }
+    } else {
+      LumiStore.errors = 0;
+      LumiStore.synced++;
+      LumiPage.problem('');
+    }
+    if (LumiStore.again) {
+      LumiStore.again = false;
+      if (err) {
+        setTimeout(LumiStore.flush, 200);
+      } else {
+        LumiStore.flush();
       }
-    });
+    }
   },
   // Every fsync of a file or folder in the data folder (the game's durable
   // writes end with one) starts a copy to IndexedDB.
@@ -78,6 +107,7 @@ var LumiStore = {
     if (typeof indexedDB === 'undefined' || indexedDB === null) return inMemory('no IndexedDB');
     FS.mount(IDBFS, {}, LUMI_DATA);
     LumiStore.hook();
+    LumiStore.watchAborts();
     addRunDependency('lumi-data');
     var done = function(problem) {
       if (problem) {
