@@ -62,6 +62,21 @@ async function until(page, what, check, seconds = 20) {
   assert.fail(`timed out waiting for ${what}; last screen: ${JSON.stringify(last && {scene: last.scene, labels: last.labels.map((l) => l.text)})}`);
 }
 
+// Taps a point until the screen passes the check: a button still fading in
+// takes no tap yet. At most three taps, five seconds each.
+async function tapUntil(page, at, what, check) {
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await page.touchscreen.tap(at.x, at.y);
+    const end = Date.now() + 5000;
+    while (Date.now() < end) {
+      const s = await screen(page).catch(() => null);
+      if (s && check(s)) return s;
+      await sleep(100);
+    }
+  }
+  return until(page, what, check, 1);
+}
+
 const label = (s, text) => s.labels.find((l) => l.text === text);
 const bankroll = (s) => s.labels.map((l) => /^Bankroll: (\d+) chips$/.exec(l.text)).find(Boolean);
 
@@ -106,9 +121,7 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
 
   await t.test('a tap sits at the table', async () => {
     const s = await lobby(page);
-    const tile = label(s, 'Table 2');
-    await page.touchscreen.tap(tile.x, tile.y);
-    const table = await until(page, 'the table', (x) => x.scene === 'GameBoard' && label(x, 'NEW HAND'));
+    const table = await tapUntil(page, label(s, 'Table 2'), 'the table', (x) => x.scene === 'GameBoard' && label(x, 'NEW HAND'));
     assert.ok(label(table, 'Table 2  \u00b7  Blinds $10/$20'));
     assert.ok(label(table, 'Stack: $1000'));
     // The felt under the middle of the screen is Table 2's blue.
@@ -164,6 +177,7 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
         const staged = await until(page, 'the dragged raise', (x) => x.labels.some((l) => /^RAISE \$\d+$/.test(l.text) && l.y > PHONE.height * 0.8));
         const button = staged.labels.find((l) => /^RAISE \$\d+$/.test(l.text) && l.y > PHONE.height * 0.8);
         raised = Number(button.text.slice(7));
+        acted++;
         await press(button, staged);
         continue;
       }
@@ -193,8 +207,7 @@ test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async
     const s = await screen(page);
     const leave = s.taps.find((x) => x.name === 'LeaveButton');
     assert.ok(leave, 'the table has a leave button');
-    await page.touchscreen.tap(leave.x, leave.y);
-    const back = await lobby(page);
+    const back = await tapUntil(page, leave, 'the lobby', (x) => x.scene === 'Tables' && bankroll(x));
     // The whole bankroll was the buy-in: what comes back is the stack.
     assert.equal(bankroll(back)[0], `Bankroll: ${stack} chips`);
   });
