@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DLUMI_WERROR=ON
 endif
 
-.PHONY: all deps test-deps configure build test test-quick bench play data clean sanitize sanitize-thread fuzz
+.PHONY: all deps test-deps configure build test test-quick bench play data clean sanitize sanitize-thread fuzz web web-deps play-web test-web bench-web
 
 all: build
 
@@ -22,11 +22,37 @@ build: configure
 test-deps:
 	@bash scripts/deps.sh test
 
-# Every case through CTest, then every test binary once more in a random order.
+# Every case through CTest, then every test binary once more in a random
+# order, then the browser suite (skipped, with the reason, without a browser).
 test: test-deps build
 	@echo "Running every test; 'make test-quick' leaves out those labelled slow (kills, data tools, the terminal end to end)."
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@bash scripts/shuffle-tests.sh $(BUILD)
+	@bash scripts/test-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# The game for the browser, in a folder of its own: $(WEB_BUILD)/site is
+# what a web server serves. The pictures come from the native build.
+WEB_BUILD ?= build-web
+web-deps:
+	@bash scripts/deps.sh web
+
+web: web-deps configure
+	@bash scripts/web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# Serves the web build on 127.0.0.1:8080; BIND=0.0.0.0 (or an address of
+# this machine) lets a phone on the same network open it.
+BIND ?= 127.0.0.1
+PORT ?= 8080
+play-web: web
+	@python3 scripts/web-serve.py $(WEB_BUILD)/site --bind $(BIND) --port $(PORT)
+
+test-web: web
+	@bash scripts/test-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+# The browser build's figures in headless chromium: download size, first
+# lobby frame (cold and offline), frames and memory at a table.
+bench-web: web
+	@node tests/web/figures.js $(WEB_BUILD)/site
 
 # While working: every test but the slow ones, once.
 test-quick: test-deps build
@@ -83,4 +109,4 @@ data: configure
 	@$(BUILD)/tools/textgen/textgen --out resources all
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -2,7 +2,10 @@
 # Makes sure the Debian packages the build needs are installed. As root it
 # installs what is missing with apt-get; otherwise it prints the command.
 # "deps.sh test" adds what only the tests need (a PostgreSQL server, tmux,
-# clang with libFuzzer for the fuzz targets).
+# clang with libFuzzer for the fuzz targets, and the browser build with its
+# browser); "deps.sh web" what the browser build needs (emscripten,
+# chromium, the stb headers, node and the npm driver of the browser tests,
+# installed into tests/web/node_modules).
 set -euo pipefail
 profile="${1:-build}"
 
@@ -17,6 +20,27 @@ packages=(
 if [ "$profile" = "test" ]; then
   packages+=(postgresql tmux clang libclang-rt-dev)
 fi
+web=false
+if [ "$profile" = "test" ] || [ "$profile" = "web" ]; then
+  web=true
+  packages+=(emscripten chromium libstb-dev)
+  # Node as Debian has it, unless a node with its own npm is there already.
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+
+# The browser tests' driver, from the npm registry at the locked version;
+# it drives the system's chromium and downloads no browser.
+npm_driver() {
+  [ "$web" = true ] || return 0
+  local dir tests
+  dir="$(cd "$(dirname "$0")/.." && pwd)"
+  tests="$dir/tests/web"
+  if [ ! -f "$tests/node_modules/.package-lock.json" ] || [ "$tests/package-lock.json" -nt "$tests/node_modules/.package-lock.json" ]; then
+    echo "Installing the browser tests' npm packages into tests/web/node_modules"
+    (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,6 +50,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  npm_driver
   exit 0
 fi
 
@@ -34,6 +59,7 @@ if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+  npm_driver
 else
   echo "These Debian packages are missing: ${missing[*]}" >&2
   echo "Install them with:" >&2
