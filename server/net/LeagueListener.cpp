@@ -6,6 +6,7 @@
 #include <asio/ssl.hpp>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -211,8 +212,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   tcp::socket::executor_type executor() { return socket().get_executor(); }
 
+  // Bytes the kernel holds for it that no read has taken yet (asked from the
+  // accepting thread, so through the descriptor kept at the start).
+  bool bytesWaiting() const {
+    int n = 0;
+    return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &n) == 0 && n > 0;
+  }
+
   void start() {
     asio::error_code ec;
+    fd_ = socket().native_handle();
     const auto remote = socket().remote_endpoint(ec);
     peer_ = ec ? std::string("unknown peer") : address_ + ":" + std::to_string(remote.port());
     socket().set_option(tcp::no_delay(true), ec);
@@ -396,6 +405,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string address_;
   std::string network_;
   SheddingQueue::Place place_;  // guarded by the queue's mutex
+  int fd_ = -1;                 // set before the connection joins the queue
   std::chrono::steady_clock::time_point started_;
   std::array<uint8_t, 4> header_{};
   Bytes body_;
@@ -410,10 +420,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 std::shared_ptr<Connection> SheddingQueue::take() {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (auto& list : lists_) {
-    while (!list.empty()) {
-      Connection* c = list.front();
-      list.pop_front();
+  for (size_t kind = 0; kind < lists_.size(); ++kind) {
+    auto& list = lists_[kind];
+    for (auto it = list.begin(); it != list.end();) {
+      Connection* c = *it;
+      // A connection whose frame has arrived but is not read yet is no idle
+      // one: an honest player's request in flight stays.
+      if (kind == AWAITING_FRAME && c->bytesWaiting()) {
+        ++it;
+        continue;
+      }
+      it = list.erase(it);
       c->place_.kind = NONE;
       // Null when it is already on its way out; its destructor waits on this lock.
       if (auto alive = c->weak_from_this().lock()) {
