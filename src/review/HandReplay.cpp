@@ -27,18 +27,7 @@ using history::Street;
 
 namespace {
 
-const char* streetName(Street s) {
-  switch (s) {
-    case Street::Preflop: return "PRE-FLOP";
-    case Street::Flop: return "FLOP";
-    case Street::Turn: return "TURN";
-    case Street::River: return "RIVER";
-    case Street::Showdown: return "SHOWDOWN";
-  }
-  return "";
-}
 
-bool endsTheHand(Kind k) { return k == Kind::Show || k == Kind::Collect || k == Kind::Uncalled; }
 
 // The roster index of a character by its name; -1 for a name it lacks.
 int characterNamed(const TableRoster& roster, const std::string& name) {
@@ -131,11 +120,11 @@ HandReplay* HandReplay::Open(const history::Hand& hand) {
   }
 
   // The steps: each street the hand reached, then the result.
-  replay->steps.push_back(streetName(Street::Preflop));
+  replay->steps.push_back(HandReplay::StreetName(Street::Preflop));
   const size_t boardCards = hand.board.size();
-  if (boardCards >= 3) replay->steps.push_back(streetName(Street::Flop));
-  if (boardCards >= 4) replay->steps.push_back(streetName(Street::Turn));
-  if (boardCards >= 5) replay->steps.push_back(streetName(Street::River));
+  if (boardCards >= 3) replay->steps.push_back(HandReplay::StreetName(Street::Flop));
+  if (boardCards >= 4) replay->steps.push_back(HandReplay::StreetName(Street::Turn));
+  if (boardCards >= 5) replay->steps.push_back(HandReplay::StreetName(Street::River));
   replay->steps.push_back(WentToShowdown(hand) ? "SHOWDOWN" : "RESULT");
 
   // The deal: the stacks, the button, her cards face up, the others' face down.
@@ -220,7 +209,7 @@ void HandReplay::playStreet(Street street) {
     });
   }
   for (const history::Action& a : hand.actions) {
-    if (a.street != street || endsTheHand(a.kind)) continue;
+    if (a.street != street || HandReplay::EndsTheHand(a.kind)) continue;
     const int seat = SeatOf(a.player);
     if (seat < 0) continue;
     switch (a.kind) {
@@ -316,5 +305,18 @@ bool HandReplay::Next() {
   if (next != nullptr) next->SetActive(!Finished());
   return true;
 }
+
+const char* HandReplay::StreetName(Street s) {
+  switch (s) {
+    case Street::Preflop: return "PRE-FLOP";
+    case Street::Flop: return "FLOP";
+    case Street::Turn: return "TURN";
+    case Street::River: return "RIVER";
+    case Street::Showdown: return "SHOWDOWN";
+  }
+  return "";
+}
+
+bool HandReplay::EndsTheHand(Kind k) { return k == Kind::Show || k == Kind::Collect || k == Kind::Uncalled; }
 
 }  // namespace lumi::review

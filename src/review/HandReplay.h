@@ -53,6 +53,10 @@ class HandReplay : public ComponentOf<HandReplay> {
   static int TableNumber(const std::string& table);
   // The name as a seat shows it, without the " (seat N)" that tells repeats apart.
   static std::string DisplayName(const std::string& player);
+  // A street's heading as the replay steps through it ("PRE-FLOP", "FLOP", ...).
+  static const char* StreetName(history::Street street);
+  // The actions after the betting: shown cards, pots collected, bets returned.
+  static bool EndsTheHand(history::Action::Kind kind);
 
  private:
   void playStreet(history::Street street);

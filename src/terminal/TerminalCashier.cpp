@@ -9,6 +9,7 @@
 #include "platform/Components.h"
 #include "platform/Purchases.h"
 #include "platform/Scenes.h"
+#include "terminal/SceneText.h"
 #include "terminal/TerminalGame.h"
 #include "ui/SceneStack.h"
 #include "ui/Widgets.h"
@@ -16,14 +17,6 @@
 namespace lumi::terminal {
 namespace {
 
-std::string labelOf(const SceneObject* o) {
-  if (o == nullptr) return "";
-  if (const TextLabel* l = o->Get<TextLabel>()) return l->text;
-  if (const TextLabel* l = o->GetInChildren<TextLabel>()) return l->text;
-  return "";
-}
-
-bool shown(const SceneObject* o) { return o != nullptr && !o->destroyed() && o->ActiveInHierarchy(); }
 
 void collectDice(const SceneObject* o, std::vector<int>& faces) {
   if (o == nullptr || o->destroyed()) return;

@@ -157,19 +157,6 @@ void LastHandsPage::render(TextGrid& g) const {
 
 namespace {
 
-const char* streetName(Street s) {
-  switch (s) {
-    case Street::Preflop: return "PRE-FLOP";
-    case Street::Flop: return "FLOP";
-    case Street::Turn: return "TURN";
-    case Street::River: return "RIVER";
-    case Street::Showdown: return "SHOWDOWN";
-  }
-  return "";
-}
-
-bool endsTheHand(Kind k) { return k == Kind::Show || k == Kind::Collect || k == Kind::Uncalled; }
-
 std::string who(const history::Hand& hand, const std::string& player) {
   return player == hand.hero ? std::string("You") : review::HandReplay::DisplayName(player);
 }
@@ -207,11 +194,11 @@ std::string describe(const history::Hand& hand, const history::Action& a) {
 
 ReplayPage::ReplayPage(history::Hand hand) : hand_(std::move(hand)) {
   // The steps of the window's replay: each street the hand reached, then the result.
-  steps_.push_back(streetName(Street::Preflop));
+  steps_.push_back(review::HandReplay::StreetName(Street::Preflop));
   const size_t boardCards = hand_.board.size();
-  if (boardCards >= 3) steps_.push_back(streetName(Street::Flop));
-  if (boardCards >= 4) steps_.push_back(streetName(Street::Turn));
-  if (boardCards >= 5) steps_.push_back(streetName(Street::River));
+  if (boardCards >= 3) steps_.push_back(review::HandReplay::StreetName(Street::Flop));
+  if (boardCards >= 4) steps_.push_back(review::HandReplay::StreetName(Street::Turn));
+  if (boardCards >= 5) steps_.push_back(review::HandReplay::StreetName(Street::River));
   steps_.push_back(review::WentToShowdown(hand_) ? "SHOWDOWN" : "RESULT");
 }
 
@@ -237,9 +224,9 @@ std::vector<std::string> ReplayPage::lines() const {
   int shownStreet = -1;
   for (const history::Action& a : hand_.actions) {
     const int s = static_cast<int>(a.street);
-    if (!result && (endsTheHand(a.kind) || s > street)) continue;
-    if (s != shownStreet && s <= 3 && !endsTheHand(a.kind)) {
-      out.push_back(std::string("— ") + streetName(a.street) + " —");
+    if (!result && (review::HandReplay::EndsTheHand(a.kind) || s > street)) continue;
+    if (s != shownStreet && s <= 3 && !review::HandReplay::EndsTheHand(a.kind)) {
+      out.push_back(std::string("— ") + review::HandReplay::StreetName(a.street) + " —");
       shownStreet = s;
     }
     out.push_back(describe(hand_, a));

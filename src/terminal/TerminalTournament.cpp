@@ -8,6 +8,7 @@
 #include "lobby/AdManager.h"
 #include "platform/Scenes.h"
 #include "terminal/TerminalCashier.h"
+#include "terminal/SceneText.h"
 #include "terminal/TerminalGame.h"
 #include "terminal/TerminalPages.h"
 #include "tournament/TournamentLobby.h"
@@ -15,14 +16,6 @@
 namespace lumi::terminal {
 namespace {
 
-std::string labelOf(const SceneObject* o) {
-  if (o == nullptr) return "";
-  if (const TextLabel* l = o->Get<TextLabel>()) return l->text;
-  if (const TextLabel* l = o->GetInChildren<TextLabel>()) return l->text;
-  return "";
-}
-
-bool shown(const SceneObject* o) { return o != nullptr && !o->destroyed() && o->ActiveInHierarchy(); }
 
 SceneObject* lobbyPart(const std::string& name) {
   TournamentLobby* lobby = TournamentLobby::singleton;
