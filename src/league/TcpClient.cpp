@@ -2,10 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#ifndef LUMI_NO_TLS
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#endif
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -23,6 +25,7 @@ namespace {
 
 std::string errnoText(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
 
+#ifndef LUMI_NO_TLS
 std::string sslErrorText() {
   const unsigned long e = ERR_get_error();
   ERR_clear_error();
@@ -32,12 +35,15 @@ std::string sslErrorText() {
   return text;
 }
 
+#endif
+
 bool isIpLiteral(const std::string& host) {
   in_addr v4{};
   in6_addr v6{};
   return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 || ::inet_pton(AF_INET6, host.c_str(), &v6) == 1;
 }
 
+#ifndef LUMI_NO_TLS
 std::string publicKeyHash(X509* certificate) {
   EVP_PKEY* key = X509_get0_pubkey(certificate);
   if (key == nullptr) return {};
@@ -58,8 +64,11 @@ std::string publicKeyHash(X509* certificate) {
   return out;
 }
 
+#endif
+
 }  // namespace
 
+#ifndef LUMI_NO_TLS
 struct TcpClient::Tls {
   std::shared_ptr<SSL_CTX> ctx;
   SSL* ssl = nullptr;
@@ -67,7 +76,12 @@ struct TcpClient::Tls {
     if (ssl != nullptr) SSL_free(ssl);
   }
 };
+#else
+// The browser has no sockets of its own to secure: its build has no TLS here.
+struct TcpClient::Tls {};
+#endif
 
+#ifndef LUMI_NO_TLS
 namespace {
 
 // Making a context (and reading the CA file) costs more than the handshake
@@ -97,6 +111,8 @@ std::shared_ptr<SSL_CTX> contextFor(const TlsTrust& trust) {
 
 }  // namespace
 
+#endif
+
 TcpClient::TcpClient() = default;
 
 TcpClient::~TcpClient() {
@@ -104,6 +120,9 @@ TcpClient::~TcpClient() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+#ifdef LUMI_NO_TLS
+void TcpClient::StartTls(const std::string&, const TlsTrust&, int) { throw NetworkFailure("TLS is not part of this build"); }
+#else
 void TcpClient::StartTls(const std::string& host, const TlsTrust& trust, int timeoutMs) {
   if (fd_ < 0) throw NetworkFailure("TLS on a closed connection");
   auto tls = std::make_unique<Tls>();
@@ -143,6 +162,7 @@ void TcpClient::StartTls(const std::string& host, const TlsTrust& trust, int tim
   }
   tls_ = std::move(tls);
 }
+#endif
 
 void TcpClient::checkDeadline(const char* what) const {
   if (std::chrono::steady_clock::now() >= deadline_) throw NetworkFailure(std::string(what) + ": the request's deadline has passed");
@@ -216,6 +236,7 @@ void TcpClient::Connect(const std::string& host, int port, int timeoutMs) {
 void TcpClient::Write(const uint8_t* data, size_t size, int timeoutMs) {
   if (fd_ < 0) throw NetworkFailure("write on a closed connection");
   size_t done = 0;
+#ifndef LUMI_NO_TLS
   while (tls_ && done < size) {
     checkDeadline("write");
     const int n = SSL_write(tls_->ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 20)));
@@ -232,6 +253,7 @@ void TcpClient::Write(const uint8_t* data, size_t size, int timeoutMs) {
       throw NetworkFailure("TLS write: " + sslErrorText());
     }
   }
+#endif
   while (done < size) {
     checkDeadline("write");
     const ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);
@@ -250,6 +272,7 @@ void TcpClient::Write(const uint8_t* data, size_t size, int timeoutMs) {
 void TcpClient::ReadExactly(uint8_t* data, size_t size, int timeoutMs) {
   if (fd_ < 0) throw NetworkFailure("read on a closed connection");
   size_t done = 0;
+#ifndef LUMI_NO_TLS
   while (tls_ && done < size) {
     checkDeadline("read");
     const int n = SSL_read(tls_->ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 20)));
@@ -268,6 +291,7 @@ void TcpClient::ReadExactly(uint8_t* data, size_t size, int timeoutMs) {
       throw NetworkFailure("TLS read: " + sslErrorText());
     }
   }
+#endif
   while (done < size) {
     checkDeadline("read");
     const ssize_t n = ::recv(fd_, data + done, size - done, 0);
@@ -284,12 +308,14 @@ void TcpClient::ReadExactly(uint8_t* data, size_t size, int timeoutMs) {
 }
 
 std::string TcpClient::Close() {
+#ifndef LUMI_NO_TLS
   if (tls_) {
     // close_notify if it goes out at once; the reply is already in.
     SSL_shutdown(tls_->ssl);
     ERR_clear_error();
     tls_.reset();
   }
+#endif
   if (fd_ < 0) return {};
   const int fd = fd_;
   fd_ = -1;
