@@ -16,7 +16,8 @@ fi
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 cmake --build "$native" --target art -j "$jobs" >/dev/null
-if [ ! -f "$web/CMakeCache.txt" ]; then
+# A configure that failed leaves a cache and no makefile: configure again then.
+if [ ! -f "$web/CMakeCache.txt" ] || [ ! -f "$web/Makefile" ]; then
   emcmake cmake -S . -B "$web" -DCMAKE_BUILD_TYPE=Release -DLUMI_ART_DIR="$(cd "$native" && pwd)/resources" >/dev/null
 fi
 cmake --build "$web" -j "$jobs"
