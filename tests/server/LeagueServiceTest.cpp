@@ -354,6 +354,12 @@ TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlik
   EXPECT_EQ(upgraded.createUser("dev-2", "\xd0\x90lice"), Outcome::Taken);
   EXPECT_EQ(upgraded.createUser("dev-2", "QUEENIE"), Outcome::Taken);
   EXPECT_EQ(upgraded.authorise("Alice", ""), LeagueService::Access::Granted);  // no secret yet
+  // No counter yet either: the account takes requests without one until it sends one.
+  EXPECT_EQ(upgraded.changeName("Alice", "Queen"), Outcome::Ok);
+  EXPECT_EQ(upgraded.changeName("Alice", "Queenie", int64_t{5}), Outcome::Ok);
+  EXPECT_EQ(upgraded.changeName("Alice", "Mallory", int64_t{5}), Outcome::Replayed);
+  EXPECT_EQ(upgraded.updatePoints({"Alice", 10}), Points::Replayed);
+  EXPECT_EQ(upgraded.updatePoints({"Alice", 10}, int64_t{6}), Points::Accepted);
   EXPECT_EQ(upgraded.createUser("dev-3", "Carol"), Outcome::Ok);
   auto s = v1->acquire();
   EXPECT_EQ(s->query("SELECT league_id FROM users WHERE username = 'Carol'").at(0).integer(0), 1);
