@@ -177,7 +177,12 @@ std::string joinCounters(const std::vector<int64_t>& counters) {
 }  // namespace
 
 bool LeagueService::takeCounter(DbSession& s, int64_t userId, std::optional<int64_t> counter) {
-  const DbRow u = s.query("SELECT request_counter, recent_counters FROM users WHERE id = ?", {userId}).at(0);
+  // PostgreSQL: the row stays locked until the change commits, so copies arriving together wait their turn
+  // (SQLite's write transactions already take theirs one at a time).
+  const DbRow u = s.query(std::string("SELECT request_counter, recent_counters FROM users WHERE id = ?") +
+                              (db_.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""),
+                          {userId})
+                      .at(0);
   const int64_t floor = u.integer(0);
   const std::string recentText = u.text(1);
   std::vector<int64_t> recent = parseCounters(recentText);
@@ -190,8 +195,7 @@ bool LeagueService::takeCounter(DbSession& s, int64_t userId, std::optional<int6
     newFloor = recent.front();
     recent.erase(recent.begin());
   }
-  // Only if nobody took a counter since the look-up: of two copies of a
-  // request sent at once, the second starts again and finds its counter taken.
+  // Only if nobody took a counter since the look-up (a guard: the lock above should see to it).
   if (s.execute("UPDATE users SET request_counter = ?, recent_counters = ? WHERE id = ? AND request_counter = ? AND recent_counters = ?",
                 {newFloor, joinCounters(recent), userId, floor, recentText}) != 1) {
     throw DbError("request counters changed by another server meanwhile", true);

@@ -442,6 +442,37 @@ TEST_P(LeagueServiceTest, TwoServersShareOneDatabase) {
   EXPECT_TRUE(other.standings("Player0", "0_0").has_value());
 }
 
+TEST_P(LeagueServiceTest, CopiesOfARequestSentToTwoServersAtOnceAreTakenOnce) {
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  auto otherDb = scratch->open();
+  LeagueService other(*otherDb, settings, [this] { return now.load(); });
+  std::atomic<int> ok{0}, replayed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      LeagueService& s = t % 2 == 0 ? *service : other;
+      // Six copies of one request, then a request of each copy's own.
+      for (int64_t counter : {int64_t{7}, int64_t{100 + t}}) {
+        const Outcome o = s.changeName("Alice", "Name" + std::to_string(t), counter);
+        if (o == Outcome::Ok) {
+          ++ok;
+        } else if (o == Outcome::Replayed) {
+          ++replayed;
+        } else {
+          ADD_FAILURE() << static_cast<int>(o);
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ok.load(), 1 + 6);
+  EXPECT_EQ(replayed.load(), 5);
+  // None of the counters was lost to another's write.
+  for (int64_t counter : {7, 100, 101, 102, 103, 104, 105}) {
+    EXPECT_EQ(service->changeName("Alice", "Again", counter), Outcome::Replayed) << counter;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LeagueServiceTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
