@@ -2,6 +2,9 @@
 // loopback (and a scripted peer where a reply must be a particular one).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
+
 #include "FakePeer.h"
 #include "LeagueTestSupport.h"
 #include "league/protocol/LeagueProtocol.h"
@@ -327,6 +330,31 @@ TEST_P(NetworkingTest, AfterALostReplyTheGamesNextRequestsGoThrough) {
   EXPECT_EQ(rowsOf("Bobby").count("Rosalind"), 1u);
   EXPECT_EQ(rowsOf("Bobby")["Rosalind"], 800);
   EXPECT_TRUE(ui->alerts.empty());
+}
+
+class RequestCounterTest : public test::LeagueWorldTest {};
+
+TEST_F(RequestCounterTest, EachCounterIsAboveTheSavedOneAndTheClock) {
+  using std::chrono::system_clock;
+  const int64_t clock =
+      std::chrono::duration_cast<std::chrono::milliseconds>(system_clock::now().time_since_epoch()).count();
+  const int64_t ahead = clock + int64_t{10} * 365 * 86400 * 1000;  // a clock once set years ahead
+  const std::vector<std::pair<std::string, int64_t>> cases = {
+      {"", clock},
+      {"not a number", clock},
+      {"-5", clock},
+      {"5", clock},  // preferences restored from an old copy
+      {std::to_string(ahead), ahead + 1},
+      {std::to_string(std::numeric_limits<int64_t>::max()), clock},
+  };
+  for (const auto& [saved, atLeast] : cases) {
+    prefs->SetString(Networking::COUNTER_PREF, saved);
+    const int64_t first = Networking::NextRequestCounter();
+    EXPECT_GE(first, atLeast) << saved;
+    EXPECT_LT(first, atLeast + 60000) << saved;
+    EXPECT_EQ(prefs->GetString(Networking::COUNTER_PREF), std::to_string(first)) << saved;
+    EXPECT_GT(Networking::NextRequestCounter(), first) << saved;
+  }
 }
 
 TEST_P(NetworkingTest, AppStartAndTournamentParametersComeFromTheServer) {
