@@ -148,10 +148,22 @@ std::vector<Step> version5() {
 
 std::vector<Step> version6() { return {std::function<void(DbSession&)>(rekeyNames)}; }
 
+std::vector<Step> version7(Dialect d) {
+  const std::string big = d == Dialect::Sqlite ? "INTEGER" : "BIGINT";
+  return {
+      // The request counters the account's game sent with requests that
+      // change the account: the latest few taken (comma separated, for
+      // requests that arrive out of order), and the highest one let go of,
+      // at or below which none is taken; 0 and empty while it has sent none.
+      "ALTER TABLE users ADD COLUMN request_counter " + big + " NOT NULL DEFAULT 0",
+      std::string("ALTER TABLE users ADD COLUMN recent_counters TEXT NOT NULL DEFAULT ''"),
+  };
+}
+
 std::vector<std::vector<Step>> migrations(Dialect d) {
   std::vector<Step> first;
   for (auto& statement : version1(d)) first.emplace_back(std::move(statement));
-  return {std::move(first), version2(d), version3(), version4(d), version5(), version6()};
+  return {std::move(first), version2(d), version3(), version4(d), version5(), version6(), version7(d)};
 }
 
 int readVersion(DbSession& s) {

@@ -6,7 +6,7 @@
 
 namespace lumi::server {
 
-constexpr int SCHEMA_VERSION = 6;
+constexpr int SCHEMA_VERSION = 7;
 
 // Applies what is missing. Throws DbError, also for a database written by a
 // newer server. Safe when two servers start at once on one database.

@@ -3,6 +3,7 @@
 #include "league/AccountSecret.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <set>
 
@@ -146,6 +147,62 @@ LeagueService::Access LeagueService::authorise(const std::string& username, cons
   return Access::Granted;
 }
 
+namespace {
+
+// How many of an account's latest request counters are kept: the game sends
+// a few requests at once, and they may arrive in any order.
+constexpr size_t RECENT_COUNTERS = 16;
+
+std::vector<int64_t> parseCounters(const std::string& text) {
+  std::vector<int64_t> out;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    int64_t v = 0;
+    auto [next, ec] = std::from_chars(p, end, v);
+    if (ec == std::errc() && v > 0) out.push_back(v);
+    p = std::find(next, end, ',');
+    if (p < end) ++p;
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string joinCounters(const std::vector<int64_t>& counters) {
+  std::string out;
+  for (int64_t c : counters) out += (out.empty() ? "" : ",") + std::to_string(c);
+  return out;
+}
+
+}  // namespace
+
+bool LeagueService::takeCounter(DbSession& s, int64_t userId, std::optional<int64_t> counter) {
+  // PostgreSQL: the row stays locked until the change commits, so copies arriving together wait their turn
+  // (SQLite's write transactions already take theirs one at a time).
+  const DbRow u = s.query(std::string("SELECT request_counter, recent_counters FROM users WHERE id = ?") +
+                              (db_.dialect() == Dialect::Postgres ? " FOR UPDATE" : ""),
+                          {userId})
+                      .at(0);
+  const int64_t floor = u.integer(0);
+  const std::string recentText = u.text(1);
+  std::vector<int64_t> recent = parseCounters(recentText);
+  if (!counter) return floor == 0 && recent.empty();
+  // Every counter taken is among the recent ones or at or below the floor.
+  if (*counter <= floor || std::binary_search(recent.begin(), recent.end(), *counter)) return false;
+  recent.insert(std::upper_bound(recent.begin(), recent.end(), *counter), *counter);
+  int64_t newFloor = floor;
+  while (recent.size() > RECENT_COUNTERS) {
+    newFloor = recent.front();
+    recent.erase(recent.begin());
+  }
+  // Only if nobody took a counter since the look-up (a guard: the lock above should see to it).
+  if (s.execute("UPDATE users SET request_counter = ?, recent_counters = ? WHERE id = ? AND request_counter = ? AND recent_counters = ?",
+                {newFloor, joinCounters(recent), userId, floor, recentText}) != 1) {
+    throw DbError("request counters changed by another server meanwhile", true);
+  }
+  return true;
+}
+
 void LeagueService::secretInUse(DbSession& s, int64_t userId) {
   // The game has its secret, so the claim of its signup has done its work.
   s.execute("UPDATE users SET claim_hash = NULL WHERE id = ?", {userId});
@@ -184,11 +241,13 @@ std::string LeagueService::earnedTitle(const std::string& username) {
   });
 }
 
-LeagueService::Outcome LeagueService::createNewLeague(const std::string& username, const std::string& title) {
+LeagueService::Outcome LeagueService::createNewLeague(const std::string& username, const std::string& title,
+                                                      std::optional<int64_t> counter) {
   if (protocol::leagueStep(title) == 0) return Outcome::Invalid;
   return db_.transaction(true, [&](DbSession& s) {
     auto rows = s.query(USER_AND_LEAGUE, {NormalName(username)});
     if (rows.empty()) return Outcome::UnknownUser;
+    if (!takeCounter(s, rows[0].integer(0), counter)) return Outcome::Replayed;
     const int64_t now = now_();
     const std::string earned = earnedTitle(s, rows[0], now);
     std::optional<int64_t> current;
@@ -385,7 +444,7 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   return out;
 }
 
-LeagueService::PointsOutcome LeagueService::updatePoints(const protocol::PointsRecord& record) {
+LeagueService::PointsOutcome LeagueService::updatePoints(const protocol::PointsRecord& record, std::optional<int64_t> counter) {
   const std::string username = NormalName(record.username);
   return db_.transaction(true, [&](DbSession& s) {
     auto rows = s.query(
@@ -394,6 +453,7 @@ LeagueService::PointsOutcome LeagueService::updatePoints(const protocol::PointsR
         {username});
     if (rows.empty()) return PointsOutcome::UnknownUser;
     const DbRow& u = rows[0];
+    if (!takeCounter(s, u.integer(0), counter)) return PointsOutcome::Replayed;
     const int64_t now = now_();
     const int64_t stored = u.integer(1);
     int64_t tokens = 0;
@@ -414,13 +474,15 @@ LeagueService::PointsOutcome LeagueService::updatePoints(const protocol::PointsR
   });
 }
 
-LeagueService::Outcome LeagueService::changeName(const std::string& rawName, const std::string& rawNewName) {
+LeagueService::Outcome LeagueService::changeName(const std::string& rawName, const std::string& rawNewName,
+                                                 std::optional<int64_t> counter) {
   const std::string username = NormalName(rawName), newName = NormalName(rawNewName);
   if (!ValidName(newName)) return Outcome::Invalid;
   return db_.transaction(true, [&](DbSession& s) {
     auto rows = s.query("SELECT id, display_name FROM users WHERE username = ?", {username});
     if (rows.empty()) return Outcome::UnknownUser;
     const int64_t id = rows[0].integer(0);
+    if (!takeCounter(s, id, counter)) return Outcome::Replayed;
     const auto userKeys = NameKeys(username), oldKeys = NameKeys(rows[0].text(1)), newKeys = NameKeys(newName);
     auto among = [](const std::vector<std::string>& keys, const std::string& k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); };
     std::vector<std::string> fresh;

@@ -52,9 +52,11 @@ class LeagueService {
 
   // WrongTitle: the player was placed in the league of the title she earned
   // instead of the one asked for. TooMany: the device or address has made
-  // its share of accounts for now.
-  enum class Outcome { Ok, Taken, Invalid, UnknownUser, WrongTitle, TooMany };
-  enum class PointsOutcome { Accepted, Unchanged, UnknownUser, WentDown, Implausible };
+  // its share of accounts for now. Replayed: the request's counter was taken
+  // before or is too old (or it has none, and the account has sent one
+  // before); nothing changed.
+  enum class Outcome { Ok, Taken, Invalid, UnknownUser, WrongTitle, TooMany, Replayed };
+  enum class PointsOutcome { Accepted, Unchanged, UnknownUser, WentDown, Implausible, Replayed };
   // Whether a request may act for an account: Granted when the secret is the
   // account's, or when the account is older than secrets and has none yet.
   enum class Access { Granted, UnknownUser, Refused };
@@ -73,7 +75,11 @@ class LeagueService {
   Access authorise(const std::string& username, const std::string& secret);
   // The title must be the one the player earned: the same while her league
   // runs; once it has ended, one up for places 1 to 5, one down below 20th.
-  Outcome createNewLeague(const std::string& username, const std::string& title);
+  // counter: the request counter the game sent with a request that changes
+  // the account (createNewLeague, updatePoints, changeName). It is taken in
+  // the same transaction as the change, so a request whose storage failed
+  // may be sent again as it was, and one that went through may not.
+  Outcome createNewLeague(const std::string& username, const std::string& title, std::optional<int64_t> counter = std::nullopt);
   // The title createNewLeague accepts for the user; empty for an unknown user.
   std::string earnedTitle(const std::string& username);
   // Nullopt for a user the server does not know.
@@ -81,8 +87,8 @@ class LeagueService {
   // *access says Refused (and nullopt comes back) when it does not match.
   std::optional<protocol::Standings> standings(const std::string& username, const std::string& variation,
                                                const std::string* secret = nullptr, Access* access = nullptr);
-  PointsOutcome updatePoints(const protocol::PointsRecord& record);
-  Outcome changeName(const std::string& username, const std::string& newName);
+  PointsOutcome updatePoints(const protocol::PointsRecord& record, std::optional<int64_t> counter = std::nullopt);
+  Outcome changeName(const std::string& username, const std::string& newName, std::optional<int64_t> counter = std::nullopt);
   // Counted per device and day. An account older than secrets, named from
   // the device it was created on, gets its secret here (returned), once.
   // address: the client's network address, for the recording limit.
@@ -112,6 +118,12 @@ class LeagueService {
   void letGoOfEndedLeagues(DbSession& s, int64_t now);
   std::string earnedTitle(DbSession& s, const DbRow& user, int64_t now);
   void secretInUse(DbSession& s, int64_t userId);
+  // Records the counter unless it was taken before or is at or below the
+  // highest one let go of (a few of the latest are kept, so requests sent
+  // together may arrive in any order); false, recording nothing, otherwise.
+  // Without a counter: true only while the account has never sent one, so
+  // games older than counters keep working.
+  bool takeCounter(DbSession& s, int64_t userId, std::optional<int64_t> counter);
   // Whether one more app start (kind 0) or ad view (kind 1) from the address may be recorded.
   bool mayRecord(int kind, const std::string& address, int64_t now);
   // Once a day per server: counts older than keepCountsSeconds go.

@@ -1,6 +1,7 @@
 #include "league/RequestHandler.h"
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "league/AccountSecret.h"
@@ -41,6 +42,15 @@ class Fields {
   }
   // A field the game adds at the end; empty when the body ends before it.
   std::string optionalText(size_t maxBytes, const char* what) { return m_.index == m_.maxIndex ? std::string() : text(maxBytes, what); }
+  // The request counter after the secret of a request that changes the
+  // account; nullopt when the body ends before it (a game older than counters).
+  std::optional<int64_t> optionalCounter() {
+    if (m_.index == m_.maxIndex) return std::nullopt;
+    if (m_.maxIndex - m_.index < 8) throw Malformed("request counter cut short");
+    const int64_t counter = m_.read8Bytes();
+    if (counter <= 0) throw Malformed("request counter " + std::to_string(counter) + " is not positive");
+    return counter;
+  }
   int byte(const char* what) {
     if (m_.maxIndex - m_.index < 1) throw Malformed(std::string(what) + " missing");
     return m_.readByte();
@@ -79,6 +89,7 @@ const char* outcomeName(LeagueService::Outcome o) {
     case LeagueService::Outcome::UnknownUser: return "unknown user";
     case LeagueService::Outcome::WrongTitle: return "not the earned title";
     case LeagueService::Outcome::TooMany: return "too many new accounts from this device or address";
+    case LeagueService::Outcome::Replayed: return "replayed";
   }
   return "?";
 }
@@ -145,6 +156,15 @@ bool RequestHandler::authorised(const std::string& username, const std::string& 
   return false;
 }
 
+Reply RequestHandler::replayed(const std::string& username, std::optional<int64_t> counter, int code, const std::string& peer) {
+  // Once per kind of request and hour: a replay is somebody else's doing, and a flood of them says nothing more.
+  refusals_.write(logging::Level::Warning, "replay " + std::to_string(code),
+                  peer + ": refused request " + std::to_string(code) + " for " + quoted(username) + ": " +
+                      (counter ? "request counter " + std::to_string(*counter) + " taken before or too old"
+                               : "no request counter, and the account has sent one before"));
+  return status(p::ERROR);
+}
+
 void RequestHandler::refused(const std::string& username, const std::string& secret, int code, const std::string& peer) {
   refusals_.write(logging::Level::Warning, "secret " + NormalName(username),
                   peer + ": refused request " + std::to_string(code) + " for " + quoted(username) + ": " +
@@ -186,9 +206,11 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       const std::string name = in.text(MAX_NAME_BYTES, "username");
       const std::string title = in.text(MAX_TITLE_BYTES, "league title");
       const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
+      const auto counter = in.optionalCounter();
       in.end();
       if (!authorised(name, secret, code, peer)) return status(p::REFUSED);
-      const auto o = service_.createNewLeague(name, title);
+      const auto o = service_.createNewLeague(name, title, counter);
+      if (o == LeagueService::Outcome::Replayed) return replayed(name, counter, code, peer);
       if (o != LeagueService::Outcome::Ok) {
         log_.write(logging::Level::Info, "new league", peer + ": CREATE_NEW_LEAGUE " + quoted(name) + " " + quoted(title) + ": " + outcomeName(o));
       }
@@ -235,6 +257,7 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
     case p::UPDATE_USER_POINTS2: {
       Bytes block = in.block(3 + MAX_NAME_BYTES + 16, "points record");
       const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
+      const auto counter = in.optionalCounter();
       in.end();
       auto record = p::decodePointsRecord(std::move(block), pointsKey_);
       if (!record) {
@@ -243,9 +266,10 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       }
       if (!ValidUtf8(record->username)) throw Malformed("username in the points record is not UTF-8");
       if (!authorised(record->username, secret, code, peer)) return status(p::REFUSED);
-      switch (service_.updatePoints(*record)) {
+      switch (service_.updatePoints(*record, counter)) {
         case LeagueService::PointsOutcome::Accepted:
         case LeagueService::PointsOutcome::Unchanged: return status(p::SUCCESS);
+        case LeagueService::PointsOutcome::Replayed: return replayed(record->username, counter, code, peer);
         case LeagueService::PointsOutcome::UnknownUser:
           log_.write(logging::Level::Warning, "points unknown", peer + ": refused points for unknown user " + quoted(record->username));
           break;
@@ -265,9 +289,11 @@ Reply RequestHandler::dispatch(int code, Message& request, const std::string& pe
       const std::string name = in.text(MAX_NAME_BYTES, "username");
       const std::string newName = in.text(MAX_NAME_BYTES, "new name");
       const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
+      const auto counter = in.optionalCounter();
       in.end();
       if (!authorised(name, secret, code, peer)) return status(p::REFUSED);
-      const auto o = service_.changeName(name, newName);
+      const auto o = service_.changeName(name, newName, counter);
+      if (o == LeagueService::Outcome::Replayed) return replayed(name, counter, code, peer);
       if (o != LeagueService::Outcome::Ok) {
         log_.write(logging::Level::Info, "name change", peer + ": NAME_CHANGE " + quoted(name) + " to " + quoted(newName) + ": " + outcomeName(o));
       }

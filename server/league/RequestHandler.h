@@ -4,6 +4,7 @@
 // the reply. A storage failure becomes a failed transport status, which sends
 // the game to the other server; a bad request gets an error status.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "league/LeagueService.h"
@@ -32,6 +33,9 @@ class RequestHandler {
   // False (and logged once per account and hour) when the request may not act for the user.
   bool authorised(const std::string& username, const std::string& secret, int code, const std::string& peer);
   void refused(const std::string& username, const std::string& secret, int code, const std::string& peer);
+  // The answer to a request whose counter the account has used up (or that
+  // lacks one, where the account has sent counters): an error, as for a bad request.
+  Reply replayed(const std::string& username, std::optional<int64_t> counter, int code, const std::string& peer);
   LeagueService& service_;
   int64_t pointsKey_;
   LogThrottle log_;

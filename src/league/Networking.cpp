@@ -1,6 +1,8 @@
 #include "league/Networking.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <limits>
 #include <random>
 
@@ -53,6 +55,15 @@ Message requestWithCode(int code) {
 void appendSecret(Message& m) {
   const std::string secret = Networking::SecretForUsername();
   if (!secret.empty()) m.writeString(secret);
+}
+
+// Requests that change the account add a request counter after the secret:
+// the server takes each counter once, so a recorded request sent again is refused.
+void appendSecretAndCounter(Message& m) {
+  const std::string secret = Networking::SecretForUsername();
+  if (secret.empty()) return;
+  m.writeString(secret);
+  m.write8Bytes(Networking::NextRequestCounter());
 }
 
 void send(const Message& body, MessageCallback onReply, ErrorCallback onError) {
@@ -171,6 +182,24 @@ std::string Networking::SecretForUsername() {
   return prefs.GetString(SECRET_PREF);
 }
 
+int64_t Networking::NextRequestCounter() {
+  Prefs& prefs = Prefs::Current();
+  const std::string text = prefs.GetString(COUNTER_PREF);
+  int64_t last = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), last);
+  if (ec != std::errc() || ptr != text.data() + text.size() || last < 0 || last == std::numeric_limits<int64_t>::max()) last = 0;
+  // Never below the clock's milliseconds, so preferences restored from an
+  // old copy still send counters the server has not seen.
+  const int64_t clock =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const int64_t next = std::max(last + 1, clock);
+  // Kept before the request goes out: a request whose reply is lost, sent
+  // again, carries a new counter, even after a restart.
+  prefs.SetString(COUNTER_PREF, std::to_string(next));
+  prefs.Save();
+  return next;
+}
+
 Message Networking::AppStartedMessage() {
   Message m = requestWithCode(APP_STARTED);
   m.writeString(Util::ReturnDeviceID());
@@ -192,7 +221,7 @@ std::optional<Message> Networking::UpdateUserPointsMessage(int64_t points) {
   if (key < 0) return std::nullopt;
   Message m = requestWithCode(UPDATE_USER_POINTS2);
   m.writeBytes(protocol::encodePointsRecord({username, points}, key));
-  appendSecret(m);
+  appendSecretAndCounter(m);
   return m;
 }
 
@@ -200,7 +229,7 @@ Message Networking::NameChangeMessage(const std::string& newName) {
   Message m = requestWithCode(NAME_CHANGE);
   m.writeString(username);
   m.writeString(newName);
-  appendSecret(m);
+  appendSecretAndCounter(m);
   return m;
 }
 
@@ -218,7 +247,7 @@ Message Networking::CreateNewLeagueMessage(const std::string& title) {
   Message m = requestWithCode(CREATE_NEW_LEAGUE);
   m.writeString(username);
   m.writeString(title);
-  appendSecret(m);
+  appendSecretAndCounter(m);
   return m;
 }
 

@@ -117,6 +117,12 @@ class Networking {
   static constexpr const char* CLAIM_PREF = "SIGNUP_CLAIM";
   static constexpr const char* CLAIM_NAME_PREF = "SIGNUP_CLAIM_NAME";
   static std::string SignupClaim();
+  // The request counter sent after the secret with every request that
+  // changes the account (points, name change, new league): raised and saved
+  // before each such request is built, never below the clock's milliseconds.
+  // One for the device, whatever account it holds.
+  static constexpr const char* COUNTER_PREF = "REQUEST_COUNTER";
+  static int64_t NextRequestCounter();
 
   // The points key (setting "league.points_key"); -1 when the setting is not
   // a non-negative number.

@@ -2,6 +2,9 @@
 // loopback (and a scripted peer where a reply must be a particular one).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
+
 #include "FakePeer.h"
 #include "LeagueTestSupport.h"
 #include "league/protocol/LeagueProtocol.h"
@@ -256,6 +259,102 @@ TEST_P(NetworkingTest, ANameChangeShowsForOthersWhileTheUsernameStaysTheKey) {
   EXPECT_EQ(rowsOf("Bobby").count("Queenie"), 1u);
   EXPECT_EQ(Networking::username, "Alice");
   EXPECT_TRUE(standings().has_value());
+}
+
+// Stands between the game and the server, keeping what the game sent; with
+// dropReply, each request reaches the server and its reply is lost.
+FakePeer::Script Relay(int serverPort, bool dropReply) {
+  return [serverPort, dropReply](int fd, const Bytes& request) {
+    const test::RawReply r = test::SendRequest(serverPort, request);
+    if (!dropReply) FakePeer::Reply(fd, r.transportStatus, r.body);
+  };
+}
+
+TEST_P(NetworkingTest, ARecordedRequestSentAgainChangesNothing) {
+  ASSERT_EQ(server->service().createUser("device-bob", "Bobby"), server::LeagueService::Outcome::Ok);
+  signUp("Alice");
+  FakePeer relay(Relay(server->port(), false));
+  NetworkTools::SetServers({relay.address()});
+  Networking::NameChange("Queenie");
+  settle();
+  Networking::NameChange("Rosalind");
+  Networking::UpdateUserPoints(700);
+  settle();
+  const auto recorded = relay.requests();
+  // The last two went out together and may have arrived in either order.
+  ASSERT_EQ(recorded.size(), 3u);
+  ASSERT_EQ(rowsOf("Bobby").count("Rosalind"), 1u);
+  ASSERT_EQ(rowsOf("Bobby")["Rosalind"], 700);
+
+  // Each sent again byte for byte over the plain listener: the earlier name
+  // does not come back, and the last report is not taken a second time.
+  for (const Bytes& request : recorded) {
+    const test::RawReply r = test::SendRequest(server->port(), request);
+    ASSERT_EQ(r.transportStatus, p::TRANSPORT_OK);
+    ASSERT_FALSE(r.body.empty());
+    EXPECT_EQ(r.body[0], p::ERROR) << Message(request).read2Bytes();
+  }
+  EXPECT_EQ(rowsOf("Bobby").count("Queenie"), 0u);
+  EXPECT_EQ(rowsOf("Bobby")["Rosalind"], 700);
+  EXPECT_TRUE(ui->alerts.empty());
+}
+
+TEST_P(NetworkingTest, AfterALostReplyTheGamesNextRequestsGoThrough) {
+  ASSERT_EQ(server->service().createUser("device-bob", "Bobby"), server::LeagueService::Outcome::Ok);
+  signUp("Alice");
+  // Every attempt reaches the server and no reply comes back: the first
+  // attempt's change stands, the transport's repeats of the same bytes change nothing.
+  FakePeer lossy(Relay(server->port(), true));
+  NetworkTools::SetServers({lossy.address()});
+  Networking::NameChange("Queenie");
+  Networking::UpdateUserPoints(500);
+  settle();
+  EXPECT_EQ(lossy.requests().size(), 6u);
+  EXPECT_EQ(rowsOf("Bobby").count("Queenie"), 1u);
+  EXPECT_EQ(rowsOf("Bobby")["Queenie"], 500);
+  // The counters were kept before the requests went out.
+  int64_t highest = 0;
+  for (const Bytes& request : lossy.requests()) {
+    Message m(request);
+    m.index = m.maxIndex - 8;
+    highest = std::max(highest, m.read8Bytes());
+  }
+  EXPECT_EQ(prefs->GetString(Networking::COUNTER_PREF), std::to_string(highest));
+
+  // The player's next changes, as a game restarted from its saved preferences sends them.
+  NetworkTools::SetServers({server->address()});
+  Networking::NameChange("Rosalind");
+  settle();
+  Networking::UpdateUserPoints(800);
+  settle();
+  EXPECT_EQ(rowsOf("Bobby").count("Rosalind"), 1u);
+  EXPECT_EQ(rowsOf("Bobby")["Rosalind"], 800);
+  EXPECT_TRUE(ui->alerts.empty());
+}
+
+class RequestCounterTest : public test::LeagueWorldTest {};
+
+TEST_F(RequestCounterTest, EachCounterIsAboveTheSavedOneAndTheClock) {
+  using std::chrono::system_clock;
+  const int64_t clock =
+      std::chrono::duration_cast<std::chrono::milliseconds>(system_clock::now().time_since_epoch()).count();
+  const int64_t ahead = clock + int64_t{10} * 365 * 86400 * 1000;  // a clock once set years ahead
+  const std::vector<std::pair<std::string, int64_t>> cases = {
+      {"", clock},
+      {"not a number", clock},
+      {"-5", clock},
+      {"5", clock},  // preferences restored from an old copy
+      {std::to_string(ahead), ahead + 1},
+      {std::to_string(std::numeric_limits<int64_t>::max()), clock},
+  };
+  for (const auto& [saved, atLeast] : cases) {
+    prefs->SetString(Networking::COUNTER_PREF, saved);
+    const int64_t first = Networking::NextRequestCounter();
+    EXPECT_GE(first, atLeast) << saved;
+    EXPECT_LT(first, atLeast + 60000) << saved;
+    EXPECT_EQ(prefs->GetString(Networking::COUNTER_PREF), std::to_string(first)) << saved;
+    EXPECT_GT(Networking::NextRequestCounter(), first) << saved;
+  }
 }
 
 TEST_P(NetworkingTest, AppStartAndTournamentParametersComeFromTheServer) {

@@ -354,6 +354,12 @@ TEST_P(LeagueServiceTest, UpgradingKeepsTheLeagueAndGivesOlderNamesTheirLookAlik
   EXPECT_EQ(upgraded.createUser("dev-2", "\xd0\x90lice"), Outcome::Taken);
   EXPECT_EQ(upgraded.createUser("dev-2", "QUEENIE"), Outcome::Taken);
   EXPECT_EQ(upgraded.authorise("Alice", ""), LeagueService::Access::Granted);  // no secret yet
+  // No counter yet either: the account takes requests without one until it sends one.
+  EXPECT_EQ(upgraded.changeName("Alice", "Queen"), Outcome::Ok);
+  EXPECT_EQ(upgraded.changeName("Alice", "Queenie", int64_t{5}), Outcome::Ok);
+  EXPECT_EQ(upgraded.changeName("Alice", "Mallory", int64_t{5}), Outcome::Replayed);
+  EXPECT_EQ(upgraded.updatePoints({"Alice", 10}), Points::Replayed);
+  EXPECT_EQ(upgraded.updatePoints({"Alice", 10}, int64_t{6}), Points::Accepted);
   EXPECT_EQ(upgraded.createUser("dev-3", "Carol"), Outcome::Ok);
   auto s = v1->acquire();
   EXPECT_EQ(s->query("SELECT league_id FROM users WHERE username = 'Carol'").at(0).integer(0), 1);
@@ -434,6 +440,37 @@ TEST_P(LeagueServiceTest, TwoServersShareOneDatabase) {
                   "GROUP BY l.id, l.real_count HAVING COUNT(*) + l.real_count > 25) AS over"),
             0);
   EXPECT_TRUE(other.standings("Player0", "0_0").has_value());
+}
+
+TEST_P(LeagueServiceTest, CopiesOfARequestSentToTwoServersAtOnceAreTakenOnce) {
+  ASSERT_EQ(service->createUser("dev-1", "Alice"), Outcome::Ok);
+  auto otherDb = scratch->open();
+  LeagueService other(*otherDb, settings, [this] { return now.load(); });
+  std::atomic<int> ok{0}, replayed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      LeagueService& s = t % 2 == 0 ? *service : other;
+      // Six copies of one request, then a request of each copy's own.
+      for (int64_t counter : {int64_t{7}, int64_t{100 + t}}) {
+        const Outcome o = s.changeName("Alice", "Name" + std::to_string(t), counter);
+        if (o == Outcome::Ok) {
+          ++ok;
+        } else if (o == Outcome::Replayed) {
+          ++replayed;
+        } else {
+          ADD_FAILURE() << static_cast<int>(o);
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ok.load(), 1 + 6);
+  EXPECT_EQ(replayed.load(), 5);
+  // None of the counters was lost to another's write.
+  for (int64_t counter : {7, 100, 101, 102, 103, 104, 105}) {
+    EXPECT_EQ(service->changeName("Alice", "Again", counter), Outcome::Replayed) << counter;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LeagueServiceTest, ::testing::Values("sqlite", "postgresql"),

@@ -55,6 +55,15 @@ class RequestHandlerTest : public ::testing::Test {
     body.insert(body.end(), tail.begin(), tail.end());
     return body;
   }
+  // The same with the request counter the game adds after the secret.
+  static Bytes withCounter(Bytes body, const std::string& secret, int64_t counter) {
+    Message m;
+    m.writeString(secret);
+    m.write8Bytes(counter);
+    const Bytes tail = m.returnBytes();
+    body.insert(body.end(), tail.begin(), tail.end());
+    return body;
+  }
   // Signs up and returns the secret that follows the status.
   std::string signUp(const std::string& device, const std::string& name, const std::string& claim = {}) {
     Reply r = send(claim.empty() ? Body(p::CREATE_USER, {device, name}) : Body(p::CREATE_USER, {device, name, claim}));
@@ -150,6 +159,78 @@ TEST_F(RequestHandlerTest, AClientThatKnowsOnlyTheUsernameCannotActForTheAccount
   // Her own reports still go through: nothing the stranger sent moved her total.
   EXPECT_EQ(status(points("Alice", 600, secret)), p::SUCCESS);
   EXPECT_EQ(status(withSecret(Body(p::NAME_CHANGE, {"Alice", "Queenie"}), secret)), p::SUCCESS);
+}
+
+TEST_F(RequestHandlerTest, ARequestThatChangesTheAccountIsTakenOncePerCounter) {
+  const std::string secret = signUp("device-1", "Alice");
+  auto pointsAt = [&](int64_t total, int64_t counter) {
+    Message m;
+    m.write2Bytes(p::UPDATE_USER_POINTS2);
+    m.writeBytes(p::encodePointsRecord({"Alice", total}, KEY));
+    return withCounter(m.returnBytes(), secret, counter);
+  };
+  auto state = [&] {
+    const DbRow r = db->acquire()->query("SELECT points_total, display_name, base_points, request_counter FROM users WHERE username = 'Alice'").at(0);
+    return std::to_string(r.integer(0)) + " " + r.text(1) + " " + std::to_string(r.integer(2)) + " " + std::to_string(r.integer(3));
+  };
+  // Before any counter, a game older than counters is still served.
+  EXPECT_EQ(status(points("Alice", 50, secret)), p::SUCCESS);
+  test::LogCapture log;
+  const Bytes first = pointsAt(100, 10);
+  ASSERT_EQ(status(first), p::SUCCESS);
+  const Bytes rename = withCounter(Body(p::NAME_CHANGE, {"Alice", "Queenie"}), secret, 11);
+  ASSERT_EQ(status(rename), p::SUCCESS);
+  ASSERT_EQ(status(pointsAt(200, 12)), p::SUCCESS);
+  const Bytes league = withCounter(Body(p::CREATE_NEW_LEAGUE, {"Alice", p::DEFAULT_LEAGUE_TITLE}), secret, 13);
+  ASSERT_EQ(status(league), p::SUCCESS);
+  ASSERT_EQ(status(withCounter(Body(p::NAME_CHANGE, {"Alice", "Sabine"}), secret, 14)), p::SUCCESS);
+  // Requests sent together may arrive in any order.
+  ASSERT_EQ(status(pointsAt(300, 20)), p::SUCCESS);
+  ASSERT_EQ(status(withCounter(Body(p::NAME_CHANGE, {"Alice", "Rosalind"}), secret, 19)), p::SUCCESS);
+  // A counter at or below the latest few let go of is too old, even one never sent.
+  for (int64_t c = 100; c < 116; ++c) ASSERT_EQ(status(pointsAt(300 + c, c)), p::SUCCESS);
+  const std::string before = state();
+  EXPECT_EQ(before, "415 Rosalind 200 20");
+
+  const std::vector<std::pair<const char*, Bytes>> refused = {
+      {"points sent again", first},
+      {"name change sent again", rename},
+      {"new league sent again", league},
+      {"the last counter again", pointsAt(500, 115)},
+      {"one of the latest again", pointsAt(500, 104)},
+      {"a counter never sent, too old", withCounter(Body(p::NAME_CHANGE, {"Alice", "Mallory"}), secret, 18)},
+      {"no counter once the account has sent one", points("Alice", 400, secret)},
+      {"name change without a counter", withSecret(Body(p::NAME_CHANGE, {"Alice", "Mallory"}), secret)},
+  };
+  for (const auto& [what, body] : refused) EXPECT_EQ(status(body), p::ERROR) << what;
+  EXPECT_EQ(state(), before);
+  // A raised counter is no way round the secret.
+  EXPECT_EQ(status(withCounter(Body(p::NAME_CHANGE, {"Alice", "Mallory"}), std::string(64, 'e'), 99)), p::REFUSED);
+  EXPECT_EQ(state(), before);
+  // Logged once per kind of request, not once per copy.
+  for (int i = 0; i < 5; ++i) status(rename);
+  const auto lines = log.lines();
+  auto logged = [&](int code) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find("refused request " + std::to_string(code) + " ") != std::string::npos && l.find("counter") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(logged(p::UPDATE_USER_POINTS2), 1);
+  EXPECT_EQ(logged(p::NAME_CHANGE), 1);
+  EXPECT_EQ(logged(p::CREATE_NEW_LEAGUE), 1);
+  for (const auto& l : lines) EXPECT_EQ(l.find(secret), std::string::npos) << l;
+  // The next counter is taken.
+  EXPECT_EQ(status(pointsAt(500, 116)), p::SUCCESS);
+  EXPECT_EQ(state(), "500 Rosalind 200 100");
+
+  // A counter that is cut short or not positive is a malformed body.
+  Bytes cut = withSecret(Body(p::NAME_CHANGE, {"Alice", "Mallory"}), secret);
+  cut.insert(cut.end(), {0, 0, 0, 0, 0, 0, 0x7F});
+  for (const Bytes& bad : {cut, withCounter(Body(p::NAME_CHANGE, {"Alice", "Mallory"}), secret, 0),
+                           withCounter(Body(p::NAME_CHANGE, {"Alice", "Mallory"}), secret, -20)}) {
+    EXPECT_EQ(status(bad), p::ERROR);
+  }
+  EXPECT_EQ(state(), "500 Rosalind 200 100");
 }
 
 TEST_F(RequestHandlerTest, ANewSecretTakesTheOldOneOrTheUnusedSignupClaim) {
