@@ -19,6 +19,7 @@
 #include "platform/Util.h"
 #include "table/GameBoardScene.h"
 #include "table/TableControls.h"
+#include "ui/Iris.h"
 #include "ui/SceneStack.h"
 #include "ui/Widgets.h"
 #include "util/Log.h"
@@ -196,11 +197,12 @@ void TournamentLobby::Start() {
   wireTables();
   TournamentHud::showStats();
   results.showResult();
-  // The command line's tournament, once per run, as if its control were tapped.
+  // The command line's tournament, once per run, as if its control were
+  // tapped and its entry confirmed.
   if (!commandLineTournamentDone) {
     commandLineTournamentDone = true;
     const int64_t wanted = Settings::GetInt(TOURNAMENT_SETTING, -1);
-    if (wanted >= 0 && wanted < Tournament::NUM_TOURNAMENTS) SelectTournament(static_cast<int>(wanted));
+    if (wanted >= 0 && wanted < Tournament::NUM_TOURNAMENTS) SelectTournament(static_cast<int>(wanted), true);
   }
 }
 
@@ -221,7 +223,7 @@ void TournamentLobby::Update(float /*dt*/) {
   }
 }
 
-void TournamentLobby::SelectTournament(int t) {
+void TournamentLobby::SelectTournament(int t, bool entryAsked) {
   if (t < 0 || t >= Tournament::NUM_TOURNAMENTS || results.resultShowing()) return;
   if (host == nullptr) {
     logging::error("the tournament lobby has no host to open a table through");
@@ -232,8 +234,23 @@ void TournamentLobby::SelectTournament(int t) {
     results.showResult();
     return;
   }
+  const int64_t fee = Tournament::entryCosts[static_cast<size_t>(t)];
+  // An entry that costs chips is asked for first: one tap never spends them.
+  if (!entryAsked && Tournament::activeTournamentNum() == -1 && fee > 0 && host->wallet().bankroll() >= fee) {
+    Iris::ShowConfirmationAlert(EntryQuestion(t), "ENTER", [this, t] {
+      if (host == nullptr || Tournament::activeTournamentNum() != -1) return;
+      wireTables();
+      Tournament::selectTournament(t, *host);
+    });
+    return;
+  }
   wireTables();
   Tournament::selectTournament(t, *host);
+}
+
+std::string TournamentLobby::EntryQuestion(int t) {
+  return "Enter the " + NameText(t) + "?\n\nIts entry of " + std::to_string(Tournament::entryCosts[static_cast<size_t>(t)]) +
+         " chips comes from your bankroll.";
 }
 
 void TournamentLobby::Build() {

@@ -75,6 +75,8 @@ class TournamentLobby : public ComponentOf<TournamentLobby> {
   TournamentMain results;
 
   static std::string NameText(int t);
+  // What a tournament's paid entry asks before it spends the chips.
+  static std::string EntryQuestion(int t);
   static std::string PrizeText(int t);
   // What the control's last line says, given the running tournament.
   static std::string EntryText(int t, int active);
@@ -90,7 +92,9 @@ class TournamentLobby : public ComponentOf<TournamentLobby> {
   void Update(float dt) override;
 
   // Bound to the five controls: enters, resumes or refuses tournament t.
-  void SelectTournament(int t);
+  // A tap on a tournament; a paid entry asks first unless the player asked
+  // for it already (the command line).
+  void SelectTournament(int t, bool entryAsked = false);
 
   static void Build();
   static void Register();

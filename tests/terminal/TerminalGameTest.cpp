@@ -396,7 +396,13 @@ TEST_F(TerminalGameTest, TheTournamentEditionEntersATournamentAndShowsThePlaceAf
   EXPECT_TRUE(has("Entry: 1000 chips"));
   EXPECT_FALSE(has("Grandma")) << "no cash tables in this edition";
 
+  // The entry asks first, and Enter answers it.
   game->key('1');
+  run(2);
+  EXPECT_TRUE(has("Enter the 100-Player Tournament?")) << screen();
+  EXPECT_EQ(lobby.chips, 10000);
+  game->key(keys::Enter);
+  run(2);
   ASSERT_TRUE(game->atTable()) << screen();
   EXPECT_EQ(lobby.chips, 10000 - 1000);
   run(5);

@@ -60,6 +60,13 @@ class TournamentLobbyTest : public test::BoardTest {
     ASSERT_NE(TournamentLobby::singleton, nullptr);
     me = TournamentLobby::singleton;
   }
+  // A paid entry asks first: the question, then its ENTER pressed.
+  void confirmEntry(int t) {
+    ASSERT_TRUE(Iris::alertVisible);
+    EXPECT_EQ(Iris::Get().message->text, TournamentLobby::EntryQuestion(t));
+    EXPECT_EQ(Iris::ButtonLabels(), std::vector<std::string>{"ENTER"});
+    ASSERT_TRUE(tap(Iris::Get().buttons[0]));
+  }
   std::string alert() {
     if (!Iris::alertVisible) return "<no alert>";
     const std::string text = Iris::Get().message->text;
@@ -137,7 +144,18 @@ TEST_F(TournamentLobbyTest, TheFiveTournamentsAndTheirEntries) {
   EXPECT_FALSE(Tournament::tournamentIsActive());
   test::storeBankroll(10000);
   frames(1);
+  // The entry asks first; closing the question spends nothing.
   ASSERT_TRUE(tap(me->tournamentControls[2]));
+  ASSERT_TRUE(Iris::alertVisible);
+  EXPECT_EQ(Iris::Get().message->text,
+            "Enter the 250-Player Tournament?\n\nIts entry of 10000 chips comes from your bankroll.");
+  ASSERT_TRUE(tap(Iris::Get().closebox));
+  frames(2);
+  EXPECT_EQ(Bankroll::ReturnBankroll(), 10000);
+  EXPECT_FALSE(Tournament::tournamentIsActive());
+  clock->Advance(2);
+  ASSERT_TRUE(tap(me->tournamentControls[2]));
+  confirmEntry(2);
   frames(12);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 0);
   EXPECT_EQ(Tournament::activeTournamentNum(), 2);
@@ -240,6 +258,7 @@ TEST_F(TournamentLobbyTest, KnockedOutAtTheTableTheLobbyShowsThePlace) {
   openLobby();
   test::storeBankroll(1000);
   ASSERT_TRUE(tap(me->tournamentControls[1]));
+  confirmEntry(1);
   frames(12);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
   attachTable();

@@ -60,6 +60,9 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::SCENE);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 2000);
   ASSERT_TRUE(tap(TournamentLobby::singleton->tournamentControls[1]));
+  frames(1);
+  ASSERT_TRUE(Iris::alertVisible);  // the paid entry asks first
+  ASSERT_TRUE(tap(Iris::Get().buttons[0]));
   frames(12);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE) << (Iris::alertVisible ? Iris::Get().message->text : "") ;
@@ -147,6 +150,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   EXPECT_FALSE(Tournament::tableIsOpened());
   clock->Advance(500);
   ASSERT_TRUE(tap(TournamentLobby::singleton->tournamentControls[1]));
+  EXPECT_FALSE(Iris::alertVisible) << "a resumed tournament asks nothing";
   frames(12);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
