@@ -52,9 +52,10 @@ chmod +x "$tmp/build/src/app/lumipoker"
 expected_first="$("$game" --which-front-end </dev/null 2>/dev/null | head -n 1 || true)"
 [ -n "$expected_first" ] || fail "lumipoker --which-front-end said nothing"
 
-# A port free on both loopback addresses, and the next one, away from 20005.
+# A port free on both loopback addresses, and the next one, away from 20005
+# and below the ports the kernel hands to outgoing connections.
 port=""
-for ((p = 34000 + RANDOM % 2000; p < 38000; p += 2)); do
+for ((p = 21000 + RANDOM % 8000; p < 31000; p += 2)); do
   if ! answers 127.0.0.1 "$p" && ! answers 127.0.0.2 "$p" && ! answers 127.0.0.1 $((p + 1)) && ! answers 127.0.0.2 $((p + 1)); then
     port=$p
     break
