@@ -94,6 +94,9 @@ void closeButton(SceneObject* parent, std::function<void()> f) {
 
 SceneObject* screen(SceneObject* canvas, const std::string& name) {
   SceneObject* s = Box(canvas, name, {0.5f, 0.5f}, {0, 0}, {720, 1280}, SCREEN, EDGE, 0);
+  // The whole screen whatever its shape: on a tablet a 1280-high screen
+  // would put its close control above the top edge.
+  s->Get<RectTransform>()->Stretch();
   s->SetActive(false);
   return s;
 }

@@ -51,9 +51,9 @@ class ScreensPicture : public test::LobbyTest {
   struct Extent {
     float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
   };
-  Extent drawn(const std::string& name) {
+  Extent drawn(const std::string& name) { return drawn(find(name)); }
+  Extent drawn(const SceneObject* o) {
     Extent e;
-    const SceneObject* o = find(name);
     for (const DrawItem& item : DrawList::Build(ScreenView(W, H))) {
       if (item.object != o || item.kind != DrawItem::Kind::Sprite) continue;
       Vec2 corners[4];
@@ -224,7 +224,7 @@ TEST_F(ScreensPicture, TheLeaguesIntroductionInTheBarsPlace) {
 
 // On a tall phone and on a tablet the league's bar stays in its band:
 // below the bankroll, above the first tables, inside the screen's width; on
-// a tablet at three quarters of a phone's size.
+// a tablet at three quarters of a phone's size. Its screens fill the screen.
 TEST_F(ScreensPicture, TheLeagueBarKeepsItsBandOnATallPhoneAndATablet) {
   struct Shape {
     int w, h;
@@ -259,6 +259,19 @@ TEST_F(ScreensPicture, TheLeagueBarKeepsItsBandOnATallPhoneAndATablet) {
     } else if (shape.w == 405) {
       EXPECT_NEAR(height / phoneBar, 1.0f, 0.02f);
     }
+
+    // Its screens fill the screen: the name screen's close control is wholly in sight.
+    ASSERT_NE(LeagueRanking::singleton, nullptr);
+    LeagueRanking::singleton->OpenSignup();
+    screen.draw(2);
+    const SceneObject* close = LeagueRanking::singleton->leagueOnboardingCanvas->Find("Close");
+    ASSERT_NE(close, nullptr);
+    const Extent box = drawn(close);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, static_cast<float>(W));
+    // Between the arms of its cross, below the middle.
+    const SDL_Color red = pixel({(box.left + box.right) / 2, box.top + (box.bottom - box.top) * 0.8f});
+    EXPECT_GT(red.r, red.g + 60) << "the red close control";
   }
 }
 
