@@ -5,6 +5,8 @@
 
 #include "league/LeagueRanking.h"
 #include "league/LeagueSignup.h"
+#include "platform/Device.h"
+#include "platform/DrawList.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
 #include "ui/CustomScroller.h"
@@ -92,6 +94,9 @@ void closeButton(SceneObject* parent, std::function<void()> f) {
 
 SceneObject* screen(SceneObject* canvas, const std::string& name) {
   SceneObject* s = Box(canvas, name, {0.5f, 0.5f}, {0, 0}, {720, 1280}, SCREEN, EDGE, 0);
+  // The whole screen whatever its shape: on a tablet a 1280-high screen
+  // would put its close control above the top edge.
+  s->Get<RectTransform>()->Stretch();
   s->SetActive(false);
   return s;
 }
@@ -111,11 +116,26 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
   LeagueRanking views;
   LeagueRanking* p = &views;
 
+  // The band is measured from the screen's top, as the lobby's own rows are,
+  // whatever the screen's shape.
+  root->Get<RectTransform>()->Stretch();
   constexpr float BAR_HEIGHT = 230;
-  const float scale = std::min(1.0f, (bandTop - bandBottom) / BAR_HEIGHT);
-  // A shrunk bar keeps the screen's width.
-  const float width = std::min(680 / scale, 880.0f);
-  SceneObject* area = Element(root, "barArea", {0.5f, 1}, {0, (bandTop + bandBottom) / 2}, {width, BAR_HEIGHT});
+  float scale = std::min(1.0f, (bandTop - bandBottom) / BAR_HEIGHT);
+  // A tablet shows it at three quarters of a phone's size, a little higher,
+  // as the tournament's stats bar (0.9 against 1.2).
+  const bool tablet = Util::UsingWideDeviceLikeTablet();
+  if (tablet) scale *= 0.75f;
+  const float lift = tablet ? 8.0f : 0.0f;
+  // A shrunk bar keeps the screen's width, less a margin on a narrow screen.
+  float width = std::min(680 / scale, 880.0f);
+  const Canvas* shape = nullptr;
+  for (SceneObject* o = canvas; o != nullptr && shape == nullptr; o = o->parent()) shape = o->Get<Canvas>();
+  if (shape != nullptr && Device::ScreenWidth() > 0 && Device::ScreenHeight() > 0) {
+    const ScreenView view(Device::ScreenWidth(), Device::ScreenHeight(), nullptr);
+    const float shown = static_cast<float>(Device::ScreenWidth()) / view.CanvasScale(*shape);
+    width = std::min(width, (shown - 40) / scale);
+  }
+  SceneObject* area = Element(root, "barArea", {0.5f, 1}, {0, (bandTop + bandBottom) / 2 + lift}, {width, BAR_HEIGHT});
   area->localScale = {scale, scale, 1};
   p->barArea = area;
   SceneObject* bar = Box(area, "leagueInfoBar", {0.5f, 0.5f}, {0, 0}, {width, BAR_HEIGHT}, PANEL, EDGE);

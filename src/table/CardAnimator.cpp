@@ -34,6 +34,7 @@ Vec3 CardAnimator::HoleCardPosition(int cardIndex) const {
   if (cardIndex == 5 || cardIndex == 6) {
     Vec3 p = cardIndex == 5 ? TableLayout::HERO_CARD_0 : TableLayout::HERO_CARD_1;
     if (tablet) p.y += TableLayout::TABLET_HERO_CARD_LIFT;
+    p.y -= heroDrop;
     return p;
   }
   if (cardIndex >= 7 && cardIndex < SLOTS) return opponentHoleCards[static_cast<size_t>(cardIndex - 7)].position;

@@ -41,6 +41,8 @@ class CardAnimator : public CustomAnimator {
   float templateScale = 1;
   // A tablet-like wide screen lifts the hero's cards a little.
   bool tablet = false;
+  // A tall screen brings them down (TableLayout::TallScreenHeroDrop).
+  float heroDrop = 0;
   // Run when the hero's second card has turned (her fold button appears).
   std::function<void()> lastHeroCardShown;
 

@@ -7,6 +7,7 @@
 #include "ai/Opponents.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
+#include "platform/Device.h"
 #include "platform/PointerInput.h"
 #include "platform/ProcessState.h"
 #include "platform/Prefs.h"
@@ -351,6 +352,9 @@ TableView* GameBoardScene::BuildView(SceneObject* root, TableView* view, Game* g
   cards->sprites = cardObject->AddChild("Cards");
   cards->dummyDealer = HERO_DEALER;
   cards->tablet = Util::UsingWideDeviceLikeTablet();
+  // Once, as the scene starts: a window resized later keeps its seat.
+  const float heroDrop = TallScreenHeroDrop(Device::ScreenWidth(), Device::ScreenHeight());
+  cards->heroDrop = heroDrop;
   auto* chipAnimator = chipAnimatorOn(boardObject, "ChipAnimator");
   SceneObject* chips = boardObject->AddChild("Chips");
   board->chips = chips;
@@ -408,17 +412,18 @@ TableView* GameBoardScene::BuildView(SceneObject* root, TableView* view, Game* g
   player->game = game;
   player->cardAnimator = cards;
   player->sprites = chips;
-  player->playerStack = HERO_STACK;
+  const Vec3 down{0, -heroDrop, 0};
+  player->playerStack = HERO_STACK + down;
   player->pushLoc = HERO_BET;
   player->animator = chipAnimatorOn(heroObject, "Chips");
   player->cardAnimator2 = animatorOn(heroObject, "Cards");
   player->cardAnimator2->spriteBox = cards->spriteBox;
   player->controlsAnimator = animatorOn(heroObject, "Controls");
-  player->stackText = widgets::WorldLabel(heroObject, "Stack", HERO_STACK_TEXT, "", 0.28f, WHITE, true, {2.2f, 0.36f});
+  player->stackText = widgets::WorldLabel(heroObject, "Stack", HERO_STACK_TEXT + down, "", 0.28f, WHITE, true, {2.2f, 0.36f});
   player->pushText = widgets::WorldLabel(heroObject, "Bet", HERO_BET_TEXT, "", 0.24f, WHITE, true, {1.4f, 0.34f});
   player->pushText->object()->SetActive(false);
   SceneObject* handName = heroObject->AddChild("HandName");
-  handName->localPosition = HERO_HAND_NAME;
+  handName->localPosition = HERO_HAND_NAME + down;
   auto* handNameBack = handName->Add<Sprite>(TablePictures::Button("black_circle"), Vec2{3.2f, 0.42f});
   handNameBack->color.a = 0.78f;
   handNameBack->raycastTarget = false;

@@ -3,6 +3,7 @@
 // 7.2 by 12.8 of them on a 9:16 screen, y up, smaller z nearer), and the
 // sizes of the pictures. Seat 0 is the hero at the bottom; seats 1 to 5 go
 // clockwise from her left.
+#include <algorithm>
 #include <array>
 
 #include "platform/Math.h"
@@ -109,6 +110,16 @@ inline constexpr Vec3 HERO_BET_TEXT{0.5f, -1.08f, -6};
 // The name of her hand, along the foot of her cards.
 inline constexpr Vec3 HERO_HAND_NAME{-1.3f, -6.0f, -7};
 inline constexpr Vec3 HERO_DEALER_BUTTON{1.5f, -2.5f, -0.5f};
+
+// On a screen taller than 9:16 the felt keeps its width and the room shows
+// above and below it. The hero's seat (cards, stack, staged chips, the name of
+// her hand) comes down a quarter of that extra height, towards her controls at
+// the foot of the screen; her bet stays by the pot.
+inline float TallScreenHeroDrop(int widthPixels, int heightPixels) {
+  if (widthPixels <= 0 || heightPixels <= 0) return 0;
+  const float shown = FELT_SIZE.x * static_cast<float>(heightPixels) / static_cast<float>(widthPixels);
+  return std::max(0.0f, 0.25f * (shown - FELT_SIZE.y));
+}
 
 // World units per canvas unit of the 720 by 1280 reference canvas.
 inline constexpr float CANVAS_TO_WORLD = 0.01f;

@@ -272,7 +272,10 @@ void Keyboard::DisplayStandardKeyboard(int keyboardNum) {
         k.centre = centre;
         // Every layout starts with lower-case labels and the shift key off
         // (capsOn itself stays as it was).
-        k.object = keyBack(object(), k.name, centre, {kw * (tablet ? 1.25f : 1) - 8, rowHeight - 12}, SPECIAL_FILL);
+        // On a tablet a special key is made 1.25 times as wide and then
+        // drawn at 0.7 of that across: a little narrower than a letter's
+        // pitch, so it keeps a gap to the letter beside it.
+        k.object = keyBack(object(), k.name, centre, {kw * (tablet ? 1.25f * 0.7f : 1) - 8, rowHeight - 12}, SPECIAL_FILL);
         k.label = keyLabel(k.object, sp->icon, rowHeight * (std::string_view(sp->icon).size() > 3 ? 0.34f : 0.45f));
         if (k.name == "return") {
           returnKey = k.object;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -28,16 +29,48 @@ namespace {
 
 class ScreensPicture : public test::LobbyTest {
  protected:
-  static constexpr int W = 450, H = 800;
+  int W = 450, H = 800;
   void SetUp() override {
     LobbyTest::SetUp();
+    shownBefore = {Device::ScreenWidth(), Device::ScreenHeight()};
+    Device::SetScreen(W, H, 1);
     std::string error;
     ASSERT_TRUE(screen.open(W, H, &error)) << error;
   }
   void TearDown() override {
     Scenes::Reset();
     screen.close();
+    Device::SetScreen(shownBefore.first, shownBefore.second, 1);
     LobbyTest::TearDown();
+  }
+  // Another screen, before the scene is built.
+  void resize(int w, int h) {
+    W = w;
+    H = h;
+    Device::SetScreen(w, h, 1);
+    screen.close();
+    std::string error;
+    ASSERT_TRUE(screen.open(W, H, &error)) << error;
+  }
+  // Where an object's picture is drawn: top, bottom, left and right in pixels.
+  struct Extent {
+    float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+  };
+  Extent drawn(const std::string& name) { return drawn(find(name)); }
+  Extent drawn(const SceneObject* o) {
+    Extent e;
+    for (const DrawItem& item : DrawList::Build(ScreenView(W, H))) {
+      if (item.object != o || item.kind != DrawItem::Kind::Sprite) continue;
+      Vec2 corners[4];
+      item.ScreenCorners(corners);
+      for (Vec2 p : corners) {
+        e.top = std::min(e.top, p.y);
+        e.bottom = std::max(e.bottom, p.y);
+        e.left = std::min(e.left, p.x);
+        e.right = std::max(e.right, p.x);
+      }
+    }
+    return e;
   }
   void show(const std::string& scene) {
     ASSERT_TRUE(Scenes::LoadNow(scene));
@@ -67,6 +100,7 @@ class ScreensPicture : public test::LobbyTest {
   }
 
   test::RenderedScreen screen;
+  std::pair<int, int> shownBefore;
 };
 
 bool gold(SDL_Color c) { return c.r > 200 && c.g > 160 && c.b < 150; }
@@ -217,6 +251,59 @@ TEST_F(ScreensPicture, TheLeaguesIntroductionInTheBarsPlace) {
   EXPECT_GT(share("Title", 100, 12, gold), 0.1);
   const SDL_Color table1 = at("Table1", {-90, 30});
   EXPECT_GT(table1.g, table1.r + 40);
+}
+
+// On a tall phone and on a tablet the league's bar stays in its band:
+// below the bankroll, above the first tables, inside the screen's width; on
+// a tablet at three quarters of a phone's size. Its screens fill the screen.
+TEST_F(ScreensPicture, TheLeagueBarKeepsItsBandOnATallPhoneAndATablet) {
+  struct Shape {
+    int w, h;
+  };
+  float phoneBar = 0;  // the bar's height in canvas units at 9:16
+  for (const Shape shape : {Shape{450, 800}, Shape{405, 900}, Shape{768, 1024}}) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    Scenes::Reset();
+    resize(shape.w, shape.h);
+    show(Tables::SCENE);
+    // The introduction at the first start, the call to join after it: the bar's place either way.
+    Extent bar = drawn("leagueOnboarding");
+    if (bar.top > bar.bottom) bar = drawn("callToAction");
+    const Extent table = drawn("Table1");
+    ASSERT_LT(bar.top, bar.bottom);
+    // Some of the bankroll's text is still drawn, and the title's gold.
+    EXPECT_GT(share("Bankroll", 100, 8, white), 0.1);
+    EXPECT_GT(share("Title", 100, 12, gold), 0.1);
+    EXPECT_GT(bar.top, PointerInput::Main().ScreenPositionOf(find("Bankroll")).y + 8);
+    EXPECT_LT(bar.bottom, table.top);
+    EXPECT_GE(bar.left, 4);
+    EXPECT_LE(bar.right, static_cast<float>(W) - 4);
+    // Just outside the bar's edge the lobby's background shows, just inside the panel's fill.
+    const float midY = (bar.top + bar.bottom) / 2;
+    const SDL_Color outside = pixel({std::max(bar.left - 3, 0.0f), midY}), inside = pixel({bar.left + 6, midY});
+    EXPECT_NE(outside.r + outside.g * 256 + outside.b * 65536, inside.r + inside.g * 256 + inside.b * 65536);
+    const float canvasScale = ScreenView(W, H).CanvasScale(*find("leagueOnboarding")->GetInParents<Canvas>());
+    const float height = (bar.bottom - bar.top) / canvasScale;
+    if (shape.w == 450) phoneBar = height;
+    if (shape.w == 768) {
+      EXPECT_NEAR(height / phoneBar, 0.75f, 0.02f) << "the tablet's scale";
+    } else if (shape.w == 405) {
+      EXPECT_NEAR(height / phoneBar, 1.0f, 0.02f);
+    }
+
+    // Its screens fill the screen: the name screen's close control is wholly in sight.
+    ASSERT_NE(LeagueRanking::singleton, nullptr);
+    LeagueRanking::singleton->OpenSignup();
+    screen.draw(2);
+    const SceneObject* close = LeagueRanking::singleton->leagueOnboardingCanvas->Find("Close");
+    ASSERT_NE(close, nullptr);
+    const Extent box = drawn(close);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, static_cast<float>(W));
+    // Between the arms of its cross, below the middle.
+    const SDL_Color red = pixel({(box.left + box.right) / 2, box.top + (box.bottom - box.top) * 0.8f});
+    EXPECT_GT(red.r, red.g + 60) << "the red close control";
+  }
 }
 
 }  // namespace

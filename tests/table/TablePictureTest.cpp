@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -58,6 +59,8 @@ class TablePicture : public test::BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
+    shownBefore = {Device::ScreenWidth(), Device::ScreenHeight()};
+    Device::SetScreen(width, height, 1);
     prefs->SetInt("raise_help4", 1);
     fonts = std::make_shared<app::FontLibrary>();
     std::string error;
@@ -71,6 +74,7 @@ class TablePicture : public test::BoardTest {
     if (surface != nullptr) SDL_FreeSurface(surface);
     TextMeasurer::Set(nullptr);
     fonts.reset();
+    Device::SetScreen(shownBefore.first, shownBefore.second, 1);
     BoardTest::TearDown();
   }
   void screen(int w, int h) {
@@ -158,6 +162,7 @@ class TablePicture : public test::BoardTest {
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<app::SdlRenderer> renderer;
   int width = 450, height = 800;
+  std::pair<int, int> shownBefore;
 };
 
 // The hero's staged chips and her bet lie in front of her on phones, tall
@@ -396,6 +401,68 @@ TEST_F(TablePicture, ThePresetsReadInTheirButtonsAndTheDisallowedAreDimmed) {
   EXPECT_GT(allowed, 1.5 * dimmed) << allowed << " against " << dimmed;
   EXPECT_NEAR(brightness(bs[RaisePresets::POT]), dimmed, 0.2 * dimmed);
   EXPECT_NEAR(brightness(bs[RaisePresets::ALL_IN]), allowed, 0.2 * allowed);
+}
+
+// On a tall phone her seat (cards, stack, staged chips) comes down towards
+// her controls at the foot of the screen: the room below her cards grows by a
+// quarter of the height the screen has beyond 9:16, not by half of it, and
+// nothing of hers goes under a control or off the screen.
+TEST_F(TablePicture, OnATallPhoneHerSeatComesDownTowardsHerControls) {
+  struct Shape {
+    int w, h;
+  };
+  float roomAt916 = 0;  // world units below her cards on a 9:16 screen
+  for (const Shape shape : {Shape{450, 800}, Shape{1080, 2340}, Shape{405, 900}}) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    Scenes::Reset();
+    screen(shape.w, shape.h);  // as the scene starts
+    build(7);
+    game->dealerIndex = 3;
+    for (int s : {1, 2, 3, 4, 5}) bot->plan(s, {Game::CALL});
+    startHand();
+    ASSERT_TRUE(untilHeroOrEnd());
+    ASSERT_TRUE(game->waitingForHero());
+    frames(90);
+    player->SetChips("RAISE", 6655000 - game->callLevel + game->investmentInStage[0], true);
+    frames(2);
+    draw();
+    if (const char* dir = std::getenv("LUMI_SHOTS")) {
+      IMG_SavePNG(surface, (std::string(dir) + "/tall_table_" + std::to_string(shape.w) + "x" + std::to_string(shape.h) + ".png").c_str());
+    }
+
+    std::vector<std::pair<std::string, Box>> hers;
+    for (size_t k : {5u, 6u}) hers.push_back({"card", boxOf(view->cards->dealtCards2[k].get())});
+    hers.push_back({"stack label", boxOf(player->stackText->object())});
+    for (const Handle& h : player->chipsToPush2) hers.push_back({"staged chip", boxOf(h.get())});
+    std::vector<std::pair<std::string, Box>> controlsShown;
+    for (SceneObject* b : {player->foldButton, controls->actionButton, player->raiseButton, controls->leaveButton}) {
+      controlsShown.push_back({b->name, boxOf(b)});
+    }
+    for (SceneObject* b : controls->presets->buttons) controlsShown.push_back({b->name, boxOf(b)});
+    float cardsBottom = 0;
+    for (const auto& [mine, a] : hers) {
+      ASSERT_FALSE(a.empty()) << mine;
+      EXPECT_GE(a.x0, 0) << mine;
+      EXPECT_LE(a.x1, static_cast<float>(width)) << mine;
+      EXPECT_LE(a.y1, static_cast<float>(height)) << mine;
+      for (const auto& [control, b] : controlsShown) EXPECT_FALSE(a.within(b, 0)) << "her " << mine << " lies under " << control;
+      if (mine == "card") cardsBottom = std::max(cardsBottom, a.y1);
+    }
+    // Her cards are drawn where their boxes say: the white face just above the foot.
+    for (size_t k : {0u, 1u}) {
+      const Box& card = hers[k].second;
+      const SDL_Color face = pixel(static_cast<int>(card.x1) - 20, static_cast<int>(card.y1) - 8);
+      EXPECT_GT(face.r + face.g + face.b, 600) << "card " << k;
+    }
+    const float perUnit = ScreenView(width, height).pixelsPerUnit();
+    const float room = (static_cast<float>(height) - cardsBottom) / perUnit;
+    const float extra = 7.2f * static_cast<float>(height) / static_cast<float>(width) - 12.8f;
+    if (shape.w == 450) {
+      roomAt916 = room;
+    } else {
+      EXPECT_NEAR(room - roomAt916, extra / 4, 0.05f);
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/Device.h"
 #include "platform/DrawList.h"
 #include "platform/FrameLoop.h"
 #include "platform/Keys.h"
@@ -30,9 +31,11 @@ namespace {
 
 class TextEntryPicture : public test::WorldTest {
  protected:
-  static constexpr int W = 450, H = 800;
+  int W = 450, H = 800;
   void SetUp() override {
     WorldTest::SetUp();
+    shownBefore = {Device::ScreenWidth(), Device::ScreenHeight()};
+    Device::SetScreen(W, H, 1);
     std::string error;
     ASSERT_TRUE(screen.open(W, H, &error)) << error;
     SceneObject* screen = Scenes::CreateRoot("Screen");
@@ -48,7 +51,17 @@ class TextEntryPicture : public test::WorldTest {
   void TearDown() override {
     Scenes::Reset();
     screen.close();
+    Device::SetScreen(shownBefore.first, shownBefore.second, 1);
     WorldTest::TearDown();
+  }
+  // Another screen, before the keyboard is first shown.
+  void resize(int w, int h) {
+    W = w;
+    H = h;
+    Device::SetScreen(w, h, 1);
+    screen.close();
+    std::string error;
+    ASSERT_TRUE(screen.open(W, H, &error)) << error;
   }
   void draw(const char* name) {
     screen.draw();
@@ -93,6 +106,7 @@ class TextEntryPicture : public test::WorldTest {
 
   TextEntryBox* box = nullptr;
   test::RenderedScreen screen;
+  std::pair<int, int> shownBefore;
 };
 
 TEST_F(TextEntryPicture, TheKeyboardAnEmojiInABoxAndTheEmojiKeyboard) {
@@ -153,6 +167,49 @@ TEST_F(TextEntryPicture, TheLoginAlertSitsAboveTheKeyboard) {
   EXPECT_GT(bright(user + Vec2{60, -10}, user + Vec2{120, 10}), 800);
   EXPECT_GT(bright(password + Vec2{60, -10}, password + Vec2{120, 10}), 800);
   EXPECT_LT(password.y + 30, q.y - 30);
+}
+
+// On a tablet the keyboard is lower (0.8 of a phone's), and its keys keep
+// the same shape: narrower than their pitch, each with a clear gap to its
+// neighbours, the special keys no wider than the letters.
+TEST_F(TextEntryPicture, OnATabletTheKeysKeepTheirShapeAndTheirGaps) {
+  resize(768, 1024);
+  PointerInput& p = PointerInput::Main();
+  const Vec2 boxAt = p.ScreenPositionOf(box->object());
+  p.Press(boxAt);
+  p.Release(boxAt);
+  frames(2);
+  Keyboard& kb = Keyboard::Get();
+  draw("keyboard_tablet");
+  // The lower rows' keys are this far apart.
+  const float pitch = p.ScreenPositionOf(kb.FindKey("x")->object).x - p.ScreenPositionOf(kb.FindKey("z")->object).x;
+  ASSERT_GT(pitch, 40);
+  // Left and right ends of the key under a point of the row, from its pixels:
+  // the key's fill is lighter than the keyboard between the keys.
+  const auto extent = [&](Vec2 at) {
+    const auto lit = [&](float x) {
+      const SDL_Color c = pixel({x, at.y});
+      const SDL_Color gap = pixel({1, at.y});
+      return c.r + c.g + c.b > gap.r + gap.g + gap.b + 24;
+    };
+    float l = at.x, r = at.x;
+    while (l > 0 && lit(l - 1)) --l;
+    while (r < static_cast<float>(W) - 1 && lit(r + 1)) ++r;
+    return std::pair<float, float>{l, r};
+  };
+  for (const char* name : {"a", "l", "z", "shift", "delete", "return"}) {
+    SCOPED_TRACE(name);
+    const Keyboard::Key* key = kb.FindKey(name);
+    ASSERT_NE(key, nullptr);
+    // Beside the label, halfway down the key.
+    const Vec2 c = p.ScreenPositionOf(key->object) + Vec2{0, 6};
+    const auto [l, r] = extent(c + Vec2{key->special ? 0.0f : -pitch * 0.25f, 0});
+    EXPECT_LT(r - l, pitch * 0.9f) << "as wide as its pitch";
+    EXPECT_GT(r - l, pitch * 0.5f);
+    // The next key along is not touched.
+    EXPECT_GT(l, c.x - pitch / 2 + 2);
+    EXPECT_LT(r, c.x + pitch / 2 - 2);
+  }
 }
 
 }  // namespace
