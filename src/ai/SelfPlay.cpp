@@ -66,7 +66,7 @@ class SelfPlay::Seats : public OpponentBot {
     } else if (player == Player::Simple) {
       SimplePlayer::decide(owner_->options_.simple[static_cast<size_t>(seat)], game, seat).play(game, seat);
     } else if (const int raw = player == Player::Random ? rawRaise(game.stack(seat)) : 0; raw > 0) {
-      game.userTakeAction(seat, false, true, false, raw);
+      game.requestAction(seat, Game::Ask::Raise, raw);
     } else {
       game.takeAction(game.determineActionsStage, seat,
                       player == Player::Caller ? CALLER : player == Player::Raiser ? RAISER : randomScores());

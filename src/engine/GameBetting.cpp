@@ -7,6 +7,7 @@
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
 #include "engine/HandObserver.h"
+#include "util/Log.h"
 #include "platform/Util.h"
 
 namespace lumi {
@@ -48,70 +49,61 @@ void Game::invest(int playerIndex, int amount, const std::string& message) {
 }
 
 void Game::putIn(int seat, int amount, const std::string& message, bool liveBet) {
-  const auto s = static_cast<size_t>(seat);
-  const int chips = stack(seat);
-  if (chips == 0 || amount <= 0) return;
-  amount = std::min(amount, chips);
-  PushChips(seat, amount, message);
-  setStack(seat, chips - amount);
-  if (liveBet) {
-    investmentInStage[s] += amount;
-    if (investmentInStage[s] > callLevel) callLevel = investmentInStage[s];
-  }
-  investmentInHand[s] += amount;
-  if (seat != 0) nonHeroChipsOnTable += amount;
-  currentPot += amount;
-  tell([&](HandObserver& o) { o.chipsPut(*this, seat, amount, message); });
+  const HandEvent e = hand_.post(seat, amount, liveBet ? ChipKind::Post : ChipKind::Ante, liveBet);
+  if (e.amount > 0) showChips(e, message);
+}
+
+void Game::showChips(const HandEvent& e, const std::string& label) {
+  PushChips(e.seat, e.amount, label);
+  presentation_->showStack(e.seat, stack(e.seat));
+  if (e.seat == 0) noteHeroChips();
+  if (e.seat != 0) nonHeroChipsOnTable += e.amount;
+  tell([&](HandObserver& o) { o.chipsPut(*this, e.seat, e.amount, label); });
 }
 
 void Game::PushChips(int playerIndex, int amount, const std::string& message) {
   presentation_->pushChips(playerIndex, amount, message);
 }
 
-Game::RaiseOptions Game::raiseOptions(int seat) const {
-  const auto s = static_cast<size_t>(seat);
-  BetSituation b;
-  b.chips = stack(seat);
-  b.owed = std::max(0, callLevel - investmentInStage[s]);
-  b.live = live(seat);
-  b.acted = acted[s];
-  b.raisedSinceActed = callLevel - callLevelWhenActed[s];
-  b.bigBlind = currentBigBlind();
-  b.lastRaise = lastRaiseAmount;
-  b.unit = chipUnit();
-  return raiseOptionsFor(b);
+void Game::syncBlinds() {
+  hand_.bigBlind = currentBigBlind();
+  hand_.unit = chipUnit();
 }
 
-Game::RaiseOptions Game::raiseOptionsFor(const BetSituation& b) {
-  RaiseOptions o;
-  o.toCall = std::min(b.owed, b.chips);
-  o.allIn = b.chips;
-  o.unit = b.unit;
-  o.fullRaise = std::max(b.bigBlind, b.lastRaise);
-  if (!b.live || b.chips <= b.owed) return o;
-  // Short all-ins do not reopen the betting to a seat that has acted, unless
-  // together they come to a full raise.
-  if (b.acted && b.raisedSinceActed < o.fullRaise) return o;
-  o.open = true;
-  o.maxRaise = b.chips - b.owed;
-  o.minRaise = std::min(o.fullRaise, o.maxRaise);
-  return o;
+std::string Game::act(const Action& action) {
+  syncBlinds();
+  const HandState::Applied r = hand_.apply(action);
+  if (!r.ok()) {
+    logging::warning("refused: " + describe(action) + ": " + r.refused);
+    return r.refused;
+  }
+  switch (r.event.kind) {
+    case HandEvent::Kind::Folded:
+      fold(action.seat);
+      break;
+    case HandEvent::Kind::Checked:
+      check(action.seat);
+      break;
+    case HandEvent::Kind::ChipsPut:
+      showChips(r.event, chipLabel(r.event.chips));
+      queueNextTurn();
+      break;
+  }
+  return "";
 }
 
-bool Game::raise(int playerIndex, int /*requiredCall*/, int raiseAmount) {
-  // What is owed is the table's own count, whatever the caller thought.
-  const RaiseOptions o = raiseOptions(playerIndex);
-  if (!o.open || raiseAmount < o.minRaise) return false;
-  // More than the stack holds is all in.
-  const int by = std::min(raiseAmount, o.maxRaise);
-  // Only a full raise sets the size the next one must reach; a short all-in
-  // leaves it where it was.
-  if (by >= o.fullRaise) lastRaiseAmount = by;
-  numPlayersWhenRaiseMade = numInHand();
-  invest(playerIndex, callLevel + by - investmentInStage[static_cast<size_t>(playerIndex)],
-         callLevel > 0 ? "RAISE" : "BET");
-  return true;
+Action Game::actionFor(int seat, Ask ask, int raiseBy) {
+  request(seat, ask, raiseBy);
+  syncBlinds();
+  const LegalActions l = hand_.legalActions(seat);
+  if (ask == Ask::Fold && l.fold) return Action::fold(seat);
+  if ((ask == Ask::Raise || ask == Ask::AllIn) && l.raise && callLevel + raiseBy >= l.minTo) {
+    return Action::raiseTo(seat, std::min(callLevel + raiseBy, l.maxTo));
+  }
+  return l.call ? Action::call(seat) : Action::check(seat);
 }
+
+void Game::requestAction(int seat, Ask ask, int raiseBy) { act(actionFor(seat, ask, raiseBy)); }
 
 void Game::request(int seat, Ask ask, int raiseBy) {
   lastRequest_.seat = seat;
@@ -150,28 +142,14 @@ void Game::check(int seat) {
 }
 
 // Carries out a drawn choice: a fold, a raise towards target, all in, or
-// else a call (a check when nothing is owed). A raise the table refuses is
-// a call or a check. Returns true when a raise was made.
+// else a call (a check when nothing is owed). Returns true when a raise was
+// made.
 bool Game::carryOut(int seat, Ask ask, double target) {
-  const auto s = static_cast<size_t>(seat);
-  const int toCall = callLevel - investmentInStage[s];
+  const int toCall = callLevel - investmentInStage[static_cast<size_t>(seat)];
   const int raiseBy = ask == Ask::AllIn ? stack(seat) - toCall : ask == Ask::Raise ? raiseSizeFor(target) : 0;
-  request(seat, ask, raiseBy);
-  bool raised = false;
-  if (toCall > 0 && ask == Ask::Fold) {
-    fold(seat);
-  } else if ((ask == Ask::Raise || ask == Ask::AllIn) && raise(seat, toCall, raiseBy)) {
-    raised = true;
-    queueNextTurn();
-  } else if (toCall > 0) {
-    invest(seat, toCall, "CALL");
-    queueNextTurn();
-  } else {
-    check(seat);
-  }
-  acted[s] = true;
-  callLevelWhenActed[s] = callLevel;
-  return raised;
+  const Action action = actionFor(seat, ask, raiseBy);
+  act(action);
+  return action.kind == Action::Kind::Raise;
 }
 
 namespace {
@@ -368,25 +346,6 @@ double Game::callToPotRatio(int seat) const {
 
 bool Game::isLastPostFlop(int stage, int seat) { return numPlayersAfterPlayer(stage, seat) == 0; }
 
-void Game::userTakeAction(int playerIndex, bool fold0, bool call0, bool /*check0*/, int raise0) {
-  const auto s = static_cast<size_t>(playerIndex);
-  const int owed = callLevel - investmentInStage[s];
-  request(playerIndex, fold0 ? Ask::Fold : raise0 != 0 ? Ask::Raise : Ask::Call, raise0);
-  if (owed != 0 && fold0) {
-    fold(playerIndex);
-  } else if (raise0 != 0 && raise(playerIndex, owed, raise0)) {
-    queueNextTurn();
-  } else if (owed > 0 && (call0 || raise0 != 0)) {
-    // A refused raise becomes a call.
-    invest(playerIndex, owed, "CALL");
-    queueNextTurn();
-  } else {
-    check(playerIndex);
-  }
-  acted[s] = true;
-  callLevelWhenActed[s] = callLevel;
-}
-
 void Game::TakeAction() {
   if (presentation_->heroInput().raiseHintShowing) return;
   if (replayOfferShowing_) {
@@ -420,19 +379,12 @@ void Game::TakeAction0() {
   presentation_->setControl(TableControl::Raise, ControlState::Faded);
   const HeroInput input = presentation_->heroInput();
   const bool checking = input.checkMarkShowing;
-  bool calling = false;
-  int raiseBy = 0;
   const int owed = callLevel - investmentInStage[0];
   const int pushed = input.amountToPush;
-  if (owed < pushed) {
-    raiseBy = pushed - owed;
-  } else {
-    calling = !checking;
-  }
   if (determineActionsStage == PRE_FLOP) playerPreflopActions += checking ? "0" : (owed < pushed ? "2" : "1");
   heroToAct_ = false;
   heroActionPending_ = false;
-  userTakeAction(0, false, calling, checking, raiseBy);
+  requestAction(0, owed < pushed ? Ask::Raise : Ask::Call, owed < pushed ? pushed - owed : 0);
   if (tournament_ != nullptr) tournament_->updateStacks(*this);
   determineActionsN = nextActivePlayer(determineActionsN);
   if (checking) presentation_->setControl(TableControl::CheckMark, ControlState::Faded);
@@ -451,7 +403,7 @@ void Game::FoldHand() {
   presentation_->showActionText(0, "");
   presentation_->clearHeroChips();
   presentation_->foldCards(0);
-  folded[0] = true;
+  hand_.apply(Action::fold(0));
   tell([this](HandObserver& o) { o.folded(*this, 0); });
   presentation_->setControl(TableControl::CheckMark, ControlState::Hidden);
 }

@@ -65,7 +65,7 @@ void Game::later(float seconds, Step step) {
 }
 
 void Game::setStack(int seat, int chips) {
-  stacks_[static_cast<size_t>(seat)] = chips;
+  hand_.stacks[static_cast<size_t>(seat)] = chips;
   presentation_->showStack(seat, chips);
   if (seat == 0) noteHeroChips();
 }
@@ -171,6 +171,7 @@ void Game::clearPlayerData() {
   investmentInHand = {};
   acted = {};
   folded = {};
+  hand_.history.clear();
   for (int seat = 1; seat < SEATS; ++seat) {
     if (stack(seat) == 0) {
       playerGone[static_cast<size_t>(seat)] = true;
@@ -186,6 +187,7 @@ void Game::PlayHand() {
     for (int seat = 0; seat < SEATS; ++seat) total += stack(seat);
     totalWhenStartingTable = total;
   }
+  syncBlinds();
   newStage();
   postBlinds();
   presentation_->chipQueue().AddEndMethod(callback(&Game::BlindsPosted));
@@ -296,14 +298,6 @@ int Game::numActivePlayers() const {
   return n;
 }
 
-int Game::numInHand() const {
-  int n = 0;
-  for (int seat = 0; seat < SEATS; ++seat) {
-    if (live(seat)) ++n;
-  }
-  return n;
-}
-
 int Game::numPlayersAfterPlayer(int stage, int seat) {
   const int first = whoGoesFirst(stage);
   int count = 0;
@@ -315,37 +309,7 @@ int Game::numPlayersAfterPlayer(int stage, int seat) {
   return numInHand() - count;
 }
 
-bool Game::isStageDone() const {
-  int liveCount = 0, withChips = 0, aloneWithChips = -1, highest = 0;
-  bool settled = true;
-  for (int seat = 0; seat < SEATS; ++seat) {
-    if (!live(seat)) continue;
-    const auto s = static_cast<size_t>(seat);
-    ++liveCount;
-    highest = std::max(highest, investmentInStage[s]);
-    if (stack(seat) == 0) continue;
-    ++withChips;
-    aloneWithChips = seat;
-    if (!acted[s] || investmentInStage[s] != callLevel) settled = false;
-  }
-  if (liveCount <= 1 || withChips == 0) return true;
-  // The only seat with chips has nobody to bet against: it is done once it
-  // has matched every bet actually made (a short big blind's full price
-  // included nobody else's chips).
-  if (withChips == 1) return investmentInStage[static_cast<size_t>(aloneWithChips)] >= highest;
-  // Blinds are not acting, so the big blind gets her turn even when every
-  // other seat has only called.
-  return settled;
-}
-
-void Game::newStage() {
-  numPlayersWhenRaiseMade = 0;
-  callLevel = 0;
-  acted = {};
-  investmentInStage = {};
-  callLevelWhenActed = {};
-  lastRaiseAmount = 0;
-}
+void Game::newStage() { hand_.newStreet(); }
 
 void Game::queueDispatcher(WorkQueue& queue, float delay) {
   queue.AddDelay(delay);

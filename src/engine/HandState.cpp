@@ -147,9 +147,9 @@ HandState::Applied HandState::apply(const Action& a) {
   return r;
 }
 
-HandEvent HandState::post(int seat, int amount, ChipKind kind) {
+HandEvent HandState::post(int seat, int amount, ChipKind kind, bool liveBet) {
   if (stacks[idx(seat)] == 0 || amount <= 0) return {HandEvent::Kind::ChipsPut, seat, 0, kind};
-  return putIn(seat, amount, kind, kind != ChipKind::Ante);
+  return putIn(seat, amount, kind, liveBet);
 }
 
 HandEvent HandState::putIn(int seat, int amount, ChipKind kind, bool liveBet) {

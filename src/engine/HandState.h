@@ -110,9 +110,10 @@ class HandState {
   // is the table's to keep.
   std::string refusal(const Action& action) const;
   Applied apply(const Action& action);
-  // Blinds (a live bet) and antes (dead money): at most the stack goes in.
-  // The event's amount is 0 when nothing went in.
-  HandEvent post(int seat, int amount, ChipKind kind);
+  // Blinds and antes: at most the stack goes in, as a live bet (a blind,
+  // which counts towards a call) or as dead money (antes). The event's
+  // amount is 0 when nothing went in.
+  HandEvent post(int seat, int amount, ChipKind kind, bool liveBet);
 
   // A new street: no bets, nobody has acted.
   void newStreet();

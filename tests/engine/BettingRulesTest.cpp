@@ -275,7 +275,7 @@ class AsksForSizes : public OpponentBot {
   void takeTurn(Game& game, int seat) override {
     const int size = sizes.empty() ? 0 : sizes.front();
     if (!sizes.empty()) sizes.pop_front();
-    game.userTakeAction(seat, false, true, false, size);
+    game.requestAction(seat, size != 0 ? Game::Ask::Raise : Game::Ask::Call, size);
     if (answers.size() < 6) answers.emplace_back(seat, game.investmentInStage[static_cast<size_t>(seat)]);
   }
   std::deque<int> sizes;

@@ -154,13 +154,13 @@ TEST(HandState, ActionsMoveTheChipsAndSayWhatHappened) {
 
 TEST(HandState, BlindsAreLiveAndAntesDead) {
   HandState h = street({1000, 1000, 1000, 15, 1000, 1000}, {}, 0, 0);
-  EXPECT_EQ(h.post(2, 5, ChipKind::Ante).amount, 5);
+  EXPECT_EQ(h.post(2, 5, ChipKind::Ante, false).amount, 5);
   EXPECT_EQ(h.bets[2], 0);
-  EXPECT_EQ(h.post(2, 10, ChipKind::Post).amount, 10);
-  const HandEvent shortBlind = h.post(3, 20, ChipKind::Post);
+  EXPECT_EQ(h.post(2, 10, ChipKind::Post, true).amount, 10);
+  const HandEvent shortBlind = h.post(3, 20, ChipKind::Post, true);
   EXPECT_EQ(shortBlind.amount, 15);
   EXPECT_TRUE(shortBlind.allIn);
-  EXPECT_EQ(h.post(3, 20, ChipKind::Post).amount, 0) << "nothing left to post";
+  EXPECT_EQ(h.post(3, 20, ChipKind::Post, true).amount, 0) << "nothing left to post";
   EXPECT_EQ(h.callLevel, 15);
   EXPECT_EQ(h.pot, 30);
   EXPECT_EQ(h.committed[2], 15);
