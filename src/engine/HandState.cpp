@@ -42,6 +42,9 @@ RaiseOptions raiseOptionsFor(const BetSituation& b) {
   o.unit = b.unit;
   o.fullRaise = std::max(b.bigBlind, b.lastRaise);
   if (!b.live || b.chips <= b.owed) return o;
+  // With everyone else all in, a raise could never be called: the extra
+  // would only come back.
+  if (b.othersWithChips == 0) return o;
   // Short all-ins do not reopen the betting to a seat that has acted, unless
   // together they come to a full raise.
   if (b.acted && b.raisedSinceActed < o.fullRaise) return o;
@@ -70,6 +73,10 @@ RaiseOptions HandState::raiseOptions(int seat) const {
   b.bigBlind = bigBlind;
   b.lastRaise = lastRaise;
   b.unit = unit;
+  b.othersWithChips = 0;
+  for (int other = 0; other < SEATS; ++other) {
+    if (other != seat && live(other) && stacks[idx(other)] > 0) ++b.othersWithChips;
+  }
   return raiseOptionsFor(b);
 }
 

@@ -80,6 +80,8 @@ class TableAudit : public TableWatcher {
   };
 
   bool live(int seat) const;
+  // Another seat in the hand has chips to answer a raise of this one.
+  bool answerable(int seat) const;
   int nextDealtIn(int seat) const;
   int fullRaise() const;
   Options options(int seat) const;

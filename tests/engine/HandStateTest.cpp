@@ -43,6 +43,14 @@ TEST(HandState, WhatASeatMayDo) {
   foldedSeat.folded[4] = true;
   HandState emptySeat = blindsPosted();
   emptySeat.gone[4] = true;
+  // Seat 0 is all in for 160; seat 1 faces it, and seat 3 too unless it folded.
+  HandState facingAllIn = street({0, 1000, 1000, 1000, 1000, 1000}, {160, 20, 0, 10, 0, 0}, 160, 140);
+  for (int s : {2, 4, 5}) facingAllIn.folded[static_cast<size_t>(s)] = true;
+  HandState nobodyToAnswer = facingAllIn;
+  nobodyToAnswer.folded[3] = true;
+  HandState othersAllIn = nobodyToAnswer;
+  othersAllIn.folded[3] = false;
+  othersAllIn.stacks[3] = 0;
   const Case cases[] = {
       {"first to act pre-flop", blindsPosted(), 4, {true, false, true, true, 20, 40, 1000}},
       {"the small blind completes or raises", blindsPosted(), 2, {true, false, true, true, 10, 40, 1000}},
@@ -57,6 +65,9 @@ TEST(HandState, WhatASeatMayDo) {
       {"a short all-in does not reopen the betting", shortOnes, 0, {true, false, true, false, 50, 0, 0}},
       {"short all-ins that come to a full raise reopen it", reopened, 0, {true, false, true, true, 100, 300, 1100}},
       {"a seat that has not acted may raise over a short all-in", shortOnes, 1, {true, false, true, true, 150, 250, 1000}},
+      {"facing an all-in with another seat still to answer", facingAllIn, 1, {true, false, true, true, 140, 300, 1020}},
+      {"facing an all-in with nobody left to answer a raise", nobodyToAnswer, 1, {true, false, true, false, 140, 0, 0}},
+      {"every other live seat all in", othersAllIn, 1, {true, false, true, false, 140, 0, 0}},
       {"a folded seat may do nothing", foldedSeat, 4, {}},
       {"an empty seat may do nothing", emptySeat, 4, {}},
       {"an all-in seat may do nothing", shortOnes, 2, {}},
