@@ -38,7 +38,7 @@ void BotTurn::takeTurn(Game& game, int seat) {
   const Situation before = situation(game, seat);
   const Decision d = decide(game, seat);
   if (d.fromChart) {
-    game.takePreflopActionForStateBot(Game::PRE_FLOP, seat, d.evs);
+    game.takePreflopActionForStateBot(seat, d.evs);
   } else {
     game.takeAction(game.determineActionsStage, seat, d.weights);
   }
@@ -56,7 +56,7 @@ BotTurn::Situation BotTurn::situation(Game& game, int seat) {
   s.bigBlind = game.currentBigBlind();
   s.numPlayers = game.numInHand();
   // The walk covers every seat of the table.
-  s.position = game.preflopPositionInRemaining(seat, Game::MAX_PLAYERS);
+  s.position = game.preflopPositionInRemaining(seat, Game::SEATS);
   s.isLate = s.stage > Game::PRE_FLOP && game.isLastPostFlop(s.stage, seat) ? 1 : 0;
   s.callToPotRatio = game.callToPotRatio(seat);
   return s;

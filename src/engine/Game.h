@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,8 +47,6 @@ class Game : public Component {
   static constexpr int AD_FOR_REPLAY = 4, TOURNAMENT_AD = 6;
 
   static constexpr int SEATS = 6;
-  // Always 6; set again whenever a table opens.
-  static int MAX_PLAYERS;
   static float FOLD_DELAY, TURN_DELAY, SHORT_DELAY;
 
   // Cash-table blinds; the opening values stay for raise sizes.
@@ -60,17 +57,12 @@ class Game : public Component {
   static Game* singleton;
   // The table's generator: deck shuffles, the first dealer seat, characters.
   static Bits& random();
-  static std::recursive_mutex turnLock;
   static bool handOver, raiseDisabled, foldDisabled;
   static int playerFoldedCount;
   // Set by the hero's seat while it builds her chips.
   static bool actionReady;
   // The seat paid last; -1 when the last pot was shared.
   static int lastWinner;
-
-  // The lobby of the table opened last (bankroll, ads, league name); may be
-  // null. Set by OpenTable; a table itself uses the host it was set up with.
-  static TableHost* host;
 
   static constexpr const char* BANKROLL_TOO_SMALL =
       "Your bankroll is not large enough to join this table.\n\nVisit the Cashier to add more chips instantly.";
@@ -227,8 +219,8 @@ class Game : public Component {
   // raises of 3 and 4 big blinds) and a post-flop one (POST_FOLD..
   // POST_ALL_IN, raises of a quarter, half and whole pot). They end the turn
   // like takeAction and return the action taken (a refused raise is a call).
-  int takePreflopActionForStateBot(int stage, int playerIndex, std::array<double, 5> evs);
-  int takePostflopActionForStateBot(int stage, int playerIndex, std::array<double, 6> evs);
+  int takePreflopActionForStateBot(int playerIndex, std::array<double, 5> evs);
+  int takePostflopActionForStateBot(int playerIndex, std::array<double, 6> evs);
   // The draws behind the three resolutions, without acting: the masking of
   // the vector, the action drawn, and in target the chips a raise aims at.
   // A bot that plays the hero's seat acts through her controls with these.

@@ -251,7 +251,7 @@ int Game::choosePreflopForStateBot(int playerIndex, std::array<double, 5>& evs, 
   return choice;
 }
 
-int Game::takePreflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 5> evs) {
+int Game::takePreflopActionForStateBot(int playerIndex, std::array<double, 5> evs) {
   double target = 0;
   int choice = choosePreflopForStateBot(playerIndex, evs, target);
   const bool raises = choice >= PRE_RAISE_3X;
@@ -296,7 +296,7 @@ int Game::choosePostflopForStateBot(int playerIndex, std::array<double, 6>& evs,
   return choice;
 }
 
-int Game::takePostflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 6> evs) {
+int Game::takePostflopActionForStateBot(int playerIndex, std::array<double, 6> evs) {
   double target = 0;
   int choice = choosePostflopForStateBot(playerIndex, evs, target);
   const bool raises = choice >= POST_RAISE_1_4_POT;
@@ -360,7 +360,6 @@ void Game::TakeAction() {
 }
 
 void Game::TakeAction0() {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
   // A press that can no longer apply (she folded, or the hand is over) is dropped.
   if (handOver || folded[0]) {
     heroActionPending_ = false;
@@ -392,7 +391,6 @@ void Game::TakeAction0() {
 }
 
 void Game::FoldHand() {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
   const int owed = std::min(callLevel - investmentInStage[0], stack(0));
   if (foldDisabled || owed <= 0 || folded[0] || handOver) return;
   request(0, Ask::Fold, 0);

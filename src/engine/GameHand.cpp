@@ -12,19 +12,16 @@
 
 namespace lumi {
 
-int Game::MAX_PLAYERS = 6;
 float Game::FOLD_DELAY = 0.5f;
 float Game::TURN_DELAY = 0.5f;
 float Game::SHORT_DELAY = 0.5f;
 Game* Game::singleton = nullptr;
-std::recursive_mutex Game::turnLock;
 bool Game::handOver = false;
 bool Game::raiseDisabled = false;
 bool Game::foldDisabled = false;
 int Game::playerFoldedCount = 0;
 bool Game::actionReady = true;
 int Game::lastWinner = -1;
-TableHost* Game::host = nullptr;
 
 Bits& Game::random() {
   static Bits generator;
@@ -115,52 +112,49 @@ void Game::NewHand0() {
   opponentHandsRevealed = false;
   if (tournament_ == nullptr && !replayingHand) blindIncreaseCheck();
   lastTableOpenTime = Util::now();
-  {
-    std::lock_guard<std::recursive_mutex> lock(turnLock);
-    playerFoldedCount = 0;
-    isSubpot = false;
-    presentation_->removeAllCards();
-    handOver = false;
-    UseUserPrefs();
-    fastForwarding = false;
-    chipsCollectedForSoloWinner = false;
-    waitingToContinue = false;
-    playerJustWon = false;
-    flopDealt = turnDealt = riverDealt = showdownSeen = false;
-    removedChips.clear();
-    heroToAct_ = false;
-    heroActionPending_ = false;
-    presentation_->setPot(0);
-    presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
-    presentation_->setControl(TableControl::Fold, ControlState::Hidden);
-    presentation_->setControl(TableControl::Raise, ControlState::Hidden);
-    raiseDisabled = true;
-    presentation_->enableOpponents();
-    presentation_->setBoardMessage("");
-    presentation_->setHandSummary("");
-    presentation_->markWinningCards({});
-    deck->reset(replayingHand);
-    callLevel = 0;
-    currentPot = 0;
-    publicCards = {};
-    clearPlayerData();
-    if (!replayingHand) {
-      dealerIndex = nextActivePlayer(dealerIndex);
-      // Heads-up the button posts the small blind. Going heads-up, the seat
-      // that posted the big blind last hand takes the button rather than
-      // post the big blind again.
-      if (numActivePlayers() == 2 && nextActivePlayer(dealerIndex) == lastBigBlind_) dealerIndex = lastBigBlind_;
-    }
-    presentation_->moveDealerButton(dealerIndex);
-    heroChipsAtHandStart = stack(0);
-    tell([this](HandObserver& o) { o.handStarting(*this); });
-    PlayHand();
-    presentation_->setControl(TableControl::ReplayOffer, ControlState::Hidden);
-    presentation_->setControl(TableControl::ReplayAdOffer, ControlState::Hidden);
-    replayOfferShowing_ = false;
-    presentation_->setControl(TableControl::NewHand, ControlState::Hidden);
-    presentation_->setControl(TableControl::TableOverlay, ControlState::Shown);
+  playerFoldedCount = 0;
+  isSubpot = false;
+  presentation_->removeAllCards();
+  handOver = false;
+  UseUserPrefs();
+  fastForwarding = false;
+  chipsCollectedForSoloWinner = false;
+  waitingToContinue = false;
+  playerJustWon = false;
+  flopDealt = turnDealt = riverDealt = showdownSeen = false;
+  removedChips.clear();
+  heroToAct_ = false;
+  heroActionPending_ = false;
+  presentation_->setPot(0);
+  presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
+  presentation_->setControl(TableControl::Fold, ControlState::Hidden);
+  presentation_->setControl(TableControl::Raise, ControlState::Hidden);
+  raiseDisabled = true;
+  presentation_->enableOpponents();
+  presentation_->setBoardMessage("");
+  presentation_->setHandSummary("");
+  presentation_->markWinningCards({});
+  deck->reset(replayingHand);
+  callLevel = 0;
+  currentPot = 0;
+  publicCards = {};
+  clearPlayerData();
+  if (!replayingHand) {
+    dealerIndex = nextActivePlayer(dealerIndex);
+    // Heads-up the button posts the small blind. Going heads-up, the seat
+    // that posted the big blind last hand takes the button rather than
+    // post the big blind again.
+    if (numActivePlayers() == 2 && nextActivePlayer(dealerIndex) == lastBigBlind_) dealerIndex = lastBigBlind_;
   }
+  presentation_->moveDealerButton(dealerIndex);
+  heroChipsAtHandStart = stack(0);
+  tell([this](HandObserver& o) { o.handStarting(*this); });
+  PlayHand();
+  presentation_->setControl(TableControl::ReplayOffer, ControlState::Hidden);
+  presentation_->setControl(TableControl::ReplayAdOffer, ControlState::Hidden);
+  replayOfferShowing_ = false;
+  presentation_->setControl(TableControl::NewHand, ControlState::Hidden);
+  presentation_->setControl(TableControl::TableOverlay, ControlState::Shown);
   newHandBeingStarted = false;
 }
 
@@ -271,7 +265,6 @@ int Game::nextActivePlayer(int n) const {
 }
 
 int Game::whoGoesFirst(int stage) {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
   if (stage > PRE_FLOP) return nextActivePlayer(dealerIndex);
   if (numActivePlayers() < 3) return dealerIndex;
   // Positions count the seats dealt in, so a hero who folded before the
@@ -317,7 +310,6 @@ void Game::queueDispatcher(WorkQueue& queue, float delay) {
 }
 
 void Game::determinePlayerAction() {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
   if (waitingToContinue) return;
   if (isStageDone()) {
     const int inHand = numInHand();
@@ -452,7 +444,6 @@ void Game::AdjustPlayerUI() {
 }
 
 void Game::Update(float /*dt*/) {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
   if (!heroToAct_ || determineActionsN != 0 || !folded[0]) return;
   if (++playerFoldedCount < 10) return;
   heroToAct_ = false;

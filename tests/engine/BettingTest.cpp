@@ -144,7 +144,7 @@ TEST_F(Betting, StateBotResolutions) {
   game().setStack(5, 50);
   std::array<double, 5> chart{};
   chart[Game::PRE_RAISE_3X] = 999999;
-  EXPECT_EQ(g.takePreflopActionForStateBot(Game::PRE_FLOP, 5, chart), Game::PRE_ALL_IN);
+  EXPECT_EQ(g.takePreflopActionForStateBot(5, chart), Game::PRE_ALL_IN);
   EXPECT_EQ(view().stacks[5], 0);
   EXPECT_TRUE(g.acted[5]);
   // All in is the whole stack, however far below the last raise.
@@ -153,12 +153,12 @@ TEST_F(Betting, StateBotResolutions) {
   std::array<double, 6> post{};
   post[Game::POST_ALL_IN] = 1;
   game().setStack(1, 105);
-  EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 1, post), Game::POST_ALL_IN);
+  EXPECT_EQ(g.takePostflopActionForStateBot(1, post), Game::POST_ALL_IN);
   EXPECT_EQ(view().stacks[1], 0);
   EXPECT_EQ(view().actionTexts[1], "BET");
   // Nothing positive while owing: a fold.
   g.callLevel = 40;
-  EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 2, std::array<double, 6>{}), Game::POST_FOLD);
+  EXPECT_EQ(g.takePostflopActionForStateBot(2, std::array<double, 6>{}), Game::POST_FOLD);
   EXPECT_TRUE(g.folded[2]);
 }
 

@@ -34,7 +34,6 @@ class TournamentLobbyTest : public test::BoardTest {
   }
   void TearDown() override {
     Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
-    Game::host = nullptr;
     BoardTest::TearDown();
   }
   // The tables' opponents follow the fixture's script (again after a restart).

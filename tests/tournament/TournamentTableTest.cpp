@@ -33,7 +33,6 @@ class TournamentTable : public test::BoardTest {
   }
   void TearDown() override {
     Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
-    Game::host = nullptr;
     BoardTest::TearDown();
   }
   void attach() {

@@ -197,7 +197,6 @@ int runEnumerate(const std::vector<std::string>& args) {
     }
   }
   if (size == 0) return usageError("enumerate", "say 5 or 7");
-  HandRanking::init();
 
   std::vector<Tally> tallies(static_cast<size_t>(threads));
   for (Tally& t : tallies) std::fill(t.seen.begin(), t.seen.end(), uint8_t{0});  // touch the pages before the clock
