@@ -59,8 +59,6 @@ class Game : public Component {
   static Bits& random();
   static bool handOver, raiseDisabled, foldDisabled;
   static int playerFoldedCount;
-  // Set by the hero's seat while it builds her chips.
-  static bool actionReady;
   // The seat paid last; -1 when the last pot was shared.
   static int lastWinner;
 

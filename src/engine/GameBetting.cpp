@@ -370,10 +370,6 @@ void Game::TakeAction0() {
     return;
   }
   presentation_->setControl(TableControl::Action, ControlState::Hidden);
-  if (!actionReady) {
-    later(0, &Game::TakeAction0);
-    return;
-  }
   raiseDisabled = true;
   presentation_->setControl(TableControl::Raise, ControlState::Faded);
   const HeroInput input = presentation_->heroInput();

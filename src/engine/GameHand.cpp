@@ -20,7 +20,6 @@ bool Game::handOver = false;
 bool Game::raiseDisabled = false;
 bool Game::foldDisabled = false;
 int Game::playerFoldedCount = 0;
-bool Game::actionReady = true;
 int Game::lastWinner = -1;
 
 Bits& Game::random() {

@@ -51,7 +51,6 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
   Game::singleton = nullptr;
   Game::handOver = Game::raiseDisabled = Game::foldDisabled = false;
   Game::playerFoldedCount = 0;
-  Game::actionReady = true;
   Game::lastWinner = -1;
   pendingSetup() = TableSetup();
   // Fixed seeds: a run of tests deals the same cards whatever ran before.
