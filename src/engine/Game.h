@@ -7,6 +7,12 @@
 //
 // Game is a scene component: Start is the table start, Update the per-frame
 // check of a hero who folded on her turn.
+//
+// The hand itself (seats, stacks, bets, pot, board, turn) is a HandState the
+// table owns; every action goes through act(). Out of line: Game.cpp
+// (construction, statics, queue callbacks), GameHand.cpp (hand engine),
+// GameBetting.cpp (betting, the bots' resolutions and queries),
+// GameShowdown.cpp (showdown), GameTable.cpp (table lifecycle).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -150,7 +156,7 @@ class Game : public Component {
   bool replayingHand = false;
   bool replayedHand = false;
 
-  // ---- Hand engine ----
+  // ---- Hand engine (GameHand.cpp) ----
   void NewHand();
   void NewHand0();
   void clearPlayerData();
@@ -181,7 +187,7 @@ class Game : public Component {
   void setStack(int seat, int chips);
   bool live(int seat) const { return hand_.live(seat); }
 
-  // ---- Betting ----
+  // ---- Betting (GameBetting.cpp) ----
   // What a seat may raise now: the hand's one rule (HandState::raiseOptions).
   using RaiseOptions = lumi::RaiseOptions;
   RaiseOptions raiseOptions(int seat) const { return hand_.raiseOptions(seat); }
@@ -247,7 +253,7 @@ class Game : public Component {
   // The dispatcher has stopped at the hero and waits for her action.
   bool waitingForHero() const { return heroToAct_; }
 
-  // ---- Queries of the bots ----
+  // ---- Queries of the bots (GameBetting.cpp) ----
   // The chart slot of a seat first to enter: 1 "SB", 0 "BTN", 5 "CO", 4
   // "HJ", 3 "LJ" by the players still to act after it; -1 otherwise.
   int preflopChartIndex(int seat);
@@ -258,7 +264,7 @@ class Game : public Component {
   double callToPotRatio(int seat) const;
   bool isLastPostFlop(int stage, int seat);
 
-  // ---- Showdown ----
+  // ---- Showdown (GameShowdown.cpp) ----
   void uncontestedWin();
   void startShowdown();
   void DetermineWinner();
@@ -295,7 +301,7 @@ class Game : public Component {
   // Hands whose chip count was off at the end.
   int conservationFaults() const { return conservationFaults_; }
 
-  // ---- Table lifecycle ----
+  // ---- Table lifecycle (GameTable.cpp) ----
   // The lobby (or a tournament) asks for a table; false when it is refused.
   static bool OpenTable(int tableNum0, TableSetup setup);
   static void OpenUpGameBoard(TableSetup setup);

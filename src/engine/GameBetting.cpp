@@ -12,8 +12,6 @@
 
 namespace lumi {
 
-void FixedVectorBot::takeTurn(Game& game, int seat) { game.takeAction(game.determineActionsStage, seat, scores_); }
-
 int Game::currentBigBlind() const { return tournament_ != nullptr ? tournament_->bigBlind() : bigBlind; }
 int Game::currentSmallBlind() const { return tournament_ != nullptr ? tournament_->smallBlind() : smallBlind; }
 int Game::currentAntes() const { return tournament_ != nullptr ? tournament_->antes() : 0; }
