@@ -97,29 +97,31 @@ LegalActions HandState::legalActions(int seat) const {
 }
 
 std::string HandState::refusal(const Action& a) const {
+  // The reasons are built only when there is one: this runs for every action.
   if (a.seat < 0 || a.seat >= SEATS) return "there is no seat " + std::to_string(a.seat);
-  const std::string who = "seat " + std::to_string(a.seat);
-  if (gone[idx(a.seat)]) return who + " is not dealt in";
-  if (folded[idx(a.seat)]) return who + " has folded";
-  if (stacks[idx(a.seat)] == 0) return who + " is all in";
-  const LegalActions l = legalActions(a.seat);
+  const auto who = [&a] { return "seat " + std::to_string(a.seat); };
+  const size_t s = idx(a.seat);
+  if (gone[s]) return who() + " is not dealt in";
+  if (folded[s]) return who() + " has folded";
+  if (stacks[s] == 0) return who() + " is all in";
+  const int due = owed(a.seat);
   switch (a.kind) {
     case Action::Kind::Fold:
-      return l.fold ? "" : who + " owes nothing and may check";
+      return due > 0 ? std::string() : who() + " owes nothing and may check";
     case Action::Kind::Check:
-      return l.check ? "" : who + " owes " + std::to_string(owed(a.seat)) + " and may not check";
+      return due == 0 ? std::string() : who() + " owes " + std::to_string(due) + " and may not check";
     case Action::Kind::Call:
-      return l.call ? "" : who + " owes nothing to call";
+      return due > 0 ? std::string() : who() + " owes nothing to call";
     case Action::Kind::Raise:
       break;
   }
+  const LegalActions l = legalActions(a.seat);
   if (!l.raise) {
-    return who + (stacks[idx(a.seat)] <= owed(a.seat) ? " has no more than the call"
-                                                       : " may not raise: the betting is not open to it");
+    return who() + (stacks[s] <= due ? " has no more than the call" : " may not raise: the betting is not open to it");
   }
-  if (a.to < l.minTo) return who + " may not raise to " + std::to_string(a.to) + ", less than " + std::to_string(l.minTo);
-  if (a.to > l.maxTo) return who + " may not raise to " + std::to_string(a.to) + ", all in is " + std::to_string(l.maxTo);
-  return "";
+  if (a.to < l.minTo) return who() + " may not raise to " + std::to_string(a.to) + ", less than " + std::to_string(l.minTo);
+  if (a.to > l.maxTo) return who() + " may not raise to " + std::to_string(a.to) + ", all in is " + std::to_string(l.maxTo);
+  return std::string();
 }
 
 HandState::Applied HandState::apply(const Action& a) {
