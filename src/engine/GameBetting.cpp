@@ -370,14 +370,15 @@ void Game::TakeAction0() {
   presentation_->setControl(TableControl::Action, ControlState::Hidden);
   raiseDisabled = true;
   presentation_->setControl(TableControl::Raise, ControlState::Faded);
-  const HeroInput input = presentation_->heroInput();
-  const bool checking = input.checkMarkShowing;
-  const int owed = callLevel - investmentInStage[0];
-  const int pushed = input.amountToPush;
-  if (determineActionsStage == PRE_FLOP) playerPreflopActions += checking ? "0" : (owed < pushed ? "2" : "1");
+  const Action action = presentation_->heroAction(hand_);
+  const bool checking = action.kind == Action::Kind::Check;
+  const bool raising = action.kind == Action::Kind::Raise;
   heroToAct_ = false;
   heroActionPending_ = false;
-  requestAction(0, owed < pushed ? Ask::Raise : Ask::Call, owed < pushed ? pushed - owed : 0);
+  if (determineActionsStage == PRE_FLOP) playerPreflopActions += checking ? "0" : raising ? "2" : "1";
+  // Chips pushed past what her controls allow get the nearest legal action,
+  // as any request does.
+  requestAction(0, raising ? Ask::Raise : Ask::Call, raising ? action.to - callLevel : 0);
   if (tournament_ != nullptr) tournament_->updateStacks(*this);
   determineActionsN = nextActivePlayer(determineActionsN);
   if (checking) presentation_->setControl(TableControl::CheckMark, ControlState::Faded);
