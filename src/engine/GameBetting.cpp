@@ -92,13 +92,14 @@ std::string Game::act(const Action& action) {
 
 Action Game::actionFor(int seat, Ask ask, int raiseBy) {
   request(seat, ask, raiseBy);
-  syncBlinds();
-  const LegalActions l = hand_.legalActions(seat);
-  if (ask == Ask::Fold && l.fold) return Action::fold(seat);
-  if ((ask == Ask::Raise || ask == Ask::AllIn) && l.raise && callLevel + raiseBy >= l.minTo) {
-    return Action::raiseTo(seat, std::min(callLevel + raiseBy, l.maxTo));
+  const bool owes = hand_.owed(seat) > 0;
+  if (ask == Ask::Fold && owes) return Action::fold(seat);
+  if (ask == Ask::Raise || ask == Ask::AllIn) {
+    syncBlinds();
+    const LegalActions l = hand_.legalActions(seat);
+    if (l.raise && callLevel + raiseBy >= l.minTo) return Action::raiseTo(seat, std::min(callLevel + raiseBy, l.maxTo));
   }
-  return l.call ? Action::call(seat) : Action::check(seat);
+  return owes ? Action::call(seat) : Action::check(seat);
 }
 
 void Game::requestAction(int seat, Ask ask, int raiseBy) { act(actionFor(seat, ask, raiseBy)); }

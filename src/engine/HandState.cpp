@@ -73,9 +73,13 @@ RaiseOptions HandState::raiseOptions(int seat) const {
   b.bigBlind = bigBlind;
   b.lastRaise = lastRaise;
   b.unit = unit;
+  // Only whether anyone could answer matters, and only to a seat that may
+  // put in more than the call: this runs for every choice a bot weighs.
   b.othersWithChips = 0;
-  for (int other = 0; other < SEATS; ++other) {
-    if (other != seat && live(other) && stacks[idx(other)] > 0) ++b.othersWithChips;
+  if (b.live && b.chips > b.owed) {
+    for (int other = 0; other < SEATS && b.othersWithChips == 0; ++other) {
+      if (other != seat && live(other) && stacks[idx(other)] > 0) b.othersWithChips = 1;
+    }
   }
   return raiseOptionsFor(b);
 }

@@ -35,7 +35,8 @@ struct BetSituation {
   bool acted = false;        // has acted in the street
   int raisedSinceActed = 0;  // how far callLevel rose since it acted
   int bigBlind = 0, lastRaise = 0, unit = 1;
-  // Other seats in the hand with chips behind, who could answer a raise.
+  // Other seats in the hand with chips behind, who could answer a raise
+  // (none: no raise can be made).
   int othersWithChips = 1;
 };
 RaiseOptions raiseOptionsFor(const BetSituation& situation);
