@@ -177,11 +177,11 @@ class Game : public Component {
   void possiblyRevealBeforeShowdown();
   void RevealOpponentHands();
   void AdjustPlayerUI();
-  int whoGoesFirst(int stage);
+  int whoGoesFirst(int stage) const;
   int nextActivePlayer(int n) const;
   int numActivePlayers() const;
   int numInHand() const { return hand_.numInHand(); }
-  int numPlayersAfterPlayer(int stage, int seat);
+  int numPlayersAfterPlayer(int stage, int seat) const;
   // The table's one record of the stacks; the seat views show what it says.
   int stack(int seat) const { return hand_.stacks[static_cast<size_t>(seat)]; }
   void setStack(int seat, int chips);
@@ -256,13 +256,13 @@ class Game : public Component {
   // ---- Queries of the bots (GameBetting.cpp) ----
   // The chart slot of a seat first to enter: 1 "SB", 0 "BTN", 5 "CO", 4
   // "HJ", 3 "LJ" by the players still to act after it; -1 otherwise.
-  int preflopChartIndex(int seat);
+  int preflopChartIndex(int seat) const;
   // Counts the seats not folded on the walk (i + 2) mod numPlayers, i = 1..
   // numPlayers, up to and including seat; 0 when numPlayers is below 1.
   int preflopPositionInRemaining(int seat, int numPlayers) const;
   // What the seat must add to call (capped at its stack) over the pot.
   double callToPotRatio(int seat) const;
-  bool isLastPostFlop(int stage, int seat);
+  bool isLastPostFlop(int stage, int seat) const;
 
   // ---- Showdown (GameShowdown.cpp) ----
   void uncontestedWin();

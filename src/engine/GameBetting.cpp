@@ -309,7 +309,7 @@ int Game::takePostflopActionForStateBot(int playerIndex, std::array<double, 6> e
 
 // ---- Queries of the bots ----
 
-int Game::preflopChartIndex(int seat) {
+int Game::preflopChartIndex(int seat) const {
   if (headsUp) return seat == dealerIndex ? 1 : -1;
   switch (numPlayersAfterPlayer(PRE_FLOP, seat)) {
     case 1:
@@ -328,22 +328,12 @@ int Game::preflopChartIndex(int seat) {
 }
 
 int Game::preflopPositionInRemaining(int seat, int numPlayers) const {
-  if (numPlayers < 1) return 0;
-  int count = 0;
-  for (int i = 1; i <= numPlayers; ++i) {
-    const int s = (i + 2) % numPlayers;
-    if (s < SEATS && !folded[static_cast<size_t>(s)]) ++count;
-    if (s == seat) break;
-  }
-  return count;
+  return hand_.positionInRemaining(seat, numPlayers);
 }
 
-double Game::callToPotRatio(int seat) const {
-  const int owed = std::min(callLevel - investmentInStage[static_cast<size_t>(seat)], stack(seat));
-  return currentPot > 0 ? static_cast<double>(owed) / currentPot : 0.0;
-}
+double Game::callToPotRatio(int seat) const { return hand_.callToPotRatio(seat); }
 
-bool Game::isLastPostFlop(int stage, int seat) { return numPlayersAfterPlayer(stage, seat) == 0; }
+bool Game::isLastPostFlop(int stage, int seat) const { return numPlayersAfterPlayer(stage, seat) == 0; }
 
 void Game::TakeAction() {
   if (presentation_->heroInput().raiseHintShowing) return;

@@ -204,52 +204,13 @@ void Game::CardsDealtBeginPlay() {
   determinePlayerAction();
 }
 
-int Game::nextActivePlayer(int n) const {
-  for (int k = 1; k <= SEATS; ++k) {
-    const int seat = ((n + k) % SEATS + SEATS) % SEATS;
-    if (live(seat)) return seat;
-  }
-  // Nobody left: callers never get here, but a loop must not hang on it.
-  return ((n % SEATS) + SEATS) % SEATS;
-}
+int Game::nextActivePlayer(int n) const { return hand_.nextLive(n); }
 
-int Game::whoGoesFirst(int stage) {
-  if (stage > PRE_FLOP) return nextActivePlayer(dealerIndex);
-  if (numActivePlayers() < 3) return dealerIndex;
-  // Positions count the seats dealt in, so a hero who folded before the
-  // betting began does not shift who is under the gun; the dispatcher skips
-  // a folded seat when its turn comes.
-  int seat = dealerIndex;
-  for (int i = 0; i < 3; ++i) {
-    for (int k = 1; k <= SEATS; ++k) {
-      const int next = (seat + k) % SEATS;
-      if (!playerGone[static_cast<size_t>(next)]) {
-        seat = next;
-        break;
-      }
-    }
-  }
-  return seat;
-}
+int Game::whoGoesFirst(int stage) const { return hand_.firstToAct(stage); }
 
-int Game::numActivePlayers() const {
-  int n = 0;
-  for (int seat = 0; seat < SEATS; ++seat) {
-    if (!playerGone[static_cast<size_t>(seat)]) ++n;
-  }
-  return n;
-}
+int Game::numActivePlayers() const { return hand_.numDealtIn(); }
 
-int Game::numPlayersAfterPlayer(int stage, int seat) {
-  const int first = whoGoesFirst(stage);
-  int count = 0;
-  for (int i = 0; i < SEATS; ++i) {
-    const int s = (first + i) % SEATS;
-    if (live(s)) ++count;
-    if (s == seat) break;
-  }
-  return numInHand() - count;
-}
+int Game::numPlayersAfterPlayer(int stage, int seat) const { return hand_.playersAfter(stage, seat); }
 
 void Game::newStage() { hand_.newStreet(); }
 

@@ -62,6 +62,69 @@ int HandState::numInHand() const {
   return n;
 }
 
+int HandState::numDealtIn() const {
+  int n = 0;
+  for (int seat = 0; seat < SEATS; ++seat) {
+    if (!gone[idx(seat)]) ++n;
+  }
+  return n;
+}
+
+int HandState::nextLive(int n) const {
+  for (int k = 1; k <= SEATS; ++k) {
+    const int seat = ((n + k) % SEATS + SEATS) % SEATS;
+    if (live(seat)) return seat;
+  }
+  // Nobody left: callers never get here, but a loop must not hang on it.
+  return ((n % SEATS) + SEATS) % SEATS;
+}
+
+int HandState::firstToAct(int s) const {
+  if (s > PRE_FLOP) return nextLive(button);
+  if (numDealtIn() < 3) return button;
+  // Positions count the seats dealt in, so a hero who folded before the
+  // betting began does not shift who is under the gun; the table skips a
+  // folded seat when its turn comes.
+  int seat = button;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 1; k <= SEATS; ++k) {
+      const int next = (seat + k) % SEATS;
+      if (!gone[idx(next)]) {
+        seat = next;
+        break;
+      }
+    }
+  }
+  return seat;
+}
+
+int HandState::playersAfter(int s, int seat) const {
+  const int first = firstToAct(s);
+  int count = 0;
+  for (int i = 0; i < SEATS; ++i) {
+    const int at = (first + i) % SEATS;
+    if (live(at)) ++count;
+    if (at == seat) break;
+  }
+  return numInHand() - count;
+}
+
+int HandState::positionInRemaining(int seat, int numPlayers) const {
+  if (numPlayers < 1) return 0;
+  int count = 0;
+  for (int i = 1; i <= numPlayers; ++i) {
+    const int s = (i + 2) % numPlayers;
+    if (s < SEATS && !folded[idx(s)]) ++count;
+    if (s == seat) break;
+  }
+  return count;
+}
+
+double HandState::callToPotRatio(int seat) const {
+  const int due = std::min(callLevel - bets[idx(seat)], stacks[idx(seat)]);
+  return pot > 0 ? static_cast<double>(due) / pot : 0.0;
+}
+
 RaiseOptions HandState::raiseOptions(int seat) const {
   const size_t s = idx(seat);
   BetSituation b;

@@ -105,6 +105,20 @@ class HandState {
   // What the seat must add to call, not capped at its stack.
   int owed(int seat) const { return callLevel > bets[idx(seat)] ? callLevel - bets[idx(seat)] : 0; }
   int numInHand() const;
+  // Seats dealt in, folded or not.
+  int numDealtIn() const;
+  // The next seat after n still in the hand (n itself when nobody is).
+  int nextLive(int n) const;
+  // Who opens a street: after the button, and before the flop after the
+  // big blind (heads-up the button).
+  int firstToAct(int street) const;
+  // Seats in the hand still to act after seat in the street's order.
+  int playersAfter(int street, int seat) const;
+  // Counts the seats not folded on the walk (i + 2) mod numPlayers, i = 1..
+  // numPlayers, up to and including seat; 0 when numPlayers is below 1.
+  int positionInRemaining(int seat, int numPlayers) const;
+  // What the seat must add to call (capped at its stack) over the pot.
+  double callToPotRatio(int seat) const;
 
   RaiseOptions raiseOptions(int seat) const;
   LegalActions legalActions(int seat) const;
