@@ -11,6 +11,7 @@
 #include "engine/Game.h"
 #include "engine/HandRanking.h"
 #include "engine/HeadlessTable.h"
+#include "util/LRU.h"
 #include "engine/PlayerStats.h"
 #include "platform/Clock.h"
 #include "platform/FrameLoop.h"
@@ -125,7 +126,6 @@ BENCHMARK(BM_BestBySubsetsRandom);
 void BM_FindBestHandRank(benchmark::State& state) {
   const auto& h = hands();
   const size_t mask = static_cast<size_t>(state.range(0)) - 1;
-  HandRanking::init();
   size_t i = 0;
   int64_t sum = 0;
   for (auto _ : state) {
@@ -138,16 +138,26 @@ void BM_FindBestHandRank(benchmark::State& state) {
 }
 BENCHMARK(BM_FindBestHandRank)->Arg(1 << 20)->Arg(256);
 
-// Does bestCache pay for itself in front of evaluate7? The cached path is
+// Would a cache of best hands pay for itself in front of evaluate7? The cached path is
 // written out here (key, look-up, evaluation and store on a miss) so that it
 // is measured whatever findBestHandRank does.
+// Seven card codes packed one byte each, in the order hole 0, hole 1,
+// board 0..4: the same cards in another order make another key.
+struct KeyHash {
+  size_t operator()(uint64_t key) const {
+    return static_cast<size_t>((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ULL >> 16);
+  }
+};
+using BestCache = LRU<uint64_t, int32_t, KeyHash>;
+constexpr int32_t BEST_CACHE_CAPACITY = 100000;
+
 uint64_t packKey(const int* hole, const int* board) {
   uint64_t key = static_cast<uint64_t>(hole[0] & 0xFF) | static_cast<uint64_t>(hole[1] & 0xFF) << 8;
   for (int i = 0; i < 5; ++i) key |= static_cast<uint64_t>(board[i] & 0xFF) << (16 + 8 * i);
   return key;
 }
 
-int throughCache(HandRanking::BestCache& cache, const int* hole, const int* board) {
+int throughCache(BestCache& cache, const int* hole, const int* board) {
   const uint64_t key = packKey(hole, board);
   int32_t value = 0;
   if (cache.TryGetValue(key, value)) return value;
@@ -162,7 +172,7 @@ int throughCache(HandRanking::BestCache& cache, const int* hole, const int* boar
 void BM_BestCacheHit(benchmark::State& state) {
   const auto& h = hands();
   const auto n = static_cast<size_t>(state.range(0));
-  HandRanking::BestCache cache(HandRanking::BEST_CACHE_CAPACITY);
+  BestCache cache(BEST_CACHE_CAPACITY);
   for (size_t i = 0; i < n; ++i) cache.Put(packKey(h[i].data(), h[i].data() + 2), HandRanking::evaluate7(h[i].data()));
   size_t i = 0;
   int64_t sum = 0;
@@ -175,14 +185,14 @@ void BM_BestCacheHit(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BestCacheHit)->Arg(256)->Arg(HandRanking::BEST_CACHE_CAPACITY);
+BENCHMARK(BM_BestCacheHit)->Arg(256)->Arg(BEST_CACHE_CAPACITY);
 
 // Every look-up misses a full cache, evaluates and evicts the oldest hand.
 void BM_BestCacheMiss(benchmark::State& state) {
   const auto& h = hands();
-  HandRanking::BestCache cache(HandRanking::BEST_CACHE_CAPACITY);
+  BestCache cache(BEST_CACHE_CAPACITY);
   size_t i = 0;
-  for (; i < static_cast<size_t>(HandRanking::BEST_CACHE_CAPACITY); ++i) throughCache(cache, h[i].data(), h[i].data() + 2);
+  for (; i < static_cast<size_t>(BEST_CACHE_CAPACITY); ++i) throughCache(cache, h[i].data(), h[i].data() + 2);
   int64_t sum = 0;
   for (auto _ : state) {
     sum += throughCache(cache, h[i].data(), h[i].data() + 2);
@@ -252,13 +262,12 @@ void BM_ShowdownEvaluate7(benchmark::State& state) {
 BENCHMARK(BM_ShowdownEvaluate7);
 
 void BM_ShowdownThroughBestCache(benchmark::State& state) {
-  HandRanking::BestCache cache(HandRanking::BEST_CACHE_CAPACITY);
+  BestCache cache(BEST_CACHE_CAPACITY);
   runShowdowns(state, [&cache](const int* hole, const int* board) { return throughCache(cache, hole, board); });
 }
 BENCHMARK(BM_ShowdownThroughBestCache);
 
 void BM_ShowdownFindBestHandRank(benchmark::State& state) {
-  HandRanking::init();
   runShowdowns(state, [](const int* hole, const int* board) { return HandRanking::findBestHandRank(hole, board); });
 }
 BENCHMARK(BM_ShowdownFindBestHandRank);

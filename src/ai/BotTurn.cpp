@@ -35,40 +35,41 @@ BotTurn::Decision BotTurn::decide(Game& game, int seat) {
 }
 
 void BotTurn::takeTurn(Game& game, int seat) {
-  const Situation before = situation(game, seat);
+  const Situation before = situation(game.hand(), seat);
   const Decision d = decide(game, seat);
   if (d.fromChart) {
-    game.takePreflopActionForStateBot(Game::PRE_FLOP, seat, d.evs);
+    game.takePreflopActionForStateBot(seat, d.evs);
   } else {
     game.takeAction(game.determineActionsStage, seat, d.weights);
   }
-  lastPlayerRanges[static_cast<size_t>(seat)] = &rangeFor(before, actionTaken(game, before));
+  lastPlayerRanges[static_cast<size_t>(seat)] = &rangeFor(before, actionTaken(game.hand(), before));
 }
 
-BotTurn::Situation BotTurn::situation(Game& game, int seat) {
+BotTurn::Situation BotTurn::situation(const HandState& hand, int seat) {
   Situation s;
+  const auto at = static_cast<size_t>(seat);
   s.seat = seat;
-  s.stage = game.determineActionsStage;
-  s.callLevel = game.callLevel;
-  s.investment = game.investmentInStage[static_cast<size_t>(seat)];
-  s.stack = game.stack(seat);
-  s.pot = game.currentPot;
-  s.bigBlind = game.currentBigBlind();
-  s.numPlayers = game.numInHand();
+  s.stage = hand.street;
+  s.callLevel = hand.callLevel;
+  s.investment = hand.bets[at];
+  s.stack = hand.stacks[at];
+  s.pot = hand.pot;
+  s.bigBlind = hand.bigBlind;
+  s.numPlayers = hand.numInHand();
   // The walk covers every seat of the table.
-  s.position = game.preflopPositionInRemaining(seat, Game::MAX_PLAYERS);
-  s.isLate = s.stage > Game::PRE_FLOP && game.isLastPostFlop(s.stage, seat) ? 1 : 0;
-  s.callToPotRatio = game.callToPotRatio(seat);
+  s.position = hand.positionInRemaining(seat, Game::SEATS);
+  s.isLate = s.stage > Game::PRE_FLOP && hand.playersAfter(s.stage, seat) == 0 ? 1 : 0;
+  s.callToPotRatio = hand.callToPotRatio(seat);
   return s;
 }
 
-int BotTurn::actionTaken(const Game& game, const Situation& b) {
+int BotTurn::actionTaken(const HandState& hand, const Situation& b) {
   const auto seat = static_cast<size_t>(b.seat);
   const bool preflop = b.stage == Game::PRE_FLOP;
-  if (game.folded[seat]) return preflop ? Game::PRE_FOLD : Game::POST_FOLD;
-  const int raisedBy = game.callLevel - b.callLevel;
+  if (hand.folded[seat]) return preflop ? Game::PRE_FOLD : Game::POST_FOLD;
+  const int raisedBy = hand.callLevel - b.callLevel;
   if (raisedBy <= 0) return preflop ? Game::PRE_CALL : Game::POST_CALL;
-  if (game.stack(b.seat) == 0) return preflop ? Game::PRE_ALL_IN : Game::POST_ALL_IN;
+  if (hand.stacks[seat] == 0) return preflop ? Game::PRE_ALL_IN : Game::POST_ALL_IN;
   if (preflop) return 2 * raisedBy <= 7 * b.bigBlind ? Game::PRE_RAISE_3X : Game::PRE_RAISE_4X;
   // The nearest of a quarter, half and whole pot.
   const double fraction = b.pot > 0 ? static_cast<double>(raisedBy) / b.pot : 1.0;
@@ -83,10 +84,10 @@ Range& BotTurn::rangeFor(const Situation& b, int action) {
   return Range::postflopRange(b.stage, action, b.isLate, b.callToPotRatio);
 }
 
-std::vector<Range*> BotTurn::opponentRanges(const Game& game, int seat) const {
+std::vector<Range*> BotTurn::opponentRanges(const HandState& hand, int seat) const {
   std::vector<Range*> ranges;
   for (int s = 0; s < Game::SEATS; ++s) {
-    if (s != seat && game.live(s)) ranges.push_back(lastPlayerRanges[static_cast<size_t>(s)]);
+    if (s != seat && hand.live(s)) ranges.push_back(lastPlayerRanges[static_cast<size_t>(s)]);
   }
   return ranges;
 }

@@ -13,6 +13,7 @@
 
 namespace lumi {
 
+class HandState;
 class Range;
 
 class BotTurn : public OpponentBot {
@@ -45,10 +46,10 @@ class BotTurn : public OpponentBot {
     int numPlayers = 0, position = 0, isLate = 0;
     double callToPotRatio = 0;
   };
-  static Situation situation(Game& game, int seat);
+  static Situation situation(const HandState& hand, int seat);
   // PRE_FOLD..PRE_ALL_IN before the flop, POST_FOLD..POST_ALL_IN after it,
-  // judged from what the action did to the table.
-  static int actionTaken(const Game& game, const Situation& before);
+  // judged from what the action did to the hand.
+  static int actionTaken(const HandState& hand, const Situation& before);
   static Range& rangeFor(const Situation& before, int actionTaken);
 
   BotTurn();
@@ -58,7 +59,7 @@ class BotTurn : public OpponentBot {
   // The range each seat's last action puts it in this hand.
   std::array<Range*, 6> lastPlayerRanges{};
   // lastPlayerRanges of the other seats still in the hand, in seat order.
-  std::vector<Range*> opponentRanges(const Game& game, int seat) const;
+  std::vector<Range*> opponentRanges(const HandState& hand, int seat) const;
 };
 
 }  // namespace lumi

@@ -42,7 +42,8 @@ struct SeatMove {
   }
 
   void play(Game& game, int seat) const {
-    game.userTakeAction(seat, kind == Fold, kind == Call, false, kind == Raise ? raiseBy : 0);
+    game.requestAction(seat, kind == Fold ? Game::Ask::Fold : kind == Raise ? Game::Ask::Raise : Game::Ask::Call,
+                       kind == Raise ? raiseBy : 0);
   }
 };
 

@@ -59,7 +59,7 @@ class SelfPlay::Seats : public OpponentBot {
   void takeTurn(Game& game, int seat) override {
     TableAudit& audit = *owner_->audit_;
     audit.actionStarting(seat);
-    const auto before = BotTurn::situation(game, seat);
+    const auto before = BotTurn::situation(game.hand(), seat);
     const Player player = owner_->options_.players[static_cast<size_t>(seat)];
     if (player == Player::Bot) {
       bots_.takeTurn(game, seat);
@@ -68,14 +68,14 @@ class SelfPlay::Seats : public OpponentBot {
     } else if (player == Player::Simple) {
       SimplePlayer::decide(owner_->options_.simple[static_cast<size_t>(seat)], game, seat).play(game, seat);
     } else if (const int raw = player == Player::Random ? rawRaise(game.stack(seat)) : 0; raw > 0) {
-      game.userTakeAction(seat, false, true, false, raw);
+      game.requestAction(seat, Game::Ask::Raise, raw);
     } else {
       game.takeAction(game.determineActionsStage, seat,
                       player == Player::Caller ? CALLER : player == Player::Raiser ? RAISER : randomScores());
     }
     audit.actionDone(seat);
     if (owner_->listener_ && player != Player::Random) {
-      owner_->listener_(game, before, BotTurn::actionTaken(game, before));
+      owner_->listener_(game, before, BotTurn::actionTaken(game.hand(), before));
     }
   }
 
@@ -164,7 +164,7 @@ std::array<int64_t, 6> SelfPlay::net() const {
 void SelfPlay::heroTurn() {
   Game& g = game();
   HeadlessPresentation& view = table_->view();
-  heroBefore_ = BotTurn::situation(g, 0);
+  heroBefore_ = BotTurn::situation(g.hand(), 0);
   audit_->actionStarting(0);
   const int owed = g.callLevel - g.investmentInStage[0];
   const int stack = g.stack(0);
@@ -223,7 +223,7 @@ void SelfPlay::heroActed() {
   heroPending_ = false;
   Game& g = game();
   audit_->actionDone(0);
-  if (listener_ && options_.players[0] != Player::Random) listener_(g, heroBefore_, BotTurn::actionTaken(g, heroBefore_));
+  if (listener_ && options_.players[0] != Player::Random) listener_(g, heroBefore_, BotTurn::actionTaken(g.hand(), heroBefore_));
 }
 
 bool SelfPlay::playHand() {

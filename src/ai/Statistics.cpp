@@ -46,7 +46,6 @@ void fillPairIndices(std::vector<int16_t>& indices) {
 void Statistics::Init() {
   if (initialized) return;
   Util::Log("Statistics.Init");
-  HandRanking::init();
   oddsCache = std::make_unique<OddsCache>(ODDS_CACHE_CAPACITY);
   for (auto& table : holeCardOdds) table.assign(NUM_PAIRS, std::nullopt);
   fillPairIndices(pairIndices);
@@ -59,7 +58,6 @@ void Statistics::Reset() {
   oddsCache.reset();
   for (auto& table : holeCardOdds) table.clear();
   pairIndices.clear();
-  HandRanking::bestCache.reset();
 }
 
 std::vector<std::optional<Statistics::Odds>> Statistics::readHoleCardOdds(Message& message, const std::string& name) {

@@ -52,7 +52,7 @@ class Statistics {
   static bool initialized;
   static bool loaded;
 
-  // Once per process: the evaluator, the cache, the pair indices and the
+  // Once per process: the odds cache, the pair indices and the
   // tables. Throws std::runtime_error when a table is missing or damaged.
   static void Init();
   static void loadHoleCardOdds();

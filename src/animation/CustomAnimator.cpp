@@ -55,8 +55,7 @@ const Picture* CustomAnimator::GetSprite(int index) const {
 
 void CustomAnimator::Advance(float deltaTime) {
   // The lock guards the queue only, never a step: steps run start and end
-  // methods that take the hand engine's turn lock and queue steps on other
-  // animators, so holding it here would order the locks both ways.
+  // methods that may take other locks and queue steps on other animators.
   size_t i = 0;
   for (;;) {
     std::shared_ptr<CustomAnimation> step;

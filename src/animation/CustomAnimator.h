@@ -31,9 +31,9 @@ class CustomAnimator : public ComponentOf<CustomAnimator>, public WorkQueue {
   CustomAnimator(const CustomAnimator& other) : ComponentOf<CustomAnimator>(other), spriteBox(other.spriteBox) {}
 
   std::vector<Picture> spriteBox;
-  // Guards animations, and is held only while the queue itself is read or
-  // changed, never while a step runs: whoever holds another lock (the hand
-  // engine's turn lock) may take it, and it is never held while taking one.
+  // Guards animations (steps may be queued from another thread), and is held
+  // only while the queue itself is read or changed, never while a step runs,
+  // so it is never held while taking another lock.
   mutable std::recursive_mutex animationsLock;
   std::deque<std::shared_ptr<CustomAnimation>> animations;
 

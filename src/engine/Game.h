@@ -7,10 +7,15 @@
 //
 // Game is a scene component: Start is the table start, Update the per-frame
 // check of a hero who folded on her turn.
+//
+// The hand itself (seats, stacks, bets, pot, board, turn) is a HandState the
+// table owns; every action goes through act(). Out of line: Game.cpp
+// (construction, statics, queue callbacks), GameHand.cpp (hand engine),
+// GameBetting.cpp (betting, the bots' resolutions and queries),
+// GameShowdown.cpp (showdown), GameTable.cpp (table lifecycle).
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +24,7 @@
 #include "engine/BlindSeats.h"
 #include "engine/Bits.h"
 #include "engine/Deck.h"
+#include "engine/HandState.h"
 #include "engine/OpponentBot.h"
 #include "engine/TableHooks.h"
 #include "engine/TablePresentation.h"
@@ -48,8 +54,6 @@ class Game : public Component {
   static constexpr int AD_FOR_REPLAY = 4, TOURNAMENT_AD = 6;
 
   static constexpr int SEATS = 6;
-  // Always 6; set again whenever a table opens.
-  static int MAX_PLAYERS;
   static float FOLD_DELAY, TURN_DELAY, SHORT_DELAY;
 
   // Cash-table blinds; the opening values stay for raise sizes.
@@ -60,17 +64,10 @@ class Game : public Component {
   static Game* singleton;
   // The table's generator: deck shuffles, the first dealer seat, characters.
   static Bits& random();
-  static std::recursive_mutex turnLock;
   static bool handOver, raiseDisabled, foldDisabled;
   static int playerFoldedCount;
-  // Set by the hero's seat while it builds her chips.
-  static bool actionReady;
   // The seat paid last; -1 when the last pot was shared.
   static int lastWinner;
-
-  // The lobby of the table opened last (bankroll, ads, league name); may be
-  // null. Set by OpenTable; a table itself uses the host it was set up with.
-  static TableHost* host;
 
   static constexpr const char* BANKROLL_TOO_SMALL =
       "Your bankroll is not large enough to join this table.\n\nVisit the Cashier to add more chips instantly.";
@@ -105,29 +102,36 @@ class Game : public Component {
   TableSetup& setup() { return setup_; }
   const TableSetup& setup() const { return setup_; }
 
-  // ---- Per-table state ----
-  int dealerIndex = 0;
+  // The hand being played, the one record of its seats, stacks, bets, pot,
+  // board and turn; the bots and the referee read it, and act() alone changes
+  // it through its rules.
+  const HandState& hand() const { return hand_; }
+
+ private:
+  // First of the members, so that the names below can refer into it.
+  HandState hand_;
+
+ public:
+  // ---- Per-table state (names into the hand) ----
+  int& dealerIndex = hand_.button;
   // This hand's button and blinds (dealerIndex is the button).
   const BlindSeats& blindSeats() const { return blindSeats_; }
-  std::array<int, SEATS> investmentInStage{};
-  std::array<int, SEATS> investmentInHand{};
-  std::array<bool, SEATS> acted{};
-  std::array<bool, SEATS> folded{};
-  std::array<bool, SEATS> playerGone{};
-  int callLevel = 0;
-  int currentPot = 0;
-  // The largest full bet or raise increment of the street; 0 before any
-  // (the big blind is the smallest all the same, see raiseOptions).
-  int lastRaiseAmount = 0;
-  // callLevel just after each seat last acted in the street: a seat that has
-  // acted may raise again only when it faces a full raise since then.
-  std::array<int, SEATS> callLevelWhenActed{};
-  int numPlayersWhenRaiseMade = 0;
-  std::array<int, 5> publicCards{};
+  std::array<int, SEATS>& investmentInStage = hand_.bets;
+  std::array<int, SEATS>& investmentInHand = hand_.committed;
+  std::array<bool, SEATS>& acted = hand_.acted;
+  std::array<bool, SEATS>& folded = hand_.folded;
+  std::array<bool, SEATS>& playerGone = hand_.gone;
+  int& callLevel = hand_.callLevel;
+  int& currentPot = hand_.pot;
+  int& lastRaiseAmount = hand_.lastRaise;
+  std::array<int, SEATS>& callLevelWhenActed = hand_.levelWhenActed;
+  int& numPlayersWhenRaiseMade = hand_.playersWhenRaised;
+  std::array<int, 5>& publicCards = hand_.board;
   std::array<std::array<int, 2>, SEATS> holeCards{};
   std::unique_ptr<Deck> deck;
-  int determineActionsStage = PRE_FLOP;
-  int determineActionsN = 0;
+  int& determineActionsStage = hand_.street;
+  // The seat whose turn it is.
+  int& determineActionsN = hand_.toAct;
   bool flopDealt = false, turnDealt = false, riverDealt = false, showdownSeen = false;
   bool headsUp = false;
   bool waitingToContinue = false;
@@ -155,7 +159,7 @@ class Game : public Component {
   bool replayingHand = false;
   bool replayedHand = false;
 
-  // ---- Hand engine ----
+  // ---- Hand engine (GameHand.cpp) ----
   void NewHand();
   void NewHand0();
   void clearPlayerData();
@@ -165,7 +169,7 @@ class Game : public Component {
   void dealHoleCards();
   void CardsDealtBeginPlay();
   void determinePlayerAction();
-  bool isStageDone() const;
+  bool isStageDone() const { return hand_.streetDone(); }
   void newStage();
   void dealFlop();
   void dealTurn();
@@ -176,41 +180,24 @@ class Game : public Component {
   void possiblyRevealBeforeShowdown();
   void RevealOpponentHands();
   void AdjustPlayerUI();
-  int whoGoesFirst(int stage);
+  int whoGoesFirst(int stage) const;
   int nextActivePlayer(int n) const;
   int numActivePlayers() const;
-  int numInHand() const;
-  int numPlayersAfterPlayer(int stage, int seat);
+  int numInHand() const { return hand_.numInHand(); }
+  int numPlayersAfterPlayer(int stage, int seat) const;
   // The table's one record of the stacks; the seat views show what it says.
-  int stack(int seat) const { return stacks_[static_cast<size_t>(seat)]; }
+  int stack(int seat) const { return hand_.stacks[static_cast<size_t>(seat)]; }
   void setStack(int seat, int chips);
-  bool live(int seat) const { return !folded[static_cast<size_t>(seat)] && !playerGone[static_cast<size_t>(seat)]; }
+  bool live(int seat) const { return hand_.live(seat); }
 
-  // ---- Betting ----
-  // What a seat may raise now. The one rule for a legal bet: raise(), the
-  // bots' masking and sizing, the hero's raise control and the audit's
-  // cross-check all ask it.
-  struct RaiseOptions {
-    bool open = false;  // a bet or raise is open to the seat
-    int toCall = 0;     // what calling puts in now (owed, capped at the stack)
-    int minRaise = 0;   // smallest increment over callLevel: a full raise, or all in when that is less; 0 when closed
-    int maxRaise = 0;   // largest increment over callLevel: all the seat's chips; 0 when closed
-    int fullRaise = 0;  // an increment of at least this is a full raise and reopens the betting
-    int unit = 1;       // the chip unit the bots and the raise control size in
-    int allIn = 0;      // chips the seat puts in when it goes all in (its stack)
-  };
-  RaiseOptions raiseOptions(int seat) const;
+  // ---- Betting (GameBetting.cpp) ----
+  // What a seat may raise now: the hand's one rule (HandState::raiseOptions).
+  using RaiseOptions = lumi::RaiseOptions;
+  RaiseOptions raiseOptions(int seat) const { return hand_.raiseOptions(seat); }
   // The same rule on plain numbers, for bets made where no table is dealt
   // (a tournament's other tables).
-  struct BetSituation {
-    int chips = 0;             // the seat's stack
-    int owed = 0;              // what it must add to call
-    bool live = true;          // not folded, still seated
-    bool acted = false;        // has acted in the street
-    int raisedSinceActed = 0;  // how far callLevel rose since it acted
-    int bigBlind = 0, lastRaise = 0, unit = 1;
-  };
-  static RaiseOptions raiseOptionsFor(const BetSituation& situation);
+  using BetSituation = lumi::BetSituation;
+  static RaiseOptions raiseOptionsFor(const BetSituation& situation) { return lumi::raiseOptionsFor(situation); }
   // What the last action asked for, before the table applied its rules to
   // it: the audit judges the table's answer by it.
   enum class Ask { Fold, Call, Raise, AllIn };
@@ -222,26 +209,34 @@ class Game : public Component {
   };
   const ActionRequest& lastRequest() const { return lastRequest_; }
 
+  // Blinds (live) and antes (dead money) go in here; at most the stack.
   void invest(int playerIndex, int amount, const std::string& message);
   void PushChips(int playerIndex, int amount, const std::string& message);
-  // A raise of raiseAmount over callLevel, when raiseOptions allows it (more
-  // than the stack is all in); false, with nothing changed, when it does
-  // not. What is owed is the table's own count, whatever requiredCall says.
-  bool raise(int playerIndex, int requiredCall, int raiseAmount);
+  // The one way an action is applied, the bots' and the hero's alike: the
+  // hand's rules take it or refuse it (the reason is returned and nothing
+  // changes), and what happened is shown, heard and paced.
+  std::string act(const Action& action);
+  // The legal action nearest to a request in the bots' terms (a raise of
+  // raiseBy over the call level): beyond the stack is all in, a raise the
+  // rules do not allow is a call, a fold when nothing is owed a check. The
+  // request is kept (lastRequest), so the referee counts each that changed.
+  Action actionFor(int seat, Ask ask, int raiseBy);
   void takeAction(int stage, int playerIndex, std::array<double, 7> neutronOutputs);
   // The state bot's resolutions: a pre-flop vector (PRE_FOLD..PRE_ALL_IN,
   // raises of 3 and 4 big blinds) and a post-flop one (POST_FOLD..
   // POST_ALL_IN, raises of a quarter, half and whole pot). They end the turn
   // like takeAction and return the action taken (a refused raise is a call).
-  int takePreflopActionForStateBot(int stage, int playerIndex, std::array<double, 5> evs);
-  int takePostflopActionForStateBot(int stage, int playerIndex, std::array<double, 6> evs);
+  int takePreflopActionForStateBot(int playerIndex, std::array<double, 5> evs);
+  int takePostflopActionForStateBot(int playerIndex, std::array<double, 6> evs);
   // The draws behind the three resolutions, without acting: the masking of
   // the vector, the action drawn, and in target the chips a raise aims at.
   // A bot that plays the hero's seat acts through her controls with these.
   int chooseAction(int stage, int playerIndex, std::array<double, 7>& scores, double& target) const;
   int choosePreflopForStateBot(int playerIndex, std::array<double, 5>& evs, double& target) const;
   int choosePostflopForStateBot(int playerIndex, std::array<double, 6>& evs, double& target) const;
-  void userTakeAction(int playerIndex, bool fold0, bool call0, bool check0, int raise0);
+  // A request as the hero's controls or a bot that sizes its own bets make
+  // it: the nearest legal action (actionFor), applied.
+  void requestAction(int seat, Ask ask, int raiseBy);
   // The hero's action control was pressed.
   void TakeAction();
   void TakeAction0();
@@ -261,18 +256,18 @@ class Game : public Component {
   // The dispatcher has stopped at the hero and waits for her action.
   bool waitingForHero() const { return heroToAct_; }
 
-  // ---- Queries of the bots ----
+  // ---- Queries of the bots (GameBetting.cpp) ----
   // The chart slot of a seat first to enter: 1 "SB", 0 "BTN", 5 "CO", 4
   // "HJ", 3 "LJ" by the players still to act after it; -1 otherwise.
-  int preflopChartIndex(int seat);
+  int preflopChartIndex(int seat) const;
   // Counts the seats not folded on the walk (i + 2) mod numPlayers, i = 1..
   // numPlayers, up to and including seat; 0 when numPlayers is below 1.
   int preflopPositionInRemaining(int seat, int numPlayers) const;
   // What the seat must add to call (capped at its stack) over the pot.
   double callToPotRatio(int seat) const;
-  bool isLastPostFlop(int stage, int seat);
+  bool isLastPostFlop(int stage, int seat) const;
 
-  // ---- Showdown ----
+  // ---- Showdown (GameShowdown.cpp) ----
   void uncontestedWin();
   void startShowdown();
   void DetermineWinner();
@@ -309,7 +304,7 @@ class Game : public Component {
   // Hands whose chip count was off at the end.
   int conservationFaults() const { return conservationFaults_; }
 
-  // ---- Table lifecycle ----
+  // ---- Table lifecycle (GameTable.cpp) ----
   // The lobby (or a tournament) asks for a table; false when it is refused.
   static bool OpenTable(int tableNum0, TableSetup setup);
   static void OpenUpGameBoard(TableSetup setup);
@@ -362,6 +357,10 @@ class Game : public Component {
   void request(int seat, Ask ask, int raiseBy);
   // Chips from a stack into the pot; a live bet also counts in the street.
   void putIn(int seat, int amount, const std::string& message, bool liveBet);
+  // Shows and tells chips that went in.
+  void showChips(const HandEvent& event, const std::string& label);
+  // The blinds and size unit of this hand, for the hand's rules.
+  void syncBlinds();
   void queueDispatcher(WorkQueue& queue, float delay);
   void fold(int seat);
   void check(int seat);
@@ -378,7 +377,6 @@ class Game : public Component {
   WorkQueue& payWinner(const std::vector<ChipPicture>& chips, int seat, int amount);
 
   TableSetup setup_;
-  std::array<int, SEATS> stacks_{};
   // The showdown's pots, and what each seat had put in before they were paid.
   std::vector<PotResult> potResults_;
   std::array<int, SEATS> showdownInvestments_{};

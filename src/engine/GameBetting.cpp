@@ -7,11 +7,10 @@
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
 #include "engine/HandObserver.h"
+#include "util/Log.h"
 #include "platform/Util.h"
 
 namespace lumi {
-
-void FixedVectorBot::takeTurn(Game& game, int seat) { game.takeAction(game.determineActionsStage, seat, scores_); }
 
 int Game::currentBigBlind() const { return tournament_ != nullptr ? tournament_->bigBlind() : bigBlind; }
 int Game::currentSmallBlind() const { return tournament_ != nullptr ? tournament_->smallBlind() : smallBlind; }
@@ -48,70 +47,62 @@ void Game::invest(int playerIndex, int amount, const std::string& message) {
 }
 
 void Game::putIn(int seat, int amount, const std::string& message, bool liveBet) {
-  const auto s = static_cast<size_t>(seat);
-  const int chips = stack(seat);
-  if (chips == 0 || amount <= 0) return;
-  amount = std::min(amount, chips);
-  PushChips(seat, amount, message);
-  setStack(seat, chips - amount);
-  if (liveBet) {
-    investmentInStage[s] += amount;
-    if (investmentInStage[s] > callLevel) callLevel = investmentInStage[s];
-  }
-  investmentInHand[s] += amount;
-  if (seat != 0) nonHeroChipsOnTable += amount;
-  currentPot += amount;
-  tell([&](HandObserver& o) { o.chipsPut(*this, seat, amount, message); });
+  const HandEvent e = hand_.post(seat, amount, liveBet ? ChipKind::Post : ChipKind::Ante, liveBet);
+  if (e.amount > 0) showChips(e, message);
+}
+
+void Game::showChips(const HandEvent& e, const std::string& label) {
+  PushChips(e.seat, e.amount, label);
+  presentation_->showStack(e.seat, stack(e.seat));
+  if (e.seat == 0) noteHeroChips();
+  if (e.seat != 0) nonHeroChipsOnTable += e.amount;
+  tell([&](HandObserver& o) { o.chipsPut(*this, e.seat, e.amount, label); });
 }
 
 void Game::PushChips(int playerIndex, int amount, const std::string& message) {
   presentation_->pushChips(playerIndex, amount, message);
 }
 
-Game::RaiseOptions Game::raiseOptions(int seat) const {
-  const auto s = static_cast<size_t>(seat);
-  BetSituation b;
-  b.chips = stack(seat);
-  b.owed = std::max(0, callLevel - investmentInStage[s]);
-  b.live = live(seat);
-  b.acted = acted[s];
-  b.raisedSinceActed = callLevel - callLevelWhenActed[s];
-  b.bigBlind = currentBigBlind();
-  b.lastRaise = lastRaiseAmount;
-  b.unit = chipUnit();
-  return raiseOptionsFor(b);
+void Game::syncBlinds() {
+  hand_.bigBlind = currentBigBlind();
+  hand_.unit = chipUnit();
 }
 
-Game::RaiseOptions Game::raiseOptionsFor(const BetSituation& b) {
-  RaiseOptions o;
-  o.toCall = std::min(b.owed, b.chips);
-  o.allIn = b.chips;
-  o.unit = b.unit;
-  o.fullRaise = std::max(b.bigBlind, b.lastRaise);
-  if (!b.live || b.chips <= b.owed) return o;
-  // Short all-ins do not reopen the betting to a seat that has acted, unless
-  // together they come to a full raise.
-  if (b.acted && b.raisedSinceActed < o.fullRaise) return o;
-  o.open = true;
-  o.maxRaise = b.chips - b.owed;
-  o.minRaise = std::min(o.fullRaise, o.maxRaise);
-  return o;
+std::string Game::act(const Action& action) {
+  syncBlinds();
+  const HandState::Applied r = hand_.apply(action);
+  if (!r.ok()) {
+    logging::warning("refused: " + describe(action) + ": " + r.refused);
+    return r.refused;
+  }
+  switch (r.event.kind) {
+    case HandEvent::Kind::Folded:
+      fold(action.seat);
+      break;
+    case HandEvent::Kind::Checked:
+      check(action.seat);
+      break;
+    case HandEvent::Kind::ChipsPut:
+      showChips(r.event, chipLabel(r.event.chips));
+      queueNextTurn();
+      break;
+  }
+  return "";
 }
 
-bool Game::raise(int playerIndex, int /*requiredCall*/, int raiseAmount) {
-  // What is owed is the table's own count, whatever the caller thought.
-  const RaiseOptions o = raiseOptions(playerIndex);
-  if (!o.open || raiseAmount < o.minRaise) return false;
-  // More than the stack holds is all in.
-  const int by = std::min(raiseAmount, o.maxRaise);
-  // Only a full raise sets the size the next one must reach; a short all-in
-  // leaves it where it was.
-  if (by >= o.fullRaise) lastRaiseAmount = by;
-  numPlayersWhenRaiseMade = numInHand();
-  invest(playerIndex, callLevel + by - investmentInStage[static_cast<size_t>(playerIndex)],
-         callLevel > 0 ? "RAISE" : "BET");
-  return true;
+Action Game::actionFor(int seat, Ask ask, int raiseBy) {
+  request(seat, ask, raiseBy);
+  const bool owes = hand_.owed(seat) > 0;
+  if (ask == Ask::Fold && owes) return Action::fold(seat);
+  if (ask == Ask::Raise || ask == Ask::AllIn) {
+    syncBlinds();
+    const LegalActions l = hand_.legalActions(seat);
+    if (l.raise && callLevel + raiseBy >= l.minTo) return Action::raiseTo(seat, std::min(callLevel + raiseBy, l.maxTo));
+  }
+  return owes ? Action::call(seat) : Action::check(seat);
 }
+
+void Game::requestAction(int seat, Ask ask, int raiseBy) { act(actionFor(seat, ask, raiseBy)); }
 
 void Game::request(int seat, Ask ask, int raiseBy) {
   lastRequest_.seat = seat;
@@ -150,28 +141,14 @@ void Game::check(int seat) {
 }
 
 // Carries out a drawn choice: a fold, a raise towards target, all in, or
-// else a call (a check when nothing is owed). A raise the table refuses is
-// a call or a check. Returns true when a raise was made.
+// else a call (a check when nothing is owed). Returns true when a raise was
+// made.
 bool Game::carryOut(int seat, Ask ask, double target) {
-  const auto s = static_cast<size_t>(seat);
-  const int toCall = callLevel - investmentInStage[s];
+  const int toCall = callLevel - investmentInStage[static_cast<size_t>(seat)];
   const int raiseBy = ask == Ask::AllIn ? stack(seat) - toCall : ask == Ask::Raise ? raiseSizeFor(target) : 0;
-  request(seat, ask, raiseBy);
-  bool raised = false;
-  if (toCall > 0 && ask == Ask::Fold) {
-    fold(seat);
-  } else if ((ask == Ask::Raise || ask == Ask::AllIn) && raise(seat, toCall, raiseBy)) {
-    raised = true;
-    queueNextTurn();
-  } else if (toCall > 0) {
-    invest(seat, toCall, "CALL");
-    queueNextTurn();
-  } else {
-    check(seat);
-  }
-  acted[s] = true;
-  callLevelWhenActed[s] = callLevel;
-  return raised;
+  const Action action = actionFor(seat, ask, raiseBy);
+  act(action);
+  return action.kind == Action::Kind::Raise;
 }
 
 namespace {
@@ -273,7 +250,7 @@ int Game::choosePreflopForStateBot(int playerIndex, std::array<double, 5>& evs, 
   return choice;
 }
 
-int Game::takePreflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 5> evs) {
+int Game::takePreflopActionForStateBot(int playerIndex, std::array<double, 5> evs) {
   double target = 0;
   int choice = choosePreflopForStateBot(playerIndex, evs, target);
   const bool raises = choice >= PRE_RAISE_3X;
@@ -318,7 +295,7 @@ int Game::choosePostflopForStateBot(int playerIndex, std::array<double, 6>& evs,
   return choice;
 }
 
-int Game::takePostflopActionForStateBot(int /*stage*/, int playerIndex, std::array<double, 6> evs) {
+int Game::takePostflopActionForStateBot(int playerIndex, std::array<double, 6> evs) {
   double target = 0;
   int choice = choosePostflopForStateBot(playerIndex, evs, target);
   const bool raises = choice >= POST_RAISE_1_4_POT;
@@ -332,7 +309,7 @@ int Game::takePostflopActionForStateBot(int /*stage*/, int playerIndex, std::arr
 
 // ---- Queries of the bots ----
 
-int Game::preflopChartIndex(int seat) {
+int Game::preflopChartIndex(int seat) const {
   if (headsUp) return seat == dealerIndex ? 1 : -1;
   switch (numPlayersAfterPlayer(PRE_FLOP, seat)) {
     case 1:
@@ -351,41 +328,12 @@ int Game::preflopChartIndex(int seat) {
 }
 
 int Game::preflopPositionInRemaining(int seat, int numPlayers) const {
-  if (numPlayers < 1) return 0;
-  int count = 0;
-  for (int i = 1; i <= numPlayers; ++i) {
-    const int s = (i + 2) % numPlayers;
-    if (s < SEATS && !folded[static_cast<size_t>(s)]) ++count;
-    if (s == seat) break;
-  }
-  return count;
+  return hand_.positionInRemaining(seat, numPlayers);
 }
 
-double Game::callToPotRatio(int seat) const {
-  const int owed = std::min(callLevel - investmentInStage[static_cast<size_t>(seat)], stack(seat));
-  return currentPot > 0 ? static_cast<double>(owed) / currentPot : 0.0;
-}
+double Game::callToPotRatio(int seat) const { return hand_.callToPotRatio(seat); }
 
-bool Game::isLastPostFlop(int stage, int seat) { return numPlayersAfterPlayer(stage, seat) == 0; }
-
-void Game::userTakeAction(int playerIndex, bool fold0, bool call0, bool /*check0*/, int raise0) {
-  const auto s = static_cast<size_t>(playerIndex);
-  const int owed = callLevel - investmentInStage[s];
-  request(playerIndex, fold0 ? Ask::Fold : raise0 != 0 ? Ask::Raise : Ask::Call, raise0);
-  if (owed != 0 && fold0) {
-    fold(playerIndex);
-  } else if (raise0 != 0 && raise(playerIndex, owed, raise0)) {
-    queueNextTurn();
-  } else if (owed > 0 && (call0 || raise0 != 0)) {
-    // A refused raise becomes a call.
-    invest(playerIndex, owed, "CALL");
-    queueNextTurn();
-  } else {
-    check(playerIndex);
-  }
-  acted[s] = true;
-  callLevelWhenActed[s] = callLevel;
-}
+bool Game::isLastPostFlop(int stage, int seat) const { return numPlayersAfterPlayer(stage, seat) == 0; }
 
 void Game::TakeAction() {
   if (presentation_->heroInput().raiseHintShowing) return;
@@ -401,7 +349,6 @@ void Game::TakeAction() {
 }
 
 void Game::TakeAction0() {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
   // A press that can no longer apply (she folded, or the hand is over) is dropped.
   if (handOver || folded[0]) {
     heroActionPending_ = false;
@@ -412,27 +359,17 @@ void Game::TakeAction0() {
     return;
   }
   presentation_->setControl(TableControl::Action, ControlState::Hidden);
-  if (!actionReady) {
-    later(0, &Game::TakeAction0);
-    return;
-  }
   raiseDisabled = true;
   presentation_->setControl(TableControl::Raise, ControlState::Faded);
-  const HeroInput input = presentation_->heroInput();
-  const bool checking = input.checkMarkShowing;
-  bool calling = false;
-  int raiseBy = 0;
-  const int owed = callLevel - investmentInStage[0];
-  const int pushed = input.amountToPush;
-  if (owed < pushed) {
-    raiseBy = pushed - owed;
-  } else {
-    calling = !checking;
-  }
-  if (determineActionsStage == PRE_FLOP) playerPreflopActions += checking ? "0" : (owed < pushed ? "2" : "1");
+  const Action action = presentation_->heroAction(hand_);
+  const bool checking = action.kind == Action::Kind::Check;
+  const bool raising = action.kind == Action::Kind::Raise;
   heroToAct_ = false;
   heroActionPending_ = false;
-  userTakeAction(0, false, calling, checking, raiseBy);
+  if (determineActionsStage == PRE_FLOP) playerPreflopActions += checking ? "0" : raising ? "2" : "1";
+  // Chips pushed past what her controls allow get the nearest legal action,
+  // as any request does.
+  requestAction(0, raising ? Ask::Raise : Ask::Call, raising ? action.to - callLevel : 0);
   if (tournament_ != nullptr) tournament_->updateStacks(*this);
   determineActionsN = nextActivePlayer(determineActionsN);
   if (checking) presentation_->setControl(TableControl::CheckMark, ControlState::Faded);
@@ -440,7 +377,6 @@ void Game::TakeAction0() {
 }
 
 void Game::FoldHand() {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
   const int owed = std::min(callLevel - investmentInStage[0], stack(0));
   if (foldDisabled || owed <= 0 || folded[0] || handOver) return;
   request(0, Ask::Fold, 0);
@@ -451,7 +387,7 @@ void Game::FoldHand() {
   presentation_->showActionText(0, "");
   presentation_->clearHeroChips();
   presentation_->foldCards(0);
-  folded[0] = true;
+  hand_.apply(Action::fold(0));
   tell([this](HandObserver& o) { o.folded(*this, 0); });
   presentation_->setControl(TableControl::CheckMark, ControlState::Hidden);
 }

@@ -1,6 +1,5 @@
 // The hand loop: hand start, blinds, dealing, turn order, streets.
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/Game.h"
 #include "engine/HandObserver.h"
@@ -12,60 +11,8 @@
 
 namespace lumi {
 
-int Game::MAX_PLAYERS = 6;
-float Game::FOLD_DELAY = 0.5f;
-float Game::TURN_DELAY = 0.5f;
-float Game::SHORT_DELAY = 0.5f;
-Game* Game::singleton = nullptr;
-std::recursive_mutex Game::turnLock;
-bool Game::handOver = false;
-bool Game::raiseDisabled = false;
-bool Game::foldDisabled = false;
-int Game::playerFoldedCount = 0;
-bool Game::actionReady = true;
-int Game::lastWinner = -1;
-TableHost* Game::host = nullptr;
-
-Bits& Game::random() {
-  static Bits generator;
-  return generator;
-}
-
-Game::Game(TablePresentation& presentation, TableSetup setup, std::unique_ptr<OpponentBot> bot)
-    : setup_(std::move(setup)), presentation_(&presentation), bot_(std::move(bot)), tournament_(setup_.tournament) {
-  if (!bot_ && setup_.makeBot) bot_ = setup_.makeBot();
-  if (!bot_) bot_ = std::make_unique<FixedVectorBot>();
-  dummyAnimator = &presentation_->turnQueue();
-}
-
-Game::~Game() {
-  if (singleton == this) singleton = nullptr;
-}
-
-std::unique_ptr<Component> Game::Clone() const { throw std::logic_error("a table cannot be cloned"); }
-
-void Game::setBot(std::unique_ptr<OpponentBot> bot) {
-  bot_ = bot ? std::move(bot) : std::make_unique<FixedVectorBot>();
-}
-
-WorkQueue::Callback Game::callback(Step step) {
-  std::weak_ptr<int> alive = alive_;
-  return [this, alive, step](const std::string&) {
-    if (alive.expired()) return;
-    (this->*step)();
-  };
-}
-
-void Game::later(float seconds, Step step) {
-  std::weak_ptr<int> alive = alive_;
-  FrameLoop::Main().Invoke(object(), seconds, [this, alive, step] {
-    if (alive.expired()) return;
-    (this->*step)();
-  });
-}
-
 void Game::setStack(int seat, int chips) {
-  stacks_[static_cast<size_t>(seat)] = chips;
+  hand_.stacks[static_cast<size_t>(seat)] = chips;
   presentation_->showStack(seat, chips);
   if (seat == 0) noteHeroChips();
 }
@@ -110,55 +57,53 @@ void Game::NewHand0() {
   opponentHandsRevealed = false;
   if (tournament_ == nullptr && !replayingHand) blindIncreaseCheck();
   lastTableOpenTime = Util::now();
-  {
-    std::lock_guard<std::recursive_mutex> lock(turnLock);
-    playerFoldedCount = 0;
-    isSubpot = false;
-    presentation_->removeAllCards();
-    handOver = false;
-    UseUserPrefs();
-    fastForwarding = false;
-    chipsCollectedForSoloWinner = false;
-    waitingToContinue = false;
-    playerJustWon = false;
-    flopDealt = turnDealt = riverDealt = showdownSeen = false;
-    removedChips.clear();
-    heroToAct_ = false;
-    heroActionPending_ = false;
-    presentation_->setPot(0);
-    presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
-    presentation_->setControl(TableControl::Fold, ControlState::Hidden);
-    presentation_->setControl(TableControl::Raise, ControlState::Hidden);
-    raiseDisabled = true;
-    presentation_->enableOpponents();
-    presentation_->setBoardMessage("");
-    presentation_->setHandSummary("");
-    presentation_->markWinningCards({});
-    deck->reset(replayingHand);
-    callLevel = 0;
-    currentPot = 0;
-    publicCards = {};
-    clearPlayerData();
-    if (!replayingHand) {
-      // The dead-button rule (BlindSeats.h); a button set from outside (a
-      // table opening, a test) starts the order afresh from it.
-      BlindSeats last = blindSeats_;
-      if (last.button != dealerIndex) last = BlindSeats{dealerIndex, -1, false, -1};
-      std::array<bool, SEATS> dealtIn{};
-      for (int seat = 0; seat < SEATS; ++seat) dealtIn[static_cast<size_t>(seat)] = !playerGone[static_cast<size_t>(seat)];
-      blindSeats_ = NextBlindSeats(last, dealtIn);
-      dealerIndex = blindSeats_.button;
-    }
-    presentation_->moveDealerButton(dealerIndex);
-    heroChipsAtHandStart = stack(0);
-    tell([this](HandObserver& o) { o.handStarting(*this); });
-    PlayHand();
-    presentation_->setControl(TableControl::ReplayOffer, ControlState::Hidden);
-    presentation_->setControl(TableControl::ReplayAdOffer, ControlState::Hidden);
-    replayOfferShowing_ = false;
-    presentation_->setControl(TableControl::NewHand, ControlState::Hidden);
-    presentation_->setControl(TableControl::TableOverlay, ControlState::Shown);
+  playerFoldedCount = 0;
+  isSubpot = false;
+  presentation_->removeAllCards();
+  handOver = false;
+  UseUserPrefs();
+  fastForwarding = false;
+  chipsCollectedForSoloWinner = false;
+  waitingToContinue = false;
+  playerJustWon = false;
+  flopDealt = turnDealt = riverDealt = showdownSeen = false;
+  removedChips.clear();
+  heroToAct_ = false;
+  heroActionPending_ = false;
+  presentation_->setPot(0);
+  presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
+  presentation_->setControl(TableControl::Fold, ControlState::Hidden);
+  presentation_->setControl(TableControl::Raise, ControlState::Hidden);
+  raiseDisabled = true;
+  presentation_->enableOpponents();
+  presentation_->setBoardMessage("");
+  presentation_->setHandSummary("");
+  presentation_->markWinningCards({});
+  deck->reset(replayingHand);
+  callLevel = 0;
+  currentPot = 0;
+  publicCards = {};
+  clearPlayerData();
+  if (!replayingHand) {
+    // The dead-button rule (BlindSeats.h); a button set from outside (a
+    // table opening, a test) starts the order afresh from it.
+    BlindSeats last = blindSeats_;
+    if (last.button != dealerIndex) last = BlindSeats{dealerIndex, -1, false, -1};
+    std::array<bool, SEATS> dealtIn{};
+    for (int seat = 0; seat < SEATS; ++seat) dealtIn[static_cast<size_t>(seat)] = !playerGone[static_cast<size_t>(seat)];
+    blindSeats_ = NextBlindSeats(last, dealtIn);
+    dealerIndex = blindSeats_.button;
+    hand_.bigBlindSeat = blindSeats_.bigBlind;
   }
+  presentation_->moveDealerButton(dealerIndex);
+  heroChipsAtHandStart = stack(0);
+  tell([this](HandObserver& o) { o.handStarting(*this); });
+  PlayHand();
+  presentation_->setControl(TableControl::ReplayOffer, ControlState::Hidden);
+  presentation_->setControl(TableControl::ReplayAdOffer, ControlState::Hidden);
+  replayOfferShowing_ = false;
+  presentation_->setControl(TableControl::NewHand, ControlState::Hidden);
+  presentation_->setControl(TableControl::TableOverlay, ControlState::Shown);
   newHandBeingStarted = false;
 }
 
@@ -169,6 +114,7 @@ void Game::clearPlayerData() {
   investmentInHand = {};
   acted = {};
   folded = {};
+  hand_.history.clear();
   for (int seat = 1; seat < SEATS; ++seat) {
     if (stack(seat) == 0) {
       playerGone[static_cast<size_t>(seat)] = true;
@@ -184,6 +130,7 @@ void Game::PlayHand() {
     for (int seat = 0; seat < SEATS; ++seat) total += stack(seat);
     totalWhenStartingTable = total;
   }
+  syncBlinds();
   newStage();
   postBlinds();
   presentation_->chipQueue().AddEndMethod(callback(&Game::BlindsPosted));
@@ -250,87 +197,15 @@ void Game::CardsDealtBeginPlay() {
   determinePlayerAction();
 }
 
-int Game::nextActivePlayer(int n) const {
-  for (int k = 1; k <= SEATS; ++k) {
-    const int seat = ((n + k) % SEATS + SEATS) % SEATS;
-    if (live(seat)) return seat;
-  }
-  // Nobody left: callers never get here, but a loop must not hang on it.
-  return ((n % SEATS) + SEATS) % SEATS;
-}
+int Game::nextActivePlayer(int n) const { return hand_.nextLive(n); }
 
-int Game::whoGoesFirst(int stage) {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
-  if (stage > PRE_FLOP) return nextActivePlayer(dealerIndex);
-  if (numActivePlayers() < 3) return dealerIndex;
-  // Positions count the seats dealt in, so a hero who folded before the
-  // betting began does not shift who is under the gun; the dispatcher skips
-  // a folded seat when its turn comes.
-  for (int k = 1; k <= SEATS; ++k) {
-    const int next = (blindSeats_.bigBlind + k) % SEATS;
-    if (!playerGone[static_cast<size_t>(next)]) return next;
-  }
-  return dealerIndex;
-}
+int Game::whoGoesFirst(int stage) const { return hand_.firstToAct(stage); }
 
-int Game::numActivePlayers() const {
-  int n = 0;
-  for (int seat = 0; seat < SEATS; ++seat) {
-    if (!playerGone[static_cast<size_t>(seat)]) ++n;
-  }
-  return n;
-}
+int Game::numActivePlayers() const { return hand_.numDealtIn(); }
 
-int Game::numInHand() const {
-  int n = 0;
-  for (int seat = 0; seat < SEATS; ++seat) {
-    if (live(seat)) ++n;
-  }
-  return n;
-}
+int Game::numPlayersAfterPlayer(int stage, int seat) const { return hand_.playersAfter(stage, seat); }
 
-int Game::numPlayersAfterPlayer(int stage, int seat) {
-  const int first = whoGoesFirst(stage);
-  int count = 0;
-  for (int i = 0; i < SEATS; ++i) {
-    const int s = (first + i) % SEATS;
-    if (live(s)) ++count;
-    if (s == seat) break;
-  }
-  return numInHand() - count;
-}
-
-bool Game::isStageDone() const {
-  int liveCount = 0, withChips = 0, aloneWithChips = -1, highest = 0;
-  bool settled = true;
-  for (int seat = 0; seat < SEATS; ++seat) {
-    if (!live(seat)) continue;
-    const auto s = static_cast<size_t>(seat);
-    ++liveCount;
-    highest = std::max(highest, investmentInStage[s]);
-    if (stack(seat) == 0) continue;
-    ++withChips;
-    aloneWithChips = seat;
-    if (!acted[s] || investmentInStage[s] != callLevel) settled = false;
-  }
-  if (liveCount <= 1 || withChips == 0) return true;
-  // The only seat with chips has nobody to bet against: it is done once it
-  // has matched every bet actually made (a short big blind's full price
-  // included nobody else's chips).
-  if (withChips == 1) return investmentInStage[static_cast<size_t>(aloneWithChips)] >= highest;
-  // Blinds are not acting, so the big blind gets her turn even when every
-  // other seat has only called.
-  return settled;
-}
-
-void Game::newStage() {
-  numPlayersWhenRaiseMade = 0;
-  callLevel = 0;
-  acted = {};
-  investmentInStage = {};
-  callLevelWhenActed = {};
-  lastRaiseAmount = 0;
-}
+void Game::newStage() { hand_.newStreet(); }
 
 void Game::queueDispatcher(WorkQueue& queue, float delay) {
   queue.AddDelay(delay);
@@ -338,7 +213,6 @@ void Game::queueDispatcher(WorkQueue& queue, float delay) {
 }
 
 void Game::determinePlayerAction() {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
   if (waitingToContinue) return;
   if (isStageDone()) {
     const int inHand = numInHand();
@@ -473,7 +347,6 @@ void Game::AdjustPlayerUI() {
 }
 
 void Game::Update(float /*dt*/) {
-  std::lock_guard<std::recursive_mutex> lock(turnLock);
   if (!heroToAct_ || determineActionsN != 0 || !folded[0]) return;
   if (++playerFoldedCount < 10) return;
   heroToAct_ = false;

@@ -417,7 +417,7 @@ std::vector<int> Game::winningSlots(const std::vector<int>& winners) const {
 }
 
 WorkQueue& Game::payWinner(const std::vector<ChipPicture>& chips, int seat, int amount) {
-  auto& chipsNow = stacks_[static_cast<size_t>(seat)];
+  auto& chipsNow = hand_.stacks[static_cast<size_t>(seat)];
   chipsNow += amount;
   if (seat == 0) noteHeroChips();
   // The stack is hers at once; the view counts it up as the pictures land.

@@ -44,14 +44,11 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
   Game::SetTableBlinds(2);
   Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
   Game::blindIncreases = 0;
-  Game::MAX_PLAYERS = 6;
   Game::FOLD_DELAY = Game::TURN_DELAY = Game::SHORT_DELAY = 0.5f;
   Game::singleton = nullptr;
   Game::handOver = Game::raiseDisabled = Game::foldDisabled = false;
   Game::playerFoldedCount = 0;
-  Game::actionReady = true;
   Game::lastWinner = -1;
-  Game::host = nullptr;
   pendingSetup() = TableSetup();
   // Fixed seeds: a run of tests deals the same cards whatever ran before.
   Game::random().setSeed(12345);
@@ -96,8 +93,6 @@ bool Game::OpenTable(int tableNum0, TableSetup setup) {
   if (now - lastTableOpenTime < 1000) return false;
   lastBlindResetTime = lastTableOpenTime = now;
   SetTableBlinds(tableNum0);
-  MAX_PLAYERS = 6;
-  host = lobby;
   if (AppConfig::usingClassic() && tableNum >= 1 && lobby->wallet().bankroll() < CashTables::BuyIn(tableNum)) {
     lobby->showLobbyAlert(BANKROLL_TOO_SMALL, true);
     return false;
@@ -212,10 +207,8 @@ void Game::Start() {
                                                                               : HandRecorder::IntoFile(setup_.handHistoryFile));
     addObserver(recorder_.get());
   }
-  // The evaluator's tables are built here, not in the first showdown's frame.
-  if (!HandRanking::bestCache) HandRanking::init();
   seatTable();
-  dealerIndex = static_cast<int>(random().random0() * MAX_PLAYERS);
+  dealerIndex = static_cast<int>(random().random0() * SEATS);
   deck = std::make_unique<Deck>();
   UseUserPrefs();
   const bool slow = prefs.GetInt("prefs_animation", 0) != 0;

@@ -4,17 +4,11 @@
 
 namespace lumi {
 
-std::unique_ptr<HandRanking::BestCache> HandRanking::bestCache;
-
 namespace {
 
 int rankOf(int code) { return Deck::returnCardRank(code); }
 
 }  // namespace
-
-void HandRanking::init() {
-  bestCache = std::make_unique<BestCache>(BEST_CACHE_CAPACITY);
-}
 
 std::array<int, 5> HandRanking::sort5Hand(const int* cards) {
   std::array<int, 5> sorted{cards[0], cards[1], cards[2], cards[3], cards[4]};

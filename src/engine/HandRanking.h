@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "util/LRU.h"
 
 namespace lumi {
 
@@ -50,23 +49,6 @@ class HandRanking {
   static constexpr int FOUR_OF_A_KIND = 8 << 20;
   static constexpr int STRAIGHT_FLUSH = 9 << 20;
 
-  static constexpr int32_t BEST_CACHE_CAPACITY = 100000;
-
-  // Seven card codes packed one byte each, in the order hole 0, hole 1,
-  // board 0..4: the same cards in another order make another key.
-  struct KeyHash {
-    size_t operator()(uint64_t key) const {
-      return static_cast<size_t>((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ULL >> 16);
-    }
-  };
-  using BestCache = LRU<uint64_t, int32_t, KeyHash>;
-  // Created by init, but findBestHandRank does not consult it: the
-  // table-driven evaluation is cheaper than a look-up.
-  static std::unique_ptr<BestCache> bestCache;
-
-  // Creates bestCache (empty) and builds the evaluator's tables.
-  static void init();
-
   // Five cards in ascending rank; equal ranks keep their input order.
   static std::array<int, 5> sort5Hand(const int* cards);
   static bool isFlushed(const int* cards);
@@ -79,8 +61,8 @@ class HandRanking {
   static std::array<std::array<int, 5>, 21> createPermutations(const int* hole, const int* board);
 
   // Best of the 21 subsets, by the tables. All seven must be real cards.
-  // bestCache is not consulted: a look-up costs more than the evaluation,
-  // even when it hits (bench_engine, BM_Showdown*).
+  // Nothing is cached: a look-up costs more than the evaluation, even when
+  // it hits (bench_engine, BM_Showdown*).
   static int findBestHandRank(const int* hole, const int* board) {
     return evaluate7(boardKey(board) + cardKey(hole[0]) + cardKey(hole[1]));
   }

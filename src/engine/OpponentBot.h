@@ -1,7 +1,8 @@
 #pragma once
 // The computer opponents' decision. The engine gives a seat its turn through
-// takeTurn, which must end in one of Game's resolutions (takeAction, or the
-// state bot's), since those queue the next turn. The game's opponents are
+// takeTurn, which must end in one of Game's resolutions (takeAction, the
+// state bot's, or requestAction): they turn the choice into an Action and
+// apply it through Game::act, which queues the next turn. The game's opponents are
 // ai/BotTurn; FixedVectorBot plays one score vector, for headless runs and tests.
 #include <array>
 

@@ -42,12 +42,21 @@ int TableAudit::nextDealtIn(int seat) const {
 // or raise of the street.
 int TableAudit::fullRaise() const { return std::max(bigBlind_, lastFull_); }
 
+bool TableAudit::answerable(int seat) const {
+  for (int other = 0; other < SEATS; ++other) {
+    if (other != seat && live(other) && seats_[static_cast<size_t>(other)].left > 0) return true;
+  }
+  return false;
+}
+
 TableAudit::Options TableAudit::options(int seat) const {
   Options o;
   const Seat& s = seats_[static_cast<size_t>(seat)];
   const int owed = std::max(0, level_ - s.inStreet);
   o.toCall = std::min(owed, s.left);
   if (!live(seat) || s.left <= owed) return o;
+  // Nobody with chips left to call a raise: none can be made.
+  if (!answerable(seat)) return o;
   // Having acted, a seat may raise again only when what it faces now has
   // grown by a full raise since.
   if (s.acted && level_ - s.levelWhenActed < fullRaise()) return o;
@@ -303,7 +312,7 @@ void TableAudit::actionStarting(int seat) {
   }
   if (s.acted && before_.toCall > 0) {
     if (before_.open && s.fullRaisesWhenActed == fullRaisesInStreet_) ++counts_.reopened;
-    if (!before_.open && s.left > before_.toCall) ++counts_.notReopened;
+    if (!before_.open && s.left > before_.toCall && answerable(seat)) ++counts_.notReopened;
   }
   acting_ = seat;
   pushed_ = 0;

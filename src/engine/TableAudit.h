@@ -6,7 +6,7 @@
 // is over, how the pot divides into side pots and who wins each from the
 // cards. Every disagreement with the table is a fault. It asks the engine
 // nothing about the rules; it only compares the engine's answer to the one
-// rule (Game::raiseOptions) with its own.
+// rule (HandState::raiseOptions) with its own.
 //
 // It watches the presentation's requests (TableWatcher); whoever plays a
 // seat tells it when an action starts and ends, and the driver tells it when
@@ -80,6 +80,8 @@ class TableAudit : public TableWatcher {
   };
 
   bool live(int seat) const;
+  // Another seat in the hand has chips to answer a raise of this one.
+  bool answerable(int seat) const;
   int nextDealtIn(int seat) const;
   int fullRaise() const;
   Options options(int seat) const;

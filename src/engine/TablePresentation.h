@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/HandState.h"
 #include "platform/WorkQueue.h"
 
 namespace lumi {
@@ -116,6 +117,17 @@ class TablePresentation {
   virtual void setLeaveText(const std::string& text) = 0;
   virtual void setTapHintOpacity(float opacity) = 0;
   virtual HeroInput heroInput() const = 0;
+  // The hero's action as her controls show it when she presses the action
+  // control, in the hand's terms: a check under the check mark, else the
+  // chips she staged, a call or, when they are more than the call, a raise
+  // to her bet plus them.
+  virtual Action heroAction(const HandState& hand) const {
+    const HeroInput input = heroInput();
+    const int owed = hand.owed(0);
+    if (input.checkMarkShowing) return Action::check(0);
+    if (input.amountToPush > owed) return Action::raiseTo(0, hand.bets[0] + input.amountToPush);
+    return owed > 0 ? Action::call(0) : Action::check(0);
+  }
   virtual void showPanel(TablePanel panel) = 0;
   // Animation and sound switches (options, fast-forward).
   virtual void setEffects(bool animations, bool sounds) = 0;

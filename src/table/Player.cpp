@@ -113,7 +113,6 @@ void Player::SetChips(const std::string& message, int amount, bool updateChips) 
     ShowActionMessage("");
     return;
   }
-  Game::actionReady = false;
   // A raise or bet reads as the total her bet becomes, as its label will.
   const bool raising = message == "RAISE" || message == "BET";
   ShowActionMessage(ActionText(message, raising && game != nullptr ? game->callLevel + amount : amount));
@@ -140,7 +139,6 @@ void Player::SetChips(const std::string& message, int amount, bool updateChips) 
       ++column;
     }
   }
-  Game::actionReady = true;
 }
 
 void Player::CreatePlayerChip(int chipIndex, int locationIndex, int chipNum) {

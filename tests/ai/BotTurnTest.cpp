@@ -158,7 +158,7 @@ TEST_F(BotTable, SeatQueries) {
   const Range& expected = Range::preflopRange(Game::PRE_RAISE_3X, 3, 6, 10.0 / 15.0);
   EXPECT_EQ(bot->bots.lastPlayerRanges[5], &expected);
   EXPECT_EQ(bot->bots.lastPlayerRanges[0], &Range::NO_RANGE);
-  const auto ranges = bot->bots.opponentRanges(g, 0);
+  const auto ranges = bot->bots.opponentRanges(g.hand(), 0);
   ASSERT_EQ(ranges.size(), 5u);
   EXPECT_EQ(ranges.back(), &expected);
 }

@@ -67,7 +67,6 @@ TEST_F(Odds, FlopResultsAreCachedByTheExactCards) {
   // What each test starts from: nothing cached, tables loaded again by Init.
   Statistics::Reset();
   EXPECT_FALSE(Statistics::initialized);
-  EXPECT_EQ(HandRanking::bestCache, nullptr);
   Statistics::Init();
   EXPECT_EQ(Statistics::oddsCache->Count(), 0);
   EXPECT_EQ(Statistics::getPairIndex(card("Ad"), card("As")), 1325);

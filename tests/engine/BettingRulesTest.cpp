@@ -72,16 +72,32 @@ class Rules : public TableTest {
   std::unique_ptr<TableAudit> audit;
 };
 
+// Seat 5 shoves 500 and everyone else folds to the big blind, who has 505:
+// nobody could call a raise of hers, so her all-in is a call of 490.
+TEST_F(Rules, NoRaiseWhenNobodyIsLeftToCallIt) {
+  seatTable({1000, 1000, 1000, 1000, 505, 500}, 1);
+  bot->plan(5, {Game::ALL_IN});
+  for (int seat : {1, 2, 3}) bot->plan(seat, {Game::FOLD});
+  bot->plan(4, {Game::ALL_IN});
+  startHand();
+  heroFolds();
+  ASSERT_TRUE(table->runUntil([&] { return game().investmentInStage[4] > 10; }, 200));
+  EXPECT_EQ(game().investmentInStage[4], 500);
+  EXPECT_EQ(view().stacks[4], 5);
+  EXPECT_EQ(requestsStarting("push 4").back(), "push 4 490 CALL");
+  finish();
+}
+
 // Table 1 (5/10) with the button on 2: blinds 3 and 4, seat 5 first, then
 // the hero, 1, 2, 3, 4.
 TEST_F(Rules, AnAllInPutsTheWholeStackIn) {
-  // Seat 5 shoves 500, a raise of 490; the big blind has 495 behind its 10
-  // and shoves too: a short raise of 5, all of it in.
+  // Seat 5 shoves 500, a raise of 490, and seat 3 calls; the big blind has
+  // 495 behind its 10 and shoves too: a short raise of 5, all of it in.
   seatTable({1000, 1000, 1000, 1000, 505, 500}, 1);
   bot->plan(5, {Game::ALL_IN});
   bot->plan(1, {Game::FOLD});
   bot->plan(2, {Game::FOLD});
-  bot->plan(3, {Game::FOLD});
+  bot->plan(3, {Game::CALL, Game::CALL});
   bot->plan(4, {Game::ALL_IN});
   startHand();
   heroFolds();
@@ -275,7 +291,7 @@ class AsksForSizes : public OpponentBot {
   void takeTurn(Game& game, int seat) override {
     const int size = sizes.empty() ? 0 : sizes.front();
     if (!sizes.empty()) sizes.pop_front();
-    game.userTakeAction(seat, false, true, false, size);
+    game.requestAction(seat, size != 0 ? Game::Ask::Raise : Game::Ask::Call, size);
     if (answers.size() < 6) answers.emplace_back(seat, game.investmentInStage[static_cast<size_t>(seat)]);
   }
   std::deque<int> sizes;

@@ -63,22 +63,22 @@ TEST_F(Betting, RaiseRules) {
   g.callLevel = 60;
   g.lastRaiseAmount = 40;
   g.investmentInStage[2] = 20;
-  // 30 is below the last full raise of 40 and not all in.
-  EXPECT_FALSE(g.raise(2, 40, 30));
+  // To 90 is 30 over the call, below the last full raise of 40 and not all in.
+  EXPECT_EQ(g.act(Action::raiseTo(2, 90)), "seat 2 may not raise to 90, less than 100");
   EXPECT_EQ(g.callLevel, 60);
   EXPECT_EQ(view().stacks[2], 1000);
   // Exactly all in is always allowed, even below the minimum; being short
   // it leaves the size a full raise must reach where it was.
   game().setStack(2, 70);
-  EXPECT_TRUE(g.raise(2, 40, 30));
+  EXPECT_EQ(g.act(Action::raiseTo(2, 90)), "");
   EXPECT_EQ(view().stacks[2], 0);
   EXPECT_EQ(g.callLevel, 90);
   EXPECT_EQ(g.lastRaiseAmount, 40);
   // Matching the biggest other stack is no way round the minimum.
   for (int seat : {0, 1, 3, 4, 5}) g.setStack(seat, seat == 4 ? 25 : 500);
-  EXPECT_FALSE(g.raise(1, 90, 25));
-  // More than the stack holds is all in.
-  EXPECT_TRUE(g.raise(1, 90, 5000));
+  EXPECT_NE(g.act(Action::raiseTo(1, 115)), "");
+  // A request for more than the stack holds is all in.
+  EXPECT_EQ(g.act(g.actionFor(1, Game::Ask::Raise, 5000)), "");
   EXPECT_EQ(view().stacks[1], 0);
   EXPECT_EQ(g.investmentInStage[1], 500);
   EXPECT_EQ(g.lastRaiseAmount, 500 - 90);
@@ -92,7 +92,7 @@ TEST_F(Betting, ARefusedRaiseBecomesACallAndAShortCallGoesAllIn) {
   g.lastRaiseAmount = 40;
   g.investmentInStage[0] = 20;
   g.determineActionsN = 0;
-  g.userTakeAction(0, false, false, false, 30);
+  g.requestAction(0, Game::Ask::Raise, 30);
   EXPECT_EQ(g.investmentInStage[0], 60);
   EXPECT_EQ(requestsStarting("push 0").back(), "push 0 40 CALL");
   EXPECT_TRUE(g.acted[0]);
@@ -144,7 +144,7 @@ TEST_F(Betting, StateBotResolutions) {
   game().setStack(5, 50);
   std::array<double, 5> chart{};
   chart[Game::PRE_RAISE_3X] = 999999;
-  EXPECT_EQ(g.takePreflopActionForStateBot(Game::PRE_FLOP, 5, chart), Game::PRE_ALL_IN);
+  EXPECT_EQ(g.takePreflopActionForStateBot(5, chart), Game::PRE_ALL_IN);
   EXPECT_EQ(view().stacks[5], 0);
   EXPECT_TRUE(g.acted[5]);
   // All in is the whole stack, however far below the last raise.
@@ -153,12 +153,12 @@ TEST_F(Betting, StateBotResolutions) {
   std::array<double, 6> post{};
   post[Game::POST_ALL_IN] = 1;
   game().setStack(1, 105);
-  EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 1, post), Game::POST_ALL_IN);
+  EXPECT_EQ(g.takePostflopActionForStateBot(1, post), Game::POST_ALL_IN);
   EXPECT_EQ(view().stacks[1], 0);
   EXPECT_EQ(view().actionTexts[1], "BET");
   // Nothing positive while owing: a fold.
   g.callLevel = 40;
-  EXPECT_EQ(g.takePostflopActionForStateBot(Game::FLOP, 2, std::array<double, 6>{}), Game::POST_FOLD);
+  EXPECT_EQ(g.takePostflopActionForStateBot(2, std::array<double, 6>{}), Game::POST_FOLD);
   EXPECT_TRUE(g.folded[2]);
 }
 

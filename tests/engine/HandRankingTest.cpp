@@ -47,7 +47,6 @@ TEST(HandRanking, ValuesAndNames) {
   EXPECT_EQ(HandRanking::getRankName(0), "");
   EXPECT_EQ(HandRanking::getRankValue(8220672), 7);
 
-  HandRanking::init();
   const auto hole = cards({"Ah", "Kh"});
   const auto board = cards({"Qh", "Jh", "Th", "2c", "3d"});
   EXPECT_EQ(HandRanking::findBestHandRank(hole.data(), board.data()), 10354688);
@@ -150,16 +149,11 @@ TEST(HandRanking, RandomHandsOfFiveToSeven) {
   }
 }
 
-// init creates bestCache, but the best of seven is evaluated every time: a
-// look-up costs more than the evaluation, even when it hits.
-TEST(HandRanking, InitCreatesBestCacheThatTheBestOfSevenPassesBy) {
-  HandRanking::init();
-  ASSERT_EQ(HandRanking::bestCache->Capacity(), 100000);
+TEST(HandRanking, TheBestOfSevenWhicheverWayTheHoleCardsCome) {
   const auto a = cards({"Ah", "Kh", "Qh", "Jh", "Th", "2c", "3d"});
   const auto b = cards({"Kh", "Ah", "Qh", "Jh", "Th", "2c", "3d"});
   EXPECT_EQ(HandRanking::findBestHandRank(a.data(), a.data() + 2), 10354688);
   EXPECT_EQ(HandRanking::findBestHandRank(b.data(), b.data() + 2), 10354688);
-  EXPECT_EQ(HandRanking::bestCache->Count(), 0);
 }
 
 }  // namespace

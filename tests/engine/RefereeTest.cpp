@@ -121,7 +121,7 @@ TEST_F(Referee, FaultsAPlayerWhoBreaksTheBettingRules) {
          if (seat != 3) return false;
          g.acted[3] = true;  // as if it had acted already, so that the table refuses the raise
          g.callLevelWhenActed[3] = g.callLevel;
-         g.userTakeAction(3, false, true, false, g.stack(3) - g.callLevel);
+         g.requestAction(3, Game::Ask::Raise, g.stack(3) - g.callLevel);
          return true;
        },
        nullptr, "seat 3 asked for a raise of 990 (all in) and kept 990 chips behind"},

@@ -38,7 +38,6 @@ class TournamentLobbyTest : public test::BoardTest {
     // The league requests of the lobbies and the stats bar end first.
     NetworkRequest::WaitForIdle(10000);
     Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
-    Game::host = nullptr;
     BoardTest::TearDown();
   }
   // The tables' opponents follow the fixture's script (again after a restart).

@@ -36,7 +36,6 @@ class TournamentTable : public test::BoardTest {
     // The league requests of the lobbies and the stats bar end first.
     NetworkRequest::WaitForIdle(10000);
     Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
-    Game::host = nullptr;
     BoardTest::TearDown();
   }
   void attach() {

@@ -33,7 +33,6 @@ struct Combo {
 int makeExpert(const Options& o) {
   Resources::SetRoot(o.out);
   Statistics::Init();
-  HandRanking::init();
   std::vector<Combo> combos;
   std::array<double, ExpertData::CLASSES> strength{};
   for (int i = 0; i < 52; ++i) {

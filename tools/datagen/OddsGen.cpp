@@ -132,7 +132,6 @@ std::string tableBytes(const std::vector<Statistics::Odds>& perClass) {
 }  // namespace
 
 int makeOdds(const Options& o) {
-  HandRanking::init();
   const uint64_t seed = o.seedGiven ? o.seed : DEFAULT_SEED;
   const auto trials = static_cast<int64_t>(static_cast<double>(TRIALS) * o.scale);
   const int64_t perChunk = (trials + CHUNKS - 1) / CHUNKS;
@@ -234,7 +233,6 @@ Exact enumerateOne(int cls, int firstBoardCard) {
 }  // namespace
 
 int checkOddsExact(const Options& o) {
-  HandRanking::init();
   Statistics::pairIndices.clear();
   const auto bytes = [&] {
     std::FILE* f = std::fopen((o.out / "hole_card_odds_1.bytes").c_str(), "rb");

@@ -200,7 +200,6 @@ int runEnumerate(const std::vector<std::string>& args) {
     }
   }
   if (size == 0) return usageError("enumerate", "say 5 or 7");
-  HandRanking::init();
 
   // The time printed is the wall time of all of it: the threads' tallies
   // made and merged, the distinct values counted.

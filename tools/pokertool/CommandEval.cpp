@@ -46,7 +46,6 @@ int valueOf(const std::vector<int>& cards) {
 void print(int value) { std::printf("%d %s\n", value, HandRanking::getRankName(value).c_str()); }
 
 int runEval(const std::vector<std::string>& args) {
-  HandRanking::init();
   if (args.size() == 1 && args[0] == "--stdin") {
     std::string line;
     int lineNumber = 0;
