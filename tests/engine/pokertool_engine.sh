@@ -81,15 +81,13 @@ for n in 0 -2; do
 done
 # Hand history: the hands of three tables played by three workers, joined in
 # order, check clean from their text alone; edited copies are named by hand
-# and line. Until the table stops offering a raise nobody can call, that is
-# the one fault a clean history may still show.
+# and line.
 history="$out.history"
 check_clean() {  # description file hands
   "$tool" history check "$2" >"$out" 2>&1
   local got=$?
   if [ "$got" = 0 ] && grep -q "^$3 hands read and checked" "$out"; then return; fi
-  if [ "$got" = 1 ] && grep -qE "^$3 hands read, [0-9]+ without a fault; [0-9]+ faults: [0-9]+ raise nobody can answer$" "$out"; then return; fi
-  echo "FAIL: $1: exit $got"; grep -v "raise nobody can answer:" "$out" | tail -20; fail=1
+  echo "FAIL: $1: exit $got"; tail -20 "$out"; fail=1
 }
 expect_exit 0 "sim with a history" "$tool" sim --hands 4500 --seed 5 --random --threads 3 --history "$history"
 [ "$(grep -c '^PokerStars Hand #' "$history")" = 4500 ] || { echo "FAIL: the history does not hold 4500 hands"; fail=1; }
