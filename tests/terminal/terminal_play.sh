@@ -221,6 +221,10 @@ mtt_wait "1  100-Player Tournament" 20
 mtt_wait "Entry: 1000 chips" 1
 mtt_wait "Bankroll: 2000 chips" 1
 tmux -L "$socket" send-keys -t play:mtt 1
+# The paid entry asks first; Return answers it.
+mtt_wait "Enter the 100-Player Tournament?" 5
+mtt_wait "Bankroll: 2000 chips" 1
+tmux -L "$socket" send-keys -t play:mtt Enter
 mtt_wait "Blinds Increase In: " 10
 mtt_wait "Average Stack: 1000" 1
 if mtt_screen | grep -qF '$'; then echo "tournament chips shown as dollars:" >&2; mtt_screen >&2; exit 1; fi
