@@ -14,6 +14,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Links.h"
 #include "platform/Prefs.h"
+#include "platform/Purchases.h"
 #include "platform/ProcessState.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
@@ -71,6 +72,13 @@ void Cashier::Start() {
 
 void Cashier::Update(float /*dt*/) {
   if (dimAds != nullptr) dimAds->SetActive(!AdManager::AdExists() || diceOnTheScreen);
+  showPrices();
+}
+
+void Cashier::showPrices() {
+  for (auto& [productId, label] : priceLabels) {
+    if (label != nullptr && label->text.empty()) label->text = Purchases::Current().PriceOf(productId);
+  }
 }
 
 void Cashier::ViewAd() {
@@ -147,9 +155,15 @@ void Cashier::Build() {
     const PackControl& pack = PACK_CONTROLS[i];
     const float x = i % 2 == 0 ? -170.0f : 170.0f;
     const float y = -296.0f - 118.0f * static_cast<float>(i / 2);
-    lobbyui::TapButton(canvas, std::string("Pack_") + pack.productId, "buttons/button_check_call", {0.5f, 1}, {x, y},
-                       {316, 100}, pack.text, [cashier, id = std::string(pack.productId)] { cashier->Purchase(id); }, 34);
+    SceneObject* button =
+        lobbyui::TapButton(canvas, std::string("Pack_") + pack.productId, "buttons/button_check_call", {0.5f, 1}, {x, y},
+                           {316, 100}, pack.text, [cashier, id = std::string(pack.productId)] { cashier->Purchase(id); }, 34);
+    // The name above, the store's price below it.
+    if (auto* rect = button->Find("Label")->Get<RectTransform>()) rect->Stretch(12, 34, 12, 8);
+    TextLabel* price = Label(button, "Price", {0.5f, 0}, {0, 24}, {280, 30}, "", 24, WHITE, true);
+    cashier->priceLabels.emplace_back(pack.productId, price);
   }
+  cashier->showPrices();
 
   Label(canvas, "FreeTitle", {0.5f, 1}, {0, -676}, {640, 44}, "Free Chips", 32, GOLD, true);
   SceneObject* dice = lobbyui::TapButton(canvas, "DiceAd", "buttons/button_raise", {0.5f, 1}, {0, -764}, {560, 100},

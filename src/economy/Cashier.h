@@ -5,6 +5,8 @@
 // when the app may ask whether the user loves it.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Components.h"
 
@@ -29,6 +31,8 @@ class Cashier : public ComponentOf<Cashier> {
   SceneObject* dimAds = nullptr;
   // Shown before the very first roll.
   SceneObject* diceIntro = nullptr;
+  // Under each pack's name, the price its store asks, once the store says.
+  std::vector<std::pair<std::string, TextLabel*>> priceLabels;
 
   ~Cashier() override;
   void Start() override;
@@ -42,6 +46,8 @@ class Cashier : public ComponentOf<Cashier> {
   // A chip pack's control: the store's purchase, with the spinner up
   // until the store answers.
   void Purchase(const std::string& itemID);
+  // Fills the packs' prices the store has said (it may be ready only later).
+  void showPrices();
 
   // A roll paid for by an ad and not yet paid out: set when the ad pays, so
   // a roll cut off by a kill is offered again by the next cashier; cleared

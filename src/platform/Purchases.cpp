@@ -60,6 +60,25 @@ void LocalPurchases::RegisterDefaultSettings() {
   Settings::SetDefault(STORE, "GooglePlay", Form::OneOf({"GooglePlay", "AppleAppStore"}));
   Settings::SetDefault(FORCE_FAILURE, "none", Form::OneOf({"none", "purchase", "initialize"}));
   Settings::SetDefault(PROCESSING_SECONDS, "1", Form::Integer(0, 3600));
+  // Prices as a store lists them for the six packs (the game's revenue
+  // tiers in dollars), so the local store shows what a real one would.
+  Settings::SetDefault(PRICES,
+                       "15k_chips=$0.99,150k_chips=$4.99,500k_chips=$9.99,1.5m_chips=$19.99,5m_chips=$49.99,"
+                       "15m_chips=$99.99");
+}
+
+std::string LocalPurchases::PriceOf(const std::string& productId) const {
+  if (!initialized_ || product(productId) == nullptr) return {};
+  const std::string list = Settings::Get(PRICES);
+  size_t at = 0;
+  while (at <= list.size()) {
+    const size_t end = std::min(list.find(',', at), list.size());
+    const std::string pair = list.substr(at, end - at);
+    const size_t eq = pair.find('=');
+    if (eq != std::string::npos && pair.substr(0, eq) == productId) return pair.substr(eq + 1);
+    at = end + 1;
+  }
+  return {};
 }
 
 namespace {
@@ -161,7 +180,9 @@ void LocalPurchases::buildPanel(const Product& product) {
   panels::Label(dialog, "Product", {0, 125}, {560, 100}, product.title.empty() ? product.id : product.title, 38, INK, true);
   panels::Label(dialog, "Store", {0, 45}, {560, 50}, product.storeIds.at(store_) + " (" + store_ + ")", 24,
                 {0.4f, 0.4f, 0.45f, 1});
-  panels::Label(dialog, "Note", {0, -35}, {560, 80}, "Test purchase: nothing is charged.", 28, INK);
+  const std::string price = PriceOf(product.id);
+  panels::Label(dialog, "Note", {0, -35}, {560, 80},
+                (price.empty() ? std::string() : "Price " + price + ". ") + "Test purchase: nothing is charged.", 28, INK);
   panels::Button(dialog, "Cancel", {-140, -190}, {240, 90}, "CANCEL", {0.75f, 0.75f, 0.78f, 1}, INK, cancel);
   panels::Button(dialog, "Buy", {140, -190}, {240, 90}, "BUY", {0.1f, 0.55f, 0.25f, 1}, WHITE, [weak = weak_from_this()] {
     if (auto self = weak.lock()) self->buy();

@@ -61,6 +61,10 @@ class Purchases {
   virtual void InitiatePurchase(const std::string& productId) = 0;
   // Consumes a purchase that ProcessPurchase left pending.
   virtual void ConfirmPendingPurchase(const std::string& transactionId) = 0;
+  // The price the store asks for a product, as it writes it in the
+  // player's currency ("$0.99"); empty until it is ready, or for a product
+  // it does not list.
+  virtual std::string PriceOf(const std::string& productId) const = 0;
 
   // The service the game uses: LocalPurchases unless another is installed.
   static Purchases& Current();
@@ -75,6 +79,8 @@ class LocalPurchases : public Purchases, public std::enable_shared_from_this<Loc
   // "initialize": the store never gets ready; "purchase": every payment is declined.
   static constexpr const char* FORCE_FAILURE = "purchases.local.force_failure";
   static constexpr const char* PROCESSING_SECONDS = "purchases.local.processing_seconds";
+  // What it asks for each product: "id=price" pairs, comma separated.
+  static constexpr const char* PRICES = "purchases.local.prices";
   static constexpr float INITIALIZE_SECONDS = 0.5f;
   static constexpr const char* PANEL = "PurchaseConfirmation";
   // The ledger in the data folder.
@@ -86,6 +92,7 @@ class LocalPurchases : public Purchases, public std::enable_shared_from_this<Loc
   bool IsInitialized() const override { return initialized_; }
   void InitiatePurchase(const std::string& productId) override;
   void ConfirmPendingPurchase(const std::string& transactionId) override;
+  std::string PriceOf(const std::string& productId) const override;
 
   // The confirmation on screen, or null.
   SceneObject* panel() const { return panel_.get(); }

@@ -59,11 +59,17 @@ TEST_F(CashierTest, TheScreenOffersThePacksTheDiceTheReviewAndTheMaker) {
   openCashier();
   EXPECT_EQ(text("Title"), "Cashier");
   EXPECT_EQ(text("Bankroll"), "Bankroll: 1000 chips");
-  const std::vector<std::pair<std::string, std::string>> packs = {
-      {"15k_chips", "15K CHIPS"},   {"150k_chips", "150K CHIPS"}, {"500k_chips", "500K CHIPS"},
-      {"1.5m_chips", "1.5M CHIPS"}, {"5m_chips", "5M CHIPS"},     {"15m_chips", "15M CHIPS"}};
-  for (const auto& [id, caption] : packs) {
+  struct Pack {
+    std::string id, caption, price;
+  };
+  const std::vector<Pack> packs = {{"15k_chips", "15K CHIPS", "$0.99"},    {"150k_chips", "150K CHIPS", "$4.99"},
+                                   {"500k_chips", "500K CHIPS", "$9.99"},  {"1.5m_chips", "1.5M CHIPS", "$19.99"},
+                                   {"5m_chips", "5M CHIPS", "$49.99"},     {"15m_chips", "15M CHIPS", "$99.99"}};
+  // Each pack says its store's price once the store is ready.
+  seconds(LocalPurchases::INITIALIZE_SECONDS + 0.1f);
+  for (const auto& [id, caption, price] : packs) {
     EXPECT_EQ(find("Pack_" + id)->FindDeep("Label")->Get<TextLabel>()->text, caption);
+    EXPECT_EQ(find("Pack_" + id)->FindDeep("Price")->Get<TextLabel>()->text, price);
     ASSERT_NE(IAP::FindPack(id), nullptr);
     EXPECT_EQ(Bankroll::RevenueTier(IAP::FindPack(id)->chips), IAP::FindPack(id)->tier) << id;
   }

@@ -47,6 +47,7 @@ class KillingStore : public Purchases, public Purchases::Listener {
   bool IsInitialized() const override { return inner_->IsInitialized(); }
   void InitiatePurchase(const std::string& productId) override { inner_->InitiatePurchase(productId); }
   void ConfirmPendingPurchase(const std::string& id) override { inner_->ConfirmPendingPurchase(id); }
+  std::string PriceOf(const std::string& id) const override { return inner_->PriceOf(id); }
   void OnInitialized() override { game_->OnInitialized(); }
   Result ProcessPurchase(const Purchase& p) override {
     if (when_ == When::BeforeCredit) kill(getpid(), SIGKILL);

@@ -101,6 +101,7 @@ class PurchasesTest : public test::WorldTest {
 TEST_F(PurchasesTest, ABoughtPackIsPaidDeliveredAndConsumed) {
   store = std::make_shared<LocalPurchases>();
   store->Initialize(chipPacks(true), &log);
+  EXPECT_EQ(store->PriceOf("1.5m_chips"), "") << "no price before the store is ready";
   store->InitiatePurchase("1.5m_chips");  // too early: the store is still starting
   frames(1);
   EXPECT_EQ(log.take(), (std::vector<std::string>{"failed 1.5m_chips: PurchasingUnavailable"}));
@@ -111,7 +112,11 @@ TEST_F(PurchasesTest, ABoughtPackIsPaidDeliveredAndConsumed) {
   EXPECT_EQ(text("Title"), "Confirm purchase");
   EXPECT_EQ(text("Product"), "1,500,000 chips");
   EXPECT_EQ(text("Store"), "poker.chips.1.5m (GooglePlay)");
-  EXPECT_EQ(text("Note"), "Test purchase: nothing is charged.");
+  EXPECT_EQ(text("Note"), "Price $19.99. Test purchase: nothing is charged.");
+  // Every pack has the price its store lists; a product it does not sell has none.
+  EXPECT_EQ(store->PriceOf("15k_chips"), "$0.99");
+  EXPECT_EQ(store->PriceOf("15m_chips"), "$99.99");
+  EXPECT_EQ(store->PriceOf("no_such_pack"), "");
   Scenes::Register("Cashier", [] { Scenes::CreateRoot("Cashier"); });
   Scenes::LoadNow("Cashier");
   ASSERT_TRUE(tap("Buy"));
