@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "league/AccountSecret.h"
+#include "league/protocol/Requests.h"
 #include "util/Log.h"
 
 namespace lumi::server {
@@ -12,59 +13,19 @@ namespace {
 
 namespace p = protocol;
 
-// A body that is not what the game sends.
-class Malformed : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using p::Malformed;
 
-// Reads fields with the size each may have, before anything is allocated.
-class Fields {
- public:
-  explicit Fields(Message& m) : m_(m) {}
-  std::string text(size_t maxBytes, const char* what) {
-    if (m_.maxIndex - m_.index < 3) throw Malformed(std::string(what) + " missing");
-    const auto length = static_cast<size_t>(m_.read3Bytes());
-    if (length > maxBytes) throw Malformed(std::string(what) + " of " + std::to_string(length) + " bytes is too long");
-    if (length > static_cast<size_t>(m_.maxIndex - m_.index)) throw Malformed(std::string(what) + " runs past the body");
-    std::string out(reinterpret_cast<const char*>(m_.buffer().data() + m_.index), length);
-    m_.index += static_cast<int32_t>(length);
+// The sizes a field of the game's requests may have.
+const p::FieldLimits LIMITS = {
+    .name = MAX_NAME_BYTES,
+    .deviceId = MAX_DEVICE_ID_BYTES,
+    .title = MAX_TITLE_BYTES,
+    .pushToken = MAX_PUSH_TOKEN_BYTES,
+    .variation = MAX_VARIATION_BYTES,
+    .secret = MAX_SECRET_BYTES,
+    .pointsRecord = 3 + MAX_NAME_BYTES + 16,
     // Every text the game sends is UTF-8; PostgreSQL would refuse anything else as a storage error.
-    if (!ValidUtf8(out)) throw Malformed(std::string(what) + " is not UTF-8");
-    return out;
-  }
-  Bytes block(size_t maxBytes, const char* what) {
-    if (m_.maxIndex - m_.index < 4) throw Malformed(std::string(what) + " missing");
-    const int32_t length = m_.read4Bytes();
-    if (length < 0 || static_cast<size_t>(length) > maxBytes) throw Malformed(std::string(what) + " has a bad length");
-    if (length > m_.maxIndex - m_.index) throw Malformed(std::string(what) + " runs past the body");
-    return m_.readBytes(length);
-  }
-  // A field the game adds at the end; empty when the body ends before it.
-  std::string optionalText(size_t maxBytes, const char* what) { return m_.index == m_.maxIndex ? std::string() : text(maxBytes, what); }
-  // The request counter after the secret of a request that changes the
-  // account; nullopt when the body ends before it (a game older than counters).
-  std::optional<int64_t> optionalCounter() {
-    if (m_.index == m_.maxIndex) return std::nullopt;
-    if (m_.maxIndex - m_.index < 8) throw Malformed("request counter cut short");
-    const int64_t counter = m_.read8Bytes();
-    if (counter <= 0) throw Malformed("request counter " + std::to_string(counter) + " is not positive");
-    return counter;
-  }
-  int byte(const char* what) {
-    if (m_.maxIndex - m_.index < 1) throw Malformed(std::string(what) + " missing");
-    return m_.readByte();
-  }
-  int twoBytes(const char* what) {
-    if (m_.maxIndex - m_.index < 2) throw Malformed(std::string(what) + " missing");
-    return m_.read2Bytes();
-  }
-  void end() {
-    if (m_.index != m_.maxIndex) throw Malformed(std::to_string(m_.maxIndex - m_.index) + " unexpected bytes at the end");
-  }
-
- private:
-  Message& m_;
+    .validText = &ValidUtf8,
 };
 
 Reply status(int s) {
@@ -113,7 +74,12 @@ Reply RequestHandler::handle(const Bytes& body, const std::string& peer) {
   Message request{Bytes(body)};
   const int code = request.read2Bytes();
   try {
-    return dispatch(code, request, peer);
+    const Route* route = routeFor(code);
+    if (route == nullptr) {
+      log_.write(logging::Level::Warning, "unknown code", peer + ": unknown request code " + std::to_string(code));
+      return status(p::ERROR);
+    }
+    return (this->*route->handle)(code, request, peer);
   } catch (const Malformed& e) {
     log_.write(logging::Level::Warning, "malformed " + std::to_string(code),
                peer + ": malformed request " + std::to_string(code) + ": " + e.what());
@@ -127,20 +93,31 @@ Reply RequestHandler::handle(const Bytes& body, const std::string& peer) {
   }
 }
 
+const RequestHandler::Route RequestHandler::ROUTES[] = {
+    {p::GENERATE_NAMES, &RequestHandler::generateNames, true},
+    {p::CREATE_USER, &RequestHandler::createUser, true},
+    {p::CREATE_NEW_LEAGUE, &RequestHandler::createNewLeague, true},
+    {p::APP_STARTED, &RequestHandler::appStarted, true},
+    {p::SYNC_STATS3, &RequestHandler::syncStats, true},
+    {p::UPDATE_USER_POINTS2, &RequestHandler::updatePoints, true},
+    {p::NAME_CHANGE, &RequestHandler::nameChange, true},
+    {p::AD_REVENUE3, &RequestHandler::adRevenue, true},
+    {p::TOURNAMENT_AD_REVENUE, &RequestHandler::adRevenue, true},
+    // Settings only: answered on the network thread.
+    {p::TOURNAMENT_PARAMS, &RequestHandler::tournamentParams, false},
+};
+
+const RequestHandler::Route* RequestHandler::routeFor(int code) {
+  for (const Route& route : ROUTES) {
+    if (route.code == code) return &route;
+  }
+  return nullptr;
+}
+
 bool RequestHandler::NeedsDatabase(const Bytes& body) {
   if (body.size() < 2) return false;
-  switch ((body[0] << 8) | body[1]) {
-    case p::GENERATE_NAMES:
-    case p::CREATE_USER:
-    case p::CREATE_NEW_LEAGUE:
-    case p::APP_STARTED:
-    case p::SYNC_STATS3:
-    case p::UPDATE_USER_POINTS2:
-    case p::NAME_CHANGE:
-    case p::AD_REVENUE3:
-    case p::TOURNAMENT_AD_REVENUE: return true;
-    default: return false;
-  }
+  const Route* route = routeFor((body[0] << 8) | body[1]);
+  return route != nullptr && route->needsDatabase;
 }
 
 bool RequestHandler::authorised(const std::string& username, const std::string& secret, int code, const std::string& peer) {
@@ -171,155 +148,132 @@ void RequestHandler::refused(const std::string& username, const std::string& sec
                       (secret.empty() ? "no account secret" : "wrong account secret"));
 }
 
-Reply RequestHandler::dispatch(int code, Message& request, const std::string& peer) {
-  Fields in(request);
-  switch (code) {
-    case p::GENERATE_NAMES: {
-      in.end();
-      const auto names = service_.suggestNames();
-      Message m;
-      m.writeByte(p::SUCCESS);
-      m.write4Bytes(static_cast<int32_t>(names.size()));
-      for (const auto& n : names) m.writeString(n);
-      return {p::TRANSPORT_OK, m.returnBytes()};
-    }
-    case p::CREATE_USER: {
-      const std::string device = in.text(MAX_DEVICE_ID_BYTES, "device id");
-      const std::string name = in.text(MAX_NAME_BYTES, "username");
-      // The game's claim on a new name, or its secret for a name it holds.
-      const std::string proof = in.optionalText(MAX_SECRET_BYTES, "signup claim");
-      in.end();
-      if (!proof.empty() && proof.size() < MIN_CLAIM_BYTES) throw Malformed("signup claim of " + std::to_string(proof.size()) + " bytes is too short");
-      std::string secret;
-      const auto o = service_.createUser(device, name, &secret, addressOf(peer), proof);
-      if (o != LeagueService::Outcome::Ok) {
-        log_.write(logging::Level::Info, "create user", peer + ": CREATE_USER " + quoted(name) + ": " + outcomeName(o));
-        return outcome(o);
-      }
-      // The secret follows the status, where a reader of the status alone never looks.
-      Message m;
-      m.writeByte(p::SUCCESS);
-      m.writeString(secret);
-      return {p::TRANSPORT_OK, m.returnBytes()};
-    }
-    case p::CREATE_NEW_LEAGUE: {
-      const std::string name = in.text(MAX_NAME_BYTES, "username");
-      const std::string title = in.text(MAX_TITLE_BYTES, "league title");
-      const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
-      const auto counter = in.optionalCounter();
-      in.end();
-      if (!authorised(name, secret, code, peer)) return status(p::REFUSED);
-      const auto o = service_.createNewLeague(name, title, counter);
-      if (o == LeagueService::Outcome::Replayed) return replayed(name, counter, code, peer);
-      if (o != LeagueService::Outcome::Ok) {
-        log_.write(logging::Level::Info, "new league", peer + ": CREATE_NEW_LEAGUE " + quoted(name) + " " + quoted(title) + ": " + outcomeName(o));
-      }
-      return outcome(o);
-    }
-    case p::APP_STARTED: {
-      const std::string device = in.text(MAX_DEVICE_ID_BYTES, "device id");
-      const std::string name = in.text(MAX_NAME_BYTES, "username");
-      const std::string token = in.text(MAX_PUSH_TOKEN_BYTES, "push token");
-      // Sent by games that hold one; app starts are counted either way.
-      in.optionalText(MAX_SECRET_BYTES, "account secret");
-      in.end();
-      if (!ValidDeviceId(device)) throw Malformed("bad device id");
-      const auto issued = service_.appStarted(device, name, token, addressOf(peer));
-      Message m;
-      m.writeByte(p::SUCCESS);
-      p::writeClassicParams(m, service_.settings().classic);
-      // An account older than secrets gets its own after the parameters.
-      if (issued) m.writeString(*issued);
-      return {p::TRANSPORT_OK, m.returnBytes()};
-    }
-    case p::SYNC_STATS3: {
-      const std::string name = in.text(MAX_NAME_BYTES, "username");
-      const std::string variation = in.text(MAX_VARIATION_BYTES, "variation");
-      const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
-      in.end();
-      if (!ValidVariationId(variation)) throw Malformed("bad experiment variation " + quoted(variation));
-      // The secret is checked in the standings' own look-up: this is the request the game sends most.
-      LeagueService::Access access = LeagueService::Access::UnknownUser;
-      auto standings = service_.standings(name, variation, &secret, &access);
-      if (access == LeagueService::Access::Refused) {
-        refused(name, secret, code, peer);
-        return status(p::REFUSED);
-      }
-      if (!standings) {
-        log_.write(logging::Level::Info, "unknown user", peer + ": SYNC_STATS3 for unknown user " + quoted(name));
-        return status(p::REFUSED);
-      }
-      Message m;
-      m.writeByte(p::SUCCESS);
-      m.writeBytes(p::encodeStandings(*standings));
-      return {p::TRANSPORT_OK, m.returnBytes()};
-    }
-    case p::UPDATE_USER_POINTS2: {
-      Bytes block = in.block(3 + MAX_NAME_BYTES + 16, "points record");
-      const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
-      const auto counter = in.optionalCounter();
-      in.end();
-      auto record = p::decodePointsRecord(std::move(block), pointsKey_);
-      if (!record) {
-        log_.write(logging::Level::Warning, "points key", peer + ": refused a points record that does not decipher with the points key");
-        return status(p::ERROR);
-      }
-      if (!ValidUtf8(record->username)) throw Malformed("username in the points record is not UTF-8");
-      if (!authorised(record->username, secret, code, peer)) return status(p::REFUSED);
-      switch (service_.updatePoints(*record, counter)) {
-        case LeagueService::PointsOutcome::Accepted:
-        case LeagueService::PointsOutcome::Unchanged: return status(p::SUCCESS);
-        case LeagueService::PointsOutcome::Replayed: return replayed(record->username, counter, code, peer);
-        case LeagueService::PointsOutcome::UnknownUser:
-          log_.write(logging::Level::Warning, "points unknown", peer + ": refused points for unknown user " + quoted(record->username));
-          break;
-        case LeagueService::PointsOutcome::WentDown:
-          log_.write(logging::Level::Warning, "points down",
-                     peer + ": refused a points total for " + quoted(record->username) + " that went down to " + std::to_string(record->total));
-          break;
-        case LeagueService::PointsOutcome::Implausible:
-          log_.write(logging::Level::Warning, "points jump",
-                     peer + ": refused an implausible rise of the points total for " + quoted(record->username) + " to " +
-                         std::to_string(record->total));
-          break;
-      }
-      return status(p::ERROR);
-    }
-    case p::NAME_CHANGE: {
-      const std::string name = in.text(MAX_NAME_BYTES, "username");
-      const std::string newName = in.text(MAX_NAME_BYTES, "new name");
-      const std::string secret = in.optionalText(MAX_SECRET_BYTES, "account secret");
-      const auto counter = in.optionalCounter();
-      in.end();
-      if (!authorised(name, secret, code, peer)) return status(p::REFUSED);
-      const auto o = service_.changeName(name, newName, counter);
-      if (o == LeagueService::Outcome::Replayed) return replayed(name, counter, code, peer);
-      if (o != LeagueService::Outcome::Ok) {
-        log_.write(logging::Level::Info, "name change", peer + ": NAME_CHANGE " + quoted(name) + " to " + quoted(newName) + ": " + outcomeName(o));
-      }
-      return outcome(o);
-    }
-    case p::AD_REVENUE3:
-    case p::TOURNAMENT_AD_REVENUE: {
-      const int experiment = in.byte("experiment");
-      const int variation = in.byte("variation");
-      const int android = in.twoBytes("platform");
-      in.end();
-      if (android > 1) throw Malformed("platform flag " + std::to_string(android));
-      service_.recordAd(code == p::AD_REVENUE3 ? 0 : 1, experiment, variation, android, addressOf(peer));
-      return status(p::SUCCESS);
-    }
-    case p::TOURNAMENT_PARAMS: {
-      in.end();
-      Message m;
-      m.writeByte(p::SUCCESS);
-      p::writeTournamentParams(m, service_.settings().tournament);
-      return {p::TRANSPORT_OK, m.returnBytes()};
-    }
-    default:
-      log_.write(logging::Level::Warning, "unknown code", peer + ": unknown request code " + std::to_string(code));
-      return status(p::ERROR);
+Reply RequestHandler::generateNames(int /*code*/, Message& body, const std::string& /*peer*/) {
+  p::GenerateNamesRequest::decode(body, LIMITS);
+  const auto names = service_.suggestNames();
+  Message m;
+  m.writeByte(p::SUCCESS);
+  m.write4Bytes(static_cast<int32_t>(names.size()));
+  for (const auto& n : names) m.writeString(n);
+  return {p::TRANSPORT_OK, m.returnBytes()};
+}
+
+Reply RequestHandler::createUser(int /*code*/, Message& body, const std::string& peer) {
+  const auto r = p::CreateUserRequest::decode(body, LIMITS);
+  // The game's claim on a new name, or its secret for a name it holds.
+  if (!r.claim.empty() && r.claim.size() < MIN_CLAIM_BYTES) throw Malformed("signup claim of " + std::to_string(r.claim.size()) + " bytes is too short");
+  std::string secret;
+  const auto o = service_.createUser(r.deviceId, r.username, &secret, addressOf(peer), r.claim);
+  if (o != LeagueService::Outcome::Ok) {
+    log_.write(logging::Level::Info, "create user", peer + ": CREATE_USER " + quoted(r.username) + ": " + outcomeName(o));
+    return outcome(o);
   }
+  // The secret follows the status, where a reader of the status alone never looks.
+  Message m;
+  m.writeByte(p::SUCCESS);
+  m.writeString(secret);
+  return {p::TRANSPORT_OK, m.returnBytes()};
+}
+
+Reply RequestHandler::createNewLeague(int code, Message& body, const std::string& peer) {
+  const auto r = p::CreateNewLeagueRequest::decode(body, LIMITS);
+  if (!authorised(r.username, r.proof.secret, code, peer)) return status(p::REFUSED);
+  const auto o = service_.createNewLeague(r.username, r.title, r.proof.counter);
+  if (o == LeagueService::Outcome::Replayed) return replayed(r.username, r.proof.counter, code, peer);
+  if (o != LeagueService::Outcome::Ok) {
+    log_.write(logging::Level::Info, "new league",
+               peer + ": CREATE_NEW_LEAGUE " + quoted(r.username) + " " + quoted(r.title) + ": " + outcomeName(o));
+  }
+  return outcome(o);
+}
+
+Reply RequestHandler::appStarted(int /*code*/, Message& body, const std::string& peer) {
+  // The secret is sent by games that hold one; app starts are counted either way.
+  const auto r = p::AppStartedRequest::decode(body, LIMITS);
+  if (!ValidDeviceId(r.deviceId)) throw Malformed("bad device id");
+  const auto issued = service_.appStarted(r.deviceId, r.username, r.pushToken, addressOf(peer));
+  Message m;
+  m.writeByte(p::SUCCESS);
+  p::writeClassicParams(m, service_.settings().classic);
+  // An account older than secrets gets its own after the parameters.
+  if (issued) m.writeString(*issued);
+  return {p::TRANSPORT_OK, m.returnBytes()};
+}
+
+Reply RequestHandler::syncStats(int code, Message& body, const std::string& peer) {
+  const auto r = p::SyncStatsRequest::decode(body, LIMITS);
+  if (!ValidVariationId(r.variation)) throw Malformed("bad experiment variation " + quoted(r.variation));
+  // The secret is checked in the standings' own look-up: this is the request the game sends most.
+  LeagueService::Access access = LeagueService::Access::UnknownUser;
+  auto standings = service_.standings(r.username, r.variation, &r.secret, &access);
+  if (access == LeagueService::Access::Refused) {
+    refused(r.username, r.secret, code, peer);
+    return status(p::REFUSED);
+  }
+  if (!standings) {
+    log_.write(logging::Level::Info, "unknown user", peer + ": SYNC_STATS3 for unknown user " + quoted(r.username));
+    return status(p::REFUSED);
+  }
+  Message m;
+  m.writeByte(p::SUCCESS);
+  m.writeBytes(p::encodeStandings(*standings));
+  return {p::TRANSPORT_OK, m.returnBytes()};
+}
+
+Reply RequestHandler::updatePoints(int code, Message& body, const std::string& peer) {
+  auto r = p::UpdatePointsRequest::decode(body, LIMITS);
+  auto record = p::decodePointsRecord(std::move(r.record), pointsKey_);
+  if (!record) {
+    log_.write(logging::Level::Warning, "points key", peer + ": refused a points record that does not decipher with the points key");
+    return status(p::ERROR);
+  }
+  if (!ValidUtf8(record->username)) throw Malformed("username in the points record is not UTF-8");
+  const auto& counter = r.proof.counter;
+  if (!authorised(record->username, r.proof.secret, code, peer)) return status(p::REFUSED);
+  switch (service_.updatePoints(*record, counter)) {
+    case LeagueService::PointsOutcome::Accepted:
+    case LeagueService::PointsOutcome::Unchanged: return status(p::SUCCESS);
+    case LeagueService::PointsOutcome::Replayed: return replayed(record->username, counter, code, peer);
+    case LeagueService::PointsOutcome::UnknownUser:
+      log_.write(logging::Level::Warning, "points unknown", peer + ": refused points for unknown user " + quoted(record->username));
+      break;
+    case LeagueService::PointsOutcome::WentDown:
+      log_.write(logging::Level::Warning, "points down",
+                 peer + ": refused a points total for " + quoted(record->username) + " that went down to " + std::to_string(record->total));
+      break;
+    case LeagueService::PointsOutcome::Implausible:
+      log_.write(logging::Level::Warning, "points jump",
+                 peer + ": refused an implausible rise of the points total for " + quoted(record->username) + " to " +
+                     std::to_string(record->total));
+      break;
+  }
+  return status(p::ERROR);
+}
+
+Reply RequestHandler::nameChange(int code, Message& body, const std::string& peer) {
+  const auto r = p::NameChangeRequest::decode(body, LIMITS);
+  if (!authorised(r.username, r.proof.secret, code, peer)) return status(p::REFUSED);
+  const auto o = service_.changeName(r.username, r.newName, r.proof.counter);
+  if (o == LeagueService::Outcome::Replayed) return replayed(r.username, r.proof.counter, code, peer);
+  if (o != LeagueService::Outcome::Ok) {
+    log_.write(logging::Level::Info, "name change",
+               peer + ": NAME_CHANGE " + quoted(r.username) + " to " + quoted(r.newName) + ": " + outcomeName(o));
+  }
+  return outcome(o);
+}
+
+Reply RequestHandler::adRevenue(int code, Message& body, const std::string& peer) {
+  const auto r = p::AdRevenueRequest::decode(code, body, LIMITS);
+  service_.recordAd(r.tournament ? 1 : 0, r.experiment, r.variation, r.android, addressOf(peer));
+  return status(p::SUCCESS);
+}
+
+Reply RequestHandler::tournamentParams(int /*code*/, Message& body, const std::string& /*peer*/) {
+  p::TournamentParamsRequest::decode(body, LIMITS);
+  Message m;
+  m.writeByte(p::SUCCESS);
+  p::writeTournamentParams(m, service_.settings().tournament);
+  return {p::TRANSPORT_OK, m.returnBytes()};
 }
 
 }  // namespace lumi::server

@@ -1,7 +1,8 @@
 #pragma once
-// Turns one request body into one reply: checks the body field by field
-// against the sizes the game can send, calls the league service, and writes
-// the reply. A storage failure becomes a failed transport status, which sends
+// Turns one request body into one reply: decodes the body with the request's
+// own struct (league/protocol/Requests.h), against the sizes the game can
+// send, calls the league service, and writes the reply. One table, ROUTES,
+// names each request code's handler and whether it needs the database. A storage failure becomes a failed transport status, which sends
 // the game to the other server; a bad request gets an error status.
 #include <cstdint>
 #include <optional>
@@ -29,7 +30,24 @@ class RequestHandler {
   static bool NeedsDatabase(const Bytes& body);
 
  private:
-  Reply dispatch(int code, Message& request, const std::string& peer);
+  // One row per request code; the body is read from just after the code.
+  struct Route {
+    int code;
+    Reply (RequestHandler::*handle)(int code, Message& body, const std::string& peer);
+    bool needsDatabase;
+  };
+  static const Route ROUTES[];
+  static const Route* routeFor(int code);
+
+  Reply generateNames(int code, Message& body, const std::string& peer);
+  Reply createUser(int code, Message& body, const std::string& peer);
+  Reply createNewLeague(int code, Message& body, const std::string& peer);
+  Reply appStarted(int code, Message& body, const std::string& peer);
+  Reply syncStats(int code, Message& body, const std::string& peer);
+  Reply updatePoints(int code, Message& body, const std::string& peer);
+  Reply nameChange(int code, Message& body, const std::string& peer);
+  Reply adRevenue(int code, Message& body, const std::string& peer);
+  Reply tournamentParams(int code, Message& body, const std::string& peer);
   // False (and logged once per account and hour) when the request may not act for the user.
   bool authorised(const std::string& username, const std::string& secret, int code, const std::string& peer);
   void refused(const std::string& username, const std::string& secret, int code, const std::string& peer);

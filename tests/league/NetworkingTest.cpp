@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "FakePeer.h"
+#include "WireBytes.h"
 #include "LeagueTestSupport.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/Prefs.h"
@@ -355,6 +356,51 @@ TEST_F(RequestCounterTest, EachCounterIsAboveTheSavedOneAndTheClock) {
     EXPECT_EQ(prefs->GetString(Networking::COUNTER_PREF), std::to_string(first)) << saved;
     EXPECT_GT(Networking::NextRequestCounter(), first) << saved;
   }
+}
+
+// The bodies the game has always sent, byte for byte, with and without a
+// secret; the counter is the saved one plus one when that is ahead of the clock.
+TEST_F(RequestCounterTest, RequestBodiesKeepTheirLayout) {
+  using test::cat;
+  using test::str;
+  using test::u16;
+  using test::u64;
+  const int64_t saved = int64_t{1} << 60;
+  prefs->SetString("deviceID", "device-0001");
+  Networking::username = "ann";
+  const auto bodies = [] {
+    return std::vector<Bytes>{
+        Networking::NameChangeMessage("bo").returnBytes(),
+        Networking::CreateNewLeagueMessage("Pro\nLeague Low").returnBytes(),
+        Networking::SyncStatsMessage().returnBytes(),
+        Networking::AppStartedMessage().returnBytes(),
+        Networking::GenerateNamesMessage().returnBytes(),
+        Networking::TournamentParamsMessage().returnBytes(),
+    };
+  };
+  const std::string variation = AppConfig::experimentVariationID;
+  const auto plain = bodies();
+  EXPECT_EQ(plain[0], cat({u16(p::NAME_CHANGE), str("ann"), str("bo")}));
+  EXPECT_EQ(plain[1], cat({u16(p::CREATE_NEW_LEAGUE), str("ann"), str("Pro\nLeague Low")}));
+  EXPECT_EQ(plain[2], cat({u16(p::SYNC_STATS3), str("ann"), str(variation)}));
+  EXPECT_EQ(plain[3], cat({u16(p::APP_STARTED), str("device-0001"), str("ann"), str(PushManager::pushToken)}));
+  EXPECT_EQ(plain[4], u16(p::GENERATE_NAMES));
+  EXPECT_EQ(plain[5], u16(p::TOURNAMENT_PARAMS));
+
+  prefs->SetString("USERNAME", "ann");
+  prefs->SetString(Networking::SECRET_PREF, "s3cr3t");
+  prefs->SetString(Networking::COUNTER_PREF, std::to_string(saved));
+  const auto held = bodies();
+  EXPECT_EQ(held[0], cat({u16(p::NAME_CHANGE), str("ann"), str("bo"), str("s3cr3t"), u64(saved + 1)}));
+  EXPECT_EQ(held[1], cat({u16(p::CREATE_NEW_LEAGUE), str("ann"), str("Pro\nLeague Low"), str("s3cr3t"), u64(saved + 2)}));
+  EXPECT_EQ(held[2], cat({u16(p::SYNC_STATS3), str("ann"), str(variation), str("s3cr3t")}));
+  EXPECT_EQ(held[3], cat({u16(p::APP_STARTED), str("device-0001"), str("ann"), str(PushManager::pushToken), str("s3cr3t")}));
+
+  const Bytes points = Networking::UpdateUserPointsMessage(42)->returnBytes();
+  EXPECT_EQ(points, cat({u16(p::UPDATE_USER_POINTS2), test::block(p::encodePointsRecord({"ann", 42}, p::LOCAL_POINTS_KEY)),
+                         str("s3cr3t"), u64(saved + 3)}));
+  const std::string claim = Networking::SignupClaim();
+  EXPECT_EQ(Networking::CreateUserMessage().returnBytes(), cat({u16(p::CREATE_USER), str("device-0001"), str("ann"), str(claim)}));
 }
 
 TEST_P(NetworkingTest, AppStartAndTournamentParametersComeFromTheServer) {

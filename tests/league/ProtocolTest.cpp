@@ -3,9 +3,14 @@
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "league/protocol/Daedalus.h"
 #include "league/protocol/LeagueProtocol.h"
+#include "league/protocol/Requests.h"
+
+#include "WireBytes.h"
 
 namespace lumi {
 namespace {
@@ -115,6 +120,94 @@ TEST(LeagueProtocol, FramesAndTitles) {
   EXPECT_EQ(protocol::leagueStep(protocol::DEFAULT_LEAGUE_TITLE), 2);
   EXPECT_EQ(protocol::leagueStep("Elite\nLeague High"), 15);
   EXPECT_EQ(protocol::leagueStep("Elite League High"), 0);
+}
+
+namespace p = protocol;
+using test::cat;
+using test::str;
+using test::u16;
+using test::u64;
+
+const p::FieldLimits LIMITS = {.name = 8, .deviceId = 12, .title = 16, .pushToken = 8, .variation = 4, .secret = 8, .pointsRecord = 40};
+
+// Decodes a whole body the way the server does: the code, then the request's own fields.
+template <typename Request>
+Request decoded(const Bytes& body) {
+  Message m{Bytes(body)};
+  EXPECT_EQ(m.read2Bytes(), Request::CODE);
+  return Request::decode(m, LIMITS);
+}
+
+// Each struct writes the layout the game has always sent and reads it back to
+// the same bytes; the tail (secret, then counter) is there only when sent.
+TEST(Requests, EncodeToTheGamesLayoutAndDecodeBack) {
+  const Bytes record = {1, 2, 3};
+  const std::vector<std::pair<Bytes, Bytes>> cases = {
+      {p::NameChangeRequest{"ann", "bo", {}}.encode().returnBytes(), cat({u16(p::NAME_CHANGE), str("ann"), str("bo")})},
+      {p::NameChangeRequest{"ann", "bo", {"s", 7}}.encode().returnBytes(),
+       cat({u16(p::NAME_CHANGE), str("ann"), str("bo"), str("s"), u64(7)})},
+      // A counter without a secret is never sent.
+      {p::NameChangeRequest{"ann", "bo", {"", 7}}.encode().returnBytes(), cat({u16(p::NAME_CHANGE), str("ann"), str("bo")})},
+      {p::CreateNewLeagueRequest{"ann", "t", {"s", 9}}.encode().returnBytes(),
+       cat({u16(p::CREATE_NEW_LEAGUE), str("ann"), str("t"), str("s"), u64(9)})},
+      {p::UpdatePointsRequest{record, {"s", 1}}.encode().returnBytes(),
+       cat({u16(p::UPDATE_USER_POINTS2), test::block(record), str("s"), u64(1)})},
+      {p::UpdatePointsRequest{record, {}}.encode().returnBytes(), cat({u16(p::UPDATE_USER_POINTS2), test::block(record)})},
+      {p::SyncStatsRequest{"ann", "1_2", "s"}.encode().returnBytes(), cat({u16(p::SYNC_STATS3), str("ann"), str("1_2"), str("s")})},
+      {p::CreateUserRequest{"dev", "ann", "claim"}.encode().returnBytes(),
+       cat({u16(p::CREATE_USER), str("dev"), str("ann"), str("claim")})},
+      {p::AppStartedRequest{"dev", "ann", "tok", ""}.encode().returnBytes(),
+       cat({u16(p::APP_STARTED), str("dev"), str("ann"), str("tok")})},
+      {p::AdRevenueRequest{true, 300, 2, 1}.encode().returnBytes(), Bytes{0, p::TOURNAMENT_AD_REVENUE, 300 & 0xFF, 2, 0, 1}},
+      {p::GenerateNamesRequest{}.encode().returnBytes(), u16(p::GENERATE_NAMES)},
+      {p::TournamentParamsRequest{}.encode().returnBytes(), u16(p::TOURNAMENT_PARAMS)},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(cases[i].first, cases[i].second) << i;
+
+  const auto change = decoded<p::NameChangeRequest>(cases[1].second);
+  EXPECT_EQ(change.username, "ann");
+  EXPECT_EQ(change.newName, "bo");
+  EXPECT_EQ(change.proof.secret, "s");
+  EXPECT_EQ(change.proof.counter, 7);
+  EXPECT_EQ(change.encode().returnBytes(), cases[1].second);
+  const auto plain = decoded<p::NameChangeRequest>(cases[0].second);
+  EXPECT_EQ(plain.proof.secret, "");
+  EXPECT_EQ(plain.proof.counter, std::nullopt);
+  EXPECT_EQ(decoded<p::CreateNewLeagueRequest>(cases[3].second).encode().returnBytes(), cases[3].second);
+  const auto points = decoded<p::UpdatePointsRequest>(cases[4].second);
+  EXPECT_EQ(points.record, record);
+  EXPECT_EQ(points.encode().returnBytes(), cases[4].second);
+  EXPECT_EQ(decoded<p::SyncStatsRequest>(cases[6].second).encode().returnBytes(), cases[6].second);
+  EXPECT_EQ(decoded<p::CreateUserRequest>(cases[7].second).encode().returnBytes(), cases[7].second);
+  EXPECT_EQ(decoded<p::AppStartedRequest>(cases[8].second).encode().returnBytes(), cases[8].second);
+  Message ad{Bytes(cases[9].second)};
+  const int adCode = ad.read2Bytes();
+  const auto adRequest = p::AdRevenueRequest::decode(adCode, ad, LIMITS);
+  EXPECT_TRUE(adRequest.tournament);
+  EXPECT_EQ(adRequest.encode().returnBytes(), cases[9].second);
+}
+
+TEST(Requests, BodiesTheGameNeverSendsAreRefused) {
+  const std::vector<std::pair<const char*, Bytes>> cases = {
+      {"name too long", cat({u16(p::NAME_CHANGE), str("ninechars"), str("bo")})},
+      {"new name missing", cat({u16(p::NAME_CHANGE), str("ann")})},
+      {"string past the end", cat({u16(p::NAME_CHANGE), str("ann"), Bytes{0, 0, 5, 'b'}})},
+      {"counter cut short", cat({u16(p::NAME_CHANGE), str("ann"), str("bo"), str("s"), Bytes{0, 0, 1}})},
+      {"counter not positive", cat({u16(p::NAME_CHANGE), str("ann"), str("bo"), str("s"), u64(0)})},
+      {"secret too long", cat({u16(p::NAME_CHANGE), str("ann"), str("bo"), str("123456789")})},
+      {"bytes after the counter", cat({u16(p::NAME_CHANGE), str("ann"), str("bo"), str("s"), u64(1), Bytes{0}})},
+  };
+  for (const auto& [what, body] : cases) EXPECT_THROW(decoded<p::NameChangeRequest>(body), p::Malformed) << what;
+  EXPECT_THROW(decoded<p::UpdatePointsRequest>(cat({u16(p::UPDATE_USER_POINTS2), test::block(Bytes(41))})), p::Malformed);
+  EXPECT_THROW(decoded<p::GenerateNamesRequest>(cat({u16(p::GENERATE_NAMES), Bytes{0}})), p::Malformed);
+  Message ad{Bytes{2, 3, 0, 2}};
+  EXPECT_THROW(p::AdRevenueRequest::decode(p::AD_REVENUE3, ad, LIMITS), p::Malformed);  // platform flag 2
+
+  p::FieldLimits utf8 = LIMITS;
+  utf8.validText = [](std::string_view text) { return text.find('\xff') == std::string_view::npos; };
+  Message bad{cat({u16(p::SYNC_STATS3), str("a\xff"), str("1_2")})};
+  bad.read2Bytes();
+  EXPECT_THROW(p::SyncStatsRequest::decode(bad, utf8), p::Malformed);
 }
 
 }  // namespace

@@ -416,6 +416,18 @@ class FailingSession : public DbSession {
   void rollback() noexcept override {}
 };
 
+// Only the tournament parameters are answered on the network thread; a body
+// the server cannot route never waits for the database.
+TEST(RequestHandlerRoutes, OnlyRequestsThatReadOrWriteAccountsWaitForTheDatabase) {
+  for (int code : {p::GENERATE_NAMES, p::CREATE_USER, p::CREATE_NEW_LEAGUE, p::APP_STARTED, p::SYNC_STATS3,
+                   p::UPDATE_USER_POINTS2, p::NAME_CHANGE, p::AD_REVENUE3, p::TOURNAMENT_AD_REVENUE}) {
+    EXPECT_TRUE(RequestHandler::NeedsDatabase({0, static_cast<uint8_t>(code), 1})) << code;
+  }
+  for (const Bytes& body : {Bytes{0, p::TOURNAMENT_PARAMS}, Bytes{0, p::IAP_REVENUE}, Bytes{1, 0}, Bytes{0}, Bytes{}}) {
+    EXPECT_FALSE(RequestHandler::NeedsDatabase(body)) << body.size();
+  }
+}
+
 TEST(RequestHandlerStorage, AStorageFailureSendsTheGameToTheOtherServer) {
   Database broken(Dialect::Sqlite, [] { return std::make_unique<FailingSession>(); }, 1, "broken");
   LeagueService service(broken, {}, [] { return int64_t{0}; });
