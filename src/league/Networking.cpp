@@ -10,6 +10,7 @@
 #include "league/LeagueRanking.h"
 #include "league/NetworkTools.h"
 #include "league/protocol/Daedalus.h"
+#include "league/protocol/Requests.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/Settings.h"
@@ -44,26 +45,13 @@ std::shared_ptr<NetworkingUi>& currentUi() {
   return ui;
 }
 
-Message requestWithCode(int code) {
-  Message m;
-  m.write2Bytes(code);
-  return m;
-}
-
-// Requests that name the user carry its secret last, where a reader of the
-// plain layout never looks; without a secret the body is the plain one.
-void appendSecret(Message& m) {
-  const std::string secret = Networking::SecretForUsername();
-  if (!secret.empty()) m.writeString(secret);
-}
-
-// Requests that change the account add a request counter after the secret:
-// the server takes each counter once, so a recorded request sent again is refused.
-void appendSecretAndCounter(Message& m) {
-  const std::string secret = Networking::SecretForUsername();
-  if (secret.empty()) return;
-  m.writeString(secret);
-  m.write8Bytes(Networking::NextRequestCounter());
+// Requests that change the account carry a request counter after the secret:
+// the server takes each counter once, so a recorded request sent again is
+// refused. Without a secret the body is the plain one, and no counter is used up.
+protocol::AccountProof proofWithCounter() {
+  protocol::AccountProof proof{Networking::SecretForUsername(), std::nullopt};
+  if (!proof.secret.empty()) proof.counter = Networking::NextRequestCounter();
+  return proof;
 }
 
 void send(const Message& body, MessageCallback onReply, ErrorCallback onError) {
@@ -169,11 +157,7 @@ std::string Networking::SignupClaim() {
 }
 
 Message Networking::CreateUserMessage() {
-  Message m = requestWithCode(CREATE_USER);
-  m.writeString(Util::ReturnDeviceID());
-  m.writeString(username);
-  m.writeString(SignupClaim());
-  return m;
+  return protocol::CreateUserRequest{Util::ReturnDeviceID(), username, SignupClaim()}.encode();
 }
 
 std::string Networking::SecretForUsername() {
@@ -201,62 +185,42 @@ int64_t Networking::NextRequestCounter() {
 }
 
 Message Networking::AppStartedMessage() {
-  Message m = requestWithCode(APP_STARTED);
-  m.writeString(Util::ReturnDeviceID());
   // The league screen sends this before it loads the username; the stored one
   // lets an account older than secrets get its own from this device.
   const Prefs& prefs = Prefs::Current();
   const std::string name = username.empty() ? prefs.GetString("USERNAME") : username;
-  m.writeString(name);
-  m.writeString(PushManager::pushToken);
   const std::string secret = !name.empty() && name == prefs.GetString("USERNAME") ? prefs.GetString(SECRET_PREF) : "";
-  if (!secret.empty()) m.writeString(secret);
-  return m;
+  return protocol::AppStartedRequest{Util::ReturnDeviceID(), name, PushManager::pushToken, secret}.encode();
 }
 
-Message Networking::TournamentParamsMessage() { return requestWithCode(TOURNAMENT_PARAMS); }
+Message Networking::TournamentParamsMessage() { return protocol::TournamentParamsRequest{}.encode(); }
 
 std::optional<Message> Networking::UpdateUserPointsMessage(int64_t points) {
   const int64_t key = DAEDALUS_KEY();
   if (key < 0) return std::nullopt;
-  Message m = requestWithCode(UPDATE_USER_POINTS2);
-  m.writeBytes(protocol::encodePointsRecord({username, points}, key));
-  appendSecretAndCounter(m);
-  return m;
+  Bytes record = protocol::encodePointsRecord({username, points}, key);
+  return protocol::UpdatePointsRequest{std::move(record), proofWithCounter()}.encode();
 }
 
 Message Networking::NameChangeMessage(const std::string& newName) {
-  Message m = requestWithCode(NAME_CHANGE);
-  m.writeString(username);
-  m.writeString(newName);
-  appendSecretAndCounter(m);
-  return m;
+  return protocol::NameChangeRequest{username, newName, proofWithCounter()}.encode();
 }
 
 Message Networking::RevenueAdMessage() {
-  Message m = requestWithCode(AppConfig::usingClassic() ? AD_REVENUE3 : TOURNAMENT_AD_REVENUE);
-  m.writeByte(AppConfig::experimentNum & 0xFF);
-  m.writeByte(AppConfig::experimentVariation & 0xFF);
-  m.write2Bytes(AppConfig::usingAndroid() ? 1 : 0);
-  return m;
+  // Only the low byte of each experiment number goes out.
+  return protocol::AdRevenueRequest{!AppConfig::usingClassic(), AppConfig::experimentNum & 0xFF, AppConfig::experimentVariation & 0xFF,
+                                    AppConfig::usingAndroid() ? 1 : 0}
+      .encode();
 }
 
-Message Networking::GenerateNamesMessage() { return requestWithCode(GENERATE_NAMES); }
+Message Networking::GenerateNamesMessage() { return protocol::GenerateNamesRequest{}.encode(); }
 
 Message Networking::CreateNewLeagueMessage(const std::string& title) {
-  Message m = requestWithCode(CREATE_NEW_LEAGUE);
-  m.writeString(username);
-  m.writeString(title);
-  appendSecretAndCounter(m);
-  return m;
+  return protocol::CreateNewLeagueRequest{username, title, proofWithCounter()}.encode();
 }
 
 Message Networking::SyncStatsMessage() {
-  Message m = requestWithCode(SYNC_STATS3);
-  m.writeString(username);
-  m.writeString(AppConfig::experimentVariationID);
-  appendSecret(m);
-  return m;
+  return protocol::SyncStatsRequest{username, AppConfig::experimentVariationID, SecretForUsername()}.encode();
 }
 
 // Requests.
