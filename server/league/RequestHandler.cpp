@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "league/AccountSecret.h"
+#include "league/protocol/Replies.h"
 #include "league/protocol/Requests.h"
 #include "util/Log.h"
 
@@ -150,12 +151,7 @@ void RequestHandler::refused(const std::string& username, const std::string& sec
 
 Reply RequestHandler::generateNames(int /*code*/, Message& body, const std::string& /*peer*/) {
   p::GenerateNamesRequest::decode(body, LIMITS);
-  const auto names = service_.suggestNames();
-  Message m;
-  m.writeByte(p::SUCCESS);
-  m.write4Bytes(static_cast<int32_t>(names.size()));
-  for (const auto& n : names) m.writeString(n);
-  return {p::TRANSPORT_OK, m.returnBytes()};
+  return {p::TRANSPORT_OK, p::SuggestedNamesReply{service_.suggestNames()}.encode()};
 }
 
 Reply RequestHandler::createUser(int /*code*/, Message& body, const std::string& peer) {
@@ -168,11 +164,7 @@ Reply RequestHandler::createUser(int /*code*/, Message& body, const std::string&
     log_.write(logging::Level::Info, "create user", peer + ": CREATE_USER " + quoted(r.username) + ": " + outcomeName(o));
     return outcome(o);
   }
-  // The secret follows the status, where a reader of the status alone never looks.
-  Message m;
-  m.writeByte(p::SUCCESS);
-  m.writeString(secret);
-  return {p::TRANSPORT_OK, m.returnBytes()};
+  return {p::TRANSPORT_OK, p::CreateUserReply{secret}.encode()};
 }
 
 Reply RequestHandler::createNewLeague(int code, Message& body, const std::string& peer) {

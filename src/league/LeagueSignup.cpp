@@ -1,6 +1,7 @@
 #include "league/LeagueSignup.h"
 
 #include "league/Networking.h"
+#include "league/protocol/Replies.h"
 #include "platform/Keys.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
@@ -120,9 +121,8 @@ void LeagueSignup::RequestUserNames0(Message& response) {
   if (waitIndicator != nullptr) waitIndicator->RemoveWaiter();
   if (refreshButton != nullptr) refreshButton->SetActive(true);
   if (Networking::CheckForServerError(response)) return;
-  const int32_t n = response.read4Bytes();
-  const int shown = std::min<int>(std::max(n, 0), static_cast<int>(names.size()));
-  for (int i = 0; i < shown; ++i) names[static_cast<size_t>(i)]->text = response.readString();
+  const auto reply = protocol::SuggestedNamesReply::decode(response, names.size());
+  for (size_t i = 0; i < reply.names.size(); ++i) names[i]->text = reply.names[i];
   if (namesContainer != nullptr) namesContainer->SetActive(true);
 }
 

@@ -10,6 +10,7 @@
 #include "league/LeagueRanking.h"
 #include "league/NetworkTools.h"
 #include "league/protocol/Daedalus.h"
+#include "league/protocol/Replies.h"
 #include "league/protocol/Requests.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
@@ -307,10 +308,7 @@ bool Networking::IsIssuedSecret(std::string_view text) {
   return true;
 }
 
-void Networking::keepSecretFrom(Message& response) {
-  // A string needs at least its 3-byte length.
-  if (response.maxIndex - response.index < 3) return;
-  const std::string secret = response.readString();
+void Networking::keepSecret(const std::string& secret) {
   if (secret.empty()) return;
   if (!IsIssuedSecret(secret)) {
     logging::warning("a league reply carried a secret of " + std::to_string(secret.size()) +
@@ -334,7 +332,7 @@ void Networking::AppStarted0(Message& response) {
   // was made on. A game that holds one never takes another from this reply:
   // a secret is issued once, so a second one is not the server's.
   const Prefs& prefs = Prefs::Current();
-  if (!prefs.GetString("USERNAME").empty() && prefs.GetString(SECRET_PREF).empty()) keepSecretFrom(response);
+  if (!prefs.GetString("USERNAME").empty() && prefs.GetString(SECRET_PREF).empty()) keepSecret(protocol::readTrailingText(response));
 }
 
 void Networking::TournamentParams0(Message& response) {
@@ -353,7 +351,7 @@ void Networking::CreateUser0(Message& response) {
     prefs.SetString("USERNAME", username);
     // A server of the plain layout sends no secret; then none is kept.
     prefs.DeleteKey(SECRET_PREF);
-    keepSecretFrom(response);
+    keepSecret(protocol::CreateUserReply::decode(response).secret);
     prefs.DeleteKey(CLAIM_PREF);
     prefs.DeleteKey(CLAIM_NAME_PREF);
     prefs.Save();

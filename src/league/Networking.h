@@ -178,9 +178,8 @@ class Networking {
 
  private:
   static void restoreUsernameAfterFailedSignup();
-  // Reads a secret that follows a reply's fields, if any, and keeps it when
-  // it has the issued form.
-  static void keepSecretFrom(Message& response);
+  // Keeps a secret that followed a reply's fields when it has the issued form.
+  static void keepSecret(const std::string& secret);
 };
 
 }  // namespace lumi

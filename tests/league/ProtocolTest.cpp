@@ -8,6 +8,7 @@
 
 #include "league/protocol/Daedalus.h"
 #include "league/protocol/LeagueProtocol.h"
+#include "league/protocol/Replies.h"
 #include "league/protocol/Requests.h"
 
 #include "WireBytes.h"
@@ -208,6 +209,30 @@ TEST(Requests, BodiesTheGameNeverSendsAreRefused) {
   Message bad{cat({u16(p::SYNC_STATS3), str("a\xff"), str("1_2")})};
   bad.read2Bytes();
   EXPECT_THROW(p::SyncStatsRequest::decode(bad, utf8), p::Malformed);
+}
+
+TEST(Replies, NamesAndTheSignupSecretInTheLayoutTheGameReads) {
+  const Bytes names = cat({Bytes{p::SUCCESS, 0, 0, 0, 3}, str("ann"), str("bo"), str("cy")});
+  EXPECT_EQ((p::SuggestedNamesReply{{"ann", "bo", "cy"}}.encode()), names);
+  Message all{Bytes(names)};
+  all.readByte();
+  EXPECT_EQ(p::SuggestedNamesReply::decode(all, 5).names, (std::vector<std::string>{"ann", "bo", "cy"}));
+  // Only as many as the game shows are read, so a cut list past them is no fault.
+  Message cut{cat({Bytes{p::SUCCESS, 0, 0, 0, 9}, str("ann"), str("bo")})};
+  cut.readByte();
+  EXPECT_EQ(p::SuggestedNamesReply::decode(cut, 2).names, (std::vector<std::string>{"ann", "bo"}));
+  Message negative{Bytes{p::SUCCESS, 0xFF, 0xFF, 0xFF, 0xFF}};
+  negative.readByte();
+  EXPECT_TRUE(p::SuggestedNamesReply::decode(negative, 5).names.empty());
+
+  const Bytes signup = cat({Bytes{p::SUCCESS}, str("abc")});
+  EXPECT_EQ(p::CreateUserReply{"abc"}.encode(), signup);
+  for (const auto& [body, secret] : std::vector<std::pair<Bytes, std::string>>{
+           {signup, "abc"}, {Bytes{p::SUCCESS}, ""}, {Bytes{p::SUCCESS, 0, 0}, ""}}) {
+    Message m{Bytes(body)};
+    m.readByte();
+    EXPECT_EQ(p::CreateUserReply::decode(m).secret, secret) << body.size();
+  }
 }
 
 }  // namespace
