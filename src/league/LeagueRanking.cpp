@@ -215,33 +215,26 @@ void LeagueRanking::frame() {
 }
 
 void LeagueRanking::redraw(int64_t total, int64_t previous) {
-  Message& stats = *state.leagueStats;
-  stats.index = 0;
-  const std::string title = stats.readString();
+  const protocol::Standings& stats = *state.leagueStats;
+  const std::string& title = stats.title;
   setText(leagueTitle, title);
   prefs().SetString(LeagueNames::PREF, title);
   prefs().Save();
-  stats.read4Bytes();
-  const int64_t base = stats.read8Bytes();
-  int64_t points = total - base;
+  int64_t points = total - stats.basePoints;
   if (points < 0) points = total;
   const auto c = static_cast<float>(points);
-  const int32_t k = stats.read4Bytes();
-  if (k < 0) throw std::out_of_range("negative number of standings rows");
   int rank = 1;
   float upper = 1e14f, lower = -1e14f;
   std::string above, below;
-  for (int32_t i = 0; i < k; ++i) {
-    stats.read8Bytes();
-    const std::string name = stats.readString();
-    const int64_t p = stats.read8Bytes();
-    const float r = rankedPoints(p, name);
+  for (const auto& row : stats.rows) {
+    const std::string& name = row.name;
+    const float r = rankedPoints(row.points, name);
     if (r >= c) ++rank;
     const auto whole = static_cast<int64_t>(std::floor(r));
     if (r < upper && whole > points) upper = r, above = name;
     if (r > lower && whole < points) lower = r, below = name;
   }
-  state.usingFrozenData = stats.readByte() == 1;
+  state.usingFrozenData = stats.frozen;
   setText(rankText, StringUtils::RankString(rank));
   setInt("LAST_RANK", rank);
   setText(heroPoints, points >= 10000 ? StringUtils::NumericAbbreviation(points)
@@ -339,10 +332,9 @@ void LeagueRanking::SyncStats0(Message& response) {
   }
   try {
     Message block(response.readBytes());
-    block.readString();
-    const int32_t seconds = block.read4Bytes();
-    block.index = 0;
-    state.leagueStats = std::move(block);
+    protocol::Standings standings = protocol::decodeStandings(block);
+    const int32_t seconds = standings.secondsLeft;
+    state.leagueStats = std::move(standings);
     UpdateSecondsRemaining(seconds);
     state.leagueStatsUpdated = true;
     state.offline = false;
@@ -446,23 +438,17 @@ void LeagueRanking::ShowLeagueSummary() {
 
 std::string LeagueRanking::SummaryTitle() { return LeagueNames::ShortName(LeagueNames::Current()) + " Rankings"; }
 
-std::vector<LeagueRanking::SummaryRow> LeagueRanking::SummaryRows(const Message& held) {
+std::vector<LeagueRanking::SummaryRow> LeagueRanking::SummaryRows(const protocol::Standings& stats) {
   const std::string title = LeagueNames::Current();
-  Message stats(held.returnBytes());
-  stats.readString();
-  stats.read4Bytes();
-  const int64_t base = stats.read8Bytes();
   const int64_t total = ReturnUserPoints();
-  int64_t points = total - base;
+  int64_t points = total - stats.basePoints;
   if (points < 0) points = total;
-  const int32_t k = stats.read4Bytes();
-  if (k < 0) throw std::out_of_range("negative number of standings rows");
+  const auto k = static_cast<int32_t>(stats.rows.size());
   std::vector<std::pair<std::string, double>> list;
   list.emplace_back(Networking::username, static_cast<double>(points));
-  for (int32_t i = 0; i < k; ++i) {
-    stats.read8Bytes();
-    const std::string name = stats.readString();
-    const int64_t p = stats.read8Bytes();
+  for (const auto& row : stats.rows) {
+    const std::string& name = row.name;
+    const int64_t p = row.points;
     // An opponent with as many points as the hero is listed ahead of her.
     const double extra = name == Networking::username ? 0.0 : 0.5;
     list.emplace_back(name, static_cast<double>(p) + extra + Bits::hashFloat(name) / 100.0);

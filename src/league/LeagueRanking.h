@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "league/protocol/LeagueProtocol.h"
 #include "platform/Components.h"
 #include "util/Message.h"
 
@@ -32,7 +33,7 @@ class LeagueRanking : public ComponentOf<LeagueRanking> {
 
   // What lives across screens.
   struct State {
-    std::optional<Message> leagueStats;
+    std::optional<protocol::Standings> leagueStats;
     bool leagueStatsUpdated = false;
     int64_t lastProcessedPoints = -1;
     int lastProcessedRank = -1;
@@ -107,9 +108,8 @@ class LeagueRanking : public ComponentOf<LeagueRanking> {
   // the band between bandTop and bandBottom (offsets down from the canvas's
   // top, shrunk to fit it), its screens over the whole canvas.
   static LeagueRanking* Build(SceneObject* canvas, float bandTop = -20, float bandBottom = -280);
-  // The standings table's rows from a standings block: 25 of them, those
-  // beyond the block's players empty. Throws std::out_of_range on a block cut short.
-  static std::vector<SummaryRow> SummaryRows(const Message& stats);
+  // The standings table's rows: 25 of them, those beyond the standings' players empty.
+  static std::vector<SummaryRow> SummaryRows(const protocol::Standings& stats);
   // A scrolling list of standings rows (as many cells as rows; the rows are
   // read when a cell is drawn). UpdateScrollerContent after changing them.
   static CustomScroller* BuildStandingsList(SceneObject* parent, Vec2 anchor, Vec2 at, Vec2 size,
