@@ -26,6 +26,8 @@
 #include "ServerConfig.h"
 #include "db/Schema.h"
 #include "league/protocol/LeagueProtocol.h"
+#include "league/protocol/Replies.h"
+#include "league/protocol/Requests.h"
 #include "net/LeagueListener.h"
 #include "util/Log.h"
 
@@ -108,13 +110,6 @@ int exchange(const std::string& host, int port, const Bytes& body, Bytes* reply 
   }
   ::close(fd);
   return status;
-}
-
-Bytes body(int code, const std::vector<std::string>& strings) {
-  Message m;
-  m.write2Bytes(code);
-  for (const auto& s : strings) m.writeString(s);
-  return m.returnBytes();
 }
 
 bool parse(int argc, char** argv, Options* o) {
@@ -236,14 +231,14 @@ int main(int argc, char** argv) {
   for (int i = 0; i < o.users; ++i) {
     const std::string name = "Load" + run + "x" + std::to_string(i);
     Bytes reply;
-    if (exchange(host, port, body(protocol::CREATE_USER, {"load-device-" + run + "-" + std::to_string(i), name}), &reply) !=
+    if (exchange(host, port, protocol::CreateUserRequest{"load-device-" + run + "-" + std::to_string(i), name, ""}.encode().returnBytes(), &reply) !=
         protocol::SUCCESS) {
       std::fprintf(stderr, "lumileague-load: could not create user %s on %s:%d\n", name.c_str(), host.c_str(), port);
       return 1;
     }
     Message m(reply);
     m.readByte();
-    users.emplace_back(name, m.maxIndex - m.index >= 3 ? m.readString() : std::string());
+    users.emplace_back(name, protocol::CreateUserReply::decode(m).secret);
   }
 
   std::vector<int> idle;
@@ -268,7 +263,7 @@ int main(int argc, char** argv) {
       mine.reserve(200000);
       while (!stop.load(std::memory_order_relaxed)) {
         const auto& [user, secret] = users[pick() % users.size()];
-        const Bytes request = secret.empty() ? body(protocol::SYNC_STATS3, {user, "0_0"}) : body(protocol::SYNC_STATS3, {user, "0_0", secret});
+        const Bytes request = protocol::SyncStatsRequest{user, "0_0", secret}.encode().returnBytes();
         const auto start = Clock::now();
         const int status = exchange(host, port, request);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
