@@ -92,13 +92,22 @@ HandStats Compute(const HandList& list, const std::vector<Wallet::Move>& moves, 
   // Chips that moved in a sitting beyond its recorded hands: a hand cut by a
   // kill is never written, yet its chips left the table.
   history::Hand cash;  // how a cash table's money is written
-  for (const Sitting& sitting : sittings(moves, chipsOnTable)) {
+  const std::vector<Sitting> sat = sittings(moves, chipsOnTable);
+  struct Played {
+    const std::string* table;
+    int64_t at, result;
+  };
+  std::vector<Played> played;
+  if (!sat.empty()) {
+    for (const history::Hand& hand : list.hands) {
+      if (!hand.replay && hand.tournament < 0) played.push_back({&hand.table, handTime(hand.time), HeroResult(hand)});
+    }
+  }
+  for (const Sitting& sitting : sat) {
     const std::string name = "Table " + std::to_string(sitting.table);
     int64_t recorded = 0;
-    for (const history::Hand& hand : list.hands) {
-      if (hand.replay || hand.table != name) continue;
-      const int64_t at = handTime(hand.time);
-      if (at >= sitting.from && at <= sitting.to) recorded += HeroResult(hand);
+    for (const Played& p : played) {
+      if (p.at >= sitting.from && p.at <= sitting.to && *p.table == name) recorded += p.result;
     }
     if (sitting.result == recorded) continue;
     auto t = std::find_if(s.tables.begin(), s.tables.end(), [&](const HandStats::Table& x) { return x.table == name; });
