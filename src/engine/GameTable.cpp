@@ -353,6 +353,7 @@ void Game::endReplay() {
   if (stack(0) == 0 || opponentsWithChips == 0) {
     setLeave(stack(0) == 0 ? LOST_TEXT : WON_TEXT);
     offerReplay();
+    if (stack(0) > 0) presentation_->clearHeroChips();
     return;
   }
   offerReplay();
