@@ -327,6 +327,8 @@ class Game : public Component {
   void LeaveTable();
   void LeaveTableImmediately();
   void ReplayStarted();
+  // What the table says when a replay ends and her real stack is back.
+  static std::string ReplayOverText(int64_t stack);
   void ViewTournamentAd();
   void NewTableWithoutAd();
   // The rewarded ad for a replay paid out.
@@ -366,7 +368,10 @@ class Game : public Component {
   void check(int seat);
   std::string seatDisplayName(int seat) const;
   void requestReplay();
+  // The real stacks back on the seats after a replay.
   void restoreAfterReplay();
+  void endReplay();
+  void leaveNow();
   void autoStartDue();
   void setLeave(const std::string& text);
   void seatTable();

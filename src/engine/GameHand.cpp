@@ -42,6 +42,9 @@ void Game::NewHand() {
     replayedHand = false;
     restoreAfterReplay();
     if (stack(0) == 0) {
+      setLeave(LOST_TEXT);
+      presentation_->setControl(TableControl::TableOverlay, ControlState::Hidden);
+      presentation_->setControl(TableControl::NewHand, ControlState::Hidden);
       newHandBeingStarted = false;
       return;
     }

@@ -265,21 +265,18 @@ void Game::setLeave(const std::string& text) {
 void Game::EnableTapToStart() {
   recordHand();
   ++handsCompleted_;
-  // The replay is over: its tint goes with it (the real stacks come back
-  // with the next hand).
-  if (replayingHand) presentation_->setReplayTint(false);
   if (setup_.host != nullptr) setup_.host->handEnded(*this);
+  if (replayingHand) {
+    endReplay();
+    return;
+  }
   const bool replaysOffered = AppConfig::allowReplays && tableNum >= 1;
   if (!playerJustWon && stack(0) == 0) {
-    if (replayingHand) {
-      setLeave(LOST_REPLAY_TEXT);
-    } else {
-      setLeave(LOST_TEXT);
-      if (tournament_ != nullptr) {
-        Prefs::Current().SetInt("tournamentOver", 1);
-        Prefs::Current().Save();
-        tournament_->markOver();
-      }
+    setLeave(LOST_TEXT);
+    if (tournament_ != nullptr) {
+      Prefs::Current().SetInt("tournamentOver", 1);
+      Prefs::Current().Save();
+      tournament_->markOver();
     }
     presentation_->setControl(TableControl::TableOverlay, ControlState::Hidden);
     offerReplay();
@@ -336,6 +333,39 @@ void Game::EnableTapToStart() {
   }
 }
 
+std::string Game::ReplayOverText(int64_t stack) {
+  return "Replay over: its chips do not count.\nYour stack is " + MoneyText(stack) + ".";
+}
+
+void Game::endReplay() {
+  const bool lostReplay = !playerJustWon && stack(0) == 0;
+  // The table shows what is really hers from here on, with a word for the
+  // replay's chips; what the replay came to stays in its board message.
+  restoreAfterReplay();
+  const std::string summary = chipsCollectedForSoloWinner ? std::string() : handSummary();
+  presentation_->setHandSummary((summary.empty() ? "" : summary + "\n") + ReplayOverText(stack(0)));
+  presentation_->setControl(TableControl::TableOverlay, ControlState::Hidden);
+  int opponentsWithChips = 0;
+  for (int seat = 1; seat < SEATS; ++seat) {
+    if (stack(seat) > 0) ++opponentsWithChips;
+  }
+  // The real hand's end decided the table's fate; a replay changes none of it.
+  if (stack(0) == 0 || opponentsWithChips == 0) {
+    setLeave(stack(0) == 0 ? LOST_TEXT : WON_TEXT);
+    offerReplay();
+    if (stack(0) > 0) presentation_->clearHeroChips();
+    return;
+  }
+  offerReplay();
+  if (lostReplay) {
+    setLeave(LOST_REPLAY_TEXT);
+    return;
+  }
+  presentation_->setControl(TableControl::NewHand, ControlState::Shown);
+  presentation_->setTapHintOpacity(0.49019608f);
+  waitingToContinue = true;
+}
+
 void Game::offerReplay() {
   // The replay is over whether or not another is offered: a replay state
   // left standing would deal the same cards again at every hand.
@@ -373,8 +403,10 @@ void Game::FastForward() {
 }
 
 void Game::LeaveTable() {
-  if (handOver || !handPlayed || folded[0] || stack(0) == heroChipsAtHandStart || tableNum == 0) {
-    LeaveTableImmediately();
+  // Nothing of hers is in a replay's pot, and the leave control leaves even
+  // where a tap on the lost-replay text would deal the next hand.
+  if (replayingHand || handOver || !handPlayed || folded[0] || stack(0) == heroChipsAtHandStart || tableNum == 0) {
+    leaveNow();
     return;
   }
   presentation_->showConfirmation(
@@ -392,6 +424,10 @@ void Game::LeaveTableImmediately() {
     NewHand();
     return;
   }
+  leaveNow();
+}
+
+void Game::leaveNow() {
   if (setup_.host != nullptr) setup_.host->promptToDoubleLeaguePoints();
   if (tournament_ != nullptr) tournament_->tableClosed();
   presentation_->closeTable();
@@ -438,11 +474,6 @@ void Game::restoreAfterReplay() {
   }
   presentation_->setReplayTint(false);
   setStack(0, stacksAfterLastHand[0]);
-  if (stacksAfterLastHand[0] == 0) {
-    setLeave(LOST_TEXT);
-    presentation_->setControl(TableControl::TableOverlay, ControlState::Hidden);
-    presentation_->setControl(TableControl::NewHand, ControlState::Hidden);
-  }
 }
 
 void Game::ReplayStarted() {

@@ -10,6 +10,7 @@
 #include "engine/AppConfig.h"
 #include "engine/BankrollHistory.h"
 #include "engine/CashTables.h"
+#include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Prefs.h"
 #include "platform/Util.h"
@@ -49,14 +50,26 @@ constexpr ChipReason ALL_REASONS[] = {ChipReason::BuyIn,        ChipReason::Cash
 std::string movesPath() { return (DataFolder::Path() / Wallet::MOVES_FILE).string(); }
 
 std::string moveLine(const Wallet::Move& m) {
-  return std::to_string(m.time) + " " + ReasonName(m.reason) + " " + std::to_string(m.chips) + " " +
-         std::to_string(m.bankrollAfter) + "\n";
+  std::string line = std::to_string(m.time) + " " + ReasonName(m.reason) + " " + std::to_string(m.chips) + " " +
+                     std::to_string(m.bankrollAfter);
+  if (m.table >= 0) line += " table=" + std::to_string(m.table) + " utc=" + std::to_string(m.utc);
+  return line + "\n";
 }
 
 bool parseMove(const std::string& line, Wallet::Move& m) {
   std::istringstream in(line);
   std::string reason, rest;
-  if (!(in >> m.time >> reason >> m.chips >> m.bankrollAfter) || (in >> rest)) return false;
+  if (!(in >> m.time >> reason >> m.chips >> m.bankrollAfter)) return false;
+  // Lines written before the table was recorded end here.
+  std::string table, utc;
+  if (in >> table) {
+    if (!(in >> utc) || (in >> rest) || table.rfind("table=", 0) != 0 || utc.rfind("utc=", 0) != 0) return false;
+    const auto t = parseDecimal(table.substr(6));
+    const auto u = parseDecimal(utc.substr(4));
+    if (!t || !u || *t < 0 || *t > 1000) return false;
+    m.table = static_cast<int>(*t);
+    m.utc = *u;
+  }
   for (ChipReason r : ALL_REASONS) {
     if (reason == ReasonName(r)) {
       m.reason = r;
@@ -65,6 +78,8 @@ bool parseMove(const std::string& line, Wallet::Move& m) {
   }
   return false;
 }
+
+int64_t utcNow() { return (Clock::Current().UtcTicks() - Clock::TICKS_AT_UNIX_EPOCH) / Clock::TICKS_PER_SECOND; }
 
 // After the move's own save: the record is for showing, the store is the truth.
 void record(const Wallet::Move& m) {
@@ -85,8 +100,8 @@ void record(const Wallet::Move& m) {
   out << moveLine(m) << std::flush;
 }
 
-void note(ChipReason reason, int64_t chips, int64_t after) {
-  last = {Util::NowInSeconds(), reason, chips, after};
+void note(ChipReason reason, int64_t chips, int64_t after, int table = -1) {
+  last = {Util::NowInSeconds(), reason, chips, after, table, table >= 0 ? utcNow() : 0};
   logging::info(std::string("wallet: ") + (chips >= 0 ? "+" : "") + std::to_string(chips) + " " + ReasonName(reason) +
                 ", bankroll " + std::to_string(after));
   record(last);
@@ -180,7 +195,7 @@ bool Wallet::buyIn(int table) {
   const int64_t have = bankroll();
   if (chips <= 0 || have < chips) return false;
   store(have - chips, [chips](Prefs& prefs) { prefs.SetInt(CHIPS_ON_TABLE, static_cast<int32_t>(chips)); });
-  note(ChipReason::BuyIn, -chips, have - chips);
+  note(ChipReason::BuyIn, -chips, have - chips, table);
   return true;
 }
 
@@ -198,7 +213,17 @@ int64_t Wallet::cashOut() {
   if (chips == 0) return 0;
   const int64_t after = bankroll() + chips;
   store(after, [](Prefs& prefs) { prefs.SetInt(CHIPS_ON_TABLE, 0); });
-  note(ChipReason::CashOut, chips, after);
+  // The chips came from the table of the last buy-in; the statistics pair
+  // the two to tell a sitting's whole result.
+  int table = -1;
+  const std::vector<Move> moves = Moves();
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+    if (it->reason == ChipReason::BuyIn) {
+      table = it->table;
+      break;
+    }
+  }
+  note(ChipReason::CashOut, chips, after, table);
   return chips;
 }
 

@@ -102,10 +102,15 @@ class Wallet final : public TableWallet {
     ChipReason reason = ChipReason::CashOut;
     int64_t chips = 0;
     int64_t bankrollAfter = 0;
+    // A buy-in's and a cash-out's cash table, and the moment as Unix
+    // seconds (the hand history's clock); -1 and 0 on lines that lack them.
+    int table = -1;
+    int64_t utc = 0;
   };
   static Move lastMove();
   // Every credit and debit, oldest first, from "chip_moves" in the data
-  // folder: a line "<seconds> <reason> <chips> <bankroll after>" each,
+  // folder: a line "<seconds> <reason> <chips> <bankroll after>" each, a
+  // buy-in's and a cash-out's followed by "table=<n> utc=<unix seconds>",
   // appended after the move's own save; a line that does not read so (one
   // cut by a kill) is skipped. Cut back to its newer half past MOVES_BYTES.
   static constexpr const char* MOVES_FILE = "chip_moves";

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/PlayerStats.h"
 #include "platform/Scenes.h"
@@ -12,7 +14,57 @@
 
 namespace lumi::review {
 
-HandStats Compute(const HandList& list) {
+namespace {
+
+// "2026/12/24 05:40:00" (UTC) as Unix seconds; -1 when it does not read so.
+int64_t handTime(const std::string& text) {
+  std::tm tm{};
+  if (std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour, &tm.tm_min,
+                  &tm.tm_sec) != 6) {
+    return -1;
+  }
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  return static_cast<int64_t>(timegm(&tm));
+}
+
+struct Sitting {
+  int table = 0;
+  int64_t from = 0, to = 0;  // Unix seconds, both included
+  int64_t result = 0;        // what the bankroll got back less the buy-in
+};
+
+std::vector<Sitting> sittings(const std::vector<Wallet::Move>& moves, int64_t chipsOnTable) {
+  std::vector<Sitting> out;
+  const Wallet::Move* open = nullptr;
+  for (const Wallet::Move& m : moves) {
+    if (m.reason == ChipReason::BuyIn) {
+      // A sitting she left with nothing writes no cash-out.
+      if (open != nullptr) out.push_back({open->table, open->utc, m.utc - 1, open->chips});
+      open = m.table >= 1 && m.utc > 0 ? &m : nullptr;
+    } else if (m.reason == ChipReason::CashOut) {
+      if (open != nullptr && m.table == open->table && m.utc >= open->utc)
+        out.push_back({open->table, open->utc, m.utc, open->chips + m.chips});
+      open = nullptr;
+    }
+  }
+  if (open != nullptr && chipsOnTable <= 0) out.push_back({open->table, open->utc, INT64_MAX, open->chips});
+  return out;
+}
+
+}  // namespace
+
+std::string HandStats::Table::handsText() const {
+  std::string text = std::to_string(hands) + (hands == 1 ? " hand" : " hands");
+  if (cutShort > 0) text += ", " + std::to_string(cutShort) + " cut short";
+  return text;
+}
+
+HandStats ComputeRecorded() {
+  return Compute(ReadHands(HistoryFolder()), Wallet::Moves(), Wallet::Current().chipsOnTable());
+}
+
+HandStats Compute(const HandList& list, const std::vector<Wallet::Move>& moves, int64_t chipsOnTable) {
   HandStats s;
   // The list is newest first; tables are told in the order first played.
   for (auto it = list.hands.rbegin(); it != list.hands.rend(); ++it) {
@@ -36,6 +88,36 @@ HandStats Compute(const HandList& list) {
     ++t->hands;
     t->result += HeroResult(hand);
     t->resultText = SignedMoney(hand, t->result);
+  }
+  // Chips that moved in a sitting beyond its recorded hands: a hand cut by a
+  // kill is never written, yet its chips left the table.
+  history::Hand cash;  // how a cash table's money is written
+  const std::vector<Sitting> sat = sittings(moves, chipsOnTable);
+  struct Played {
+    const std::string* table;
+    int64_t at, result;
+  };
+  std::vector<Played> played;
+  if (!sat.empty()) {
+    for (const history::Hand& hand : list.hands) {
+      if (!hand.replay && hand.tournament < 0) played.push_back({&hand.table, handTime(hand.time), HeroResult(hand)});
+    }
+  }
+  for (const Sitting& sitting : sat) {
+    const std::string name = "Table " + std::to_string(sitting.table);
+    int64_t recorded = 0;
+    for (const Played& p : played) {
+      if (p.at >= sitting.from && p.at <= sitting.to && *p.table == name) recorded += p.result;
+    }
+    if (sitting.result == recorded) continue;
+    auto t = std::find_if(s.tables.begin(), s.tables.end(), [&](const HandStats::Table& x) { return x.table == name; });
+    if (t == s.tables.end()) {
+      s.tables.push_back({name, 0, 0, {}});
+      t = s.tables.end() - 1;
+    }
+    t->result += sitting.result - recorded;
+    ++t->cutShort;
+    t->resultText = SignedMoney(cash, t->result);
   }
   return s;
 }
@@ -89,7 +171,7 @@ std::vector<std::pair<std::string, std::string>> FigureRows(const HandStats& s) 
 StatisticsScreen* StatisticsScreen::Build(bool overOthers) {
   Frame f = MakeFrame(SCENE, "Statistics", overOthers);
   auto* screen = f.root->Add<StatisticsScreen>();
-  screen->stats = Compute(ReadHands(HistoryFolder()));
+  screen->stats = ComputeRecorded();
   screen->points = BankrollHistory::Read();
   const HandStats& s = screen->stats;
   const std::vector<std::pair<std::string, std::string>> rows = FigureRows(s);
@@ -109,11 +191,11 @@ StatisticsScreen* StatisticsScreen::Build(bool overOthers) {
   const size_t shown = std::min<size_t>(s.tables.size(), 5);
   for (size_t i = 0; i < shown; ++i) {
     const HandStats::Table& t = s.tables[i];
-    const std::string hands = std::to_string(t.hands) + (t.hands == 1 ? " hand" : " hands");
-    TextLabel* name = Label(f.canvas, "Table" + std::to_string(i), {0.5f, 1}, {-120, y}, {400, 42}, t.table + "  ·  " + hands,
+    TextLabel* name = Label(f.canvas, "Table" + std::to_string(i), {0.5f, 1}, {-120, y}, {400, 42}, t.table + "  ·  " + t.handsText(),
                             24, DIM_TEXT);
     name->align = TextAlign::Left;
     name->shrinkToFit = true;
+    screen->tableNames.push_back(name);
     TextLabel* result = Label(f.canvas, "Table" + std::to_string(i) + " result", {0.5f, 1}, {210, y}, {220, 42},
                               t.resultText, 26, t.result > 0 ? WIN : t.result < 0 ? LOSS : WHITE, true);
     result->align = TextAlign::Right;

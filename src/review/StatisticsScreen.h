@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/BankrollHistory.h"
+#include "engine/Wallet.h"
 #include "platform/Components.h"
 #include "review/HandList.h"
 
@@ -24,12 +25,22 @@ struct HandStats {
     int64_t hands = 0;
     int64_t result = 0;
     std::string resultText;
+    // Sittings whose chips moved beyond their recorded hands (a hand cut by
+    // a kill or left mid-hand); their difference is in the result.
+    int64_t cutShort = 0;
+    // "12 hands", "12 hands, 1 cut short".
+    std::string handsText() const;
   };
   // In the order the tables were first played at (oldest first).
   std::vector<Table> tables;
 };
-// Replayed hands are not her chips: they are left out.
-HandStats Compute(const HandList& list);
+// Replayed hands are not her chips: they are left out. With the wallet's
+// moves, each cash-table sitting (a buy-in to its cash-out, or to the next
+// buy-in when she left nothing) counts what the bankroll really got back;
+// the last sitting is still open while chipsOnTable is above 0.
+HandStats Compute(const HandList& list, const std::vector<Wallet::Move>& moves = {}, int64_t chipsOnTable = 0);
+// From the hand history and the wallet's record in the data folder.
+HandStats ComputeRecorded();
 
 // The figures by name and as shown ("VPIP", "23%"), in the screen's order;
 // VPIP and PFR come from the game's pre-flop record.
@@ -49,6 +60,8 @@ class StatisticsScreen : public ComponentOf<StatisticsScreen> {
   std::vector<BankrollHistory::Point> points;
   // The figures' values by their names ("Hands played", "VPIP", ...).
   std::vector<std::pair<std::string, TextLabel*>> figures;
+  // Each table's line: its name and hands, and its result.
+  std::vector<TextLabel*> tableNames;
   std::vector<TextLabel*> tableLines;
   SceneObject* plot = nullptr;
   std::vector<SceneObject*> bars;

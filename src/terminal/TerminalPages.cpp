@@ -294,7 +294,7 @@ void ReplayPage::render(TextGrid& g) const {
 // ---- the statistics ----
 
 StatisticsPage::StatisticsPage()
-    : stats_(review::Compute(review::ReadHands(review::HistoryFolder()))),
+    : stats_(review::ComputeRecorded()),
       figures_(review::FigureRows(stats_)),
       points_(BankrollHistory::Read()) {}
 
@@ -316,8 +316,7 @@ void StatisticsPage::render(TextGrid& g) const {
   if (stats_.tables.empty()) g.put(2, y++, "No hands played yet.", Style::Dim);
   for (size_t i = 0; i < stats_.tables.size() && i < 5 && y < rows - 2; ++i) {
     const review::HandStats::Table& t = stats_.tables[i];
-    const std::string hands = std::to_string(t.hands) + (t.hands == 1 ? " hand" : " hands");
-    g.put(2, y, TextGrid::fit(t.table + "  ·  " + hands, 24), Style::Normal);
+    g.put(2, y, TextGrid::fit(t.table + "  ·  " + t.handsText(), 24), Style::Normal);
     g.put(36 - TextGrid::width(t.resultText), y, t.resultText,
           t.result > 0 ? Style::Win : t.result < 0 ? Style::RedCard : Style::Normal);
     ++y;

@@ -189,8 +189,11 @@ TEST_F(TableLife, LosingAReplayLeadsBackToTheRealStacks) {
   ASSERT_TRUE(table->runUntil([&] { return view().control(TableControl::StartReplay) == ControlState::Shown; }, 50));
   game().ReplayStarted();
   heroCallsThrough();  // this time she calls it off and loses everything
-  EXPECT_EQ(view().stacks[0], 0);
+  // The replay's bust is said, and the table is back to what is really hers.
   EXPECT_EQ(game().leaveText(), Game::LOST_REPLAY_TEXT);
+  EXPECT_EQ(view().stacks, real);
+  EXPECT_EQ(view().handSummary, Game::ReplayOverText(real[0]));
+  EXPECT_EQ(prefs->GetInt("chips_on_table"), real[0]);
   game().LeaveTableImmediately();
   EXPECT_FALSE(view().closed);
   ASSERT_TRUE(table->runUntil([&] { return !Game::handOver; }, 30));
@@ -216,7 +219,8 @@ TEST_F(TableLife, AReplayOfAReplayKeepsTheRealStacks) {
         table->runUntil([&] { return view().control(TableControl::StartReplay) == ControlState::Shown; }, 50));
     game().ReplayStarted();
     heroCallsThrough();
-    EXPECT_EQ(view().stacks[0], 990);
+    EXPECT_EQ(view().boardMessage, "Player 3 wins $20 with\nA Pair of Aces");  // the replay: she called and lost
+    EXPECT_EQ(view().stacks, real);
     EXPECT_EQ(prefs->GetInt("chips_on_table"), 995);  // a replay's chips are not hers
   }
   startHand();  // the next real hand

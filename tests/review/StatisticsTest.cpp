@@ -7,6 +7,8 @@
 #include "support/QuietLobby.h"
 #include "ReviewFixture.h"
 #include "engine/BankrollHistory.h"
+#include "engine/Wallet.h"
+#include "platform/DataFolder.h"
 #include "review/StatisticsScreen.h"
 
 namespace lumi {
@@ -30,6 +32,58 @@ TEST_F(ReviewTest, TheFiguresComeFromTheHandsHerReplaysLeftOut) {
   EXPECT_EQ(s.tables[0].resultText, "-$5");
   EXPECT_EQ(s.tables[1].table, "Table 1");
   EXPECT_EQ(s.tables[1].resultText, "+$100");
+}
+
+// Two sittings, both cut by a kill. At table 1 she was all in when the game
+// was killed: that hand was never written and nothing came back. At table 3
+// two hands were written (-$10 each), then a hand cut with $300 more of hers
+// in; the lobby's next start took back what was left. Each table's result is
+// what the bankroll lost there, and the lines of an older record, without a
+// table, are read and left out.
+TEST_F(ReviewTest, ASittingCutByAKillCountsWhatTheBankrollReallyLost) {
+  writeDay("2026-12-23", test::foldedHand(5, "2026/12/23 20:00:00") + test::foldedHand(6, "2026/12/23 20:01:00"));
+  {
+    std::ofstream out(DataFolder::Path() / Wallet::MOVES_FILE);
+    out << "50 buy-in -500 10000\n60 cash-out 700 10700\n";
+  }
+  prefs->SetString(Wallet::KEY, "10700");
+  Wallet& wallet = Wallet::Current();
+  clock->SetLocal(2026, 12, 23, 19, 0, 0);
+  ASSERT_TRUE(wallet.buyIn(1));
+  wallet.tableChips(0);
+  clock->SetLocal(2026, 12, 23, 19, 59, 0);
+  EXPECT_EQ(wallet.cashOut(), 0);  // the restart: nothing to take back
+  ASSERT_TRUE(wallet.buyIn(3));
+  wallet.tableChips(4980);  // the two hands written
+  wallet.tableChips(4680);  // the hand cut short
+  clock->SetLocal(2026, 12, 23, 21, 0, 0);
+  EXPECT_EQ(wallet.cashOut(), 4680);
+  EXPECT_EQ(wallet.bankroll(), 10700 - 500 - 320);
+
+  const std::vector<Wallet::Move> moves = Wallet::Moves();
+  ASSERT_EQ(moves.size(), 5u);
+  EXPECT_EQ(moves[0].table, -1);
+  EXPECT_EQ(moves[2].table, 1);
+  EXPECT_EQ(moves[4].reason, ChipReason::CashOut);
+  EXPECT_EQ(moves[4].table, 3);
+  EXPECT_EQ(moves[4].utc, 1798059600);  // 2026-12-23 21:00:00 UTC
+
+  build(1);
+  review::StatisticsScreen* screen = review::StatisticsScreen::OpenOver();
+  frames(2);
+  ASSERT_EQ(screen->tableNames.size(), 2u);
+  ASSERT_EQ(screen->tableLines.size(), 2u);
+  EXPECT_EQ(screen->tableNames[0]->text, "Table 3  ·  2 hands, 1 cut short");
+  EXPECT_EQ(screen->tableLines[0]->text, "-$320");
+  EXPECT_EQ(screen->tableNames[1]->text, "Table 1  ·  0 hands, 1 cut short");
+  EXPECT_EQ(screen->tableLines[1]->text, "-$500");
+  EXPECT_EQ(screen->Figure("Hands played")->text, "2");
+
+  // A sitting still open (chips on the table) is told by its hands alone.
+  const review::HandList list = review::ReadHands(review::HistoryFolder());
+  std::vector<Wallet::Move> open(moves.begin(), moves.begin() + 4);
+  EXPECT_EQ(review::Compute(list, open, 4680).tables[0].resultText, "-$20");
+  EXPECT_EQ(review::Compute(list, open, 0).tables[0].resultText, "-$5000");
 }
 
 // Before any hand: zeros, no pot, no tables and a plot that says why it is empty.

@@ -330,14 +330,18 @@ TEST_F(TablePicture, TheSummaryNeverShrinksBelowALegibleSize) {
 
 // Busted at a cash table, she still reads who won the last pot and with
 // what: the "You've lost" panel stands clear of the summary, the board's
-// cards, her cards and the seats' plates.
+// cards, her cards and the seats' plates. So does the lost replay's panel
+// beside the word that the replay's chips do not count.
 TEST_F(TablePicture, TheLostPanelLeavesTheLastPotInSight) {
   build(7);
+  const std::string pots = "Main pot $900: Max, Pair of Aces\nSide pot $750: Pierre, Pair of Kings";
+  for (const auto& [summary, text] : {std::pair{pots, std::string(Game::LOST_TEXT)},
+                                      std::pair{pots + "\n" + Game::ReplayOverText(365), std::string(Game::LOST_REPLAY_TEXT)}})
   for (const auto& [w, h] : {std::pair{450, 800}, std::pair{360, 780}, std::pair{600, 800}}) {
-    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + text);
     screen(w, h);
-    board->SetSummary("Main pot $900: Max, Pair of Aces\nSide pot $750: Pierre, Pair of Kings");
-    controls->SetLeaveText(Game::LOST_TEXT);
+    board->SetSummary(summary);
+    controls->SetLeaveText(text);
     controls->leavePanel->SetActive(true);
     const Box panel = boxOf(controls->leavePanel);
     ASSERT_FALSE(panel.empty());
@@ -347,7 +351,7 @@ TEST_F(TablePicture, TheLostPanelLeavesTheLastPotInSight) {
     EXPECT_TRUE(controls->leaveText->ComputeLayout().fits);
     draw();
     if (const char* to = std::getenv("LUMI_SHOT_DIR"))
-      IMG_SavePNG(surface, (std::string(to) + "/lost_" + std::to_string(w) + ".png").c_str());
+      IMG_SavePNG(surface, (std::string(to) + "/lost_" + std::to_string(w) + "_" + std::to_string(summary.size()) + ".png").c_str());
   }
 }
 

@@ -325,6 +325,92 @@ TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   EXPECT_EQ(player->stackText->color, (Color{1, 1, 1, 0.8f}));
 }
 
+// Really the hand is checked down; in the replay seat 1 goes all in and every
+// seat calls. When the replay ends the seats say what is really theirs and
+// the board says why; "chips_on_table" never holds a replay's figure.
+class ReplayEnd : public TablePlay {
+ protected:
+  // Plays the real hand and the replay; the real stacks after the hand.
+  std::array<int, 6> playHandAndReplay(std::initializer_list<std::string> cards) {
+    build(1);
+    game->dealerIndex = 3;
+    startHand(cards);
+    heroCallsThrough();
+    EXPECT_TRUE(untilHandEnd());
+    std::array<int, 6> real{};
+    for (int s = 0; s < 6; ++s) real[static_cast<size_t>(s)] = game->stack(s);
+    prefs->SetInt("replay activated3e", 1);
+    EXPECT_TRUE(tap(controls->actionButton));  // REPLAY
+    EXPECT_TRUE(until([&] { watch(real[0]); return controls->startReplay->activeSelf(); }, 600));
+    bot->plan(1, {Game::ALL_IN});
+    EXPECT_TRUE(tap(controls->startReplay));
+    hands = game->handsCompleted();
+    while (until([&] { watch(real[0]); return game->waitingForHero() || game->handsCompleted() > hands; }, 3000) &&
+           game->waitingForHero()) {
+      EXPECT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy(); }, 400));
+      EXPECT_TRUE(tap(controls->actionButton));
+      EXPECT_TRUE(until([&] { return !game->waitingForHero(); }, 60));
+    }
+    EXPECT_TRUE(until([&] { watch(real[0]); return game->handsCompleted() > hands && view->Idle(); }, 6000));
+    return real;
+  }
+  void watch(int real) {
+    if (prefs->GetInt("chips_on_table") != real) wrongOnTable = prefs->GetInt("chips_on_table");
+  }
+  void expectStacksShown(const std::array<int, 6>& stacks) {
+    EXPECT_EQ(player->stackText->text, "Stack: " + GameBoard::MoneyText(stacks[0]));
+    for (int s = 1; s < 6; ++s) EXPECT_EQ(seat(s)->stackText->text, GameBoard::MoneyText(stacks[static_cast<size_t>(s)])) << s;
+  }
+  int wrongOnTable = -1;
+};
+
+TEST_F(ReplayEnd, TheTableShowsTheRealStacksAndSaysTheReplayChipsDoNotCount) {
+  const auto real = playHandAndReplay({"Ah", "Ad", "Kh", "Kd", "4c", "8d", "5h", "Tc", "6s", "Qd", "Qc", "6h", "2c", "7d",
+                                       "9h", "Js", "3s"});
+  ASSERT_NE(game->stack(0), 0);
+  EXPECT_EQ(wrongOnTable, -1);
+  expectStacksShown(real);
+  EXPECT_EQ(board->summary->text, "Replay over: its chips do not count.\nYour stack is " + GameBoard::MoneyText(real[0]) + ".");
+  EXPECT_TRUE(board->summary->object()->ActiveInHierarchy());
+  EXPECT_EQ(player->stackText->color, (Color{1, 1, 1, 0.8f}));
+  EXPECT_TRUE(controls->newHand->activeSelf());
+  EXPECT_EQ(controls->replayOfferText->text, "Replay this hand\n4 replays left");
+
+  // Again: from the same stacks as the first replay.
+  const auto before = game->stacksBeforeLastHand;
+  ASSERT_TRUE(tap(controls->actionButton));
+  ASSERT_TRUE(until([&] { return controls->startReplay->activeSelf(); }, 600));
+  EXPECT_EQ(game->stacksBeforeLastHand, before);
+  ASSERT_TRUE(tap(controls->startReplay));
+  ASSERT_TRUE(untilHeroOrEnd());
+  ASSERT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy() && !player->raiseHelpShowing(); }, 400));
+  ASSERT_TRUE(tap(controls->actionButton));
+  frames(10);
+  ASSERT_FALSE(Game::handOver);
+  // Her chips in a replay's pot are not hers: leaving asks nothing and
+  // takes nothing.
+  ASSERT_TRUE(tap(controls->leaveButton));
+  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(prefs->GetInt("chips_on_table"), real[0]);
+}
+
+// Really she checks her deuce-seven down; in the replay she calls it off.
+// The lost replay says so and a tap on it deals the next real hand; the
+// leave control still leaves, with her real stack.
+TEST_F(ReplayEnd, TheLeaveControlLeavesAfterALostReplay) {
+  const auto real = playHandAndReplay({"7c", "2d", "Ah", "Ad", "4c", "8d", "5h", "Tc", "6s", "Qd", "Qc", "6h", "Ks", "9h",
+                                       "Js", "3s", "4h"});
+  ASSERT_GT(real[0], 0);
+  EXPECT_EQ(wrongOnTable, -1);
+  ASSERT_TRUE(controls->leavePanel->activeSelf());
+  EXPECT_EQ(controls->leaveText->text, Game::LOST_REPLAY_TEXT);
+  expectStacksShown(real);
+  ASSERT_TRUE(tap(controls->leaveButton));
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(prefs->GetInt("chips_on_table"), real[0]);
+}
+
 TEST_F(TablePlay, LeavingWithChipsInPlayAsksFirst) {
   build(1);
   game->dealerIndex = 3;
