@@ -395,6 +395,12 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
   };
   double weightSum = 0, winSum = 0;
   int cards[7];
+  // On the river the board is whole: the seat's own hand is the same every trial.
+  int riverMine = 0;
+  if (known == 5) {
+    const int whole[7] = {hero0, hero1, board[0], board[1], board[2], board[3], board[4]};
+    riverMine = HandRanking::evaluate7(whole);
+  }
   for (int trial = 0; trial < trials; ++trial) {
     int n = deckSize;
     auto draw = [&] {
@@ -426,7 +432,7 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
     cards[0] = hero0;
     cards[1] = hero1;
     std::copy(full, full + 5, cards + 2);
-    const int mine = HandRanking::evaluate7(cards);
+    const int mine = known == 5 ? riverMine : HandRanking::evaluate7(cards);
     double share = 1;
     int ties = 0;
     for (int i = 0; i < k && share > 0; ++i) {
