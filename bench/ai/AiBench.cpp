@@ -3,7 +3,9 @@
 // all the AI data at start-up, and whole self-played hands.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -87,7 +89,8 @@ BENCHMARK(BM_PostflopDecisionColdCache)->Unit(benchmark::kMicrosecond);
 // the river after that seat bet every street (the most weighing). With
 // the second argument 1 the processor's caches are flushed (a 64 MB sweep,
 // outside the timing) before every decision: a cold start as after other
-// work.
+// work. Each decision is also timed alone, for its median and 99th
+// percentile (p50_us, p99_us).
 void BM_ExpertDecision(benchmark::State& state) {
   if (!ExpertData::ensureLoaded()) {
     state.SkipWithError(ExpertData::status().c_str());
@@ -118,6 +121,8 @@ void BM_ExpertDecision(benchmark::State& state) {
   const auto d = deals(1 << 16);
   const auto more = deals(1 << 16);
   std::vector<char> sweep(flush ? 64u << 20 : 0);
+  std::vector<double> times;
+  times.reserve(1 << 20);
   size_t i = 0;
   double sum = 0;
   for (auto _ : state) {
@@ -140,10 +145,19 @@ void BM_ExpertDecision(benchmark::State& state) {
       }
       if (added < 2) continue;
     }
+    const auto start = std::chrono::steady_clock::now();
     const SeatMove m = bot.decide(game, 3);
+    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     sum += m.raiseBy + bot.lastEquity();
   }
   benchmark::DoNotOptimize(sum);
+  // The tail is the goal's figure, which a mean hides.
+  if (!times.empty()) {
+    std::sort(times.begin(), times.end());
+    auto at = [&](double q) { return times[static_cast<size_t>(q * static_cast<double>(times.size() - 1))]; };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+  }
 }
 BENCHMARK(BM_ExpertDecision)
     ->ArgNames({"opponents", "flush", "street"})

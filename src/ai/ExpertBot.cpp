@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "ai/BotTurn.h"
 #include "ai/ExpertData.h"
@@ -108,21 +111,37 @@ void ExpertBot::seatActing(const Game& game, int seat, int kind, int raiseBy) {
   }
 }
 
-double ExpertBot::madeHandPlace(int c1, int c2, const int* board, int count) {
-  int cards[7] = {c1, c2};
-  int maxBoard = -1, boardRanks[5];
-  for (int i = 0; i < count; ++i) {
-    cards[2 + i] = board[i];
-    boardRanks[i] = rankOf(board[i]);
-    maxBoard = std::max(maxBoard, boardRanks[i]);
+namespace {
+
+// A board of 3 to 5 cards as madeHandPlace reads it, worked out once for
+// every hand placed on it.
+struct PlaceBoard {
+  const int* board = nullptr;
+  int count = 0;
+  int maxBoard = -1;
+  int ranks[5] = {};
+  int rankCount[13] = {};
+  int suitCount[16] = {};
+  HandKey key = HandRanking::EMPTY_HAND;
+
+  PlaceBoard(const int* cards, int n) : board(cards), count(n) {
+    for (int i = 0; i < n; ++i) {
+      ranks[i] = rankOf(cards[i]);
+      maxBoard = std::max(maxBoard, ranks[i]);
+      ++rankCount[ranks[i]];
+      ++suitCount[cards[i] & 15];
+      key += HandRanking::cardKey(cards[i]);
+    }
   }
-  const int category = HandRanking::getRankValue(HandRanking::evaluate(cards, count + 2));
+};
+
+double placeOn(const PlaceBoard& b, int c1, int c2) {
+  const HandKey hand = b.key + HandRanking::cardKey(c1) + HandRanking::cardKey(c2);
+  const int value = b.count == 5 ? HandRanking::evaluate7(hand) : HandRanking::evaluateFewer(hand);
+  const int category = HandRanking::getRankValue(value);
   const int r1 = rankOf(c1), r2 = rankOf(c2);
-  auto onBoard = [&](int rank) {
-    int n = 0;
-    for (int i = 0; i < count; ++i) n += boardRanks[i] == rank;
-    return n;
-  };
+  const int count = b.count, maxBoard = b.maxBoard;
+  auto onBoard = [&](int rank) { return b.rankCount[rank]; };
   auto highCard = [&] {
     double place = 0.08 + 0.22 * std::max(r1, r2) / 12.0;
     if (count < 5) {
@@ -130,7 +149,7 @@ double ExpertBot::madeHandPlace(int c1, int c2, const int* board, int count) {
       for (int suit = 0; suit < 4; ++suit) {
         int n = ((c1 & 15) == suit) + ((c2 & 15) == suit);
         if (n == 0) continue;
-        for (int i = 0; i < count; ++i) n += (board[i] & 15) == suit;
+        n += b.suitCount[suit];
         if (n >= 4) place += 0.3;
       }
     }
@@ -140,7 +159,7 @@ double ExpertBot::madeHandPlace(int c1, int c2, const int* board, int count) {
     if (rank > maxBoard) return 0.80 + 0.01 * (rank - maxBoard);
     if (rank == maxBoard) return 0.70 + 0.08 * kicker / 12.0;
     int above = 0;
-    for (int i = 0; i < count; ++i) above += boardRanks[i] > rank;
+    for (int i = 0; i < count; ++i) above += b.ranks[i] > rank;
     return std::max(0.42, 0.62 - 0.08 * above);
   };
   switch (category) {
@@ -164,6 +183,44 @@ double ExpertBot::madeHandPlace(int c1, int c2, const int* board, int count) {
     default:
       return std::min(0.995, 0.95 + 0.01 * (category - 5));
   }
+}
+
+// What a street's bet and call say about a hand follows its place alone,
+// and a board gives few places: each is weighed once a decision. A slot
+// whose place is NaN is empty.
+struct StreetWeights {
+  static constexpr int SLOTS = 64;
+  double bet, call;
+  double places[SLOTS];
+  double betFactor[SLOTS];
+  double callFactor[SLOTS];
+
+  void start(double betRate, double callRate) {
+    bet = betRate;
+    call = callRate;
+    std::fill(std::begin(places), std::end(places), std::numeric_limits<double>::quiet_NaN());
+  }
+  // w times the bet's factor, then the call's, in the order they were
+  // always applied.
+  double apply(double w, double place) {
+    uint64_t bits;
+    std::memcpy(&bits, &place, sizeof bits);
+    const auto slot = static_cast<size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 58);
+    if (!(places[slot] == place)) {
+      places[slot] = place;
+      betFactor[slot] = bet > 0 ? 0.04 + 0.96 * sigmoid((place - (1 - bet)) / 0.08) : 1;
+      callFactor[slot] = call > 0 ? 0.10 + 0.90 * sigmoid((place - (1 - call)) / 0.12) : 1;
+    }
+    if (bet > 0) w *= betFactor[slot];
+    if (call > 0) w *= callFactor[slot];
+    return w;
+  }
+};
+
+}  // namespace
+
+double ExpertBot::madeHandPlace(int c1, int c2, const int* board, int count) {
+  return placeOn(PlaceBoard(board, count), c1, c2);
 }
 
 SeatMove ExpertBot::decide(Game& game, int seat) {
@@ -309,6 +366,27 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
     if (other != seat && game.live(other)) opponents[static_cast<size_t>(k++)] = other;
   }
   if (k == 0) return 1.0;
+  // What depends on the decision alone is worked out before the trials.
+  struct Weigh {
+    double shareShrink = 0, capShrink = 0;
+    bool capped = false;
+    std::array<bool, 4> streetRead{};
+  };
+  std::array<Weigh, 5> weigh{};
+  std::array<std::array<StreetWeights, 3>, 5> streets;
+  const PlaceBoard boards[3] = {PlaceBoard(board, 3), PlaceBoard(board, std::min(known, 4)), PlaceBoard(board, known)};
+  for (int i = 0; i < k; ++i) {
+    const Read& r = reads_[static_cast<size_t>(opponents[static_cast<size_t>(i)])];
+    Weigh& h = weigh[static_cast<size_t>(i)];
+    h.shareShrink = std::exp(-r.share / ExpertData::SHARE_WIDTH);
+    h.capped = r.cap > 0;
+    h.capShrink = std::exp(-r.cap / ExpertData::CAP_WIDTH);
+    for (int street = 1; street <= stage; ++street) {
+      const double bet = r.betRate[static_cast<size_t>(street)], call = r.callRate[static_cast<size_t>(street)];
+      h.streetRead[static_cast<size_t>(street)] = bet > 0 || call > 0;
+      if (h.streetRead[static_cast<size_t>(street)]) streets[static_cast<size_t>(i)][static_cast<size_t>(street - 1)].start(bet, call);
+    }
+  }
   // The game's source seeds a small local generator: one draw a decision.
   uint64_t state = static_cast<uint64_t>(Bits::random() * 9.0e15) * 2 + 1;
   auto uniform = [&state] {
@@ -317,6 +395,12 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
   };
   double weightSum = 0, winSum = 0;
   int cards[7];
+  // On the river the board is whole: the seat's own hand is the same every trial.
+  int riverMine = 0;
+  if (known == 5) {
+    const int whole[7] = {hero0, hero1, board[0], board[1], board[2], board[3], board[4]};
+    riverMine = HandRanking::evaluate7(whole);
+  }
   for (int trial = 0; trial < trials; ++trial) {
     int n = deckSize;
     auto draw = [&] {
@@ -331,16 +415,15 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
     for (int i = 0; i < k; ++i) {
       opp[i][0] = draw();
       opp[i][1] = draw();
-      const Read& r = reads_[static_cast<size_t>(opponents[static_cast<size_t>(i)])];
-      const double t = ExpertData::topShare(ExpertData::classOf(opp[i][0], opp[i][1]));
-      double w = below(t, r.share, 0.03);
-      if (r.cap > 0) w *= 1 - 0.8 * below(t, r.cap, 0.02);
+      const Weigh& h = weigh[static_cast<size_t>(i)];
+      // below(t, share, width) with exp((t - share) / width) taken apart.
+      const int hand = ExpertData::classOf(opp[i][0], opp[i][1]);
+      double w = 1 / (1 + ExpertData::shareGrowth(hand) * h.shareShrink);
+      if (h.capped) w *= 1 - 0.8 / (1 + ExpertData::capGrowth(hand) * h.capShrink);
       for (int street = 1; street <= stage; ++street) {
-        const double bet = r.betRate[static_cast<size_t>(street)], call = r.callRate[static_cast<size_t>(street)];
-        if (bet <= 0 && call <= 0) continue;
-        const double place = madeHandPlace(opp[i][0], opp[i][1], board, street + 2);
-        if (bet > 0) w *= 0.04 + 0.96 * sigmoid((place - (1 - bet)) / 0.08);
-        if (call > 0) w *= 0.10 + 0.90 * sigmoid((place - (1 - call)) / 0.12);
+        if (!h.streetRead[static_cast<size_t>(street)]) continue;
+        const auto sv = static_cast<size_t>(street - 1);
+        w = streets[static_cast<size_t>(i)][sv].apply(w, placeOn(boards[sv], opp[i][0], opp[i][1]));
       }
       weight *= w;
     }
@@ -349,7 +432,7 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
     cards[0] = hero0;
     cards[1] = hero1;
     std::copy(full, full + 5, cards + 2);
-    const int mine = HandRanking::evaluate7(cards);
+    const int mine = known == 5 ? riverMine : HandRanking::evaluate7(cards);
     double share = 1;
     int ties = 0;
     for (int i = 0; i < k && share > 0; ++i) {

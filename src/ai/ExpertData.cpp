@@ -10,6 +10,8 @@
 namespace lumi {
 
 ExpertData::Table ExpertData::table_;
+std::array<double, ExpertData::CLASSES> ExpertData::shareGrowth_{};
+std::array<double, ExpertData::CLASSES> ExpertData::capGrowth_{};
 bool ExpertData::tried_ = false;
 bool ExpertData::available_ = false;
 std::string ExpertData::status_;
@@ -105,6 +107,7 @@ bool ExpertData::ensureLoaded() {
     why = decode(std::string(bytes->begin(), bytes->end()), table_);
   }
   available_ = why.empty();
+  derive();
   if (available_) {
     status_.clear();
   } else {
@@ -130,14 +133,23 @@ double ExpertData::equityAgainstTop(int hand, double f) {
   return row[static_cast<size_t>(i)] * (1 - t) + row[static_cast<size_t>(i + 1)] * t;
 }
 
+void ExpertData::derive() {
+  for (size_t c = 0; c < CLASSES; ++c) {
+    shareGrowth_[c] = std::exp(table_.topShare[c] / SHARE_WIDTH);
+    capGrowth_[c] = std::exp(table_.topShare[c] / CAP_WIDTH);
+  }
+}
+
 void ExpertData::reset() {
   table_ = Table{};
+  derive();
   tried_ = available_ = false;
   status_.clear();
 }
 
 void ExpertData::install(const Table& table) {
   table_ = table;
+  derive();
   tried_ = available_ = true;
   status_.clear();
 }

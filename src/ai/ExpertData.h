@@ -47,13 +47,21 @@ class ExpertData {
   // Chance of a class against the top share f (interpolated, clamped).
   static double equityAgainstTop(int hand, double f);
   static double topShare(int hand) { return table_.topShare[static_cast<size_t>(hand)]; }
+  // exp(topShare / width) for the two widths the expert's reads blur a
+  // share with, kept beside the table: a weighed hand then needs no exp().
+  static constexpr double SHARE_WIDTH = 0.03, CAP_WIDTH = 0.02;
+  static double shareGrowth(int hand) { return shareGrowth_[static_cast<size_t>(hand)]; }
+  static double capGrowth(int hand) { return capGrowth_[static_cast<size_t>(hand)]; }
 
   // Tests: forget what was loaded, or install a table directly.
   static void reset();
   static void install(const Table& table);
 
  private:
+  static void derive();
+
   static Table table_;
+  static std::array<double, CLASSES> shareGrowth_, capGrowth_;
   static bool tried_;
   static bool available_;
   static std::string status_;

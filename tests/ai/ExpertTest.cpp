@@ -3,6 +3,7 @@
 // strategy, and the reads it takes of the other seats.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,29 @@ TEST_F(ExpertTest, DamagedOrMissingTableFallsBackToTheClassicLevel) {
   }
   EXPECT_TRUE(ExpertData::available());
   EXPECT_EQ(ExpertData::status(), "");
+}
+
+// A decision weighs hands by factors kept beside the table: they must follow
+// whichever table is in use, installed, loaded or reset.
+TEST_F(ExpertTest, WeighingFactorsFollowTheTableInUse) {
+  ASSERT_TRUE(ExpertData::ensureLoaded());
+  ExpertData::Table t = ExpertData::table();
+  const int aces = ExpertData::classOf(card('A', 'h'), card('A', 's'));
+  t.topShare[static_cast<size_t>(aces)] = 0.5f;
+  auto follows = [](int hand) {
+    const double share = ExpertData::topShare(hand);
+    EXPECT_DOUBLE_EQ(ExpertData::shareGrowth(hand), std::exp(share / ExpertData::SHARE_WIDTH)) << hand;
+    EXPECT_DOUBLE_EQ(ExpertData::capGrowth(hand), std::exp(share / ExpertData::CAP_WIDTH)) << hand;
+  };
+  ExpertData::install(t);
+  EXPECT_DOUBLE_EQ(ExpertData::topShare(aces), 0.5);
+  follows(aces);
+  follows(0);
+  ExpertData::reset();
+  ASSERT_TRUE(ExpertData::ensureLoaded());
+  EXPECT_LT(ExpertData::topShare(aces), 0.01);
+  follows(aces);
+  follows(ExpertData::CLASSES - 1);
 }
 
 TEST_F(ExpertTest, PreferencePicksTheLevel) {
