@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "ai/BotLevels.h"
 #include "engine/AppConfig.h"
 #include "league/LeagueSignup.h"
 #include "league/Networking.h"
@@ -91,8 +92,14 @@ std::vector<OptionRow> OptionsScreen::ClassicRows() {
       {"prefs_blinds", "Blinds double", {{0, "Never"}, {1, "5 min"}, {2, "10 min"}, {3, "15 min"}}},
       {"prefs_opponents", "Opponents", {{0, "Five"}, {2, "Three"}, {1, "One"}}},
       {"prefs_hand_name", "Name my hand", {{0, "Off"}, {1, "On"}}},
-      {"prefs_bot_level", "Opponents play", {{0, "Classic"}, {1, "Expert"}}},
+      BotLevelRow(),
   };
+}
+
+OptionRow OptionsScreen::BotLevelRow() {
+  OptionRow row{BotLevels::PREF, "Opponents play", {}};
+  for (const BotLevel& level : BotLevels::all()) row.choices.emplace_back(level.id, level.label);
+  return row;
 }
 
 void OptionsScreen::Choose(size_t row, int value) {

@@ -33,6 +33,8 @@ class OptionsScreen : public ComponentOf<OptionsScreen> {
   static constexpr const char* NOTE = "A table takes these when it opens.";
   // The classic edition's rows, in screen order.
   static std::vector<OptionRow> ClassicRows();
+  // The opponents' level row, one choice a level of ai/BotLevels.
+  static OptionRow BotLevelRow();
 
   std::vector<OptionRow> rows;
   // Per row, its choice buttons in the order of the row's choices.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ai/AIData.h"
+#include "ai/BotLevels.h"
 #include "ai/BotTurn.h"
 #include "engine/Game.h"
 #include "engine/HandRecorder.h"
@@ -86,7 +87,7 @@ void HeadlessTournament::seatTable() {
   setup.handHistoryFile = options_.historyFile;
   std::array<std::string, Game::SEATS> names;
   for (size_t s = 1; s < names.size(); ++s) names[s] = setup.seats[s].name;
-  table_ = std::make_unique<HeadlessTable>(std::move(setup), std::make_unique<BotTurn>());
+  table_ = std::make_unique<HeadlessTable>(std::move(setup), BotLevels::make(options_.botLevel));
   // The players by their names in the field, as the game shows them.
   for (size_t s = 1; s < names.size(); ++s) {
     if (!names[s].empty()) table_->view().names[s] = names[s];

@@ -307,7 +307,7 @@ std::vector<OptionRow> TournamentLobby::OptionRows() {
       {"prefs_sound", "Sounds", {{0, "On"}, {1, "Off"}}},
       {"prefs_blinds", "Blinds rise every", {{2, "5 min"}, {0, "10 min"}, {1, "15 min"}, {3, "Hand"}}},
       {"prefs_hand_name", "Name my hand", {{0, "Off"}, {1, "On"}}},
-      {"prefs_bot_level", "Opponents play", {{0, "Classic"}, {1, "Expert"}}},
+      OptionsScreen::BotLevelRow(),
   };
 }
 
