@@ -36,8 +36,9 @@ HeadlessTournament::HeadlessTournament(const Options& options) : options_(option
     Tournament::createTournament(options.tournament);
   }
   const int t = std::clamp(Tournament::activeTournamentNum(), 0, Tournament::NUM_TOURNAMENTS - 1);
-  expectedTotal_ = static_cast<int64_t>(Tournament::numOpponents[static_cast<size_t>(t)] + 1) * Tournament::INITIAL_STACK;
-  Game::SetTableBlinds(Tournament::tablesForTournaments[static_cast<size_t>(t)]);
+  const TournamentKind& kind = Tournament::KINDS[static_cast<size_t>(t)];
+  expectedTotal_ = static_cast<int64_t>(kind.players) * Tournament::INITIAL_STACK;
+  Game::SetTableBlinds(kind.table);
   Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
   Game::handOver = false;
   if (!over_) {
