@@ -302,16 +302,6 @@ void TournamentLobby::Build() {
   }
 }
 
-std::vector<OptionRow> TournamentLobby::OptionRows() {
-  return {
-      {"prefs_animation", "Animations", {{0, "Normal"}, {1, "Slower"}, {2, "Off"}}},
-      {"prefs_sound", "Sounds", {{0, "On"}, {1, "Off"}}},
-      {"prefs_blinds", "Blinds rise every", {{2, "5 min"}, {0, "10 min"}, {1, "15 min"}, {3, "Hand"}}},
-      {"prefs_hand_name", "Name my hand", {{0, "Off"}, {1, "On"}}},
-      OptionsScreen::BotLevelRow(),
-  };
-}
-
 void TournamentLobby::Register() {
   (void)resetRegistered;
   useTheLobby();
@@ -322,7 +312,7 @@ void TournamentLobby::Register() {
   // the lobby registers under these names takes their place.
   if (!Scenes::IsRegistered(MENU_SCENE)) Scenes::Register(MENU_SCENE, &Menu::Build);
   if (!Scenes::IsRegistered(OPTIONS_SCENE))
-    Scenes::Register(OPTIONS_SCENE, [] { OptionsScreen::Build(OPTIONS_SCENE, OptionRows()); });
+    Scenes::Register(OPTIONS_SCENE, [] { OptionsScreen::Build(OPTIONS_SCENE, OptionsScreen::Rows(OptionsScreen::Edition::Tournament)); });
   static bool listening = false;
   if (!listening) {
     listening = true;
