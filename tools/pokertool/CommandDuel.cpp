@@ -69,11 +69,14 @@ int runDuel(const std::vector<std::string>& args) {
     if (a == "--strategy" && i + 1 < args.size()) {
       o.strategy = args[++i];
       SimplePlayer::Kind k;
-      if (o.strategy != "self" && BotLevels::find(std::string_view(o.strategy)) == nullptr &&
+      const BotLevel* hero = BotLevels::find(std::string_view(o.strategy));
+      if (hero != nullptr && !SelfPlay::seats(hero->id)) return usageError("duel", "self-play cannot seat the level " + o.strategy);
+      if (o.strategy != "self" && hero == nullptr &&
           !SimplePlayer::parse(o.strategy, k)) {
         return usageError("duel", "unknown strategy '" + o.strategy + "'");
       }
-    } else if (a == "--bots" && i + 1 < args.size() && BotLevels::find(std::string_view(args[i + 1])) != nullptr) {
+    } else if (a == "--bots" && i + 1 < args.size() && BotLevels::find(std::string_view(args[i + 1])) != nullptr &&
+               SelfPlay::seats(BotLevels::find(std::string_view(args[i + 1]))->id)) {
       o.level = BotLevels::find(std::string_view(args[++i]))->id;
     } else if (a == "--opponents") {
       if (!optionNumber(args, i, 1, 5, v) || (v != 1 && v != 5)) return usageError("duel", "--opponents wants 1 or 5");

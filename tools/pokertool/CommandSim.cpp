@@ -84,6 +84,7 @@ int parse(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--bots") {
       const BotLevel* level = i + 1 < args.size() ? BotLevels::find(std::string_view(args[i + 1])) : nullptr;
       if (level == nullptr) return usageError("sim", "--bots wants " + BotLevels::names(" or "));
+      if (!SelfPlay::seats(level->id)) return usageError("sim", std::string("self-play cannot seat the level ") + level->name);
       o.level = level->id;
       ++i;
     } else if (a == "--charts") {
