@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 
+#include "ai/BotLevels.h"
 #include "ai/BotTurn.h"
 #include "ai/ExpertData.h"
 #include "engine/Bits.h"
@@ -29,14 +30,10 @@ int rankOf(int card) { return (card >> 4) - 3; }
 
 }  // namespace
 
-int ExpertBot::preferredLevel() {
-  return Prefs::Current().GetInt(LEVEL_PREF, LEVEL_CLASSIC) == LEVEL_EXPERT ? LEVEL_EXPERT : LEVEL_CLASSIC;
-}
+// The levels live in BotLevels; these stay for the callers that ask the expert bot.
+int ExpertBot::preferredLevel() { return BotLevels::preferred(); }
 
-std::unique_ptr<OpponentBot> ExpertBot::make(int level) {
-  if (level == LEVEL_EXPERT && ExpertData::ensureLoaded()) return std::make_unique<ExpertBot>();
-  return std::make_unique<BotTurn>();
-}
+std::unique_ptr<OpponentBot> ExpertBot::make(int level) { return BotLevels::make(level); }
 
 std::unique_ptr<OpponentBot> ExpertBot::makeForPreferences() { return make(preferredLevel()); }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/BotLevels.h"
 #include "ai/SeatMove.h"
 #include "engine/OpponentBot.h"
 
@@ -18,9 +19,9 @@ namespace lumi {
 
 class ExpertBot : public OpponentBot {
  public:
-  static constexpr int LEVEL_CLASSIC = 0;
-  static constexpr int LEVEL_EXPERT = 1;
-  static constexpr const char* LEVEL_PREF = "prefs_bot_level";
+  static constexpr int LEVEL_CLASSIC = BotLevels::CLASSIC;
+  static constexpr int LEVEL_EXPERT = BotLevels::EXPERT;
+  static constexpr const char* LEVEL_PREF = BotLevels::PREF;
 
   // The level the preferences ask for, and the bot that plays it: the
   // classic BotTurn unless the expert level is asked for and its data is

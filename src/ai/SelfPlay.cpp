@@ -4,8 +4,8 @@
 #include <set>
 
 #include "ai/AIData.h"
+#include "ai/BotLevels.h"
 #include "ai/ExpertBot.h"
-#include "ai/ExpertData.h"
 #include "ai/Opponents.h"
 #include "ai/Statistics.h"
 #include "engine/Bits.h"
@@ -89,11 +89,19 @@ class SelfPlay::Seats : public OpponentBot {
 
 const ExpertBot& SelfPlay::expert() const { return seats_->expert(); }
 
+SelfPlay::Player SelfPlay::forLevel(int levelId) {
+  return levelId == BotLevels::EXPERT ? Player::Expert : Player::Bot;
+}
+
+int SelfPlay::levelOf(Player player) {
+  return player == Player::Expert ? BotLevels::EXPERT : player == Player::Bot ? BotLevels::CLASSIC : -1;
+}
+
 SelfPlay::SelfPlay(const Options& options) : options_(options) {
   if (options.loadData) AIData::ensureLoaded();
   for (auto& p : options_.players) {
-    // Without its data the expert level is not played: the classic bots sit instead.
-    if (p == Player::Expert && !ExpertData::ensureLoaded()) p = Player::Bot;
+    // A level that cannot be played here (its data missing) leaves its seat to the first level.
+    if (const int level = levelOf(p); level >= 0) p = forLevel(BotLevels::played(level));
   }
   // Cached odds would skip the draws a fresh run makes: a seed must replay.
   if (Statistics::oddsCache) Statistics::oddsCache->Clear();

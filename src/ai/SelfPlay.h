@@ -33,6 +33,13 @@ class SelfPlay {
     Expert,  // the expert level (ExpertBot), all such seats sharing one
     Simple,  // the seat's SimplePlayer strategy (Options::simple)
   };
+  // The player of a level of ai/BotLevels (the first level for an unknown id).
+  static Player forLevel(int levelId);
+  // Whether self-play has a player for the level (the tools refuse the others).
+  static bool seats(int levelId) { return levelOf(forLevel(levelId)) == levelId; }
+  // The level a Bot or Expert seat plays (-1 for the other players).
+  static int levelOf(Player player);
+
   struct Options {
     int64_t seed = 1;
     int table = 2;

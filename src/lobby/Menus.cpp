@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "ai/BotLevels.h"
 #include "engine/AppConfig.h"
 #include "league/LeagueSignup.h"
 #include "league/Networking.h"
@@ -84,15 +85,33 @@ void Menu::Build() {
 
 // ---- Options ----
 
-std::vector<OptionRow> OptionsScreen::ClassicRows() {
-  return {
-      {"prefs_animation", "Animations", {{0, "Normal"}, {1, "Slower"}, {2, "Off"}}},
-      {"prefs_sound", "Sounds", {{0, "On"}, {1, "Off"}}},
-      {"prefs_blinds", "Blinds double", {{0, "Never"}, {1, "5 min"}, {2, "10 min"}, {3, "15 min"}}},
-      {"prefs_opponents", "Opponents", {{0, "Five"}, {2, "Three"}, {1, "One"}}},
-      {"prefs_hand_name", "Name my hand", {{0, "Off"}, {1, "On"}}},
-      {"prefs_bot_level", "Opponents play", {{0, "Classic"}, {1, "Expert"}}},
+std::vector<OptionRow> OptionsScreen::Rows(Edition edition) {
+  struct Row {
+    OptionRow row;
+    bool classic, tournament;
   };
+  // A row a new option needs goes here, with the editions that show it. The
+  // tournament's blind clock is a different choice under the same key.
+  const Row all[] = {
+      {{"prefs_animation", "Animations", {{0, "Normal"}, {1, "Slower"}, {2, "Off"}}}, true, true},
+      {{"prefs_sound", "Sounds", {{0, "On"}, {1, "Off"}}}, true, true},
+      {{"prefs_blinds", "Blinds double", {{0, "Never"}, {1, "5 min"}, {2, "10 min"}, {3, "15 min"}}}, true, false},
+      {{"prefs_blinds", "Blinds rise every", {{2, "5 min"}, {0, "10 min"}, {1, "15 min"}, {3, "Hand"}}}, false, true},
+      {{"prefs_opponents", "Opponents", {{0, "Five"}, {2, "Three"}, {1, "One"}}}, true, false},
+      {{"prefs_hand_name", "Name my hand", {{0, "Off"}, {1, "On"}}}, true, true},
+      {BotLevelRow(), true, true},
+  };
+  std::vector<OptionRow> rows;
+  for (const Row& r : all) {
+    if (edition == Edition::Classic ? r.classic : r.tournament) rows.push_back(r.row);
+  }
+  return rows;
+}
+
+OptionRow OptionsScreen::BotLevelRow() {
+  OptionRow row{BotLevels::PREF, "Opponents play", {}};
+  for (const BotLevel& level : BotLevels::all()) row.choices.emplace_back(level.id, level.label);
+  return row;
 }
 
 void OptionsScreen::Choose(size_t row, int value) {
@@ -189,7 +208,7 @@ void RankingsScreen::Build() {
 
 void Menus::Register() {
   Scenes::Register(Menu::SCENE, &Menu::Build);
-  Scenes::Register(OptionsScreen::SCENE, [] { OptionsScreen::Build(OptionsScreen::SCENE, OptionsScreen::ClassicRows()); });
+  Scenes::Register(OptionsScreen::SCENE, [] { OptionsScreen::Build(OptionsScreen::SCENE, OptionsScreen::Rows(OptionsScreen::Edition::Classic)); });
   Scenes::Register(RankingsScreen::SCENE, &RankingsScreen::Build);
   // The menu's review screens, with the menu (and the table's H with them).
   review::LastHandsScreen::Register();

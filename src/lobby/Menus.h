@@ -31,8 +31,12 @@ class OptionsScreen : public ComponentOf<OptionsScreen> {
  public:
   static constexpr const char* SCENE = "Options";
   static constexpr const char* NOTE = "A table takes these when it opens.";
-  // The classic edition's rows, in screen order.
-  static std::vector<OptionRow> ClassicRows();
+  enum class Edition { Classic, Tournament };
+  // The edition's rows in screen order, from the one list of every row and
+  // the editions that show it (Menus.cpp).
+  static std::vector<OptionRow> Rows(Edition edition);
+  // The opponents' level row, one choice a level of ai/BotLevels.
+  static OptionRow BotLevelRow();
 
   std::vector<OptionRow> rows;
   // Per row, its choice buttons in the order of the row's choices.
@@ -42,7 +46,7 @@ class OptionsScreen : public ComponentOf<OptionsScreen> {
   // Stores a value and shows it chosen.
   void Choose(size_t row, int value);
   void Refresh();
-  // The screen of an edition's rows (the tournament edition passes its own).
+  // The screen of an edition's rows.
   static void Build(const std::string& scene, const std::vector<OptionRow>& rows);
 };
 

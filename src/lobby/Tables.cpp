@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "ai/ExpertBot.h"
+#include "ai/BotLevels.h"
 #include "animation/CustomAnimator.h"
 #include "ai/Opponents.h"
 #include "ai/Statistics.h"
@@ -206,9 +206,9 @@ TableSetup Tables::Setup() {
   // unless the expert level is asked for and can be played.
   setup.makeBot = []() -> std::unique_ptr<OpponentBot> {
     if (botForLevel) {
-      if (auto bot = botForLevel(ExpertBot::preferredLevel())) return bot;
+      if (auto bot = botForLevel(BotLevels::preferred())) return bot;
     }
-    return ExpertBot::makeForPreferences();
+    return BotLevels::make(BotLevels::preferred());
   };
   setup.roster = Opponents::Roster();
   setup.host = &TablesHost::Instance();

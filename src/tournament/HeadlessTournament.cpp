@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ai/AIData.h"
+#include "ai/BotLevels.h"
 #include "ai/BotTurn.h"
 #include "engine/Game.h"
 #include "engine/HandRecorder.h"
@@ -35,8 +36,9 @@ HeadlessTournament::HeadlessTournament(const Options& options) : options_(option
     Tournament::createTournament(options.tournament);
   }
   const int t = std::clamp(Tournament::activeTournamentNum(), 0, Tournament::NUM_TOURNAMENTS - 1);
-  expectedTotal_ = static_cast<int64_t>(Tournament::numOpponents[static_cast<size_t>(t)] + 1) * Tournament::INITIAL_STACK;
-  Game::SetTableBlinds(Tournament::tablesForTournaments[static_cast<size_t>(t)]);
+  const TournamentKind& kind = Tournament::KINDS[static_cast<size_t>(t)];
+  expectedTotal_ = static_cast<int64_t>(kind.players) * Tournament::INITIAL_STACK;
+  Game::SetTableBlinds(kind.table);
   Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
   Game::handOver = false;
   if (!over_) {
@@ -86,7 +88,7 @@ void HeadlessTournament::seatTable() {
   setup.handHistoryFile = options_.historyFile;
   std::array<std::string, Game::SEATS> names;
   for (size_t s = 1; s < names.size(); ++s) names[s] = setup.seats[s].name;
-  table_ = std::make_unique<HeadlessTable>(std::move(setup), std::make_unique<BotTurn>());
+  table_ = std::make_unique<HeadlessTable>(std::move(setup), BotLevels::make(options_.botLevel));
   // The players by their names in the field, as the game shows them.
   for (size_t s = 1; s < names.size(); ++s) {
     if (!names[s].empty()) table_->view().names[s] = names[s];

@@ -25,6 +25,8 @@ class HeadlessTournament {
     std::string historyFile;
     // Its hands are numbered from this one on (or on from the file's last).
     int64_t historyFirstNumber = 1;
+    // The opponents' level (ai/BotLevels); the hero plays the classic bots' choices.
+    int botLevel = 0;
   };
 
   // Starts the tournament, or resumes the running one when the preferences

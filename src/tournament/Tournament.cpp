@@ -123,12 +123,24 @@ int64_t Tournament::historyId() {
 
 int Tournament::heroTableNumber() { return prefs().GetInt("tournament_table", 1); }
 
+const TournamentKind* Tournament::kind(int t) {
+  return t >= 0 && t < NUM_TOURNAMENTS ? &KINDS[static_cast<size_t>(t)] : nullptr;
+}
+
+int Tournament::freeroll() {
+  for (int t = 0; t < NUM_TOURNAMENTS; ++t) {
+    if (KINDS[static_cast<size_t>(t)].enteredByAd) return t;
+  }
+  return -1;
+}
+
 void Tournament::addOpponents(int t) {
-  const int tableNum = tablesForTournaments[static_cast<size_t>(std::clamp(t, 0, NUM_TOURNAMENTS - 1))];
+  const TournamentKind& kindOfT = KINDS[static_cast<size_t>(std::clamp(t, 0, NUM_TOURNAMENTS - 1))];
+  const int tableNum = kindOfT.table;
   opponentStacks.clear();
   opponentBotIndicies.clear();
   opponentNames.clear();
-  const int n = numOpponents[static_cast<size_t>(std::clamp(t, 0, NUM_TOURNAMENTS - 1))];
+  const int n = kindOfT.players - 1;
   opponentStacks.assign(static_cast<size_t>(n), INITIAL_STACK);
   std::array<int, Opponents::MAX_CHARACTERS> counts{};
   TableRoster& r = fieldRoster();
@@ -188,8 +200,9 @@ void Tournament::saveStacks() {
 void Tournament::saveOpponents() { saveOpponents(activeTournamentNum()); }
 
 void Tournament::saveOpponents(int t) {
-  if (t < 0 || t >= NUM_TOURNAMENTS) return;
-  const auto n = static_cast<size_t>(numOpponents[static_cast<size_t>(t)]);
+  const TournamentKind* kindOfT = kind(t);
+  if (kindOfT == nullptr) return;
+  const auto n = static_cast<size_t>(kindOfT->players - 1);
   Message m;
   for (size_t k = 0; k < n; ++k) m.writeByte(k < opponentBotIndicies.size() ? opponentBotIndicies[k] : 0);
   for (size_t k = 0; k < n; ++k) m.writeString(k < opponentNames.size() ? opponentNames[k] : std::string());
@@ -211,9 +224,9 @@ void Tournament::loadStacks() {
     logging::warning("the saved tournament gave the hero " + std::to_string(playerStack) + " chips: read as 0");
     playerStack = 0;
   }
-  const int t = activeTournamentNum();
-  if (t < 0 || t >= NUM_TOURNAMENTS) return;
-  const int n = numOpponents[static_cast<size_t>(t)];
+  const TournamentKind* running = kind(activeTournamentNum());
+  if (running == nullptr) return;
+  const int n = running->players - 1;
   const size_t expected = 3 + 3 * static_cast<size_t>(n);
   if (size != expected) {
     logging::warning("the saved tournament stacks are " + std::to_string(size) + " bytes, not " +
@@ -238,9 +251,9 @@ void Tournament::loadStacks() {
 void Tournament::loadOpponents() {
   auto bytes = FileUtil0::ReadFileBytes(opponentsPath());
   if (!bytes) return;
-  const int t = activeTournamentNum();
-  if (t < 0 || t >= NUM_TOURNAMENTS) return;
-  const auto n = static_cast<size_t>(numOpponents[static_cast<size_t>(t)]);
+  const TournamentKind* kindOfT = kind(activeTournamentNum());
+  if (kindOfT == nullptr) return;
+  const auto n = static_cast<size_t>(kindOfT->players - 1);
   Message m(std::move(*bytes));
   opponentBotIndicies.assign(n, 0);
   opponentNames.assign(n, std::string());
@@ -293,10 +306,11 @@ void Tournament::loadOpponents() {
 // ---- Entering ----
 
 bool Tournament::selectTournament(int t, TableHost& host) {
-  if (t < 0 || t >= NUM_TOURNAMENTS) return false;
+  const TournamentKind* k = kind(t);
+  if (k == nullptr) return false;
   const int active = activeTournamentNum();
   if (active == -1) {
-    if (t == 0) {
+    if (k->enteredByAd) {
       // The freeroll starts when its ad pays out (startFreeroll).
       if (adExists && adExists()) {
         host.viewAd(AD_FOR_FREEROLL);
@@ -305,7 +319,7 @@ bool Tournament::selectTournament(int t, TableHost& host) {
       }
       return false;
     }
-    const int64_t fee = entryCosts[static_cast<size_t>(t)];
+    const int64_t fee = k->entry;
     if (host.wallet().bankroll() < fee) {
       host.showLobbyAlert(BANKROLL_TOO_SMALL, false);
       return false;
@@ -328,14 +342,16 @@ bool Tournament::selectTournament(int t, TableHost& host) {
 }
 
 bool Tournament::startFreeroll(TableHost& host) {
-  createTournament(0);
+  const int t = freeroll();
+  if (t < 0) return false;
+  createTournament(t);
   tableOpened();
   return openTable(host);
 }
 
 bool Tournament::openTable(TableHost& host) {
-  const int t = activeTournamentNum();
-  if (t < 0 || t >= NUM_TOURNAMENTS) return false;
+  const TournamentKind* running = kind(activeTournamentNum());
+  if (running == nullptr) return false;
   // Everybody at the saved table went out (the process stopped before the
   // hero moved on): she sits at a new table straight away.
   bool anyone = false;
@@ -346,7 +362,7 @@ bool Tournament::openTable(TableHost& host) {
     fillTable();
     saveOpponents();
   }
-  return Game::OpenTable(tablesForTournaments[static_cast<size_t>(t)], tableSetup(&host));
+  return Game::OpenTable(running->table, tableSetup(&host));
 }
 
 TournamentLink& Tournament::link() { return TournamentTable::instance(); }
@@ -618,31 +634,17 @@ int Tournament::interpolate(int startX, int endX, int x, int startY, int endY, i
   return round * static_cast<int>(d / round);
 }
 
-namespace {
-struct PrizeRow {
-  int top, lowest, round;
-};
-constexpr std::array<PrizeRow, Tournament::NUM_TOURNAMENTS> PRIZES = {{
-    {5000, 1000, 1000},
-    {50000, 1000, 1000},
-    {1000000, 10000, 10000},
-    {10000000, 100000, 100000},
-    {100000000, 1000000, 1000000},
-}};
-}  // namespace
-
 int Tournament::chipsForPlace(int place) { return prizeForPlace(activeTournamentNum(), place); }
 
 int Tournament::prizeForPlace(int t, int place) {
-  if (t < 0 || t >= NUM_TOURNAMENTS || place < 1) return 0;
-  const PrizeRow& row = PRIZES[static_cast<size_t>(t)];
-  return interpolate(1, (numOpponents[static_cast<size_t>(t)] + 1) / 10, place, row.top, row.lowest, row.round);
+  const TournamentKind* k = kind(t);
+  if (k == nullptr || place < 1) return 0;
+  return interpolate(1, k->players / 10, place, k->topPrize, k->lowestPrize, k->prizeRound);
 }
 
 int Tournament::minRankForWinnings() {
-  const int t = activeTournamentNum();
-  if (t < 0 || t >= NUM_TOURNAMENTS) return 0;
-  return (numOpponents[static_cast<size_t>(t)] + 1) / 10;
+  const TournamentKind* k = kind(activeTournamentNum());
+  return k != nullptr ? k->players / 10 : 0;
 }
 
 std::string Tournament::prizesText() {

@@ -20,12 +20,44 @@ class Game;
 class TableHost;
 class TournamentLink;
 
+// One kind of tournament the lobby offers.
+struct TournamentKind {
+  int players;       // the field, the hero included
+  int64_t entry;     // chips paid to enter (none when an ad enters it)
+  bool enteredByAd;  // the freeroll: a watched rewarded ad enters it
+  int table;         // the cash table whose blinds and felt its table takes
+  // First place's prize, the last paid place's (a tenth of the field is
+  // paid, the places between on a line) and the unit prizes round down to.
+  int topPrize, lowestPrize, prizeRound;
+};
+
+template <size_t N, typename F>
+constexpr auto kindColumn(const std::array<TournamentKind, N>& kinds, F f) {
+  std::array<decltype(f(kinds[0])), N> out{};
+  for (size_t t = 0; t < N; ++t) out[t] = f(kinds[t]);
+  return out;
+}
+
 class Tournament {
  public:
-  static constexpr int NUM_TOURNAMENTS = 5;
-  static constexpr std::array<int, NUM_TOURNAMENTS> numOpponents = {49, 99, 249, 499, 999};
-  static constexpr std::array<int64_t, NUM_TOURNAMENTS> entryCosts = {0, 1000, 10000, 100000, 1000000};
-  static constexpr std::array<int, NUM_TOURNAMENTS> tablesForTournaments = {1, 2, 4, 6, 7};
+  // Every kind, in the lobby's order; a kind's index is its number (stored
+  // under "activeTournamentNum", keyed on the desktop). A new kind is a row here.
+  static constexpr std::array<TournamentKind, 5> KINDS = {{
+      {50, 0, true, 1, 5000, 1000, 1000},
+      {100, 1000, false, 2, 50000, 1000, 1000},
+      {250, 10000, false, 4, 1000000, 10000, 10000},
+      {500, 100000, false, 6, 10000000, 100000, 100000},
+      {1000, 1000000, false, 7, 100000000, 1000000, 1000000},
+  }};
+  static constexpr int NUM_TOURNAMENTS = static_cast<int>(KINDS.size());
+  // Kind t, or null for a number no kind has.
+  static const TournamentKind* kind(int t);
+  // The number of the kind an ad enters (the freeroll), -1 for none.
+  static int freeroll();
+  // Columns of KINDS, for callers that read one fact of every kind.
+  static constexpr auto numOpponents = kindColumn(KINDS, [](const TournamentKind& k) { return k.players - 1; });
+  static constexpr auto entryCosts = kindColumn(KINDS, [](const TournamentKind& k) { return k.entry; });
+  static constexpr auto tablesForTournaments = kindColumn(KINDS, [](const TournamentKind& k) { return k.table; });
   static constexpr int INITIAL_STACK = 1000;
   static constexpr int TOURNAMENT_AD_FREQUENCY = 30;
   static constexpr int NO_OPPONENT_AT_TABLE = 99999;

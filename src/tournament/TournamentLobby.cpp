@@ -137,8 +137,8 @@ void TournamentHud::Update(float /*dt*/) {
 // ---- The lobby ----
 
 std::string TournamentLobby::NameText(int t) {
-  const int players = Tournament::numOpponents[static_cast<size_t>(t)] + 1;
-  return std::to_string(players) + (t == 0 ? "-Player Freeroll" : "-Player Tournament");
+  const TournamentKind& k = Tournament::KINDS[static_cast<size_t>(t)];
+  return std::to_string(k.players) + (k.enteredByAd ? "-Player Freeroll" : "-Player Tournament");
 }
 
 std::string TournamentLobby::PrizeText(int t) {
@@ -147,8 +147,9 @@ std::string TournamentLobby::PrizeText(int t) {
 
 std::string TournamentLobby::EntryText(int t, int active) {
   if (t == active) return "You are playing: tap to resume";
-  if (t == 0) return "Entry: watch an ad";
-  return "Entry: " + std::to_string(Tournament::entryCosts[static_cast<size_t>(t)]) + " chips";
+  const TournamentKind& k = Tournament::KINDS[static_cast<size_t>(t)];
+  if (k.enteredByAd) return "Entry: watch an ad";
+  return "Entry: " + std::to_string(k.entry) + " chips";
 }
 
 void TournamentLobby::StartTournamentObject() {
@@ -234,7 +235,7 @@ void TournamentLobby::SelectTournament(int t, bool entryAsked) {
     results.showResult();
     return;
   }
-  const int64_t fee = Tournament::entryCosts[static_cast<size_t>(t)];
+  const int64_t fee = Tournament::KINDS[static_cast<size_t>(t)].entry;
   // An entry that costs chips is asked for first: one tap never spends them.
   if (!entryAsked && Tournament::activeTournamentNum() == -1 && fee > 0 && host->wallet().bankroll() >= fee) {
     Iris::ShowConfirmationAlert(EntryQuestion(t), "ENTER", [this, t] {
@@ -249,7 +250,7 @@ void TournamentLobby::SelectTournament(int t, bool entryAsked) {
 }
 
 std::string TournamentLobby::EntryQuestion(int t) {
-  return "Enter the " + NameText(t) + "?\n\nIts entry of " + std::to_string(Tournament::entryCosts[static_cast<size_t>(t)]) +
+  return "Enter the " + NameText(t) + "?\n\nIts entry of " + std::to_string(Tournament::KINDS[static_cast<size_t>(t)].entry) +
          " chips comes from your bankroll.";
 }
 
@@ -301,16 +302,6 @@ void TournamentLobby::Build() {
   }
 }
 
-std::vector<OptionRow> TournamentLobby::OptionRows() {
-  return {
-      {"prefs_animation", "Animations", {{0, "Normal"}, {1, "Slower"}, {2, "Off"}}},
-      {"prefs_sound", "Sounds", {{0, "On"}, {1, "Off"}}},
-      {"prefs_blinds", "Blinds rise every", {{2, "5 min"}, {0, "10 min"}, {1, "15 min"}, {3, "Hand"}}},
-      {"prefs_hand_name", "Name my hand", {{0, "Off"}, {1, "On"}}},
-      {"prefs_bot_level", "Opponents play", {{0, "Classic"}, {1, "Expert"}}},
-  };
-}
-
 void TournamentLobby::Register() {
   (void)resetRegistered;
   useTheLobby();
@@ -321,7 +312,7 @@ void TournamentLobby::Register() {
   // the lobby registers under these names takes their place.
   if (!Scenes::IsRegistered(MENU_SCENE)) Scenes::Register(MENU_SCENE, &Menu::Build);
   if (!Scenes::IsRegistered(OPTIONS_SCENE))
-    Scenes::Register(OPTIONS_SCENE, [] { OptionsScreen::Build(OPTIONS_SCENE, OptionRows()); });
+    Scenes::Register(OPTIONS_SCENE, [] { OptionsScreen::Build(OPTIONS_SCENE, OptionsScreen::Rows(OptionsScreen::Edition::Tournament)); });
   static bool listening = false;
   if (!listening) {
     listening = true;

@@ -54,8 +54,6 @@ class TournamentLobby : public ComponentOf<TournamentLobby> {
   static constexpr const char* TOURNAMENT_SETTING = "tournament.number";
   static constexpr const char* MENU_SCENE = "Menu_MTT";
   static constexpr const char* OPTIONS_SCENE = "Options_MTT";
-  // The options of the tournament edition, in screen order.
-  static std::vector<OptionRow> OptionRows();
   static TournamentLobby* singleton;
 
   // The lobby's side of the tournament's tables: the bankroll that pays the

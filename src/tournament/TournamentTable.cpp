@@ -36,8 +36,8 @@ int TournamentTable::level() const { return Tournament::blindLevel; }
 int64_t TournamentTable::historyId() const { return Tournament::historyId(); }
 // The whole entry is the buy-in: no part of it is kept as a fee.
 int64_t TournamentTable::buyIn() const {
-  const int t = Tournament::activeTournamentNum();
-  return t >= 0 && t < Tournament::NUM_TOURNAMENTS ? Tournament::entryCosts[static_cast<size_t>(t)] : -1;
+  const TournamentKind* k = Tournament::kind(Tournament::activeTournamentNum());
+  return k != nullptr ? k->entry : -1;
 }
 int TournamentTable::tableNumber() const { return Tournament::heroTableNumber(); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "ai/BotLevels.h"
 #include "ai/ExpertData.h"
 #include "ai/SelfPlay.h"
 #include "ai/SimplePlayers.h"
@@ -22,7 +23,7 @@ namespace {
 
 struct Options {
   std::string strategy = "self";
-  bool expert = false;
+  int level = BotLevels::CLASSIC;
   int opponents = 5;
   long hands = 200000;
   int seeds = 4;
@@ -68,11 +69,15 @@ int runDuel(const std::vector<std::string>& args) {
     if (a == "--strategy" && i + 1 < args.size()) {
       o.strategy = args[++i];
       SimplePlayer::Kind k;
-      if (o.strategy != "self" && o.strategy != "classic" && o.strategy != "expert" && !SimplePlayer::parse(o.strategy, k)) {
+      const BotLevel* hero = BotLevels::find(std::string_view(o.strategy));
+      if (hero != nullptr && !SelfPlay::seats(hero->id)) return usageError("duel", "self-play cannot seat the level " + o.strategy);
+      if (o.strategy != "self" && hero == nullptr &&
+          !SimplePlayer::parse(o.strategy, k)) {
         return usageError("duel", "unknown strategy '" + o.strategy + "'");
       }
-    } else if (a == "--bots" && i + 1 < args.size() && (args[i + 1] == "classic" || args[i + 1] == "expert")) {
-      o.expert = args[++i] == "expert";
+    } else if (a == "--bots" && i + 1 < args.size() && BotLevels::find(std::string_view(args[i + 1])) != nullptr &&
+               SelfPlay::seats(BotLevels::find(std::string_view(args[i + 1]))->id)) {
+      o.level = BotLevels::find(std::string_view(args[++i]))->id;
     } else if (a == "--opponents") {
       if (!optionNumber(args, i, 1, 5, v) || (v != 1 && v != 5)) return usageError("duel", "--opponents wants 1 or 5");
       o.opponents = static_cast<int>(v);
@@ -92,11 +97,12 @@ int runDuel(const std::vector<std::string>& args) {
       return usageError("duel", "unexpected argument '" + a + "'");
     }
   }
-  if (o.expert && !ExpertData::ensureLoaded()) {
+  if (BotLevels::played(o.level) != o.level) {
     std::fprintf(stderr, "pokertool duel: %s\n", ExpertData::status().c_str());
     return 1;
   }
-  const SelfPlay::Player level = o.expert ? SelfPlay::Player::Expert : SelfPlay::Player::Bot;
+  const SelfPlay::Player level = SelfPlay::forLevel(o.level);
+  const char* levelName = BotLevels::find(o.level)->name;
   std::vector<double> batches;
   Style style;
   long played = 0;
@@ -107,8 +113,7 @@ int runDuel(const std::vector<std::string>& args) {
     options.table = o.table;
     options.opponents = o.opponents;
     options.players.fill(level);
-    if (o.strategy == "classic") options.players[0] = SelfPlay::Player::Bot;
-    if (o.strategy == "expert") options.players[0] = SelfPlay::Player::Expert;
+    if (const BotLevel* hero = BotLevels::find(std::string_view(o.strategy))) options.players[0] = SelfPlay::forLevel(hero->id);
     SimplePlayer::Kind kind{};
     if (SimplePlayer::parse(o.strategy, kind)) {
       options.players[0] = SelfPlay::Player::Simple;
@@ -177,10 +182,10 @@ int runDuel(const std::vector<std::string>& args) {
   const double half = n > 1 ? 1.96 * std::sqrt(var / (n - 1) / n) : 0;
   const char* format = o.opponents == 1 ? "heads-up" : "six-handed";
   std::printf("%-10s vs %-7s %-10s %8ld hands %2d seeds  hero %+8.2f bb/100  [%+8.2f, %+8.2f]\n", o.strategy.c_str(),
-              o.expert ? "expert" : "classic", format, played, o.seeds, mean, mean - half, mean + half);
+              levelName, format, played, o.seeds, mean, mean - half, mean + half);
   std::printf("  style of the %s seats: VPIP %.1f%%  PFR %.1f%%  3-bet %.1f%%  fold to open %.1f%%  flop seen %.1f%%  "
               "open limps %.2f%% of hands  river bets %ld, %.1f%% with chance < 0.4\n",
-              o.expert ? "expert" : "classic", pct(style.vpip, style.seatHands), pct(style.pfr, style.seatHands),
+              levelName, pct(style.vpip, style.seatHands), pct(style.pfr, style.seatHands),
               pct(style.threeBets, style.threeBetChances), pct(style.openFolds, style.openFaced),
               pct(style.flops, style.seatHands), pct(style.limps, style.seatHands), style.riverBets,
               pct(style.riverBluffs, style.riverBets));

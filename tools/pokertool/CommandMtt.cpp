@@ -27,7 +27,9 @@ int runMtt(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--tournament") {
-      if (!optionNumber(args, i, 0, 4, tournament)) return usageError("mtt", "--tournament wants 0 to 4");
+      if (!optionNumber(args, i, 0, Tournament::NUM_TOURNAMENTS - 1, tournament)) {
+        return usageError("mtt", "--tournament wants 0 to " + std::to_string(Tournament::NUM_TOURNAMENTS - 1));
+      }
     } else if (a == "--seed") {
       if (!optionNumber(args, i, INT64_MIN, INT64_MAX, seed)) return usageError("mtt", "--seed wants a number");
       seeded = true;
@@ -128,7 +130,7 @@ int runMtt(const std::vector<std::string>& args) {
     std::filesystem::remove_all(scratch, ec);
   }
 
-  std::printf("tournament %d (%d players), seed %lld%s\n", t, Tournament::numOpponents[static_cast<size_t>(t < 0 ? 0 : t)] + 1,
+  std::printf("tournament %d (%d players), seed %lld%s\n", t, Tournament::KINDS[static_cast<size_t>(t < 0 ? 0 : t)].players,
               static_cast<long long>(seed), resumed ? ", resumed" : "");
   if (over) {
     std::printf("place %d, prize %d chips\n", place, prize);

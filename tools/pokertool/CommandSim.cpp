@@ -20,6 +20,7 @@
 #include "Commands.h"
 #include "engine/HandRecorder.h"
 #include "ai/AIData.h"
+#include "ai/BotLevels.h"
 #include "ai/SelfPlay.h"
 #include "engine/Bits.h"
 #include "engine/AppConfig.h"
@@ -38,7 +39,7 @@ struct Options {
   int table = 2;
   bool random = false;
   bool charts = false;
-  bool expert = false;
+  int level = BotLevels::CLASSIC;
   std::vector<int> callers, raisers;
   int threads = 1;
   std::string history;
@@ -81,10 +82,11 @@ int parse(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--random") {
       o.random = true;
     } else if (a == "--bots") {
-      if (i + 1 >= args.size() || (args[i + 1] != "classic" && args[i + 1] != "expert")) {
-        return usageError("sim", "--bots wants classic or expert");
-      }
-      o.expert = args[++i] == "expert";
+      const BotLevel* level = i + 1 < args.size() ? BotLevels::find(std::string_view(args[i + 1])) : nullptr;
+      if (level == nullptr) return usageError("sim", "--bots wants " + BotLevels::names(" or "));
+      if (!SelfPlay::seats(level->id)) return usageError("sim", std::string("self-play cannot seat the level ") + level->name);
+      o.level = level->id;
+      ++i;
     } else if (a == "--charts") {
       o.charts = true;
     } else if (a == "--history") {
@@ -307,7 +309,7 @@ int runSim(const std::vector<std::string>& args) {
   options.opponents = o.opponents;
   options.historyFile = o.history;
   for (auto& p : options.players) {
-    p = o.random ? SelfPlay::Player::Random : o.expert ? SelfPlay::Player::Expert : SelfPlay::Player::Bot;
+    p = o.random ? SelfPlay::Player::Random : SelfPlay::forLevel(o.level);
   }
   for (int seat : o.callers) options.players[static_cast<size_t>(seat)] = SelfPlay::Player::Caller;
   for (int seat : o.raisers) options.players[static_cast<size_t>(seat)] = SelfPlay::Player::Raiser;

@@ -1,0 +1,60 @@
+// The opponents' levels: the ids and labels stored preferences and the
+// options screens rely on, the tools' names, and the fallback to the first
+// level for an id no level has or a level that cannot be played.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AiFixture.h"
+#include "ai/BotLevels.h"
+#include "ai/BotTurn.h"
+#include "ai/ExpertBot.h"
+#include "ai/ExpertData.h"
+#include "platform/Prefs.h"
+
+namespace lumi::test {
+namespace {
+
+class BotLevelsTest : public AiTest {};
+
+TEST_F(BotLevelsTest, StoredIdsKeepTheirLabelsAndNames) {
+  struct Case {
+    int id;
+    std::string name, label;
+  };
+  const Case cases[] = {{0, "classic", "Classic"}, {1, "expert", "Expert"}};
+  ASSERT_EQ(BotLevels::all().size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const BotLevel& level = BotLevels::all()[i];
+    EXPECT_EQ(level.id, cases[i].id);
+    EXPECT_EQ(level.name, cases[i].name);
+    EXPECT_EQ(level.label, cases[i].label);
+    EXPECT_EQ(BotLevels::find(cases[i].name), &level);
+    EXPECT_EQ(BotLevels::find(cases[i].id), &level);
+  }
+  EXPECT_EQ(BotLevels::find("Expert"), nullptr) << "the tools take names, not labels";
+  EXPECT_EQ(BotLevels::find(2), nullptr);
+  EXPECT_EQ(BotLevels::names(), "classic|expert");
+}
+
+TEST_F(BotLevelsTest, UnknownOrUnplayableLevelsPlayTheFirst) {
+  for (const int stored : {-1, 2, 99}) {
+    Prefs::Current().SetInt(BotLevels::PREF, stored);
+    EXPECT_EQ(BotLevels::preferred(), BotLevels::CLASSIC) << stored;
+    EXPECT_NE(dynamic_cast<BotTurn*>(BotLevels::make(stored).get()), nullptr) << stored;
+    EXPECT_EQ(BotLevels::played(stored), BotLevels::CLASSIC) << stored;
+  }
+  EXPECT_EQ(BotLevels::played(BotLevels::EXPERT), BotLevels::EXPERT);
+  {
+    ScratchResources scratch;
+    scratch.write(std::string(ExpertData::RESOURCE) + ".bytes", "broken");
+    ExpertData::reset();
+    EXPECT_EQ(BotLevels::played(BotLevels::EXPERT), BotLevels::CLASSIC);
+    EXPECT_NE(dynamic_cast<BotTurn*>(BotLevels::make(BotLevels::EXPERT).get()), nullptr);
+  }
+  ExpertData::reset();
+  EXPECT_NE(dynamic_cast<ExpertBot*>(BotLevels::make(BotLevels::EXPERT).get()), nullptr);
+}
+
+}  // namespace
+}  // namespace lumi::test
