@@ -1,5 +1,7 @@
 #include "tournament/TournamentLobby.h"
 
+#include <algorithm>
+
 #include "animation/CustomAnimator.h"
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
@@ -115,9 +117,15 @@ void TournamentHud::placeAbove(float mainTopFromScreenTop) {
 void TournamentHud::placeAtTable() {
   if (stats.bar == nullptr) return;
   // Between the leave control on the left (96 units in) and the last hands'
-  // on the right (142 units in).
-  stats.bar->Get<RectTransform>()->SetAnchoredPosition({-24, -52});
-  stats.bar->localScale = {1, 1, 1};
+  // on the right (142 units in); on a screen narrower than the design's the
+  // span is shorter, and the bar is made smaller to stay inside it.
+  constexpr float LEFT = 96, RIGHT = 142, WIDTH = 480, HEIGHT = 100;
+  const Canvas* canvas = stats.bar->parent() != nullptr ? stats.bar->parent()->Get<Canvas>() : nullptr;
+  const float canvasWidth = canvas != nullptr ? canvas->Size().x : 720.0f;
+  const float span = canvasWidth - LEFT - RIGHT;
+  const float scale = std::clamp(span / WIDTH, 0.6f, 1.0f);
+  stats.bar->Get<RectTransform>()->SetAnchoredPosition({(LEFT - RIGHT) / 2, -2 - HEIGHT / 2 * scale});
+  stats.bar->localScale = {scale, scale, 1};
 }
 
 void TournamentHud::Update(float /*dt*/) {

@@ -17,6 +17,7 @@
 #include "support/StubTournament.h"
 #include "engine/HistoryCheck.h"
 #include "tournament/HeadlessTournament.h"
+#include "tournament/TournamentLobby.h"
 #include "tournament/TournamentPanels.h"
 
 namespace lumi::test {
@@ -154,6 +155,26 @@ class PanelsTest : public TournamentTest {
   }
   SceneObject* root = nullptr;
 };
+
+// At a table the stats bar keeps out of the leave control's corner (96
+// units in) and the last hands' (142 in), on the design's shape and on
+// narrower, taller phones.
+TEST_F(PanelsTest, TheTablesStatsBarStaysBetweenTheTopCorners) {
+  TournamentHud& hud = TournamentHud::Ensure();
+  Canvas* canvas = hud.stats.bar->parent()->Get<Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  for (const float width : {720.0f, 640.0f, 576.0f, 540.0f}) {
+    SCOPED_TRACE(width);
+    canvas->size = {width, 1280};
+    hud.placeAtTable();
+    const auto* rect = hud.stats.bar->Get<RectTransform>();
+    const float half = rect->Size().x / 2 * hud.stats.bar->localScale.x;
+    const float centre = width / 2 + rect->AnchoredPosition().x;
+    EXPECT_GE(centre - half, 96.0f);
+    EXPECT_LE(centre + half, width - 142.0f);
+    EXPECT_GE(hud.stats.bar->localScale.x, 0.6f);
+  }
+}
 
 TEST_F(PanelsTest, KnockedOutOutsideThePrizesSaysWhatItWouldHaveTaken) {
   Tournament::createTournament(1);
