@@ -15,25 +15,19 @@
 #include "util/Message.h"
 
 namespace lumi {
-namespace {
-
-int64_t storedLeaguePoints() { return Wallet::Current().leaguePoints(); }
-
-}  // namespace
-
 std::vector<std::string> PlayerStats::preflopActions;
-std::function<int64_t()> PlayerStats::currentLeaguePoints = storedLeaguePoints;
 std::function<void(int64_t)> PlayerStats::sendLeaguePoints;
 bool PlayerStats::persist = true;
 
 namespace {
 const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
   PlayerStats::preflopActions.clear();
-  PlayerStats::currentLeaguePoints = storedLeaguePoints;
   PlayerStats::sendLeaguePoints = nullptr;
   PlayerStats::persist = true;
 });
 }  // namespace
+
+int64_t PlayerStats::currentLeaguePoints() { return Wallet::Current().leaguePoints(); }
 
 std::string PlayerStats::FilePath() { return DataFolder::PathString() + "/" + FILE_NAME; }
 
@@ -95,7 +89,7 @@ float PlayerStats::PFR() {
 
 void PlayerStats::AddToLeaguePoints(int64_t chipsWon) {
   if (Game::tableNum == 0) return;
-  const int64_t total = chipsWon + (currentLeaguePoints ? currentLeaguePoints() : storedLeaguePoints());
+  const int64_t total = chipsWon + currentLeaguePoints();
   Wallet::Current().setLeaguePoints(total);
   if (sendLeaguePoints) sendLeaguePoints(total);
 }

@@ -26,9 +26,9 @@ class PlayerStats {
   static bool HasPlayedBefore() { return !preflopActions.empty(); }
   static void AddToLeaguePoints(int64_t chipsWon);
 
-  // The league's points total; by default the larger of the preferences
-  // "UserPoints" and "UserPointsLong", never negative.
-  static std::function<int64_t()> currentLeaguePoints;
+  // The league's points total, as the wallet holds it (the larger of the
+  // preferences "UserPoints" and "UserPointsLong", never negative).
+  static int64_t currentLeaguePoints();
   // Sends a new total to the league servers; nothing is sent until the
   // league client connects one.
   static std::function<void(int64_t)> sendLeaguePoints;
