@@ -5,6 +5,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/Options.h"
+#include "platform/Session.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
     std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
     return parsed.exitCode;
   }
+  // The game's state lives here, torn down in order when the game ends.
+  lumi::ScopedSession session;
   return lumi::app::RunFrontEnd(*parsed.options);
 }

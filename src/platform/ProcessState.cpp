@@ -1,6 +1,7 @@
 #include "platform/ProcessState.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/Keys.h"
 #include "platform/PointerInput.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 
@@ -51,7 +53,19 @@ bool ProcessState::Register(int order, std::function<void()> reset) {
 void ProcessState::Reset() {
   auto ordered = resets();
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, reset] : ordered) reset();
+  // The session's states end with the registered resets of their order,
+  // before them, so state that moved into the session keeps its place.
+  Session& session = Session::Current();
+  std::set<int> orders;
+  for (const auto& entry : ordered) orders.insert(entry.first);
+  for (int o : session.liveOrders()) orders.insert(o);
+  for (int order : orders) {
+    session.endStates(order);
+    for (const auto& [o, reset] : ordered) {
+      if (o == order) reset();
+    }
+  }
+  session.endAll();
 }
 
 }  // namespace lumi

@@ -50,6 +50,7 @@ bool LogCapture::contains(const std::string& fragment) const {
 }
 
 void WorldTest::SetUp() {
+  session_ = std::make_unique<ScopedSession>();
   dir = std::make_unique<TempDir>();
   DataFolder::Set(dir->path() / "data");
   clock = std::make_shared<FakeClock>();
@@ -64,6 +65,7 @@ void WorldTest::TearDown() {
   ProcessState::Reset();
   Prefs::Use(previousPrefs_);
   Clock::Set(previousClock_);
+  session_.reset();
   dir.reset();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Prefs.h"
+#include "platform/Session.h"
 #include "util/Log.h"
 
 namespace lumi::test {
@@ -60,6 +61,8 @@ class WorldTest : public ::testing::Test {
   std::shared_ptr<Prefs> prefs;
 
  private:
+  // Made first and ended last: each case runs in a session of its own.
+  std::unique_ptr<ScopedSession> session_;
   std::shared_ptr<Clock> previousClock_;
   std::shared_ptr<Prefs> previousPrefs_;
 };
