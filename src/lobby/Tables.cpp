@@ -17,6 +17,7 @@
 #include "league/Networking.h"
 #include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
+#include "lobby/LobbyLayout.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/SceneSwitcher.h"
 #include "lobby/StartNotices.h"
@@ -419,32 +420,38 @@ void Tables::Build() {
   SceneObject* root = canvas->parent();
   auto* lobby = root->Add<Tables>();
 
-  Label(canvas, "Title", {0.5f, 1}, {0, -62}, {640, 70}, "Lumivale Poker", 50, GOLD, true);
-  TextLabel* bankrollText = Label(canvas, "Bankroll", {0.5f, 1}, {0, -128}, {640, 50}, "", 30, WHITE, true);
+  // The rows from the top and the buttons at the foot, fitted to the screen's shape.
+  const LobbyLayout layout = LobbyLayout::ForScreen();
+  const Vec3 partScale{layout.scale, layout.scale, 1};
+  Label(canvas, "Title", {0.5f, 1}, {0, layout.titleY}, {640, 70}, "Lumivale Poker", 50, GOLD, true)->object()->localScale =
+      partScale;
+  TextLabel* bankrollText = Label(canvas, "Bankroll", {0.5f, 1}, {0, layout.bankrollY}, {640, 50}, "", 30, WHITE, true);
+  bankrollText->object()->localScale = partScale;
   auto* bankroll = bankrollText->object()->Add<Bankroll>();
   bankroll->label = bankrollText;
   bankroll->animator = root->AddChild("BankrollAnimator")->Add<CustomAnimator>();
 
+  const float tableWidth = layout.tableSize.x;
+  // The texts keep a margin inside the table's edges.
+  const float inner = tableWidth - 30;
   for (int t = 0; t < NUM_TABLES; ++t) {
-    const float x = t % 2 == 0 ? -175.0f : 175.0f;
-    // Below the league's bar.
-    const float y = -425.0f - 195.0f * static_cast<float>(t / 2);
-    SceneObject* card = Box(canvas, "Table" + std::to_string(t), {0.5f, 1}, {x, y}, {330, 180}, cloth(t, 0.8f),
-                            {1, 0.86f, 0.42f, 0.85f}, 4);
+    SceneObject* card = Box(canvas, "Table" + std::to_string(t), {0.5f, 1}, layout.tables[static_cast<size_t>(t)],
+                            layout.tableSize, cloth(t, 0.8f), {1, 0.86f, 0.42f, 0.85f}, 4);
+    card->localScale = {layout.tableScale, layout.tableScale, 1};
     // Grandma's name leaves room for her cookie in the corner.
-    TextLabel* name = t == 0 ? Label(card, "Name", {0.5f, 0.5f}, {26, 62}, {252, 48}, "Grandma's Table", 30, WHITE, true)
-                             : Label(card, "Name", {0.5f, 0.5f}, {0, 62}, {300, 48}, "Table " + std::to_string(t), 30, WHITE, true);
+    TextLabel* name = t == 0 ? Label(card, "Name", {0.5f, 0.5f}, {26, 62}, {inner - 48, 48}, "Grandma's Table", 30, WHITE, true)
+                             : Label(card, "Name", {0.5f, 0.5f}, {0, 62}, {inner, 48}, "Table " + std::to_string(t), 30, WHITE, true);
     FitToLines(name, 1);
-    TextLabel* blinds = Label(card, "Blinds", {0.5f, 0.5f}, {0, 8}, {300, 52}, BlindsText(t), 36, GOLD, true);
+    TextLabel* blinds = Label(card, "Blinds", {0.5f, 0.5f}, {0, 8}, {inner, 52}, BlindsText(t), 36, GOLD, true);
     FitToLines(blinds, 1);
     if (t == 0) {
-      SceneObject* row = Element(card, "Cookies", {0.5f, 0.5f}, {0, -58}, {300, 60});
+      SceneObject* row = Element(card, "Cookies", {0.5f, 0.5f}, {0, -58}, {inner, 60});
       for (int i = 0; i < 3; ++i) {
         SceneObject* icon = Element(row, "Cookie" + std::to_string(i + 1), {0.5f, 0.5f}, {-66.0f + 66.0f * i, 0}, {54, 54});
         icon->Add<Sprite>("lobby/cookie")->raycastTarget = false;
         lobby->cookies[i] = icon;
       }
-      SceneObject* timer = Element(card, "CookieTimer", {0.5f, 0.5f}, {0, -58}, {300, 50});
+      SceneObject* timer = Element(card, "CookieTimer", {0.5f, 0.5f}, {0, -58}, {inner, 50});
       auto* timerLabel = timer->Add<TextLabel>("", 32);
       timerLabel->bold = true;
       timerLabel->color = WHITE;
@@ -456,22 +463,30 @@ void Tables::Build() {
       lobby->grandmasTable = card;
       card->SetActive(false);
     } else {
-      TextLabel* buyIn = Label(card, "BuyIn", {0.5f, 0.5f}, {0, -52}, {300, 40}, "Buy-in " + MoneyText(t, BuyIn(t)), 24,
+      TextLabel* buyIn = Label(card, "BuyIn", {0.5f, 0.5f}, {0, -52}, {inner, 40}, "Buy-in " + MoneyText(t, BuyIn(t)), 24,
                                {1, 1, 1, 0.85f});
       FitToLines(buyIn, 1);
     }
     lobbyui::OnTap(card, [lobby, t] { lobby->OpenTable(t); });
   }
 
-  lobbyui::TapButton(canvas, "Cashier", "buttons/button_check_call", {0.5f, 0}, {-232, 82}, {214, 84}, "CASHIER",
-                     [] { SceneSwitcher::OpenCashier(); });
-  lobbyui::TapButton(canvas, "Rankings", "buttons/button_raise", {0.5f, 0}, {0, 82}, {214, 84}, "RANKINGS",
-                     [] { SceneSwitcher::OpenRankings(); });
-  lobbyui::TapButton(canvas, "Menu", "buttons/button_new_hand", {0.5f, 0}, {232, 82}, {214, 84}, "MENU",
-                     [] { SceneSwitcher::OpenMenu(); });
+  const struct {
+    const char* name;
+    const char* picture;
+    const char* text;
+    void (*open)();
+  } buttons[] = {{"Cashier", "buttons/button_check_call", "CASHIER", [] { SceneSwitcher::OpenCashier(); }},
+                 {"Rankings", "buttons/button_raise", "RANKINGS", [] { SceneSwitcher::OpenRankings(); }},
+                 {"Menu", "buttons/button_new_hand", "MENU", [] { SceneSwitcher::OpenMenu(); }}};
+  for (size_t i = 0; i < 3; ++i) {
+    // The phone's label size, whatever the button's width.
+    SceneObject* button = lobbyui::TapButton(canvas, buttons[i].name, buttons[i].picture, {0.5f, 0}, layout.buttons[i],
+                                             layout.buttonSize, buttons[i].text, buttons[i].open, LobbyLayout::BUTTON_HEIGHT * 0.36f);
+    button->localScale = partScale;
+  }
 
   // The league: its bar between the bankroll and the tables, its screens over the lobby.
-  LeagueRanking::Build(canvas, -158, -330);
+  LeagueRanking::Build(canvas, layout.bandTop, layout.bandBottom);
 
   lobby->adForCookiesAlert = lobbyui::Panel(
       canvas, "AdForCookies", "Out of Cookies",

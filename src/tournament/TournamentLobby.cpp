@@ -109,23 +109,31 @@ void TournamentHud::hideStats() {
 void TournamentHud::placeAbove(float mainTopFromScreenTop) {
   if (stats.bar == nullptr) return;
   const bool tablet = Util::UsingWideDeviceLikeTablet();
-  stats.bar->Get<RectTransform>()->SetAnchoredPosition({0, -mainTopFromScreenTop / 2 + (tablet ? 8.0f : 0.0f)});
   const float scale = tablet ? 0.9f : 1.2f;
+  // Its texts may make it taller or narrower, never past the gap or the screen's sides.
+  const Canvas* canvas = stats.bar->parent() != nullptr ? stats.bar->parent()->Get<Canvas>() : nullptr;
+  const float canvasWidth = canvas != nullptr ? canvas->Size().x : 720.0f;
+  stats.setRoom((canvasWidth - 32) / scale, (mainTopFromScreenTop - 16) / scale, scale);
+  stats.arrange();
+  stats.bar->Get<RectTransform>()->SetAnchoredPosition({0, -mainTopFromScreenTop / 2 + (tablet ? 8.0f : 0.0f)});
   stats.bar->localScale = {scale, scale, 1};
 }
 
 void TournamentHud::placeAtTable() {
   if (stats.bar == nullptr) return;
   // Between the leave control on the left (96 units in) and the last hands'
-  // on the right (142 units in); on a screen narrower than the design's the
-  // span is shorter, and the bar is made smaller to stay inside it.
-  constexpr float LEFT = 96, RIGHT = 142, WIDTH = 480, HEIGHT = 100;
+  // on the right (142 units in), at full size: on a narrower screen the bar
+  // is narrower and its lines wrap rather than shrink. Down to the top
+  // seat's plate, which a screen taller than 9:16 moves down by half the
+  // height it has beyond that shape.
+  constexpr float LEFT = 96, RIGHT = 142, ROOM = 100;
   const Canvas* canvas = stats.bar->parent() != nullptr ? stats.bar->parent()->Get<Canvas>() : nullptr;
-  const float canvasWidth = canvas != nullptr ? canvas->Size().x : 720.0f;
-  const float span = canvasWidth - LEFT - RIGHT;
-  const float scale = std::clamp(span / WIDTH, 0.6f, 1.0f);
-  stats.bar->Get<RectTransform>()->SetAnchoredPosition({(LEFT - RIGHT) / 2, -2 - HEIGHT / 2 * scale});
-  stats.bar->localScale = {scale, scale, 1};
+  const Vec2 shown = canvas != nullptr ? canvas->Size() : Vec2{720, 1280};
+  const float beyond = std::max(0.0f, shown.y - shown.x * 16 / 9);
+  stats.setRoom(shown.x - LEFT - RIGHT, ROOM + beyond / 2, 1);
+  stats.arrange();
+  stats.bar->Get<RectTransform>()->SetAnchoredPosition({(LEFT - RIGHT) / 2, -2 - stats.size().y / 2});
+  stats.bar->localScale = {1, 1, 1};
 }
 
 void TournamentHud::Update(float /*dt*/) {

@@ -1,5 +1,10 @@
 #include "tournament/TournamentPanels.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/Wallet.h"
 #include "animation/CustomAnimator.h"
 #include "platform/Components.h"
@@ -38,13 +43,6 @@ SceneObject* resultPanel(SceneObject* parent, const std::string& name, const std
   return box;
 }
 
-// Sets a label's text on one line of its box, smaller when it would wrap.
-void setOnOneLine(TextLabel* label, const std::string& text, float largest) {
-  if (label == nullptr || label->text == text) return;
-  label->text = text;
-  label->fontSize = largest;
-  while (label->fontSize > 10 && label->ComputeLayout().lines.size() > 1) label->fontSize -= 1;
-}
 
 }  // namespace
 
@@ -159,44 +157,198 @@ std::string TournamentStats::averageStackText(int averageStack) {
   return "Average Stack: " + std::to_string(averageStack);
 }
 
+namespace {
+
+// Inside the bar's edges, around and between its columns.
+constexpr float PAD = 6;
+
+// The label's text in a box width wide: at the preferred size, smaller down
+// to the floor while it would take more lines, wrapped at the floor. The
+// box takes the lines' height, which is returned.
+float fitLines(TextLabel* label, float width, float preferred, float floor, size_t* lineCount = nullptr) {
+  auto* rect = label->object()->Get<RectTransform>();
+  rect->sizeDelta = {width, 10000};
+  label->wrap = true;
+  label->fontSize = std::max(preferred, floor);
+  size_t lines = label->ComputeLayout().lines.size();
+  while (label->fontSize > floor && lines > 1) {
+    label->fontSize = std::max(floor, label->fontSize - 1);
+    lines = label->ComputeLayout().lines.size();
+  }
+  // Wrapped even at the floor: as large as it stays on that many lines.
+  while (lines > 1 && label->fontSize + 1 <= preferred) {
+    label->fontSize += 1;
+    if (label->ComputeLayout().lines.size() == lines) continue;
+    label->fontSize -= 1;
+    break;
+  }
+  lines = std::max<size_t>(lines, 1);
+  if (lineCount != nullptr) *lineCount = lines;
+  const float height = static_cast<float>(lines) * TextMeasurer::Current().LineHeight(label->fontSize);
+  rect->sizeDelta = {width, height};
+  return height;
+}
+
+// The width the label's first line takes.
+float textWidth(const TextLabel* label) {
+  float left = 0, right = 0;
+  bool any = false;
+  for (const auto& c : label->ComputeLayout().chars) {
+    if (c.line != 0) continue;
+    left = any ? std::min(left, c.origin.x) : c.origin.x;
+    right = any ? std::max(right, c.origin.x + c.advance) : c.origin.x + c.advance;
+    any = true;
+  }
+  return any ? right - left : 0;
+}
+
+void place(TextLabel* label, Vec2 at) { label->object()->Get<RectTransform>()->SetAnchoredPosition(at); }
+
+// A box made by widgets::Box takes a new size; its edges follow.
+void resizeBox(SceneObject* box, Vec2 size) {
+  auto* rect = box->Get<RectTransform>();
+  if (rect->sizeDelta.x == size.x && rect->sizeDelta.y == size.y) return;
+  std::vector<std::pair<RectTransform*, Vec2>> children;
+  for (const auto& child : box->children()) {
+    if (auto* r = child->Get<RectTransform>()) children.emplace_back(r, r->AnchoredPosition());
+  }
+  rect->sizeDelta = size;
+  for (auto& [r, at] : children) {
+    if (r->object()->name == "Edge") {
+      // The top and bottom edges run across, the sides down.
+      if (r->anchorMin.y != 0.5f) {
+        r->sizeDelta.x = size.x;
+      } else {
+        r->sizeDelta.y = size.y;
+      }
+    }
+    r->SetAnchoredPosition(at);
+  }
+}
+
+}  // namespace
+
 void TournamentStats::build(SceneObject* parent, bool compact) {
+  compact_ = compact;
   // The table's corners keep their controls free (TournamentHud::placeAtTable).
   const float width = compact ? 480 : 700;
   bar = widgets::Box(parent, "TournamentStats", {0.5f, 1}, {0, compact ? -52.f : -70.f}, {width, compact ? 100.f : 120.f},
                      PANEL, EDGE, 3);
   TextLabel* call = widgets::Label(bar, "CallToAction", {0.5f, 0.5f}, {0, 0}, {width - 20, 90}, "", 34,
                                    widgets::GOLD, true);
-  setOnOneLine(call, "Pick a tournament to enter", 34);
+  call->text = "Pick a tournament to enter";
   callToAction = call->object();
   tournamentInfo = bar->AddChild("TournamentInfo");
   tournamentInfo->Add<RectTransform>()->Stretch(0, 0, 0, 0);
-  const float rankWidth = compact ? 140 : 170;
-  const float textWidth = width - rankWidth - 20;
-  const float textX = rankWidth / 2;
+  // Placed from the bar's centre by arrange().
   const float font = compact ? 20 : 24;
-  rankLabel = widgets::Label(tournamentInfo, "Rank", {0, 0.5f}, {rankWidth / 2 + 6, 0}, {rankWidth, 90}, "",
-                             compact ? 28 : 40, widgets::GOLD, true);
-  blindsLabel = widgets::Label(tournamentInfo, "Blinds", {0.5f, 1}, {textX, compact ? -22.f : -28.f}, {textWidth, 34},
-                               "", font + 2, widgets::WHITE, true);
-  averageStackLabel = widgets::Label(tournamentInfo, "AverageStack", {0.5f, 0.5f}, {textX, 0}, {textWidth, 30}, "",
-                                     font, widgets::WHITE);
-  blindsIncreaseLabel = widgets::Label(tournamentInfo, "BlindsIncrease", {0.5f, 0}, {textX, compact ? 22.f : 26.f},
-                                       {textWidth, 30}, "", font, widgets::WHITE);
+  rankLabel = widgets::Label(tournamentInfo, "Rank", {0.5f, 0.5f}, {0, 0}, {140, 90}, "", compact ? 36 : 40, widgets::GOLD, true);
+  blindsLabel = widgets::Label(tournamentInfo, "Blinds", {0.5f, 0.5f}, {0, 0}, {300, 34}, "", font + 2, widgets::WHITE, true);
+  averageStackLabel = widgets::Label(tournamentInfo, "AverageStack", {0.5f, 0.5f}, {0, 0}, {300, 30}, "", font, widgets::WHITE);
+  blindsIncreaseLabel =
+      widgets::Label(tournamentInfo, "BlindsIncrease", {0.5f, 0.5f}, {0, 0}, {300, 30}, "", font, widgets::WHITE);
   tournamentInfo->SetActive(false);
   animator = bar->Add<CustomAnimator>();
   initialBlindsAlpha = Util::GetAlpha(blindsLabel->object());
+  arrange();
+}
+
+void TournamentStats::setRoom(float maxWidth, float maxHeight, float scale) {
+  maxWidth_ = maxWidth;
+  maxHeight_ = maxHeight;
+  scale_ = scale > 0 ? scale : 1;
+}
+
+Vec2 TournamentStats::size() const { return bar != nullptr ? bar->Get<RectTransform>()->sizeDelta : Vec2{0, 0}; }
+
+void TournamentStats::arrange() {
+  if (bar == nullptr || rankLabel == nullptr) return;
+  const std::string key = rankLabel->text + "|" + blindsLabel->text + "|" + averageStackLabel->text + "|" +
+                          blindsIncreaseLabel->text + "|" + std::to_string(maxWidth_) + "|" + std::to_string(maxHeight_) +
+                          "|" + std::to_string(scale_);
+  if (key == arranged_) return;
+  arranged_ = key;
+  // Drawn at scale_, no text under the legible size on the canvas.
+  const float floor = TextLabel::MIN_CANVAS_SIZE / scale_;
+  const float design = compact_ ? 480 : 700, designHeight = compact_ ? 100 : 120;
+  const float width = maxWidth_ > 0 ? std::min(design, maxWidth_) : design;
+  const float room = maxHeight_ > 0 ? maxHeight_ : designHeight;
+  const float font = compact_ ? 20 : 24, rankFont = compact_ ? 36 : 40;
+  // The place's column beside the lines: at most what the design gives it.
+  const float rankColumn = compact_ ? 140 : 170;
+  TextLabel* lines[] = {blindsLabel, averageStackLabel, blindsIncreaseLabel};
+  const float preferred[] = {font + 2, font, font};
+
+  // The lines stacked in a column, from top; returns their height and
+  // whether each took at most two lines.
+  auto column = [&](float columnWidth, float* height) {
+    bool twoAtMost = true;
+    float sum = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      size_t n = 1;
+      sum += fitLines(lines[i], columnWidth, preferred[i], floor, &n);
+      twoAtMost = twoAtMost && n <= 2;
+    }
+    *height = sum;
+    return twoAtMost;
+  };
+  auto stack = [&](float x, float top) {
+    for (TextLabel* label : lines) {
+      const float h = label->object()->Get<RectTransform>()->sizeDelta.y;
+      place(label, {x, top - h / 2});
+      top -= h;
+    }
+  };
+
+  // Beside: the place on the left, the lines in the rest.
+  auto beside = [&](bool* good) {
+    size_t rankLines = 1;
+    fitLines(rankLabel, rankColumn - 2 * PAD, rankFont, floor, &rankLines);
+    const float rankWidth = std::min(rankColumn, textWidth(rankLabel) + 2 * PAD);
+    const float columnWidth = width - rankWidth - PAD;
+    float linesHeight = 0;
+    const bool twoAtMost = column(columnWidth, &linesHeight);
+    const float rankHeight = rankLabel->object()->Get<RectTransform>()->sizeDelta.y;
+    const float height = std::max({2 * PAD + linesHeight, 2 * PAD + rankHeight, std::min(designHeight, room)});
+    *good = rankLines == 1 && twoAtMost && height <= room;
+    place(rankLabel, {-width / 2 + rankWidth / 2, 0});
+    stack(-width / 2 + rankWidth + columnWidth / 2, linesHeight / 2);
+    return height;
+  };
+  // Above: the place on a line of its own, the lines beneath it across the bar.
+  auto above = [&]() {
+    const float rankHeight = fitLines(rankLabel, width - 2 * PAD, rankFont, floor);
+    float linesHeight = 0;
+    column(width - 2 * PAD, &linesHeight);
+    const float height = std::max(2 * PAD + rankHeight + linesHeight, std::min(designHeight, room));
+    const float top = (rankHeight + linesHeight) / 2;
+    place(rankLabel, {0, top - rankHeight / 2});
+    stack(0, top - rankHeight);
+    return height;
+  };
+
+  bool good = false;
+  float height = beside(&good);
+  if (!good) {
+    const float besideHeight = height;
+    height = above();
+    // Neither fits the room: the shorter.
+    if (height > room && besideHeight < height) height = beside(&good);
+  }
+  resizeBox(bar, {width, height});
+  if (auto* callRect = callToAction->Get<RectTransform>()) callRect->sizeDelta = {width - 20, std::min(90.0f, height - 10)};
+  if (auto* call = callToAction->Get<TextLabel>()) fitLines(call, width - 20, 34, floor);
 }
 
 void TournamentStats::refresh(bool handOver) {
-  const float font = bar != nullptr && bar->Get<RectTransform>()->sizeDelta.x < 600 ? 20 : 24;
   const bool running = Tournament::tournamentIsActive();
   if (callToAction != nullptr) callToAction->SetActive(!running);
   if (tournamentInfo != nullptr) tournamentInfo->SetActive(running);
-  setOnOneLine(blindsIncreaseLabel,
-               blindsIncreaseText(Tournament::secondsUntilNewBlind(), Tournament::tableIsOpened(), Tournament::playerStack),
-               font);
+  if (blindsIncreaseLabel != nullptr)
+    blindsIncreaseLabel->text =
+        blindsIncreaseText(Tournament::secondsUntilNewBlind(), Tournament::tableIsOpened(), Tournament::playerStack);
   if (blindsLabel != nullptr) {
-    setOnOneLine(blindsLabel, blindsText(Tournament::smallBlind, Tournament::bigBlind, Tournament::antes), font + 2);
+    blindsLabel->text = blindsText(Tournament::smallBlind, Tournament::bigBlind, Tournament::antes);
     if (blindsLabel->text != lastBlinds) {
       // New blinds land big and settle, even with animations off.
       if (animator != nullptr) {
@@ -213,10 +365,11 @@ void TournamentStats::refresh(bool handOver) {
     }
   }
   if ((handOver || firstFrame_) && rankLabel != nullptr) {
-    setOnOneLine(rankLabel, rankText(Tournament::rank, Tournament::numAlive, Tournament::playerStack), font + 16);
+    rankLabel->text = rankText(Tournament::rank, Tournament::numAlive, Tournament::playerStack);
     lastRank = Tournament::rank;
   }
-  setOnOneLine(averageStackLabel, averageStackText(Tournament::averageStack), font);
+  if (averageStackLabel != nullptr) averageStackLabel->text = averageStackText(Tournament::averageStack);
+  arrange();
   firstFrame_ = false;
 }
 

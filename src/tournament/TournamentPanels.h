@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Math.h"
 #include "platform/SceneObject.h"
 
 namespace lumi {
@@ -74,9 +75,24 @@ class TournamentStats {
   void refresh(bool handOver);
   // A new screen shows the bar: the place is refreshed on its first frame.
   void refreshRankNextFrame() { firstFrame_ = true; }
+  // The room the bar may take, in its own units, and the scale it is drawn
+  // at. The bar takes the size its texts need within it: no text drawn
+  // below the smallest legible size (TextLabel::MIN_CANVAS_SIZE on the
+  // canvas), a line too long for the bar's width at that size wraps, and a
+  // bar too narrow for the place beside the lines puts it above them.
+  void setRoom(float maxWidth, float maxHeight, float scale);
+  // Lays the labels out for their texts and the room (refresh does it when
+  // a text changes).
+  void arrange();
+  // The size the bar took, in its own units.
+  Vec2 size() const;
 
  private:
   bool firstFrame_ = true;
+  bool compact_ = false;
+  float maxWidth_ = 0, maxHeight_ = 0, scale_ = 1;
+  // The texts and room the labels were last laid out for.
+  std::string arranged_;
 };
 
 // The prizes panel, shown once per tournament at its first table.

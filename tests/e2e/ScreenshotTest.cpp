@@ -330,8 +330,8 @@ TEST(LumipokerTest, TheLobbyAndTheOtherScreensRenderOffscreen) {
     Picture p(lobby);
     ASSERT_TRUE(p.ok());
     EXPECT_GT(p.share(130, 25, 320, 55, gold), 0.1);  // the title
-    EXPECT_GT(p.share(270, 190, 300, 230, felt), 0.5);  // table 1's green
-    EXPECT_GT(p.share(30, 190, 60, 230, [](SDL_Color c) { return c.r > c.b + 50; }), 0.5);  // grandma's brown
+    EXPECT_GT(p.share(270, 255, 300, 295, felt), 0.5);  // table 1's green
+    EXPECT_GT(p.share(30, 255, 60, 295, [](SDL_Color c) { return c.r > c.b + 50; }), 0.5);  // grandma's brown
   }
   {
     SCOPED_TRACE("the options");
