@@ -148,8 +148,11 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
   p->leagueTitle = Label(info, "leagueTitle", {0, 1}, {160, -62}, {300, 110}, "", 36, GOLD, true);
   p->remainingTime = Label(info, "remainingTime", {0, 0}, {160, 35}, {300, 44}, "", 32, WHITE);
   p->rankText = Label(info, "rankText", {0.5f, 1}, {0, -62}, {200, 90}, "", 64, WHITE, true);
-  p->heroPoints = Label(info, "heroPoints", {0.5f, 0}, {0, 38}, {240, 48}, "", 36, WHITE);
+  // Between the discs of the players above and below her (325 in from the
+  // right), which a narrow phone brings closer.
+  p->heroPoints = Label(info, "heroPoints", {0.5f, 0}, {0, 38}, {std::min(240.0f, width - 662), 48}, "", 36, WHITE);
   p->heroPoints->color.a = 0.85f;
+  p->heroPoints->shrinkToFit = true;
   auto opponent = [&](const std::string& suffix, float y, SceneObject*& group, TextLabel*& name, TextLabel*& points,
                       Sprite*& circle, TextLabel*& initial) {
     group = Element(info, "opponent" + suffix, {1, 0.5f}, {-170, y}, {320, 100});

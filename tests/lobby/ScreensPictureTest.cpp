@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -303,6 +305,126 @@ TEST_F(ScreensPicture, TheLeagueBarKeepsItsBandOnATallPhoneAndATablet) {
     // Between the arms of its cross, below the middle.
     const SDL_Color red = pixel({(box.left + box.right) / 2, box.top + (box.bottom - box.top) * 0.8f});
     EXPECT_GT(red.r, red.g + 60) << "the red close control";
+  }
+}
+
+}  // namespace
+}  // namespace lumi
+
+namespace lumi {
+namespace {
+
+// The lobby on the phones of the web build (360x640 up to 430x932) and on a
+// tablet: its texts as its labels hold them, every table and button inside
+// the screen's width, the league's bar clear of the first row, the rows
+// clear of each other and of the buttons, every label at a legible size, and
+// each part in its colour where it is drawn.
+TEST_F(ScreensPicture, TheLobbyFitsPhonesAndATablet) {
+  struct Shape {
+    int w, h;
+  };
+  const char* blinds[] = {"1¢/2¢", "$5/$10", "$10/$20", "$50/$100", "$100/$200", "$1000/$2000", "$10.0k/$20.0k", "$100k/$200k"};
+  const char* buyIns[] = {"", "Buy-in $500", "Buy-in $1000", "Buy-in $5000", "Buy-in $10.0k", "Buy-in $100k", "Buy-in $1.0M",
+                          "Buy-in $10.0M"};
+  for (const Shape shape : {Shape{360, 640}, Shape{393, 852}, Shape{430, 932}, Shape{768, 1024}}) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    Scenes::Reset();
+    resize(shape.w, shape.h);
+    // Signed up, with standings: the league's bar in its band.
+    Util::VariableSeenFirstTime("LEAGUE_INTRO");
+    Util::VariableSeenFirstTime("new poker servers_7");
+    prefs->SetString("USERNAME", "heroine");
+    prefs->SetString("UserPointsLong", "500");
+    protocol::Standings s;
+    s.title = "Amateur\nLeague Mid";
+    s.secondsLeft = 3 * 86400;
+    s.rows = {{0, "Amy", 800}, {0, "bob", 100}};
+    Message m;
+    m.writeByte(Networking::SUCCESS);
+    m.writeBytes(protocol::encodeStandings(s));
+    Message reply(m.returnBytes());
+    LeagueRanking::SyncStats0(reply);
+    LeagueRanking::state.lastStatsUpdateTime = Util::NowInSeconds();
+    test::storeBankroll(123456);
+    show(Tables::SCENE);
+
+    EXPECT_EQ(text("Title"), "Lumivale Poker");
+    EXPECT_EQ(text("Bankroll"), "Bankroll: 123456 chips");
+    EXPECT_EQ(text("rankText"), "2nd");
+    EXPECT_EQ(text("nameAbove"), "Amy");
+    for (int t = 0; t < 8; ++t) {
+      SceneObject* table = find("Table" + std::to_string(t));
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(table->Find("Name")->Get<TextLabel>()->text, t == 0 ? "Grandma's Table" : "Table " + std::to_string(t));
+      EXPECT_EQ(table->Find("Blinds")->Get<TextLabel>()->text, blinds[t]);
+      if (t > 0) {
+        EXPECT_EQ(table->Find("BuyIn")->Get<TextLabel>()->text, buyIns[t]);
+      }
+      EXPECT_EQ(lobbyui::LinesOf(table->Find("Blinds")->Get<TextLabel>()), 1) << t;
+    }
+    EXPECT_EQ(widgets::ButtonLabel(find("Cashier"))->text, "CASHIER");
+    EXPECT_EQ(widgets::ButtonLabel(find("Rankings"))->text, "RANKINGS");
+    EXPECT_EQ(widgets::ButtonLabel(find("Menu"))->text, "MENU");
+    everyLabelFits();
+    // The league bar on a tablet is drawn at the design's three quarters of
+    // its size (below); every other label at the legible size or larger.
+    const bool tablet = shape.w == 768;
+    for (SceneObject* root : Scenes::Roots()) {
+      if (!root->persistent) test::ExpectEveryLabelLegible(root, tablet ? "LeaguePanel" : "");
+    }
+
+    const float w = static_cast<float>(W), h = static_cast<float>(H);
+    const Extent bar = drawn("leagueInfoBar");
+    ASSERT_LT(bar.top, bar.bottom);
+    EXPECT_GT(bar.top, PointerInput::Main().ScreenPositionOf(find("Bankroll")).y + 6);
+    EXPECT_GE(bar.left, 0);
+    EXPECT_LE(bar.right, w);
+    Extent rows[4];
+    for (int t = 0; t < 8; ++t) {
+      SCOPED_TRACE(t);
+      const Extent e = drawn("Table" + std::to_string(t));
+      EXPECT_GE(e.left, 4) << "off the left edge";
+      EXPECT_LE(e.right, w - 4) << "off the right edge";
+      rows[t / 2] = e;
+      // The table's cloth just inside its left edge, beside its texts.
+      const SDL_Color c = pixel({e.left + 8, (e.top + e.bottom) / 2});
+      const Color want = find("Table" + std::to_string(t))->Get<Sprite>()->color;
+      EXPECT_NEAR(c.r, want.r * 255, 14);
+      EXPECT_NEAR(c.g, want.g * 255, 14);
+      EXPECT_NEAR(c.b, want.b * 255, 14);
+    }
+    EXPECT_GT(rows[0].top, bar.bottom + 4) << "the league's bar runs into the first row";
+    for (int r = 1; r < 4; ++r) {
+      EXPECT_GT(rows[r].top, rows[r - 1].bottom + 4) << "row " << r;
+    }
+    // Between the bar and the first row the room's dark shows.
+    const SDL_Color between = pixel({w / 2, (bar.bottom + rows[0].top) / 2});
+    EXPECT_LT(between.r + between.g + between.b, 90);
+    float lastRight = -1;
+    for (const char* name : {"Cashier", "Rankings", "Menu"}) {
+      SCOPED_TRACE(name);
+      const Extent b = drawn(name);
+      EXPECT_GE(b.left, 4);
+      EXPECT_LE(b.right, w - 4);
+      EXPECT_GT(b.left, lastRight);
+      EXPECT_GT(b.top, rows[3].bottom + 4) << "the buttons cover the last row";
+      EXPECT_LE(b.bottom, h);
+      lastRight = b.right;
+      EXPECT_GT(share(name, 12, 4, white), 0.05) << "its white label";
+    }
+    // Cashier green, rankings amber, menu blue (beside their labels).
+    const SDL_Color cashier = at("Cashier", {0, -12});
+    EXPECT_GT(cashier.g, cashier.r + 30);
+    const SDL_Color menu = at("Menu", {0, -12});
+    EXPECT_GT(menu.b, menu.r + 40);
+    const SDL_Color rankings = at("Rankings", {0, -12});
+    EXPECT_GT(rankings.r, rankings.b + 60);
+    // A tablet shows the tables at three quarters of a phone's size.
+    const float canvasScale = ScreenView(W, H).CanvasScale(*find("Table1")->GetInParents<Canvas>());
+    EXPECT_NEAR((rows[0].bottom - rows[0].top) / canvasScale, tablet ? 135.0f : 180.0f, 2.0f);
+    if (const char* to = std::getenv("LUMI_SHOT_DIR")) {
+      IMG_SavePNG(screen.surface, (std::string(to) + "/lobby_" + std::to_string(W) + "x" + std::to_string(H) + ".png").c_str());
+    }
   }
 }
 
