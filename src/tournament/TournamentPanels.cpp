@@ -271,22 +271,21 @@ void TournamentStats::arrange() {
   // Drawn at scale_, no text under the legible size on the canvas.
   const float floor = TextLabel::MIN_CANVAS_SIZE / scale_;
   const float design = compact_ ? 480 : 700, designHeight = compact_ ? 100 : 120;
-  const float width = maxWidth_ > 0 ? std::min(design, maxWidth_) : design;
   const float room = maxHeight_ > 0 ? maxHeight_ : designHeight;
   const float font = compact_ ? 20 : 24, rankFont = compact_ ? 36 : 40;
   // The place's column beside the lines: at most what the design gives it.
   const float rankColumn = compact_ ? 140 : 170;
   TextLabel* lines[] = {blindsLabel, averageStackLabel, blindsIncreaseLabel};
-  const float preferred[] = {font + 2, font, font};
 
-  // The lines stacked in a column, from top; returns their height and
-  // whether each took at most two lines.
-  auto column = [&](float columnWidth, float* height) {
+  // The lines stacked in a column; their height, and whether each took at
+  // most two lines.
+  auto column = [&](float columnWidth, bool smallest, float* height) {
+    const float preferred[] = {font + 2, font, font};
     bool twoAtMost = true;
     float sum = 0;
     for (size_t i = 0; i < 3; ++i) {
       size_t n = 1;
-      sum += fitLines(lines[i], columnWidth, preferred[i], floor, &n);
+      sum += fitLines(lines[i], columnWidth, smallest ? floor : preferred[i], floor, &n);
       twoAtMost = twoAtMost && n <= 2;
     }
     *height = sum;
@@ -299,15 +298,18 @@ void TournamentStats::arrange() {
       top -= h;
     }
   };
-
-  // Beside: the place on the left, the lines in the rest.
-  auto beside = [&](bool* good) {
+  // Beside: the place on the left, the lines in the rest. Above: the place
+  // on a line of its own, the lines beneath it across the bar. Each lays
+  // the labels out and gives the bar's height, and whether it reads well
+  // in the room: the place on one line, no line in more than two.
+  auto beside = [&](float width, bool smallRank, bool smallest, bool* good) {
     size_t rankLines = 1;
-    fitLines(rankLabel, rankColumn - 2 * PAD, rankFont, floor, &rankLines);
+    fitLines(rankLabel, rankColumn - 2 * PAD, smallRank ? floor : rankFont, floor, &rankLines);
     const float rankWidth = std::min(rankColumn, textWidth(rankLabel) + 2 * PAD);
+    rankLabel->object()->Get<RectTransform>()->sizeDelta.x = rankWidth - 2 * PAD + 1;
     const float columnWidth = width - rankWidth - PAD;
     float linesHeight = 0;
-    const bool twoAtMost = column(columnWidth, &linesHeight);
+    const bool twoAtMost = column(columnWidth, smallest, &linesHeight);
     const float rankHeight = rankLabel->object()->Get<RectTransform>()->sizeDelta.y;
     const float height = std::max({2 * PAD + linesHeight, 2 * PAD + rankHeight, std::min(designHeight, room)});
     *good = rankLines == 1 && twoAtMost && height <= room;
@@ -315,29 +317,61 @@ void TournamentStats::arrange() {
     stack(-width / 2 + rankWidth + columnWidth / 2, linesHeight / 2);
     return height;
   };
-  // Above: the place on a line of its own, the lines beneath it across the bar.
-  auto above = [&]() {
-    const float rankHeight = fitLines(rankLabel, width - 2 * PAD, rankFont, floor);
+  auto above = [&](float width, bool smallRank, bool smallest, bool* good) {
+    size_t rankLines = 1;
+    const float rankHeight = fitLines(rankLabel, width - 2 * PAD, smallRank ? floor : rankFont, floor, &rankLines);
     float linesHeight = 0;
-    column(width - 2 * PAD, &linesHeight);
+    const bool twoAtMost = column(width - 2 * PAD, smallest, &linesHeight);
     const float height = std::max(2 * PAD + rankHeight + linesHeight, std::min(designHeight, room));
+    *good = rankLines == 1 && twoAtMost && height <= room;
     const float top = (rankHeight + linesHeight) / 2;
     place(rankLabel, {0, top - rankHeight / 2});
     stack(0, top - rankHeight);
     return height;
   };
 
-  bool good = false;
-  float height = beside(&good);
-  if (!good) {
-    const float besideHeight = height;
-    height = above();
-    // Neither fits the room: the shorter.
-    if (height > room && besideHeight < height) height = beside(&good);
+  // The design's width first, then all the room there is across; the
+  // preferred sizes first, then the lines at the smallest legible size, then
+  // the place too. Failing all, the shortest of them.
+  struct Try {
+    bool besides;
+    float width;
+    bool smallRank, smallest;
+  };
+  const float designWidth = maxWidth_ > 0 ? std::min(design, maxWidth_) : design;
+  const float widest = maxWidth_ > 0 ? std::max(designWidth, maxWidth_) : design;
+  std::vector<Try> tries;
+  for (const float width : {designWidth, widest}) {
+    for (const auto& [smallRank, smallest] : {std::pair{false, false}, std::pair{false, true}, std::pair{true, true}}) {
+      tries.push_back({true, width, smallRank, smallest});
+      tries.push_back({false, width, smallRank, smallest});
+    }
+    if (widest == designWidth) break;
   }
-  resizeBox(bar, {width, height});
-  if (auto* callRect = callToAction->Get<RectTransform>()) callRect->sizeDelta = {width - 20, std::min(90.0f, height - 10)};
-  if (auto* call = callToAction->Get<TextLabel>()) fitLines(call, width - 20, 34, floor);
+  auto run = [&](const Try& t, bool* good) {
+    return t.besides ? beside(t.width, t.smallRank, t.smallest, good) : above(t.width, t.smallRank, t.smallest, good);
+  };
+  const Try* chosen = nullptr;
+  const Try* shortest = nullptr;
+  float shortestHeight = 0;
+  for (const Try& t : tries) {
+    bool good = false;
+    const float height = run(t, &good);
+    if (good) {
+      chosen = &t;
+      break;
+    }
+    if (shortest == nullptr || height < shortestHeight) {
+      shortest = &t;
+      shortestHeight = height;
+    }
+  }
+  if (chosen == nullptr) chosen = shortest;
+  bool good = false;
+  const float height = run(*chosen, &good);
+  resizeBox(bar, {chosen->width, height});
+  if (auto* callRect = callToAction->Get<RectTransform>()) callRect->sizeDelta = {chosen->width - 20, std::min(90.0f, height - 10)};
+  if (auto* call = callToAction->Get<TextLabel>()) fitLines(call, chosen->width - 20, 34, floor);
 }
 
 void TournamentStats::refresh(bool handOver) {

@@ -203,11 +203,11 @@ TEST_F(PanelPictures, TheTablesStatsBarFitsTheLargestFigures) {
   EXPECT_FALSE(panel(pixel(291, 20))) << "the bar covers the last hands' control";
   EXPECT_FALSE(panel(pixel(46, 20))) << "the bar covers the leave control";
   EXPECT_GT(count(100, 4, 300, 20, white), 60);
-  // No line drawn under the legible size: the blinds wrap onto a second
-  // line instead, and the bar holds them.
+  // No line drawn under the legible size: a line too long for the bar
+  // wraps onto a second instead, and the bar holds it.
   for (TextLabel* label : {stats.rankLabel, stats.blindsLabel, stats.averageStackLabel, stats.blindsIncreaseLabel}) {
     EXPECT_GE(label->ComputeLayout().fontSize, TextLabel::MIN_CANVAS_SIZE) << label->text;
-    EXPECT_EQ(label->ComputeLayout().lines.size(), label == stats.blindsLabel ? 2u : 1u) << label->text;
+    EXPECT_LE(label->ComputeLayout().lines.size(), label == stats.blindsLabel ? 2u : 1u) << label->text;
   }
   expectTextFits(stats.bar);
 }
