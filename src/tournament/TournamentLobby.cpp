@@ -8,6 +8,7 @@
 #include "engine/TableHooks.h"
 #include "league/Networking.h"
 #include "lobby/Bankroll.h"
+#include "lobby/LobbyLayout.h"
 #include "lobby/LobbyWidgets.h"
 #include "lobby/Menus.h"
 #include "lobby/SceneSwitcher.h"
@@ -235,7 +236,7 @@ void TournamentLobby::Update(float /*dt*/) {
     // After the first frame, once the panel has its place.
     placed_ = true;
     const auto* rect = mainRT->Get<RectTransform>();
-    const float top = -(rect->AnchoredPosition().y + rect->sizeDelta.y * (1 - rect->pivot.y));
+    const float top = -(rect->AnchoredPosition().y + rect->sizeDelta.y * (1 - rect->pivot.y) * mainRT->localScale.y);
     TournamentHud::Ensure().placeAbove(top);
   }
 }
@@ -276,8 +277,14 @@ void TournamentLobby::Build() {
   SceneObject* root = canvas->parent();
   auto* lobby = root->Add<TournamentLobby>();
 
-  lobby->mainRT = Box(canvas, "Main", {0.5f, 1}, {0, -GAP_ABOVE_MAIN - MAIN_SIZE.y / 2}, MAIN_SIZE, MAIN_FILL,
-                      CARD_EDGE, 3);
+  // A tablet shows the lobby at three quarters of a phone's size, as the
+  // classic one; a phone narrower than the panel takes it a little smaller.
+  const Vec2 shown = LobbyLayout::ShownCanvasSize();
+  const float partScale = Util::UsingWideDeviceLikeTablet() ? LobbyLayout::TABLET_SCALE : 1.0f;
+  const float mainScale = partScale * std::min(1.0f, (shown.x / partScale - 2 * 8) / MAIN_SIZE.x);
+  lobby->mainRT = Box(canvas, "Main", {0.5f, 1}, {0, -GAP_ABOVE_MAIN * partScale - MAIN_SIZE.y / 2 * mainScale}, MAIN_SIZE,
+                      MAIN_FILL, CARD_EDGE, 3);
+  lobby->mainRT->localScale = {mainScale, mainScale, 1};
   Label(lobby->mainRT, "Title", {0.5f, 1}, {0, -46}, {620, 60}, "Tournaments", 46, GOLD, true);
   lobby->bankrollLabel = Label(lobby->mainRT, "Bankroll", {0.5f, 1}, {0, -98}, {620, 40}, "", 30, WHITE, true);
   auto* bankroll = lobby->bankrollLabel->object()->Add<Bankroll>();
@@ -305,10 +312,12 @@ void TournamentLobby::Build() {
     lobby->tournamentControls[i] = card;
     Util::AddEventTriggerListener(card, PointerEventType::Click, [lobby, t] { lobby->SelectTournament(t); });
   }
-  lobbyui::TapButton(canvas, "Cashier", "buttons/button_check_call", {0.5f, 0}, {-150, 66}, {250, 84}, "CASHIER",
-                     [] { SceneSwitcher::OpenCashier(); });
-  lobbyui::TapButton(canvas, "Menu", "buttons/button_new_hand", {0.5f, 0}, {150, 66}, {250, 84}, "MENU",
-                     [] { SceneSwitcher::OpenMenu(); });
+  lobbyui::TapButton(canvas, "Cashier", "buttons/button_check_call", {0.5f, 0}, {-150 * partScale, 66 * partScale}, {250, 84},
+                     "CASHIER", [] { SceneSwitcher::OpenCashier(); })
+      ->localScale = {partScale, partScale, 1};
+  lobbyui::TapButton(canvas, "Menu", "buttons/button_new_hand", {0.5f, 0}, {150 * partScale, 66 * partScale}, {250, 84}, "MENU",
+                     [] { SceneSwitcher::OpenMenu(); })
+      ->localScale = {partScale, partScale, 1};
   lobby->results.build(canvas);
   // On the desktop a tournament's number enters it, unless a result is up.
   for (int t = 0; t < Tournament::NUM_TOURNAMENTS; ++t) {

@@ -162,5 +162,42 @@ TEST_F(StatsBarPictures, AtTheTableAndOverTheLobbyOnPhonesAndATablet) {
   }
 }
 
+// The tournament lobby on a narrow phone and a tablet: its panel inside the
+// screen's width, above its buttons, the stats bar in the gap above it.
+TEST_F(StatsBarPictures, TheTournamentLobbyFitsANarrowPhoneAndATablet) {
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape shape : {Shape{393, 852}, Shape{430, 932}, Shape{768, 1024}}) {
+    SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    open(shape.w, shape.h);
+    TournamentLobby::Register();
+    ASSERT_TRUE(Scenes::LoadNow(TournamentLobby::SCENE));
+    screen.draw(3);
+    TournamentLobby* lobby = TournamentLobby::singleton;
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->tournamentControls[4]->Find("Name")->Get<TextLabel>()->text, "1000-Player Tournament");
+    const float w = static_cast<float>(shape.w);
+    const Extent main = drawn(lobby->mainRT);
+    EXPECT_GE(main.left, 0);
+    EXPECT_LE(main.right, w);
+    const Extent bar = drawn(TournamentHud::Ensure().stats.bar);
+    EXPECT_LT(bar.bottom, main.top) << "the stats bar runs into the panel";
+    for (const char* name : {"Cashier", "Menu"}) {
+      const Extent b = drawn(Scenes::FindRoot(TournamentLobby::SCENE)->FindDeep(name));
+      EXPECT_GT(b.top, main.bottom) << name << " covers the panel";
+      EXPECT_GE(b.left, 0);
+      EXPECT_LE(b.right, w);
+    }
+    for (SceneObject* control : lobby->tournamentControls) {
+      const Extent c = drawn(control);
+      EXPECT_TRUE(c.inside(main)) << control->name;
+    }
+    test::ExpectEveryLabelLegible(Scenes::FindRoot(TournamentLobby::SCENE));
+    keep("tournament_lobby");
+    NetworkRequest::WaitForIdle(10000);
+  }
+}
+
 }  // namespace
 }  // namespace lumi::test
