@@ -54,18 +54,22 @@ void Menu::Build() {
     const char* name;
     const char* text;
     std::function<void()> action;
+    // The leagues are the classic edition's: the tournament edition's menu,
+    // built here too, leaves their entries out.
+    bool classicOnly = false;
   };
   const Entry entries[] = {
       {"Options", "OPTIONS", [] { SceneSwitcher::OpenOptions(); }},
-      {"Rankings", "RANKINGS", [] { SceneSwitcher::OpenRankings(); }},
+      {"Rankings", "RANKINGS", [] { SceneSwitcher::OpenRankings(); }, true},
       {"LastHands", "LAST HANDS", [] { SceneSwitcher::OpenLastHands(); }},
       {"Statistics", "STATISTICS", [] { SceneSwitcher::OpenStatistics(); }},
       {"Cashier", "CASHIER", [] { SceneSwitcher::OpenCashier(); }},
       {"Video", "STRATEGY VIDEO", [] { SceneSwitcher::OpenVideo(); }},
-      {"ChangeLeagueName", "CHANGE LEAGUE NAME", [menu] { menu->ChangeLeagueName(); }},
+      {"ChangeLeagueName", "CHANGE LEAGUE NAME", [menu] { menu->ChangeLeagueName(); }, true},
   };
   float y = -260;
   for (const Entry& e : entries) {
+    if (e.classicOnly && !AppConfig::usingClassic()) continue;
     SceneObject* b = lobbyui::TapButton(canvas, e.name, "buttons/button_new_hand", {0.5f, 1}, {0, y}, {480, 100}, e.text,
                                         e.action, 32);
     if (std::string(e.name) == "ChangeLeagueName") {

@@ -94,6 +94,18 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Tables"}));
 }
 
+// The tournament edition has no leagues: its menu (the same screen) leaves
+// out their standings and the change of league name.
+TEST_F(MenusTest, TheTournamentEditionsMenuHasNoLeagueEntries) {
+  Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
+  ASSERT_TRUE(Scenes::LoadNow(Menu::SCENE));
+  frames(2);
+  for (const char* name : {"Options", "LastHands", "Statistics", "Cashier", "Video"}) EXPECT_TRUE(shown(name)) << name;
+  EXPECT_EQ(find("Rankings"), nullptr);
+  EXPECT_EQ(find("ChangeLeagueName"), nullptr);
+  EXPECT_EQ(text("ConfigString"), "000000");
+}
+
 TEST_F(MenusTest, RankingsSayTheLeagueNeedsAUsername) {
   openLobby();
   ASSERT_TRUE(tap("Rankings"));
