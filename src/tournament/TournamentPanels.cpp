@@ -183,6 +183,25 @@ float fitLines(TextLabel* label, float width, float preferred, float floor, size
     break;
   }
   lines = std::max<size_t>(lines, 1);
+  // Wrapped at a comma where one can end the first line ("Blinds: 100000 /
+  // 200000," over "Antes: 20000"): the widest box that breaks there and
+  // keeps the count of lines.
+  if (lines > 1 && label->text.find(", ") != std::string::npos) {
+    bool found = false;
+    for (float w = width; w > width / 2 && !found; w -= width / 50) {
+      rect->sizeDelta.x = w;
+      const TextLabel::Layout layout = label->ComputeLayout();
+      if (layout.lines.size() != lines) continue;
+      // The first line's last character that is not a space.
+      for (int i = layout.lines[0].firstChar + layout.lines[0].charCount - 1; i >= layout.lines[0].firstChar; --i) {
+        const uint32_t c = layout.chars[static_cast<size_t>(i)].codePoint;
+        if (c == ' ') continue;
+        found = c == ',';
+        break;
+      }
+      if (found) width = w;
+    }
+  }
   if (lineCount != nullptr) *lineCount = lines;
   const float height = static_cast<float>(lines) * TextMeasurer::Current().LineHeight(label->fontSize);
   rect->sizeDelta = {width, height};
