@@ -60,12 +60,17 @@ void ProcessState::Reset() {
   for (const auto& entry : ordered) orders.insert(entry.first);
   for (int o : session.liveOrders()) orders.insert(o);
   for (int order : orders) {
+    if (order >= Session::SERVICES) continue;
     session.endStates(order);
     for (const auto& [o, reset] : ordered) {
       if (o == order) reset();
     }
   }
-  session.endAll();
+  // The services (preference store, clock, data folder) were never put back
+  // by a reset: tests restart the game's state under the ones they chose.
+  for (int order : session.liveOrders()) {
+    if (order < Session::SERVICES) session.endStates(order);
+  }
 }
 
 }  // namespace lumi
