@@ -259,10 +259,10 @@ TEST_F(PanelRules, BadRepliesAreLoggedNotDrawnTwiceAndNeverCrash) {
   m.writeBytes(block);
   Message response(m.returnBytes());
   test::LogCapture log;
-  Util::forceLog = true;
+  Util::forceLog() = true;
   LeagueRanking::SyncStats0(response);
   frames(3);
-  Util::forceLog = false;
+  Util::forceLog() = false;
   EXPECT_TRUE(log.contains("ERROR PROCESSING LEAGUE STATS: #hero#"));
   int errors = 0;
   for (const auto& line : log.lines()) errors += line.find("ERROR PROCESSING LEAGUE STATS") != std::string::npos ? 1 : 0;

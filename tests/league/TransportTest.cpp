@@ -238,19 +238,19 @@ TEST_F(TransportTest, ACallbackThatThrowsIsStillDiscarded) {
 
 TEST_F(TransportTest, FailuresAreLoggedWithTheTransportsWords) {
   NetworkTools::SetServers({test::RefusingAddress()});
-  Util::forceLog = true;
+  Util::forceLog() = true;
   test::LogCapture log;
   auto out = send();
   const bool done = finished(out);
-  Util::forceLog = false;
+  Util::forceLog() = false;
   ASSERT_TRUE(done);
   EXPECT_TRUE(log.contains("CONNECTION FAILED"));
   FakePeer wrong(FakePeer::ReplyingWith(1, {}));
   NetworkTools::SetServers({wrong.address()});
-  Util::forceLog = true;
+  Util::forceLog() = true;
   auto second = send();
   const bool done2 = finished(second);
-  Util::forceLog = false;
+  Util::forceLog() = false;
   ASSERT_TRUE(done2);
   EXPECT_TRUE(log.contains("INVALID STATUS RECEIVED"));
 }

@@ -192,11 +192,11 @@ TEST_F(TextEntryTest, ADamagedCatalogueKeepsWhatWasRead) {
   files::replaceAtomically(res.path() / "emoji_catalog.bytes", damaged.data(), damaged.size());
   const auto before = Resources::Root();
   Resources::SetRoot(res.path());
-  Util::forceLog = true;
+  Util::forceLog() = true;
   test::LogCapture log;
   EmojiKeyboard probe;
   probe.LoadCatalog();
-  Util::forceLog = false;
+  Util::forceLog() = false;
   Resources::SetRoot(before);
   EXPECT_TRUE(log.contains("emoji_catalog is damaged")) << "a log line";
   ASSERT_EQ(probe.catNames.size(), 3U);
