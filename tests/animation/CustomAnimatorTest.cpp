@@ -8,6 +8,7 @@
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "support/TestSupport.h"
 
 namespace lumi {
@@ -15,16 +16,25 @@ namespace {
 
 class CustomAnimatorTest : public test::WorldTest {
  protected:
+  // Hears the sound steps as the app's player would.
+  struct Player : TableSoundPlayer {
+    CustomAnimatorTest* test = nullptr;
+    bool Play(const std::string& name) override {
+      test->sounds.push_back({name, test->frame});
+      return true;
+    }
+  };
   void SetUp() override {
     WorldTest::SetUp();
-    CustomAnimation::noAnimation = false;
-    CustomAnimation::soundHandler = [this](const std::string& name) { sounds.push_back({name, frame}); };
+    CustomAnimation::noAnimation() = false;
+    auto player = std::make_unique<Player>();
+    player->test = this;
+    Session::Current().provide<TableSoundPlayer>(std::move(player));
     holder = Scenes::CreateRoot("Animator");
     animator = holder->Add<CustomAnimator>();
   }
   void TearDown() override {
-    CustomAnimation::noAnimation = false;
-    CustomAnimation::soundHandler = nullptr;
+    CustomAnimation::noAnimation() = false;
     WorldTest::TearDown();
   }
   // Runs frames one by one, counting them so callbacks can record when they ran.
@@ -154,7 +164,7 @@ TEST_F(CustomAnimatorTest, AsyncRunsPlayWithTheNextBlockingStepWhichHoldsBackThe
 }
 
 TEST_F(CustomAnimatorTest, WithoutAnimationEveryStepLandsOnItsFirstFrame) {
-  CustomAnimation::noAnimation = true;
+  CustomAnimation::noAnimation() = true;
   std::vector<SceneObject*> cards;
   for (int i = 0; i < 10; ++i) {
     cards.push_back(card("Card" + std::to_string(i)));
@@ -368,7 +378,7 @@ TEST_F(CustomAnimatorTest, WorksAsTheEnginesWorkQueue) {
 TEST_F(CustomAnimatorTest, WithoutAHandlerSoundsGoToTheAudioPlayer) {
   auto audio = std::make_shared<SilentAudio>();
   auto previous = Audio::Set(audio);
-  CustomAnimation::soundHandler = nullptr;
+  Session::Current().provide<TableSoundPlayer>(nullptr);
   test::LogCapture log;
   animator->AddSound("no_such_clip");
   animator->AddSound("no_such_clip");

@@ -119,9 +119,9 @@ TEST_F(AdRewardsTest, TheSdkKeyAndTheAdUnitAreTheEditionsSettings) {
   Economy::Install();
   openLobby();
   seconds(1);
-  ASSERT_NE(RewardedAdAdapter::singleton, nullptr);
-  EXPECT_EQ(RewardedAdAdapter::singleton->adUnitId, "unit-from-settings");
-  EXPECT_EQ(RewardedAdAdapter::singleton->sdkKey, "key-from-settings");
+  ASSERT_NE(RewardedAdAdapter::singleton(), nullptr);
+  EXPECT_EQ(RewardedAdAdapter::singleton()->adUnitId, "unit-from-settings");
+  EXPECT_EQ(RewardedAdAdapter::singleton()->sdkKey, "key-from-settings");
   EXPECT_TRUE(AdManager::AdExists()) << "the local service sells ads only for configured units";
 }
 

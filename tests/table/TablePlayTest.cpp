@@ -70,7 +70,7 @@ TEST_P(RandomHands, EveryChipIsAccountedForAndEveryLabelAgrees) {
       ASSERT_TRUE(tap(controls->newHand));
       hands = game->handsCompleted();
       frames(2);
-      CustomAnimation::noAnimation = GetParam();
+      CustomAnimation::noAnimation() = GetParam();
       // Now and then she raises by dragging before she acts.
       while (untilHeroOrEnd() && game->waitingForHero() && game->handsCompleted() == hands) {
         ASSERT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy(); }, 400));
@@ -258,7 +258,7 @@ TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   ASSERT_TRUE(controls->fastForward->activeSelf());
   ASSERT_TRUE(tap(controls->fastForward));
   EXPECT_TRUE(game->fastForwarding);
-  EXPECT_TRUE(CustomAnimation::noAnimation);
+  EXPECT_TRUE(CustomAnimation::noAnimation());
   EXPECT_TRUE(Sounds::noSound);
   EXPECT_FALSE(controls->fastForward->activeSelf());
   // Her fold's sound was already on its way; nothing starts after it.
@@ -272,7 +272,7 @@ TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   EXPECT_TRUE(Game::handOver);
   frames(20);
   EXPECT_FALSE(Game::handOver);
-  EXPECT_FALSE(CustomAnimation::noAnimation);
+  EXPECT_FALSE(CustomAnimation::noAnimation());
   EXPECT_FALSE(Sounds::noSound);
 }
 
@@ -284,12 +284,12 @@ TEST_F(TablePlay, LeavingDuringAFastForwardGivesTheAnimationsBack) {
   ASSERT_TRUE(until([&] { return player->foldButton->ActiveInHierarchy(); }, 100));
   ASSERT_TRUE(tap(player->foldButton));
   ASSERT_TRUE(tap(controls->fastForward));
-  ASSERT_TRUE(CustomAnimation::noAnimation);
+  ASSERT_TRUE(CustomAnimation::noAnimation());
   ASSERT_TRUE(tap(controls->leaveButton));  // she folded: no question asked
   EXPECT_EQ(closed, 1);
   SceneObject::Destroy(root);
   frames(1);
-  EXPECT_FALSE(CustomAnimation::noAnimation);
+  EXPECT_FALSE(CustomAnimation::noAnimation());
   EXPECT_FALSE(Sounds::noSound);
 }
 
@@ -500,7 +500,7 @@ TEST_F(TablePlay, TheOptionsTakeEffectWhenTheTableStarts) {
   prefs->SetInt("prefs_animation", 2);
   prefs->SetInt("prefs_sound", 1);
   build(1);
-  EXPECT_TRUE(CustomAnimation::noAnimation);
+  EXPECT_TRUE(CustomAnimation::noAnimation());
   EXPECT_TRUE(Sounds::noSound);
   EXPECT_FLOAT_EQ(Game::FOLD_DELAY, 1.0f);
   EXPECT_FLOAT_EQ(Game::TURN_DELAY, 1.5f);
