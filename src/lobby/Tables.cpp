@@ -110,7 +110,7 @@ TablesHost& TablesHost::Instance() {
   return host;
 }
 
-bool TablesHost::hasInitialScene() const { return SceneStack::initialSceneSet; }
+bool TablesHost::hasInitialScene() const { return SceneStack::initialSceneSet(); }
 TableWallet& TablesHost::wallet() { return Wallet::Current(); }
 
 bool TablesHost::useCookie() { return Wallet::Current().useCookie(); }
@@ -121,7 +121,7 @@ void TablesHost::offerCookieAd() {
 }
 
 void TablesHost::showLobbyAlert(const std::string& text, bool reloadLobby) {
-  Iris::reloadSceneOnNextAlertClose = reloadLobby;
+  Iris::reloadSceneOnNextAlertClose() = reloadLobby;
   Iris::ShowMessageWithoutTitle(text);
 }
 
@@ -323,7 +323,7 @@ void Tables::OpenDownloadLink() {
 
 void Tables::Update(float dt) {
   if (!AppConfig::usingClassic()) return;
-  if (demoTable_ >= 0 && !Iris::alertVisible) {
+  if (demoTable_ >= 0 && !Iris::alertVisible()) {
     demoWait_ += dt;
     // A table opened less than a second ago refuses; the demo waits that long.
     if (demoWait_ > 1.0f) {

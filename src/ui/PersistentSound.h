@@ -7,7 +7,7 @@ namespace lumi {
 
 class PersistentSound : public ComponentOf<PersistentSound> {
  public:
-  static PersistentSound* singleton;
+  static PersistentSound*& singleton();
   static constexpr const char* CLICK = "click";
 
   ~PersistentSound() override;

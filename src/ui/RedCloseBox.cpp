@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "ui/Iris.h"
 #include "ui/PersistentSound.h"
@@ -21,7 +22,15 @@ std::vector<RedCloseBox*>& everyBox() {
 
 }  // namespace
 
-int RedCloseBox::numCloseBoxesEnabled = 0;
+namespace {
+struct CloseBoxState {
+  int numCloseBoxesEnabled = 0;
+};
+
+CloseBoxState& closeBoxStateOf() { return Session::Current().state<CloseBoxState>(); }
+}  // namespace
+
+int& RedCloseBox::numCloseBoxesEnabled() { return closeBoxStateOf().numCloseBoxesEnabled; }
 
 RedCloseBox::RedCloseBox(const RedCloseBox& other) : ComponentOf<RedCloseBox>(other) {}
 
@@ -41,7 +50,7 @@ void RedCloseBox::Awake() {
 
 void RedCloseBox::Close() {
   // The alert is over the screen; its own close box answers first.
-  if (Iris::alertVisible) return;
+  if (Iris::alertVisible()) return;
   SceneStack::PopTopScene();
 }
 
@@ -53,7 +62,7 @@ bool RedCloseBox::windowIsOpen() {
   for (const RedCloseBox* box : everyBox()) {
     if (box->enabled && box->object() != nullptr && !box->object()->destroyed() && box->object()->ActiveInHierarchy()) ++n;
   }
-  numCloseBoxesEnabled = n;
+  numCloseBoxesEnabled() = n;
   return n > 0;
 }
 

@@ -470,7 +470,7 @@ TEST_F(PanelRules, AlertsReachTheOneAlertExactly) {
   signup().enteredUsername->SetText(" x ");
   signup().AcceptName();
   frames(1);
-  EXPECT_TRUE(Iris::alertVisible);
+  EXPECT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, LeagueSignup::TOO_SHORT_TEXT);
   EXPECT_EQ(signup().enteredUsername->EnteredText(), "");
 }

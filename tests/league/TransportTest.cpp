@@ -161,7 +161,7 @@ TEST_F(TransportTest, TheGameSaysAFailureInItsAlertAndSpinsWhileASignupWaits) {
   Networking::username = "Alice";
   Networking::CreateUser();
   EXPECT_TRUE(AlertNetworkingUi::signupWaiter->Showing());
-  ASSERT_TRUE(pumpUntil([] { return Iris::alertVisible; }));
+  ASSERT_TRUE(pumpUntil([] { return Iris::alertVisible(); }));
   EXPECT_EQ(Iris::Get().message->text, Networking::NETWORK_ERROR_TEXT);
   EXPECT_TRUE(Iris::Get().CloseBoxShowing());
   EXPECT_FALSE(AlertNetworkingUi::signupWaiter->Showing());

@@ -106,9 +106,9 @@ class LobbyTest : public WorldTest {
   void leave() {
     ASSERT_NE(TableView::singleton, nullptr);
     // A hint over the table (grandma's introduction) is closed first.
-    if (Iris::alertVisible) Iris::PressCloseBox();
+    if (Iris::alertVisible()) Iris::PressCloseBox();
     ASSERT_TRUE(tap(TableView::singleton->controls->leaveButton));
-    if (Iris::alertVisible) {
+    if (Iris::alertVisible()) {
       ASSERT_TRUE(Iris::PressButton(0));
     }
     frames(3);

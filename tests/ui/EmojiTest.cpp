@@ -143,7 +143,7 @@ TEST_F(TextEntryTest, TheToneMenuPicksTheFormsShownAndRemembersTheTone) {
   const Vec2 tone3 = p.ScreenPositionOf(emoji->toneImageButtons[3]);
   p.Move(tone3);
   frames(1);
-  EXPECT_EQ(EmojiKeyboard::selectedTone, 3);
+  EXPECT_EQ(EmojiKeyboard::selectedTone(), 3);
   const std::string toned = emoji->grid->currentCells[0]->Find("Emoji0")->Get<TextLabel>()->text;
   EXPECT_EQ(toned, StringUtils::DecodeUTF8(Emojify::emojify("\U0001F44B\U0001F3FD")));
   EXPECT_NE(toned, own);
