@@ -38,6 +38,8 @@ class TableSoundPlayer {
  public:
   virtual ~TableSoundPlayer() = default;
   virtual bool Play(const std::string& name) = 0;
+  // The table's sounds are off now (a screen's opening sound stays quiet).
+  virtual bool Muted() const { return false; }
 };
 
 class CustomAnimation {

@@ -511,7 +511,6 @@ void Tables::Build() {
 void Tables::Register() {
   Settings::SetDefault(TABLE_SETTING, "-1", Settings::Form::Integer(-1, 7));
   Scenes::Register(SCENE, &Tables::Build);
-  PersistentSound::soundsMuted = [] { return Sounds::noSound; };
 }
 
 namespace {

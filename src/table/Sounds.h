@@ -60,6 +60,7 @@ class Sounds : public ComponentOf<Sounds> {
 class SoundsPlayer : public TableSoundPlayer {
  public:
   bool Play(const std::string& name) override;
+  bool Muted() const override { return Sounds::noSound; }
 };
 
 }  // namespace lumi

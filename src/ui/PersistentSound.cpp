@@ -1,5 +1,6 @@
 #include "ui/PersistentSound.h"
 
+#include "animation/CustomAnimation.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
@@ -16,7 +17,6 @@ PersistentSoundState& persistentSoundStateOf() { return Session::Current().state
 }  // namespace
 
 PersistentSound*& PersistentSound::singleton() { return persistentSoundStateOf().singleton; }
-bool (*PersistentSound::soundsMuted)() = nullptr;
 
 PersistentSound::~PersistentSound() {
   if (singleton() == this) singleton() = nullptr;
@@ -42,7 +42,8 @@ void PersistentSound::ClickRelease() { play(-3); }
 void PersistentSound::OpenScene() {
   if (singleton() == nullptr) return;
   FrameLoop::Main().Invoke(singleton()->object(), OPEN_SCENE_DELAY, [] {
-    if (singleton() == nullptr || (soundsMuted != nullptr && soundsMuted())) return;
+    const TableSoundPlayer* table = Session::Current().service<TableSoundPlayer>();
+    if (singleton() == nullptr || (table != nullptr && table->Muted())) return;
     Audio::Current().Play(OPEN_SCENE, -5);
   });
 }

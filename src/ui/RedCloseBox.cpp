@@ -15,22 +15,17 @@ namespace {
 
 // Every close box alive; which of them count is read off their objects, so
 // a box hidden with its screen stops counting without telling anyone.
-std::vector<RedCloseBox*>& everyBox() {
-  static std::vector<RedCloseBox*> boxes;
-  return boxes;
-}
-
-}  // namespace
-
-namespace {
-struct CloseBoxState {
+struct BoxList {
+  std::vector<RedCloseBox*> boxes;
   int numCloseBoxesEnabled = 0;
 };
 
-CloseBoxState& closeBoxStateOf() { return Session::Current().state<CloseBoxState>(); }
+BoxList& boxList() { return Session::Current().state<BoxList>(); }
+std::vector<RedCloseBox*>& everyBox() { return boxList().boxes; }
+
 }  // namespace
 
-int& RedCloseBox::numCloseBoxesEnabled() { return closeBoxStateOf().numCloseBoxesEnabled; }
+int& RedCloseBox::numCloseBoxesEnabled() { return boxList().numCloseBoxesEnabled; }
 
 RedCloseBox::RedCloseBox(const RedCloseBox& other) : ComponentOf<RedCloseBox>(other) {}
 

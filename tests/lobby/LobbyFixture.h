@@ -24,6 +24,7 @@
 #include "platform/Settings.h"
 #include "support/TestSupport.h"
 #include "table/GameBoardScene.h"
+#include "table/Sounds.h"
 #include "table/TableControls.h"
 #include "table/TableView.h"
 #include "ui/Iris.h"
@@ -39,6 +40,8 @@ class LobbyTest : public WorldTest {
     PlayerStats::persist = false;
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
+    // The table's sounds, as the app has them.
+    Session::Current().provide<TableSoundPlayer>(std::make_unique<SoundsPlayer>());
     PointerInput::Main().SetScreen(720, 1280, 1);
     GameBoardScene::Register();
     Tables::Register();
