@@ -19,17 +19,22 @@ class CustomAnimatorTest : public test::WorldTest {
   // Hears the sound steps as the app's player would.
   struct Player : TableSoundPlayer {
     CustomAnimatorTest* test = nullptr;
+    // Off: the player takes no names, as the table's without a table.
+    bool takes = true;
     bool Play(const std::string& name) override {
+      if (!takes) return false;
       test->sounds.push_back({name, test->frame});
       return true;
     }
   };
+  Player* player = nullptr;
   void SetUp() override {
     WorldTest::SetUp();
     CustomAnimation::noAnimation() = false;
-    auto player = std::make_unique<Player>();
-    player->test = this;
-    Session::Current().provide<TableSoundPlayer>(std::move(player));
+    auto made = std::make_unique<Player>();
+    made->test = this;
+    player = made.get();
+    Session::Current().provide<TableSoundPlayer>(std::move(made));
     holder = Scenes::CreateRoot("Animator");
     animator = holder->Add<CustomAnimator>();
   }
@@ -375,10 +380,10 @@ TEST_F(CustomAnimatorTest, WorksAsTheEnginesWorkQueue) {
   EXPECT_TRUE(queue.Idle());
 }
 
-TEST_F(CustomAnimatorTest, WithoutAHandlerSoundsGoToTheAudioPlayer) {
+TEST_F(CustomAnimatorTest, NamesNoPlayerTakesGoToTheAudioPlayer) {
   auto audio = std::make_shared<SilentAudio>();
   auto previous = Audio::Set(audio);
-  Session::Current().provide<TableSoundPlayer>(nullptr);
+  player->takes = false;
   test::LogCapture log;
   animator->AddSound("no_such_clip");
   animator->AddSound("no_such_clip");

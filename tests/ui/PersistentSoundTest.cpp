@@ -33,13 +33,13 @@ TEST_F(PersistentSoundTest, TheOpeningSoundFollowsTheTablesSwitch) {
   frames(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The case without a player comes first: none is provided yet.
     if (c.player) {
       auto s = std::make_unique<Switch>();
       s->muted = c.muted;
       Session::Current().provide<TableSoundPlayer>(std::move(s));
-    } else {
-      Session::Current().provide<TableSoundPlayer>(nullptr);
     }
+    ASSERT_EQ(Session::Current().service<TableSoundPlayer>() != nullptr, c.player);
     audio->Clear();
     PersistentSound::OpenScene();
     frames(10, 0.02f);
