@@ -7,8 +7,8 @@
 #include "platform/FrameLoop.h"
 #include "platform/PointerInput.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "ui/CharNode.h"
 #include "ui/Keyboard.h"
 #include "ui/TextEntryBox.h"
@@ -47,7 +47,7 @@ BENCHMARK(BM_NextCharExpectationsUtf8);
 // A frame of typing into a box holding a paragraph: one key's character
 // applied, the cursor placed and the content sized (headless).
 void BM_TypingFrame(benchmark::State& state) {
-  ProcessState::Reset();
+  ScopedSession session;
   Prefs::Use(std::make_shared<Prefs>());
   SceneObject* root = Scenes::CreateRoot("Form");
   root->Add<Canvas>();
@@ -66,7 +66,6 @@ void BM_TypingFrame(benchmark::State& state) {
     if (i % 200 == 0) kb.SetTextForActiveBoxAndMoveCursorToEnd("Good game everyone, see you at the final table.");
     FrameLoop::Main().RunFrame(1.0f / 60);
   }
-  ProcessState::Reset();
 }
 BENCHMARK(BM_TypingFrame)->Unit(benchmark::kMicrosecond);
 

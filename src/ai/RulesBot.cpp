@@ -39,7 +39,7 @@ constexpr Thresholds NEW_RULES_BOT{{0, 0, 0.49, 0.51, 0.52, 0.58, 0.69},
                                    0.23};
 
 // The diagnostic lines cost a few string builds; make them only when shown.
-bool printing() { return Util::forceLog && !RulesBot::noPrint; }
+bool printing() { return Util::forceLog() && !RulesBot::noPrint; }
 
 }  // namespace
 

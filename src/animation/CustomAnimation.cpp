@@ -4,27 +4,23 @@
 
 #include "animation/CustomAnimator.h"
 #include "platform/Audio.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 
 namespace lumi {
 
-bool CustomAnimation::noAnimation = false;
-std::function<void(const std::string&)> CustomAnimation::soundHandler;
-
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  CustomAnimation::noAnimation = false;
-  CustomAnimation::soundHandler = nullptr;
-});
+struct AnimationState {
+  bool noAnimation = false;
+};
 }  // namespace
 
+bool& CustomAnimation::noAnimation() { return Session::Current().state<AnimationState>().noAnimation; }
+
 void CustomAnimation::PlayTableSound(const std::string& name) {
-  if (soundHandler) {
-    soundHandler(name);
-  } else {
-    Audio::Current().Play(name, 0);
-  }
+  TableSoundPlayer* player = Session::Current().service<TableSoundPlayer>();
+  if (player != nullptr && player->Play(name)) return;
+  Audio::Current().Play(name, 0);
 }
 
 namespace {
@@ -110,7 +106,7 @@ void CustomAnimation::apply(float t, bool exact) {
 }
 
 bool CustomAnimation::ProcessNextFrame(float deltaTime) {
-  const bool skip = noAnimation && !forceAnimation;
+  const bool skip = noAnimation() && !forceAnimation;
   if (skip) {
     idleFrames = 0;
     idleFramesAfterStartMethod = 0;

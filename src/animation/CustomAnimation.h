@@ -30,17 +30,27 @@ class ComponentRef {
   T* component_ = nullptr;
 };
 
+// Where sound steps send their names. The app provides the table's player
+// to the session; Play is false for a name it does not take (no table is
+// there), and with no player or such a name the step plays the clip of the
+// same name.
+class TableSoundPlayer {
+ public:
+  virtual ~TableSoundPlayer() = default;
+  virtual bool Play(const std::string& name) = 0;
+  // The table's sounds are off now (a screen's opening sound stays quiet).
+  virtual bool Muted() const { return false; }
+};
+
 class CustomAnimation {
  public:
   using Method = std::function<void(const std::string&)>;
 
   // Animations switched off ("prefs_animation" 2, fast-forward): every step
-  // jumps to its end on its first frame unless it is forceAnimation.
-  static bool noAnimation;
+  // jumps to its end on its first frame unless it is forceAnimation. The
+  // session's.
+  static bool& noAnimation();
 
-  // Where sound steps send their names. The table's sound player installs
-  // itself here; until then a name plays the clip of the same name.
-  static std::function<void(const std::string&)> soundHandler;
   static void PlayTableSound(const std::string& name);
 
   Method startMethod, endMethod;

@@ -1,11 +1,13 @@
 // lumipoker: the game in a desktop window.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/FrontEnd.h"
 #include "app/Options.h"
 #include "platform/Session.h"
+#include "table/Sounds.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,5 +18,6 @@ int main(int argc, char** argv) {
   }
   // The game's state lives here, torn down in order when the game ends.
   lumi::ScopedSession session;
+  session.session().provide<lumi::TableSoundPlayer>(std::make_unique<lumi::SoundsPlayer>());
   return lumi::app::RunFrontEnd(*parsed.options);
 }

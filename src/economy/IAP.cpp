@@ -103,7 +103,7 @@ void IAP::OnDestroy() {
 void IAP::Purchase(const std::string& itemID) {
   if (controller == nullptr) {
     Iris::ShowMessageWithoutTitle(STILL_LOADING);
-    WaitIndicator::removeAllWaiters = true;
+    WaitIndicator::removeAllWaiters() = true;
     return;
   }
   controller->InitiatePurchase(itemID);
@@ -114,7 +114,7 @@ void IAP::OnInitialized() { controller = &Purchases::Current(); }
 void IAP::OnInitializeFailed(const std::string& error) { logging::warning("the chip store did not start: " + error); }
 
 Purchases::Result IAP::ProcessPurchase(const Purchases::Purchase& purchase) {
-  WaitIndicator::removeAllWaiters = true;
+  WaitIndicator::removeAllWaiters() = true;
   const Pack* pack = FindPack(purchase.productId);
   if (pack == nullptr) {
     logging::error("a purchase of the unknown product \"" + purchase.productId + "\" (transaction " + purchase.transactionId +
@@ -134,7 +134,7 @@ Purchases::Result IAP::ProcessPurchase(const Purchases::Purchase& purchase) {
 }
 
 void IAP::OnPurchaseFailed(const std::string& productId, Purchases::Failure failure) {
-  WaitIndicator::removeAllWaiters = true;
+  WaitIndicator::removeAllWaiters() = true;
   logging::info("the purchase of " + productId + " did not go through: " + Purchases::FailureName(failure));
 }
 

@@ -43,10 +43,13 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
   showing = -1;
 });
 
-void wireAdapter() {
-  RewardedAdAdapter::noAdToShow = [] { AdManager::status = AdManager::NO_ADS_AVAILABLE; };
-  RewardedAdAdapter::rewardEarned = [] { AdManager::status = AdManager::REWARD_USER; };
-}
+// What the adapter's shows come to, read by the manager's next frame.
+class AdOutcomes : public RewardedAdAdapter::Outcomes {
+ public:
+  void NoAdToShow() override { AdManager::status = AdManager::NO_ADS_AVAILABLE; }
+  void RewardEarned() override { AdManager::status = AdManager::REWARD_USER; }
+};
+AdOutcomes adOutcomes;
 
 }  // namespace
 
@@ -56,8 +59,7 @@ void AdManager::Prepare() {
     Scenes::DontDestroyOnLoad(root);
     root->Add<AdManager>();
   }
-  wireAdapter();
-  RewardedAdAdapter::Ensure(AppConfig::adSdkKey(), AppConfig::adUnitId());
+  RewardedAdAdapter::Ensure(AppConfig::adSdkKey(), AppConfig::adUnitId(), &adOutcomes);
 }
 
 bool AdManager::AdExists() { return RewardedAdAdapter::AdReady(); }

@@ -32,7 +32,7 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
 int64_t Bankroll::ReturnBankroll() { return Wallet::Current().bankroll(); }
 
 void Bankroll::ShowAddedAlert(int64_t n) {
-  Iris::reloadSceneOnNextAlertClose = true;
+  Iris::reloadSceneOnNextAlertClose() = true;
   Iris::ShowMessageWithoutTitle(std::to_string(n) + ADDED_TEXT);
 }
 

@@ -111,7 +111,7 @@ TablesHost& TablesHost::Instance() {
   return host;
 }
 
-bool TablesHost::hasInitialScene() const { return SceneStack::initialSceneSet; }
+bool TablesHost::hasInitialScene() const { return SceneStack::initialSceneSet(); }
 TableWallet& TablesHost::wallet() { return Wallet::Current(); }
 
 bool TablesHost::useCookie() { return Wallet::Current().useCookie(); }
@@ -122,7 +122,7 @@ void TablesHost::offerCookieAd() {
 }
 
 void TablesHost::showLobbyAlert(const std::string& text, bool reloadLobby) {
-  Iris::reloadSceneOnNextAlertClose = reloadLobby;
+  Iris::reloadSceneOnNextAlertClose() = reloadLobby;
   Iris::ShowMessageWithoutTitle(text);
 }
 
@@ -324,7 +324,7 @@ void Tables::OpenDownloadLink() {
 
 void Tables::Update(float dt) {
   if (!AppConfig::usingClassic()) return;
-  if (demoTable_ >= 0 && !Iris::alertVisible) {
+  if (demoTable_ >= 0 && !Iris::alertVisible()) {
     demoWait_ += dt;
     // A table opened less than a second ago refuses; the demo waits that long.
     if (demoWait_ > 1.0f) {
@@ -526,7 +526,6 @@ void Tables::Build() {
 void Tables::Register() {
   Settings::SetDefault(TABLE_SETTING, "-1", Settings::Form::Integer(-1, 7));
   Scenes::Register(SCENE, &Tables::Build);
-  PersistentSound::soundsMuted = [] { return Sounds::noSound; };
 }
 
 namespace {

@@ -2,26 +2,30 @@
 
 #include <vector>
 
+#include "platform/Session.h"
+
 namespace lumi {
 
 namespace {
-struct State {
-  std::vector<std::function<void(bool)>> listeners;
+// Listeners come from static registrations at load time too: the same for
+// every session, never reset.
+std::vector<std::function<void(bool)>>& listeners() {
+  static std::vector<std::function<void(bool)>> l;
+  return l;
+}
+struct FocusState {
   bool inFocus = true;
 };
-State& state() {
-  static State s;
-  return s;
-}
+FocusState& state() { return Session::Current().state<FocusState>(); }
 }  // namespace
 
-void AppFocus::Listen(std::function<void(bool)> listener) { state().listeners.push_back(std::move(listener)); }
+void AppFocus::Listen(std::function<void(bool)> listener) { listeners().push_back(std::move(listener)); }
 
 void AppFocus::Changed(bool inFocus) {
-  State& s = state();
+  FocusState& s = state();
   if (s.inFocus == inFocus) return;
   s.inFocus = inFocus;
-  for (const auto& l : s.listeners) l(inFocus);
+  for (const auto& l : listeners()) l(inFocus);
 }
 
 bool AppFocus::InFocus() { return state().inFocus; }

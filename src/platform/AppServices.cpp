@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/FrameLoop.h"
+#include "platform/Session.h"
 #include "util/Files.h"
 #include "util/Log.h"
 #include "util/Message.h"
@@ -22,10 +23,7 @@ struct ServiceState {
   std::string installId;
 };
 
-ServiceState& services() {
-  static ServiceState s;
-  return s;
-}
+ServiceState& services() { return Session::Current().state<ServiceState>(); }
 
 bool validEnvironment(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;

@@ -4,20 +4,18 @@
 
 #include "platform/FrameLoop.h"
 #include "platform/Resources.h"
+#include "platform/Session.h"
 #include "util/Log.h"
 
 namespace lumi {
 namespace {
 
-std::mutex& currentMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<Audio>& current() {
-  static std::shared_ptr<Audio> a = std::make_shared<SilentAudio>();
-  return a;
-}
+// The session's player, silent until the front end installs one.
+struct AudioState {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::mutex mutex;
+  std::shared_ptr<Audio> audio = std::make_shared<SilentAudio>();
+};
 
 }  // namespace
 
@@ -28,14 +26,16 @@ void SilentAudioStream::Push(const int16_t* /*samples*/, size_t frames) {
 float Audio::GainForDepth(float depth) { return std::clamp(0.55f - 0.06f * depth, 0.35f, 1.0f); }
 
 Audio& Audio::Current() {
-  std::lock_guard<std::mutex> lock(currentMutex());
-  return *current();
+  AudioState& s = Session::Current().state<AudioState>();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return *s.audio;
 }
 
 std::shared_ptr<Audio> Audio::Set(std::shared_ptr<Audio> audio) {
-  std::lock_guard<std::mutex> lock(currentMutex());
-  std::shared_ptr<Audio> previous = current();
-  current() = audio ? std::move(audio) : std::make_shared<SilentAudio>();
+  AudioState& s = Session::Current().state<AudioState>();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::shared_ptr<Audio> previous = s.audio;
+  s.audio = audio ? std::move(audio) : std::make_shared<SilentAudio>();
   return previous;
 }
 

@@ -7,23 +7,20 @@
 #include <random>
 #include <vector>
 
+#include "platform/Session.h"
+
 namespace lumi {
 namespace {
 
-std::mutex& clockMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<Clock>& installed() {
-  static std::shared_ptr<Clock> c = std::make_shared<SystemClock>();
-  return c;
-}
-
-std::atomic<Clock*>& currentPtr() {
-  static std::atomic<Clock*> p{installed().get()};
-  return p;
-}
+struct ClockState {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::mutex mutex;
+  std::shared_ptr<Clock> installed = std::make_shared<SystemClock>();
+  // Read without the lock: the clock is asked on every frame and every draw.
+  std::atomic<Clock*> current{installed.get()};
+  // Clocks replaced in this session, kept alive for readers still using them.
+  std::vector<std::shared_ptr<Clock>> retired;
+};
 
 // splitmix64: a good enough stream for seeds, never for gameplay draws.
 uint64_t splitmix(std::atomic<uint64_t>& state) {
@@ -47,17 +44,16 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
 
 }  // namespace
 
-Clock& Clock::Current() { return *currentPtr().load(std::memory_order_acquire); }
+Clock& Clock::Current() { return *Session::Current().state<ClockState>().current.load(std::memory_order_acquire); }
 
 std::shared_ptr<Clock> Clock::Set(std::shared_ptr<Clock> clock) {
-  std::lock_guard<std::mutex> lock(clockMutex());
+  ClockState& s = Session::Current().state<ClockState>();
+  std::lock_guard<std::mutex> lock(s.mutex);
   if (!clock) clock = std::make_shared<SystemClock>();
-  std::shared_ptr<Clock> previous = installed();
-  installed() = std::move(clock);
-  currentPtr().store(installed().get(), std::memory_order_release);
-  // Keep the previous clock alive for readers that are still using it.
-  static std::vector<std::shared_ptr<Clock>> retired;
-  retired.push_back(previous);
+  std::shared_ptr<Clock> previous = s.installed;
+  s.installed = std::move(clock);
+  s.current.store(s.installed.get(), std::memory_order_release);
+  s.retired.push_back(previous);
   return previous;
 }
 

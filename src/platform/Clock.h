@@ -26,8 +26,9 @@ class Clock {
   // A uniform double in [0, 1) from a clock-seeded generator; seeds the game's generators.
   virtual double SeededUniform() = 0;
 
+  // The current session's clock (the system's until Set installs another).
   static Clock& Current();
-  // Installs a clock (nullptr restores the system clock) and returns the previous one.
+  // Installs the session's clock (nullptr restores the system clock) and returns the previous one.
   static std::shared_ptr<Clock> Set(std::shared_ptr<Clock> clock);
 };
 

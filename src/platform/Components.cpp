@@ -3,20 +3,18 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/Session.h"
 #include "util/Utf8.h"
 
 namespace lumi {
 namespace {
 
-std::mutex& measurerMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<TextMeasurer>& measurer() {
-  static std::shared_ptr<TextMeasurer> m = std::make_shared<TextMeasurer>();
-  return m;
-}
+// The session's measurer, the built-in estimate until the front end has fonts.
+struct MeasurerState {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::mutex mutex;
+  std::shared_ptr<TextMeasurer> measurer = std::make_shared<TextMeasurer>();
+};
 
 // Decodes UTF-8; a broken sequence yields U+FFFD for its first byte.
 std::vector<uint32_t> codePoints(const std::string& s) {
@@ -38,13 +36,15 @@ float TextMeasurer::Advance(uint32_t cp, float fontSize, bool bold) const {
 }
 
 const TextMeasurer& TextMeasurer::Current() {
-  std::lock_guard<std::mutex> lock(measurerMutex());
-  return *measurer();
+  MeasurerState& s = Session::Current().state<MeasurerState>();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return *s.measurer;
 }
 
 void TextMeasurer::Set(std::shared_ptr<TextMeasurer> m) {
-  std::lock_guard<std::mutex> lock(measurerMutex());
-  measurer() = m ? std::move(m) : std::make_shared<TextMeasurer>();
+  MeasurerState& s = Session::Current().state<MeasurerState>();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.measurer = m ? std::move(m) : std::make_shared<TextMeasurer>();
 }
 
 Vec2 TextLabel::BoxSize() const {

@@ -10,21 +10,19 @@
 #include <system_error>
 
 #include "platform/Clock.h"
+#include "platform/Session.h"
 #include "util/Files.h"
 #include "util/Log.h"
 
 namespace lumi {
 namespace {
 
-std::mutex& folderMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::filesystem::path& folder() {
-  static std::filesystem::path p;
-  return p;
-}
+// The session's folder; empty until it is set or first asked for.
+struct FolderState {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::mutex mutex;
+  std::filesystem::path folder;
+};
 
 // The folder holds the league secret: only its owner may look inside. A
 // folder the player named and we did not make keeps its mode.
@@ -53,12 +51,13 @@ std::filesystem::path DataFolder::DefaultPath() {
 }
 
 const std::filesystem::path& DataFolder::Path() {
-  std::lock_guard<std::mutex> lock(folderMutex());
-  if (folder().empty()) {
-    folder() = DefaultPath();
-    ensureExists(folder(), true);
+  FolderState& s = Session::Current().state<FolderState>();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.folder.empty()) {
+    s.folder = DefaultPath();
+    ensureExists(s.folder, true);
   }
-  return folder();
+  return s.folder;
 }
 
 std::string DataFolder::PathString() {
@@ -97,9 +96,10 @@ std::string DataFolder::Problem(const std::filesystem::path& p) {
 }
 
 void DataFolder::Set(const std::filesystem::path& p) {
-  std::lock_guard<std::mutex> lock(folderMutex());
-  folder() = p;
-  ensureExists(folder(), p == DefaultPath());
+  FolderState& s = Session::Current().state<FolderState>();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.folder = p;
+  ensureExists(s.folder, p == DefaultPath());
 }
 
 }  // namespace lumi

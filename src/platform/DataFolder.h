@@ -10,7 +10,7 @@ class DataFolder {
  public:
   // $XDG_DATA_HOME/lumivale-poker, else ~/.local/share/lumivale-poker.
   static std::filesystem::path DefaultPath();
-  // The folder in use (DefaultPath() until Set is called). Created on first use.
+  // The current session's folder (DefaultPath() until Set is called). Created on first use.
   static const std::filesystem::path& Path();
   // The folder as text without a trailing separator; stored file names are
   // appended to it as "/name".

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/DataFolder.h"
+#include "platform/Session.h"
 #include "util/Files.h"
 #include "util/Log.h"
 
@@ -26,10 +27,7 @@ struct DeviceState {
   bool safeSet = false;
 };
 
-DeviceState& state() {
-  static DeviceState s;
-  return s;
-}
+DeviceState& state() { return Session::Current().state<DeviceState>(); }
 
 bool wellFormed(const std::string& id) {
   if (id.size() != 32) return false;

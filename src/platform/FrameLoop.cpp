@@ -3,14 +3,21 @@
 
 #include "platform/Physics.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-FrameLoop& FrameLoop::Main() {
-  static FrameLoop loop;
-  return loop;
-}
+namespace {
+// Goes right after the scenes, whose objects may still queue work on the
+// way out, and before the state its steps reach.
+struct LoopState {
+  static constexpr int TEARDOWN = Session::SCENES + 1;
+  FrameLoop loop;
+};
+}  // namespace
+
+FrameLoop& FrameLoop::Main() { return Session::Current().state<LoopState>().loop; }
 
 void FrameLoop::collect(const std::shared_ptr<SceneObject>& object) {
   if (!object->activeSelf() || object->destroyed()) return;

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/Session.h"
+
 namespace lumi {
 namespace {
 
@@ -15,15 +17,26 @@ struct Binding {
   std::function<void()> handler;
 };
 
-std::map<std::string, std::vector<Binding>>& bindings() {
-  static std::map<std::string, std::vector<Binding>> b;
-  return b;
-}
+struct Focus {
+  TextReceiver* receiver = nullptr;
+  std::weak_ptr<SceneObject> owner;
+  bool owned = false;
+  std::function<void(bool)> textInputSwitch;
+};
 
-uint64_t& bindingSeq() {
-  static uint64_t seq = 0;
-  return seq;
-}
+// The session's key bindings, key map and text focus.
+struct KeyState {
+  std::map<std::string, std::vector<Binding>> bindings;
+  uint64_t bindingSeq = 0;
+  std::map<Key, std::vector<std::string>> keyMap;
+  Focus focus;
+};
+
+KeyState& keys() { return Session::Current().state<KeyState>(); }
+std::map<std::string, std::vector<Binding>>& bindings() { return keys().bindings; }
+uint64_t& bindingSeq() { return keys().bindingSeq; }
+std::map<Key, std::vector<std::string>>& keyMap() { return keys().keyMap; }
+Focus& focus() { return keys().focus; }
 
 // The newest live binding of an action, dropping dead ones on the way.
 Binding* newestLive(const std::string& action) {
@@ -42,23 +55,6 @@ Binding* newestLive(const std::string& action) {
     return &list[i];
   }
   return nullptr;
-}
-
-std::map<Key, std::vector<std::string>>& keyMap() {
-  static std::map<Key, std::vector<std::string>> m;
-  return m;
-}
-
-struct Focus {
-  TextReceiver* receiver = nullptr;
-  std::weak_ptr<SceneObject> owner;
-  bool owned = false;
-  std::function<void(bool)> textInputSwitch;
-};
-
-Focus& focus() {
-  static Focus f;
-  return f;
 }
 
 void switchTextInput(bool on) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Session.h"
 #include "util/Log.h"
 
 extern char** environ;
@@ -13,15 +14,16 @@ extern char** environ;
 namespace lumi {
 namespace {
 
-std::mutex& openerMutex() {
-  static std::mutex m;
-  return m;
-}
+// The session's way out to a browser.
+struct OpenerState {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::mutex mutex;
+  Links::Opener opener = &Links::OpenWithXdg;
+};
 
-Links::Opener& opener() {
-  static Links::Opener o = &Links::OpenWithXdg;
-  return o;
-}
+OpenerState& openerState() { return Session::Current().state<OpenerState>(); }
+std::mutex& openerMutex() { return openerState().mutex; }
+Links::Opener& opener() { return openerState().opener; }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 

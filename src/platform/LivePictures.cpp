@@ -1,25 +1,25 @@
 #include "platform/LivePictures.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 
 namespace lumi {
 namespace {
 
+// Published by other threads (the video decoder) and read by the renderer.
 struct Registry {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<const LivePicture>> pictures;
-  uint64_t version = 0;
 };
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
+Registry& registry() { return Session::Current().state<Registry>(); }
 
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { LivePictures::Reset(); });
+// Process-wide, not per session: a renderer's texture cache compares
+// versions, and a picture of a later session must never match an old one.
+std::atomic<uint64_t> lastVersion{0};
 
 }  // namespace
 
@@ -30,7 +30,7 @@ void LivePictures::Publish(const std::string& name, int width, int height, std::
   picture->rgba = std::move(rgba);
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
-  picture->version = ++r.version;
+  picture->version = ++lastVersion;
   r.pictures[name] = std::move(picture);
 }
 

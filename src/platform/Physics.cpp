@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 
 namespace lumi {
 namespace {
@@ -25,12 +25,11 @@ btMatrix3x3 rotation(Vec3 eulerDegrees) {
   return {m.at(0, 0), m.at(0, 1), m.at(0, 2), m.at(1, 0), m.at(1, 1), m.at(1, 2), m.at(2, 0), m.at(2, 1), m.at(2, 2)};
 }
 
-std::unique_ptr<Physics>& mainWorld() {
-  static std::unique_ptr<Physics> world;
-  return world;
-}
+struct PhysicsState {
+  std::unique_ptr<Physics> world;
+};
 
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { mainWorld().reset(); });
+std::unique_ptr<Physics>& mainWorld() { return Session::Current().state<PhysicsState>().world; }
 
 }  // namespace
 

@@ -1,12 +1,16 @@
 #include "platform/PictureLoader.h"
 
+#include "platform/Session.h"
+
 namespace lumi {
 namespace {
 
-std::shared_ptr<PictureLoader>& current() {
-  static std::shared_ptr<PictureLoader> loader;
-  return loader;
-}
+struct LoaderState {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::shared_ptr<PictureLoader> loader;
+};
+
+std::shared_ptr<PictureLoader>& current() { return Session::Current().state<LoaderState>().loader; }
 
 }  // namespace
 

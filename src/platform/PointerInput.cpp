@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/FrameLoop.h"
+#include "platform/Session.h"
 
 namespace lumi {
 namespace {
@@ -39,10 +40,13 @@ float distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
-PointerInput& PointerInput::Main() {
-  static PointerInput input;
-  return input;
-}
+namespace {
+struct InputState {
+  PointerInput input;
+};
+}  // namespace
+
+PointerInput& PointerInput::Main() { return Session::Current().state<InputState>().input; }
 
 void PointerInput::SetScreen(int widthPixels, int heightPixels, float density) {
   width_ = widthPixels > 0 ? widthPixels : 1;

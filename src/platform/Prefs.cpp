@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DataFolder.h"
+#include "platform/Session.h"
 #include "util/Files.h"
 #include "util/Log.h"
 
@@ -78,15 +79,12 @@ std::string hex64(uint64_t v) {
   return buf;
 }
 
-std::mutex& currentMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<Prefs>& currentStore() {
-  static std::shared_ptr<Prefs> p = std::make_shared<Prefs>();
-  return p;
-}
+// The session's store; one in memory until the game names its file.
+struct PrefsState {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::mutex mutex;
+  std::shared_ptr<Prefs> store = std::make_shared<Prefs>();
+};
 
 }  // namespace
 
@@ -97,15 +95,17 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { load(); }
 Prefs::Prefs(std::filesystem::path file, Access access) : file_(std::move(file)), access_(access) { load(); }
 
 Prefs& Prefs::Current() {
-  std::lock_guard<std::mutex> lock(currentMutex());
-  return *currentStore();
+  PrefsState& s = Session::Current().state<PrefsState>();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return *s.store;
 }
 
 std::shared_ptr<Prefs> Prefs::Use(std::shared_ptr<Prefs> prefs) {
-  std::lock_guard<std::mutex> lock(currentMutex());
+  PrefsState& s = Session::Current().state<PrefsState>();
+  std::lock_guard<std::mutex> lock(s.mutex);
   if (!prefs) prefs = std::make_shared<Prefs>();
-  std::shared_ptr<Prefs> previous = currentStore();
-  currentStore() = std::move(prefs);
+  std::shared_ptr<Prefs> previous = s.store;
+  s.store = std::move(prefs);
   return previous;
 }
 

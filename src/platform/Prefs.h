@@ -44,8 +44,10 @@ class Prefs {
   const std::string& unreadable() const { return unreadable_; }
   size_t size() const;
 
-  // The process-wide store the game uses.
+  // The current session's store (one in memory until Use names another).
   static Prefs& Current();
+  // Makes prefs the session's store (nullptr: a fresh one in memory) and
+  // returns the one before.
   static std::shared_ptr<Prefs> Use(std::shared_ptr<Prefs> prefs);
 
   // The serialised form (public for tests of the file format).

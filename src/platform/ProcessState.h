@@ -1,9 +1,9 @@
 #pragma once
-// The game keeps a good deal of its state in statics (the table's blinds,
-// the alert, the scene stack, the remote parameters...). Each library that
-// defines such state registers how to put it back as a fresh process has it;
-// Reset runs them all. Tests start every case from there, so no case sees
-// what an earlier one left behind, in whatever order they run.
+// The libraries that still keep state in statics (the table's blinds, the
+// remote parameters...) register how to put it back as a fresh process has
+// it; Reset runs them all, with the current session's states of the same
+// order, and leaves the session's services (Session::SERVICES) in place.
+// The libraries that keep their state in the session register nothing.
 #include <functional>
 
 namespace lumi {

@@ -7,8 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/FrameLoop.h"
-#include "platform/ProcessState.h"
 #include "platform/ServicePanels.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "util/Files.h"
 #include "util/Log.h"
@@ -20,10 +20,12 @@ namespace {
 // The ledger's first byte; a later format gets another.
 constexpr int32_t LEDGER_VERSION = 1;
 
-std::shared_ptr<Purchases>& current() {
-  static std::shared_ptr<Purchases> service;
-  return service;
-}
+// The session's service; a local one is made when first asked for.
+struct PurchasesState {
+  std::shared_ptr<Purchases> service;
+};
+
+std::shared_ptr<Purchases>& current() { return Session::Current().state<PurchasesState>().service; }
 
 }  // namespace
 
@@ -38,11 +40,6 @@ const char* Purchases::FailureName(Failure failure) {
   }
   return "Unknown";
 }
-
-namespace {
-// A fresh local service for the next run; the one in use goes with its panels.
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { Purchases::Use(nullptr); });
-}  // namespace
 
 Purchases& Purchases::Current() {
   if (!current()) current() = std::make_shared<LocalPurchases>();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <mutex>
 
+#include "platform/Session.h"
 #include "util/Files.h"
 
 #ifndef LUMI_SOURCE_RESOURCES
@@ -17,15 +18,16 @@
 namespace lumi {
 namespace {
 
-std::mutex& rootMutex() {
-  static std::mutex m;
-  return m;
-}
+// The session's root; found on first use unless set.
+struct RootState {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::mutex mutex;
+  std::filesystem::path root;
+};
 
-std::filesystem::path& rootRef() {
-  static std::filesystem::path p;
-  return p;
-}
+RootState& rootState() { return Session::Current().state<RootState>(); }
+std::mutex& rootMutex() { return rootState().mutex; }
+std::filesystem::path& rootRef() { return rootState().root; }
 
 std::filesystem::path executableFolder() {
   std::error_code ec;

@@ -2,48 +2,52 @@
 
 #include <algorithm>
 
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-RewardedAdAdapter* RewardedAdAdapter::singleton = nullptr;
-bool RewardedAdAdapter::adLoaded = false;
-bool RewardedAdAdapter::rewardUser = false;
-std::function<void()> RewardedAdAdapter::noAdToShow;
-std::function<void()> RewardedAdAdapter::rewardEarned;
-
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  RewardedAdAdapter::singleton = nullptr;
-  RewardedAdAdapter::adLoaded = false;
-  RewardedAdAdapter::rewardUser = false;
-  RewardedAdAdapter::noAdToShow = nullptr;
-  RewardedAdAdapter::rewardEarned = nullptr;
-});
+
+struct AdapterState {
+  RewardedAdAdapter* singleton = nullptr;
+  bool adLoaded = false;
+  bool rewardUser = false;
+};
+
+AdapterState& adapterState() { return Session::Current().state<AdapterState>(); }
 
 int64_t now() { return Util::NowInSeconds(); }
 }  // namespace
 
-RewardedAdAdapter* RewardedAdAdapter::Ensure(const std::string& sdkKey, const std::string& adUnitId) {
-  if (singleton != nullptr) return singleton;
+RewardedAdAdapter* RewardedAdAdapter::singleton() { return adapterState().singleton; }
+bool& RewardedAdAdapter::adLoaded() { return adapterState().adLoaded; }
+bool RewardedAdAdapter::rewardUser() { return adapterState().rewardUser; }
+
+RewardedAdAdapter* RewardedAdAdapter::Ensure(const std::string& sdkKey, const std::string& adUnitId, Outcomes* outcomes) {
+  if (RewardedAdAdapter* live = singleton()) {
+    live->outcomes_ = outcomes;
+    return live;
+  }
   SceneObject* root = Scenes::CreateRoot("RewardedAdAdapter");
   Scenes::DontDestroyOnLoad(root);
   auto* adapter = root->Add<RewardedAdAdapter>();
   adapter->sdkKey = sdkKey;
   adapter->adUnitId = adUnitId;
+  adapter->outcomes_ = outcomes;
   return adapter;
 }
 
 void RewardedAdAdapter::Awake() {
-  if (singleton != nullptr && singleton != this) {
+  AdapterState& s = adapterState();
+  if (s.singleton != nullptr && s.singleton != this) {
     duplicate_ = true;
     enabled = false;
     return;
   }
-  singleton = this;
+  s.singleton = this;
 }
 
 void RewardedAdAdapter::Start() {
@@ -57,8 +61,9 @@ void RewardedAdAdapter::Start() {
 }
 
 void RewardedAdAdapter::OnDestroy() {
-  if (duplicate_ || singleton != this) return;
-  singleton = nullptr;
+  AdapterState& s = adapterState();
+  if (duplicate_ || s.singleton != this) return;
+  s.singleton = nullptr;
   if (service_ != nullptr && service_ == &RewardedAds::Current()) service_->SetListener(nullptr);
 }
 
@@ -71,7 +76,7 @@ void RewardedAdAdapter::Update(float /*dt*/) {
   }
   if (checkTimestamp < t) {
     checkTimestamp = t + CHECK_SECONDS;
-    if (!adLoaded) LoadAd();
+    if (!adLoaded()) LoadAd();
   }
 }
 
@@ -82,13 +87,14 @@ void RewardedAdAdapter::LoadAd() {
 }
 
 void RewardedAdAdapter::ShowAd() {
-  rewardUser = false;
-  RewardedAdAdapter* self = singleton;
-  if (adLoaded && self != nullptr && self->service_ != nullptr) {
+  AdapterState& s = adapterState();
+  s.rewardUser = false;
+  RewardedAdAdapter* self = s.singleton;
+  if (s.adLoaded && self != nullptr && self->service_ != nullptr) {
     self->service_->ShowRewardedAd(self->adUnitId);
     return;
   }
-  if (noAdToShow) noAdToShow();
+  if (self != nullptr && self->outcomes_ != nullptr) self->outcomes_->NoAdToShow();
   if (self != nullptr) self->LoadAd();
 }
 
@@ -96,11 +102,11 @@ void RewardedAdAdapter::OnInitialized() { initialized = true; }
 
 void RewardedAdAdapter::OnAdLoaded(const std::string& /*unit*/) {
   retryAttempt = 0;
-  adLoaded = true;
+  adLoaded() = true;
 }
 
 void RewardedAdAdapter::OnAdLoadFailed(const std::string& /*unit*/, const std::string& error) {
-  adLoaded = false;
+  adLoaded() = false;
   retryAttempt += 1;
   const int64_t delay = int64_t{1} << std::min(MAX_BACKOFF_EXPONENT, retryAttempt);
   retryTimestamp = now() + delay;
@@ -112,7 +118,7 @@ void RewardedAdAdapter::OnAdDisplayed(const std::string& /*unit*/) { Util::Log("
 void RewardedAdAdapter::OnAdDisplayFailed(const std::string& /*unit*/, const std::string& error) {
   Util::Log("rewarded ad failed to display: " + error);
   // Whatever was loaded is not showable any more.
-  adLoaded = false;
+  adLoaded() = false;
   LoadAd();
 }
 
@@ -121,14 +127,16 @@ void RewardedAdAdapter::OnAdClicked(const std::string& /*unit*/) { Util::Log("re
 void RewardedAdAdapter::OnAdRevenuePaid(const std::string& /*unit*/, double /*revenue*/) { Util::Log("rewarded ad revenue paid"); }
 
 void RewardedAdAdapter::OnAdReceivedReward(const std::string& /*unit*/, const RewardedAds::Reward& /*reward*/) {
-  adLoaded = false;
-  rewardUser = true;
+  AdapterState& s = adapterState();
+  s.adLoaded = false;
+  s.rewardUser = true;
 }
 
 void RewardedAdAdapter::OnAdHidden(const std::string& /*unit*/, bool /*rewarded*/) {
   // The ad shown is used up, watched or not.
-  adLoaded = false;
-  if (rewardUser && rewardEarned) rewardEarned();
+  AdapterState& s = adapterState();
+  s.adLoaded = false;
+  if (s.rewardUser && outcomes_ != nullptr) outcomes_->RewardEarned();
   LoadAd();
 }
 

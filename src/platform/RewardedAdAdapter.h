@@ -6,7 +6,6 @@
 // pays nothing itself: a watched ad that was closed is passed on, and the
 // ad manager pays on its next frame. One adapter lives for the whole run.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/Components.h"
@@ -21,15 +20,22 @@ class RewardedAdAdapter : public ComponentOf<RewardedAdAdapter>, public Rewarded
   // Retry delays are 2^attempt seconds, the exponent at most this.
   static constexpr int MAX_BACKOFF_EXPONENT = 6;
 
-  static RewardedAdAdapter* singleton;
+  // Who hears what became of a show; the adapter's maker passes it in.
+  class Outcomes {
+   public:
+    virtual ~Outcomes() = default;
+    // A show found no ad loaded.
+    virtual void NoAdToShow() = 0;
+    // An ad that earned its reward was closed.
+    virtual void RewardEarned() = 0;
+  };
+
+  // The session's adapter, or null.
+  static RewardedAdAdapter* singleton();
   // An ad is loaded and can be shown.
-  static bool adLoaded;
+  static bool& adLoaded();
   // The ad being shown has earned its reward.
-  static bool rewardUser;
-  // A show found no ad loaded.
-  static std::function<void()> noAdToShow;
-  // An ad that earned its reward was closed.
-  static std::function<void()> rewardEarned;
+  static bool rewardUser();
 
   // The service's report that it is initialised.
   bool initialized = false;
@@ -40,10 +46,11 @@ class RewardedAdAdapter : public ComponentOf<RewardedAdAdapter>, public Rewarded
   std::string sdkKey;
   std::string adUnitId;
 
-  // The live adapter, or a new persistent one for this SDK key and ad unit.
-  static RewardedAdAdapter* Ensure(const std::string& sdkKey, const std::string& adUnitId);
+  // The live adapter, or a new persistent one for this SDK key and ad unit;
+  // either way it tells outcomes (which must outlive it; null: nobody).
+  static RewardedAdAdapter* Ensure(const std::string& sdkKey, const std::string& adUnitId, Outcomes* outcomes);
   static void ShowAd();
-  static bool AdReady() { return adLoaded; }
+  static bool AdReady() { return adLoaded(); }
 
   void Awake() override;
   void Start() override;
@@ -64,6 +71,7 @@ class RewardedAdAdapter : public ComponentOf<RewardedAdAdapter>, public Rewarded
  private:
   bool duplicate_ = false;
   RewardedAds* service_ = nullptr;
+  Outcomes* outcomes_ = nullptr;
 };
 
 }  // namespace lumi

@@ -5,8 +5,8 @@
 
 #include "platform/Clock.h"
 #include "platform/FrameLoop.h"
-#include "platform/ProcessState.h"
 #include "platform/ServicePanels.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "util/Log.h"
 
@@ -17,20 +17,17 @@ namespace {
 constexpr double REVENUE_PER_AD = 0.01;
 constexpr float PROGRESS_WIDTH = 600;
 
-std::shared_ptr<RewardedAds>& current() {
-  static std::shared_ptr<RewardedAds> service;
-  return service;
-}
+// The session's service; a local one is made when first asked for.
+struct AdsState {
+  std::shared_ptr<RewardedAds> service;
+};
+
+std::shared_ptr<RewardedAds>& current() { return Session::Current().state<AdsState>().service; }
 
 std::string countdownText(float remaining) {
   return "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(remaining, 0.0f)))) + " s";
 }
 
-}  // namespace
-
-namespace {
-// A fresh local service for the next run; the one in use goes with its panels.
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { RewardedAds::Use(nullptr); });
 }  // namespace
 
 RewardedAds& RewardedAds::Current() {

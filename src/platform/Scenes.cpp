@@ -3,39 +3,47 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/Session.h"
 #include "util/Log.h"
 
 namespace lumi {
 namespace {
 
-struct SceneState {
-  std::map<std::string, Scenes::Builder> builders;
-  std::vector<std::shared_ptr<SceneObject>> roots;
-  std::string current;
-  std::string pending;
-};
-
-SceneState& state() {
-  static SceneState s;
-  return s;
+// The builders come from static registrations at load time and are the same
+// for every session: registered once, never reset.
+std::map<std::string, Scenes::Builder>& builders() {
+  static std::map<std::string, Scenes::Builder> b;
+  return b;
 }
 
-void unloadRoots(bool includePersistent) {
+void unloadRoots(std::vector<std::shared_ptr<SceneObject>>& roots, bool includePersistent) {
   // Finish destroying outside the list: OnDestroy handlers may touch roots.
   std::vector<std::shared_ptr<SceneObject>> doomed;
-  for (const auto& root : state().roots) {
+  for (const auto& root : roots) {
     if (includePersistent || !root->persistent) doomed.push_back(root);
   }
   for (const auto& root : doomed) root->FinishDestroy();
-  auto& roots = state().roots;
   roots.erase(std::remove_if(roots.begin(), roots.end(), [](const auto& r) { return r->destroyed(); }), roots.end());
 }
 
+// What is on the screen: torn down first, so the components let go of the
+// state they hold before it goes.
+struct SceneState {
+  static constexpr int TEARDOWN = Session::SCENES;
+  std::vector<std::shared_ptr<SceneObject>> roots;
+  std::string current;
+  std::string pending;
+  ~SceneState() { unloadRoots(roots, true); }
+};
+
+SceneState& state() { return Session::Current().state<SceneState>(); }
+void unloadRoots(bool includePersistent) { unloadRoots(state().roots, includePersistent); }
+
 }  // namespace
 
-void Scenes::Register(const std::string& name, Builder builder) { state().builders[name] = std::move(builder); }
+void Scenes::Register(const std::string& name, Builder builder) { builders()[name] = std::move(builder); }
 
-bool Scenes::IsRegistered(const std::string& name) { return state().builders.count(name) != 0; }
+bool Scenes::IsRegistered(const std::string& name) { return builders().count(name) != 0; }
 
 bool Scenes::Load(const std::string& name) {
   if (!IsRegistered(name)) {
@@ -47,8 +55,8 @@ bool Scenes::Load(const std::string& name) {
 }
 
 bool Scenes::LoadNow(const std::string& name) {
-  auto it = state().builders.find(name);
-  if (it == state().builders.end()) {
+  auto it = builders().find(name);
+  if (it == builders().end()) {
     logging::error("no scene is registered as \"" + name + "\"");
     return false;
   }

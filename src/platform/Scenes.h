@@ -43,7 +43,8 @@ class Scenes {
   static SceneObject* Find(std::string_view path);
 
   // Destroys every root, persistent or not, and forgets the current scene
-  // (tests, shutdown). Builders stay registered.
+  // (tests, shutdown); the session's end does the same. Builders stay
+  // registered.
   static void Reset();
 };
 

@@ -24,9 +24,12 @@ class Session {
   // scenes, and the scenes (whose components let go of state as they are
   // destroyed) before the rest. A state struct picks its order with a
   // `static constexpr int TEARDOWN`; STATE is the default.
+  // The services the states use (the preference store, the clock, the data
+  // folder) go last, so a state may still save on its way out.
   static constexpr int BEFORE_SCENES = -1;
   static constexpr int SCENES = 0;
   static constexpr int STATE = 10;
+  static constexpr int SERVICES = 20;
 
   Session();
   ~Session();

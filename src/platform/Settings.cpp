@@ -4,22 +4,33 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/Session.h"
 #include "util/Files.h"
 #include "util/StringUtils.h"
 
 namespace lumi {
 namespace {
 
-struct SettingsState {
+// The declared settings and their defaults: declared by static initialisers
+// at load time, the same for every session, never reset.
+struct Declared {
   std::mutex mutex;
-  std::map<std::string, std::string> defaults, file, overrides;
+  std::map<std::string, std::string> defaults;
   std::map<std::string, Settings::Form> forms;
 };
 
-SettingsState& settings() {
-  static SettingsState s;
-  return s;
+Declared& declared() {
+  static Declared d;
+  return d;
 }
+
+// What this run was given: the file's values and the command line's.
+struct SettingsState {
+  std::mutex mutex;
+  std::map<std::string, std::string> file, overrides;
+};
+
+SettingsState& settings() { return Session::Current().state<SettingsState>(); }
 
 std::string trim(const std::string& s) {
   size_t a = 0, b = s.size();
@@ -84,35 +95,43 @@ std::string Settings::Form::Refusal(const std::string& value) const {
 }
 
 void Settings::SetDefault(const std::string& key, const std::string& value, Form form) {
-  std::lock_guard<std::mutex> lock(settings().mutex);
-  settings().defaults[key] = value;
-  settings().forms[key] = std::move(form);
+  Declared& d = declared();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.defaults[key] = value;
+  d.forms[key] = std::move(form);
 }
 
 void Settings::SetDefault(const std::string& key, const std::string& value) { SetDefault(key, value, Form()); }
 
 bool Settings::Known(const std::string& key) {
-  std::lock_guard<std::mutex> lock(settings().mutex);
-  return settings().defaults.count(key) != 0;
+  Declared& d = declared();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  return d.defaults.count(key) != 0;
 }
 
 std::string Settings::Refusal(const std::string& key, const std::string& value) {
-  std::lock_guard<std::mutex> lock(settings().mutex);
-  auto it = settings().forms.find(key);
-  if (it == settings().forms.end()) return "there is no setting \"" + key + "\"";
+  Declared& d = declared();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  auto it = d.forms.find(key);
+  if (it == d.forms.end()) return "there is no setting \"" + key + "\"";
   const std::string why = it->second.Refusal(value);
   if (why.empty()) return why;
   return "\"" + key + "\" " + why + (IsSecret(key) ? std::string() : ", not \"" + value + "\"");
 }
 
 std::string Settings::Get(const std::string& key) {
-  SettingsState& s = settings();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  for (const auto* layer : {&s.overrides, &s.file, &s.defaults}) {
-    auto it = layer->find(key);
-    if (it != layer->end()) return it->second;
+  {
+    SettingsState& s = settings();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (const auto* layer : {&s.overrides, &s.file}) {
+      auto it = layer->find(key);
+      if (it != layer->end()) return it->second;
+    }
   }
-  return {};
+  Declared& d = declared();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  auto it = d.defaults.find(key);
+  return it != d.defaults.end() ? it->second : std::string();
 }
 
 int64_t Settings::GetInt(const std::string& key, int64_t fallback) {
@@ -124,9 +143,12 @@ int64_t Settings::GetInt(const std::string& key, int64_t fallback) {
 }
 
 bool Settings::Has(const std::string& key) {
-  SettingsState& s = settings();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return s.overrides.count(key) != 0 || s.file.count(key) != 0 || s.defaults.count(key) != 0;
+  {
+    SettingsState& s = settings();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.overrides.count(key) != 0 || s.file.count(key) != 0) return true;
+  }
+  return Known(key);
 }
 
 bool Settings::LoadFile(const std::filesystem::path& path, std::string* error) {
@@ -151,14 +173,16 @@ bool Settings::LoadFile(const std::filesystem::path& path, std::string* error) {
     }
     values[key] = trim(line.substr(eq + 1));
   }
-  std::lock_guard<std::mutex> lock(settings().mutex);
-  for (auto& [k, v] : values) settings().file[k] = v;
+  SettingsState& s = settings();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (auto& [k, v] : values) s.file[k] = v;
   return true;
 }
 
 void Settings::Override(const std::string& key, const std::string& value) {
-  std::lock_guard<std::mutex> lock(settings().mutex);
-  settings().overrides[key] = value;
+  SettingsState& s = settings();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.overrides[key] = value;
 }
 
 bool Settings::OverrideFromAssignment(const std::string& assignment) {
@@ -188,10 +212,14 @@ bool Settings::OverrideChecked(const std::string& assignment, std::string* error
 }
 
 std::vector<Settings::Entry> Settings::All() {
+  std::map<std::string, Entry> merged;
+  {
+    Declared& d = declared();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    for (const auto& [k, v] : d.defaults) merged[k] = {k, v, "default"};
+  }
   SettingsState& s = settings();
   std::lock_guard<std::mutex> lock(s.mutex);
-  std::map<std::string, Entry> merged;
-  for (const auto& [k, v] : s.defaults) merged[k] = {k, v, "default"};
   for (const auto& [k, v] : s.file) merged[k] = {k, v, "file"};
   for (const auto& [k, v] : s.overrides) merged[k] = {k, v, "command line"};
   std::vector<Entry> out;

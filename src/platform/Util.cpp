@@ -6,18 +6,25 @@
 #include "platform/Device.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
+#include "platform/Session.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-std::atomic<bool> Util::forceLog{false};
+namespace {
+struct LogSwitch {
+  std::atomic<bool> forceLog{false};
+};
+}  // namespace
+
+std::atomic<bool>& Util::forceLog() { return Session::Current().state<LogSwitch>().forceLog; }
 
 void Util::Log(std::string_view text) {
-  if (forceLog) logging::info(text);
+  if (forceLog()) logging::info(text);
 }
 
 void Util::LogError(std::string_view text, std::string_view context) {
-  if (forceLog) logging::info(std::string(text) + " " + std::string(context));
+  if (forceLog()) logging::info(std::string(text) + " " + std::string(context));
 }
 
 int64_t Util::now() { return Clock::Current().LocalTicks() / 10000; }

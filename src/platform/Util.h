@@ -19,7 +19,7 @@ class Util {
  public:
   // Off, and nothing sets it: the game's own diagnostic lines stay silent.
   // Read by the league's request threads too.
-  static std::atomic<bool> forceLog;
+  static std::atomic<bool>& forceLog();
   static void Log(std::string_view text);
   static void LogError(std::string_view text, std::string_view context);
 

@@ -65,7 +65,7 @@ void Opponent::fadeTo(StepGroup& group, SceneObject* target, float alpha, float 
 void Opponent::FadeMessage() {
   // A timer rather than a wait in the seat's queue, so the seat's chips do
   // not wait behind the message.
-  const float wait = CustomAnimation::noAnimation ? 0.25f : 2.0f;
+  const float wait = CustomAnimation::noAnimation() ? 0.25f : 2.0f;
   const int generation = messageGeneration_;
   FrameLoop::Main().Invoke(object(), wait, [this, generation] {
     if (generation != messageGeneration_) return;
@@ -165,7 +165,7 @@ void Opponent::FoldHand() {
 
 void Opponent::DisableOpponent() {
   const int generation = handGeneration_;
-  FrameLoop::Main().Invoke(object(), CustomAnimation::noAnimation ? 0.0f : 1.0f, [this, generation] {
+  FrameLoop::Main().Invoke(object(), CustomAnimation::noAnimation() ? 0.0f : 1.0f, [this, generation] {
     if (generation != handGeneration_) return;
     fadeTo(seatFades_, picture, 0.2f, 0.5f);
     fadeTo(seatFades_, actionText != nullptr ? actionText->object() : nullptr, 0, 0.5f);

@@ -28,8 +28,6 @@ void Sounds::Start() {
     return;
   }
   singleton = this;
-  installed_ = true;
-  CustomAnimation::soundHandler = [](const std::string& name) { PlaySound(name); };
 }
 
 void Sounds::OnDestroy() { uninstall(); }
@@ -37,8 +35,12 @@ void Sounds::OnDestroy() { uninstall(); }
 void Sounds::uninstall() {
   if (singleton != this) return;
   singleton = nullptr;
-  if (installed_) CustomAnimation::soundHandler = nullptr;
-  installed_ = false;
+}
+
+bool SoundsPlayer::Play(const std::string& name) {
+  if (Sounds::singleton == nullptr) return false;
+  Sounds::PlaySound(name);
+  return true;
 }
 
 void Sounds::PlaySound(const std::string& soundName) {

@@ -6,6 +6,7 @@
 // a depth of the scene that sets its loudness.
 #include <string>
 
+#include "animation/CustomAnimation.h"
 #include "platform/SceneObject.h"
 
 namespace lumi {
@@ -52,7 +53,14 @@ class Sounds : public ComponentOf<Sounds> {
  private:
   void play(const Choice& choice);
   void uninstall();
-  bool installed_ = false;
+};
+
+// The player the app provides to the session: sound steps go to the table's
+// sounds while a table has them.
+class SoundsPlayer : public TableSoundPlayer {
+ public:
+  bool Play(const std::string& name) override;
+  bool Muted() const override { return Sounds::noSound; }
 };
 
 }  // namespace lumi

@@ -135,7 +135,7 @@ void TableAutoPlay::Update(float dt) {
     return;
   }
   Want want = Want::Nothing;
-  if (Iris::alertVisible) {
+  if (Iris::alertVisible()) {
     want = Want::ClosePanel;
   } else if (game->waitingForHero() && shown(controls->actionButton)) {
     want = Want::Act;

@@ -269,33 +269,33 @@ void TableControls::TapTable() {
 
 // While the alert is up it holds the keyboard; these never hear a key then.
 void TableControls::KeyFold() {
-  if (Iris::alertVisible || player == nullptr) return;
+  if (Iris::alertVisible() || player == nullptr) return;
   if (player->foldButton != nullptr && player->foldButton->activeSelf()) player->FoldHand();
 }
 
 void TableControls::KeyCheckCall() {
-  if (Iris::alertVisible) return;
+  if (Iris::alertVisible()) return;
   if (game != nullptr && game->replayOfferShowing()) return;
   if (actionButton != nullptr && actionButton->activeSelf()) PressAction();
 }
 
 void TableControls::KeyReplay() {
-  if (Iris::alertVisible || game == nullptr || !game->replayOfferShowing()) return;
+  if (Iris::alertVisible() || game == nullptr || !game->replayOfferShowing()) return;
   if (actionButton != nullptr && actionButton->activeSelf()) PressAction();
 }
 
 void TableControls::KeyRaise() {
-  if (!Iris::alertVisible && raise != nullptr) raise->StepRaise();
+  if (!Iris::alertVisible() && raise != nullptr) raise->StepRaise();
 }
 
 void TableControls::KeyPreset(int preset) {
-  if (!Iris::alertVisible && presets != nullptr && preset >= 0 && preset < RaisePresets::COUNT) {
+  if (!Iris::alertVisible() && presets != nullptr && preset >= 0 && preset < RaisePresets::COUNT) {
     presets->Choose(static_cast<RaisePresets::Preset>(preset));
   }
 }
 
 void TableControls::KeyNextHand() {
-  if (Iris::alertVisible) return;
+  if (Iris::alertVisible()) return;
   if (startReplay != nullptr && startReplay->activeSelf()) {
     PressStartReplay();
   } else if ((leavePanel != nullptr && leavePanel->activeSelf()) || (newHand != nullptr && newHand->activeSelf())) {
@@ -305,7 +305,7 @@ void TableControls::KeyNextHand() {
 
 // Esc is the leave control: what it would do, and only while it is there.
 void TableControls::KeyLeave() {
-  if (Iris::alertVisible) return;
+  if (Iris::alertVisible()) return;
   if (leaveButton == nullptr || leaveButton->ActiveInHierarchy()) PressLeave();
 }
 

@@ -51,7 +51,7 @@ TableView::~TableView() {
 std::unique_ptr<Component> TableView::Clone() const { throw std::logic_error("a table view cannot be cloned"); }
 
 void TableView::OnDestroy() {
-  CustomAnimation::noAnimation = Prefs::Current().GetInt("prefs_animation", 0) == 2;
+  CustomAnimation::noAnimation() = Prefs::Current().GetInt("prefs_animation", 0) == 2;
   Sounds::noSound = Prefs::Current().GetInt("prefs_sound", 0) == 1;
 }
 
@@ -299,7 +299,7 @@ HeroInput TableView::heroInput() const {
 void TableView::showPanel(TablePanel panel) { TableControls::ShowPanel(panel); }
 
 void TableView::setEffects(bool animations, bool sounds) {
-  CustomAnimation::noAnimation = !animations;
+  CustomAnimation::noAnimation() = !animations;
   Sounds::noSound = !sounds;
 }
 

@@ -38,7 +38,7 @@ CashierPage::CashierPage() {
 }
 
 CashierPage::~CashierPage() {
-  if (SceneStack::topSceneName == Cashier::SCENE) SceneStack::PopTopScene();
+  if (SceneStack::topSceneName() == Cashier::SCENE) SceneStack::PopTopScene();
 }
 
 bool CashierPage::Press(SceneObject* control) {

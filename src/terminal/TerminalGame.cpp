@@ -241,7 +241,7 @@ void TerminalGame::key(int code) {
   }
   // The game's own alert (the cashier's, the store's credit) holds the keys
   // while it is up, as in the window.
-  if (Iris::alertVisible) {
+  if (Iris::alertVisible()) {
     // Return presses its button; an alert without one closes on it.
     if (code == keys::Enter || code == ' ') {
       if (!Iris::KeyAccept()) Iris::KeyDismiss();
@@ -680,8 +680,8 @@ void TerminalGame::renderAlert(TextGrid& g) const {
   } else if (view_ != nullptr && !view_->messages.empty()) {
     text = view_->messages.front();
     buttons = "Enter OK";
-  } else if (Iris::alertVisible && Iris::singleton != nullptr) {
-    const Iris& iris = *Iris::singleton;
+  } else if (Iris::alertVisible() && Iris::singleton() != nullptr) {
+    const Iris& iris = *Iris::singleton();
     const std::string title = iris.title != nullptr && iris.title->object()->ActiveInHierarchy() ? iris.title->text : "";
     text = (title.empty() ? "" : title + "\n\n") + (iris.message != nullptr ? iris.message->text : "");
     const std::vector<std::string> labels = Iris::ButtonLabels();

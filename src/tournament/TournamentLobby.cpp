@@ -202,7 +202,7 @@ void TournamentLobby::wireTables() {
   Tournament::tableBase = std::move(base);
   // A table change replaces the table screen by the new table's.
   Tournament::onNewTable = [] {
-    if (SceneStack::topSceneName == GameBoardScene::SCENE) SceneStack::PopTopScene();
+    if (SceneStack::topSceneName() == GameBoardScene::SCENE) SceneStack::PopTopScene();
     if (host != nullptr) Tournament::openTable(*host);
   };
 }

@@ -6,7 +6,7 @@
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/PointerInput.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "ui/Iris.h"
 #include "ui/Keyboard.h"
@@ -15,20 +15,27 @@
 
 namespace lumi {
 
-Cursor* Cursor::singleton = nullptr;
-Vec3 Cursor::dropletOffset;
-bool Cursor::mouseWasDragged = false;
-Vec2 Cursor::lastMouseDownPosition;
-bool Cursor::reprocessLastMouseDownPosition = false;
+namespace {
+struct CursorState {
+  bool alertShowingCursor = false;
+  Cursor* singleton = nullptr;
+  Vec3 dropletOffset;
+  bool mouseWasDragged = false;
+  Vec2 lastMouseDownPosition;
+  bool reprocessLastMouseDownPosition = false;
+};
+
+CursorState& cursorStateOf() { return Session::Current().state<CursorState>(); }
+}  // namespace
+
+bool& Cursor::alertShowingCursor() { return cursorStateOf().alertShowingCursor; }
+Cursor*& Cursor::singleton() { return cursorStateOf().singleton; }
+Vec3& Cursor::dropletOffset() { return cursorStateOf().dropletOffset; }
+bool& Cursor::mouseWasDragged() { return cursorStateOf().mouseWasDragged; }
+Vec2& Cursor::lastMouseDownPosition() { return cursorStateOf().lastMouseDownPosition; }
+bool& Cursor::reprocessLastMouseDownPosition() { return cursorStateOf().reprocessLastMouseDownPosition; }
 
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Cursor::dropletOffset = {};
-  Cursor::mouseWasDragged = false;
-  Cursor::lastMouseDownPosition = {};
-  Cursor::reprocessLastMouseDownPosition = false;
-});
-
 constexpr float BAR_WIDTH = 3;
 
 // Layout positions are centred on the label's rectangle; the label's own
@@ -48,15 +55,15 @@ bool insideRect(const SceneObject* o, Vec2 local) {
 }  // namespace
 
 Cursor::~Cursor() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 void Cursor::Awake() {
-  if (singleton != nullptr && singleton != this) {
+  if (singleton() != nullptr && singleton() != this) {
     object()->SetActive(false);
     return;
   }
-  singleton = this;
+  singleton() = this;
   dragThreshold = DragThresholdFor(Device::Density() * 160);
 }
 
@@ -135,7 +142,7 @@ int Cursor::FindCharIndex(Vec2 position) const {
 
 void Cursor::placeHandle() {
   if (droplet == nullptr || !bar_) return;
-  droplet->object()->localPosition = bar_->localPosition + dropletOffset;
+  droplet->object()->localPosition = bar_->localPosition + dropletOffset();
 }
 
 void Cursor::MoveToLastCharIndex(bool adjustToFitCursor, bool canMoveVertically) {
@@ -165,7 +172,7 @@ void Cursor::MoveToLastCharIndex(bool adjustToFitCursor, bool canMoveVertically)
   const Vec2 inArea = LocalToLocal(bar_.get(), area->object(), {0, 0});
   const auto r = area->object()->Get<RectTransform>()->LocalRect();
   const bool outside = !r.Contains(inArea) || inArea.y < r.y + 10 || inArea.y > r.y + r.height - 10;
-  if (adjustToFitCursor && !PointerInput::Main().pressed() && (!mouseWasDragged || onHandle) && outside &&
+  if (adjustToFitCursor && !PointerInput::Main().pressed() && (!mouseWasDragged() || onHandle) && outside &&
       lastCharIndex != lastAutoMoveCharIndex) {
     if (auto* resize = box->content != nullptr ? box->content->object()->Get<ResizeToText>() : nullptr) resize->LateUpdate(0);
     float dx = 0, dy = 0;
@@ -243,11 +250,11 @@ void Cursor::TapAt(Vec2 labelPoint) {
 
 void Cursor::Update(float /*dt*/) {
   TextLabel* l = label();
-  if (TextEntryBox::activeBox == nullptr || l == nullptr) {
+  if (TextEntryBox::activeBox() == nullptr || l == nullptr) {
     setOpacity(0);
     return;
   }
-  if (Iris::alertVisible && !alertShowingCursor) return;
+  if (Iris::alertVisible() && !alertShowingCursor()) return;
   if (!endChecked) {
     if (l->text.size() < END_HACK.size() || l->text.compare(l->text.size() - END_HACK.size(), END_HACK.size(), END_HACK) != 0) {
       l->text += END_HACK;
@@ -256,7 +263,7 @@ void Cursor::Update(float /*dt*/) {
   }
   ensureBar();
   const Vec2 barSize = bar_->Get<RectTransform>()->sizeDelta;
-  dropletOffset = {-0.25f * barSize.x, -barSize.y, -5};
+  dropletOffset() = {-0.25f * barSize.x, -barSize.y, -5};
   const int64_t now = Util::now();
   if (static_cast<double>(now - lastTime) > blinkSeconds * 1000.0) {
     lastTime = now;
@@ -272,21 +279,21 @@ void Cursor::Update(float /*dt*/) {
   }
   PointerInput& pointer = PointerInput::Main();
   const bool down = pointer.pressed();
-  if (down) lastMouseDownPosition = pointer.position();
+  if (down) lastMouseDownPosition() = pointer.position();
   if (down && !mouseWasDown) {
     mouseDownPos = pointer.position();
-    mouseWasDragged = false;
+    mouseWasDragged() = false;
     initialMouseDownInKeyboard = keyboard != nullptr && insideRect(keyboard->object(), PointerInLocal(keyboard->object()));
   }
   if (mouseWasDown && down) {
     const Vec2 d = pointer.position() - mouseDownPos;
-    if (std::hypot(d.x, d.y) > dragThreshold && !initialMouseDownInKeyboard) mouseWasDragged = true;
+    if (std::hypot(d.x, d.y) > dragThreshold && !initialMouseDownInKeyboard) mouseWasDragged() = true;
   }
   mouseWasDown = down;
 }
 
 Droplet::~Droplet() {
-  if (Cursor::singleton != nullptr && Cursor::singleton->droplet == this) Cursor::singleton->droplet = nullptr;
+  if (Cursor::singleton() != nullptr && Cursor::singleton()->droplet == this) Cursor::singleton()->droplet = nullptr;
 }
 
 void Droplet::Awake() {
@@ -304,16 +311,16 @@ void Droplet::BeginDrag(Vec2 canvasPoint) {
 }
 
 void Droplet::Drag(Vec2 canvasPoint) {
-  if (!object()->activeSelf() || Cursor::singleton == nullptr) return;
+  if (!object()->activeSelf() || Cursor::singleton() == nullptr) return;
   const Vec2 p = CanvasToLocal(object()->parent(), canvasPoint);
   object()->localPosition = initialLocation + Vec3{p.x - mouse0.x, p.y - mouse0.y, 0};
-  const Vec3 target = object()->localPosition - Cursor::dropletOffset * 0.5f;
-  Cursor::singleton->lastCharIndex = Cursor::singleton->FindCharIndex(target.xy());
+  const Vec3 target = object()->localPosition - Cursor::dropletOffset() * 0.5f;
+  Cursor::singleton()->lastCharIndex = Cursor::singleton()->FindCharIndex(target.xy());
 }
 
 void Droplet::EndDrag() {
   isBeingDragged = false;
-  if (Cursor::singleton != nullptr) Cursor::singleton->placeHandle();
+  if (Cursor::singleton() != nullptr) Cursor::singleton()->placeHandle();
 }
 
 }  // namespace lumi

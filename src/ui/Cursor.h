@@ -18,13 +18,13 @@ class Cursor : public ComponentOf<Cursor> {
   // A space, a line break, 300 spaces and a full stop: the layout then
   // reports a place for the end of the text even after spaces or a break.
   static inline const std::string END_HACK = " \n" + std::string(300, ' ') + ".";
-  static inline bool alertShowingCursor = false;
+  static bool& alertShowingCursor();
 
-  static Cursor* singleton;
-  static Vec3 dropletOffset;
-  static bool mouseWasDragged;
-  static Vec2 lastMouseDownPosition;
-  static bool reprocessLastMouseDownPosition;
+  static Cursor*& singleton();
+  static Vec3& dropletOffset();
+  static bool& mouseWasDragged();
+  static Vec2& lastMouseDownPosition();
+  static bool& reprocessLastMouseDownPosition();
 
   Keyboard* keyboard = nullptr;
   Droplet* droplet = nullptr;

@@ -6,7 +6,7 @@
 
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "ui/CharNode.h"
 #include "ui/Emojify.h"
@@ -17,19 +17,23 @@
 
 namespace lumi {
 
-float EmojiKeyboard::emojiSize = 52;
-int EmojiKeyboard::selectedTone = -1;
-std::vector<std::string> EmojiKeyboard::recentEmojiCache;
-bool EmojiKeyboard::recentLoaded = false;
+namespace {
+struct EmojiKeyboardState {
+  float emojiSize = 52;
+  int selectedTone = -1;
+  std::vector<std::string> recentEmojiCache;
+  bool recentLoaded = false;
+};
+
+EmojiKeyboardState& emojiKeyboardStateOf() { return Session::Current().state<EmojiKeyboardState>(); }
+}  // namespace
+
+float& EmojiKeyboard::emojiSize() { return emojiKeyboardStateOf().emojiSize; }
+int& EmojiKeyboard::selectedTone() { return emojiKeyboardStateOf().selectedTone; }
+std::vector<std::string>& EmojiKeyboard::recentEmojiCache() { return emojiKeyboardStateOf().recentEmojiCache; }
+bool& EmojiKeyboard::recentLoaded() { return emojiKeyboardStateOf().recentLoaded; }
 
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  EmojiKeyboard::emojiSize = 52;
-  EmojiKeyboard::selectedTone = -1;
-  EmojiKeyboard::recentEmojiCache.clear();
-  EmojiKeyboard::recentLoaded = false;
-});
-
 constexpr float BAR_HEIGHT = 64;
 constexpr Color BACKGROUND{0.16f, 0.17f, 0.2f, 0.98f};
 // The bar's icons: the recent emoji, then one per catalogue category.
@@ -99,8 +103,8 @@ void EmojiScrollerContent::fill(SceneObject* cell, int cellNum, bool reused) {
       SceneObject* o = cell->AddChild("Emoji" + std::to_string(i));
       auto* rect = o->Add<RectTransform>();
       rect->anchorMin = rect->anchorMax = {0.5f, 0};
-      rect->sizeDelta = {1.2f * EmojiKeyboard::emojiSize, 1.6f * EmojiKeyboard::emojiSize};
-      auto* label = o->Add<TextLabel>("", std::floor(EmojiKeyboard::emojiSize));
+      rect->sizeDelta = {1.2f * EmojiKeyboard::emojiSize(), 1.6f * EmojiKeyboard::emojiSize()};
+      auto* label = o->Add<TextLabel>("", std::floor(EmojiKeyboard::emojiSize()));
       label->color = {1, 1, 1, 1};
       o->Add<PointerHandlers>();
       labels.push_back(label);
@@ -119,7 +123,7 @@ void EmojiScrollerContent::fill(SceneObject* cell, int cellNum, bool reused) {
     o->SetActive(true);
     const std::vector<std::string> forms = StringUtils::splitBySpace(entries[n]);
     std::string key = forms.empty() ? std::string() : forms[0];
-    const int tone = EmojiKeyboard::selectedTone;
+    const int tone = EmojiKeyboard::selectedTone();
     if (tone >= 0 && static_cast<size_t>(tone) < forms.size()) key = forms[static_cast<size_t>(tone)];
     const std::string emojiString = "\\u" + Emojify::ReturnFalseUnicodeHex(key);
     label->text = StringUtils::DecodeUTF8(emojiString);
@@ -152,7 +156,7 @@ EmojiKeyboard* EmojiKeyboard::Create(SceneObject* parent, Keyboard* keyboard) {
   back->color = BACKGROUND;
   auto* e = o->Add<EmojiKeyboard>();
   e->keyboard = keyboard;
-  if (Util::UsingWideDeviceLikeTablet()) emojiSize = 47;
+  if (Util::UsingWideDeviceLikeTablet()) emojiSize() = 47;
 
   // The grid above the category bar: columns of three, eight across.
   CustomScroller* grid = CustomScroller::Create(o, "Grid", {0.5f, 1}, {0, -(height - BAR_HEIGHT) / 2},
@@ -241,28 +245,28 @@ void EmojiKeyboard::showEmojiCats() {
   for (int i = 0; i < N; ++i) {
     const float x = w * (static_cast<float>(i) + 0.5f) + (W - w * static_cast<float>(N)) / 2;
     SceneObject* b = iconButton(object(), "Category" + std::to_string(i), {x, 32},
-                                {0.85f * emojiSize, 1.1f * emojiSize}, CATEGORY_ICONS[i], emojiSize * 0.6f);
+                                {0.85f * emojiSize(), 1.1f * emojiSize()}, CATEGORY_ICONS[i], emojiSize() * 0.6f);
     Util::AddEventTriggerListener(b, PointerEventType::Click, [this, i] { CatClicked(i); });
     if (i == 2) {
       auto* handlers = b->Get<PointerHandlers>();
       handlers->Add(PointerEventType::Down, [this](const PointerEvent&) { ShowToneMenu(); });
       handlers->Add(PointerEventType::Up, [this](const PointerEvent&) { HideToneMenu(); });
-      skinToneBackground = iconButton(object(), "ToneBackground", {x - 0.55f * emojiSize, 0.55f * emojiSize + 30},
-                                      {1.1f * emojiSize, 6.75f * emojiSize}, "", 1);
+      skinToneBackground = iconButton(object(), "ToneBackground", {x - 0.55f * emojiSize(), 0.55f * emojiSize() + 30},
+                                      {1.1f * emojiSize(), 6.75f * emojiSize()}, "", 1);
       auto* backRect = skinToneBackground->Get<RectTransform>();
       backRect->pivot = {0, 0};
-      backRect->SetAnchoredPosition({x - 0.55f * emojiSize, 0.55f * emojiSize + 30});
+      backRect->SetAnchoredPosition({x - 0.55f * emojiSize(), 0.55f * emojiSize() + 30});
       skinToneBackground->Get<Sprite>()->color = {0.3f, 0.32f, 0.38f, 0.97f};
       skinToneBackground->Get<Sprite>()->raycastTarget = false;
       skinToneBackground->SetActive(false);
-      skinToneSelection = iconButton(object(), "ToneSelection", {x, 0}, {emojiSize, emojiSize}, "", 1);
+      skinToneSelection = iconButton(object(), "ToneSelection", {x, 0}, {emojiSize(), emojiSize()}, "", 1);
       skinToneSelection->Get<Sprite>()->color = {1, 0.86f, 0.42f, 0.6f};
       skinToneSelection->Get<Sprite>()->raycastTarget = false;
       skinToneSelection->SetActive(false);
       for (int t = 0; t < static_cast<int>(std::size(TONE_ICONS)); ++t) {
         SceneObject* tb = iconButton(object(), "Tone" + std::to_string(t),
-                                     {x, (static_cast<float>(t) + 1.1f) * 1.1f * emojiSize + 30}, {emojiSize, emojiSize},
-                                     asShown(TONE_ICONS[t]), emojiSize * 0.7f);
+                                     {x, (static_cast<float>(t) + 1.1f) * 1.1f * emojiSize() + 30}, {emojiSize(), emojiSize()},
+                                     asShown(TONE_ICONS[t]), emojiSize() * 0.7f);
         auto* th = tb->Add<PointerHandlers>();
         th->Add(PointerEventType::Enter, [this, t](const PointerEvent&) { ToneEntered(t); });
         th->Add(PointerEventType::Exit, [this, t](const PointerEvent&) { ToneExited(t); });
@@ -272,9 +276,9 @@ void EmojiKeyboard::showEmojiCats() {
     }
     emojiCatImageButtons.push_back(b);
   }
-  SceneObject* letters = iconButton(object(), "Letters", {W - w * 0.9f, 32}, {w * 1.5f, 1.1f * emojiSize}, "abc", 26);
+  SceneObject* letters = iconButton(object(), "Letters", {W - w * 0.9f, 32}, {w * 1.5f, 1.1f * emojiSize()}, "abc", 26);
   Util::AddEventTriggerListener(letters, PointerEventType::Click, [this] { CloseEmojiKeyboard(); });
-  SceneObject* del = iconButton(object(), "Delete", {w * 0.9f, 32}, {w * 1.5f, 1.1f * emojiSize}, "\u232b", 30);
+  SceneObject* del = iconButton(object(), "Delete", {w * 0.9f, 32}, {w * 1.5f, 1.1f * emojiSize()}, "\u232b", 30);
   Util::AddEventTriggerListener(del, PointerEventType::Click, [this] {
     if (keyboard != nullptr) keyboard->AddStringFromMobileKeyboard(std::u32string(1, Keyboard::BACKSPACE));
   });
@@ -288,25 +292,25 @@ void EmojiKeyboard::CatClicked(int categoryNum) {
 }
 
 std::vector<std::string> EmojiKeyboard::RecentEmojis() {
-  if (!recentLoaded) {
-    recentEmojiCache = PersistentList::ReturnList(RECENT_LIST);
-    recentLoaded = true;
+  if (!recentLoaded()) {
+    recentEmojiCache() = PersistentList::ReturnList(RECENT_LIST);
+    recentLoaded() = true;
   }
-  return recentEmojiCache;
+  return recentEmojiCache();
 }
 
 void EmojiKeyboard::RememberClickedEmoji(const std::string& emoji) {
   RecentEmojis();
   const std::string hex = emoji.size() > 2 ? emoji.substr(2) : emoji;
-  recentEmojiCache.erase(std::remove(recentEmojiCache.begin(), recentEmojiCache.end(), hex), recentEmojiCache.end());
-  recentEmojiCache.insert(recentEmojiCache.begin(), hex);
-  while (recentEmojiCache.size() > static_cast<size_t>(RECENT_MAX)) recentEmojiCache.pop_back();
-  PersistentList::SaveList(RECENT_LIST, recentEmojiCache);
+  recentEmojiCache().erase(std::remove(recentEmojiCache().begin(), recentEmojiCache().end(), hex), recentEmojiCache().end());
+  recentEmojiCache().insert(recentEmojiCache().begin(), hex);
+  while (recentEmojiCache().size() > static_cast<size_t>(RECENT_MAX)) recentEmojiCache().pop_back();
+  PersistentList::SaveList(RECENT_LIST, recentEmojiCache());
 }
 
 void EmojiKeyboard::ShowToneMenu() {
   slideable = false;
-  selectedTone = Prefs::Current().GetInt(TONE_KEY, -1);
+  selectedTone() = Prefs::Current().GetInt(TONE_KEY, -1);
   for (SceneObject* t : toneImageButtons) t->SetActive(true);
   if (skinToneBackground != nullptr) skinToneBackground->SetActive(true);
 }
@@ -319,13 +323,13 @@ void EmojiKeyboard::ToneEntered(int n) {
   skinToneSelection->SetActive(true);
   // Under the tone buttons, over the background.
   skinToneSelection->SetSiblingIndex(skinToneBackground->SiblingIndex() + 1);
-  selectedTone = n;
+  selectedTone() = n;
   CatClicked(2);
 }
 
 void EmojiKeyboard::ToneExited(int /*n*/) {
   if (skinToneSelection != nullptr) skinToneSelection->SetActive(false);
-  selectedTone = -1;
+  selectedTone() = -1;
 }
 
 void EmojiKeyboard::HideToneMenu() {
@@ -334,7 +338,7 @@ void EmojiKeyboard::HideToneMenu() {
   for (SceneObject* t : toneImageButtons) t->SetActive(false);
   if (skinToneBackground != nullptr) skinToneBackground->SetActive(false);
   if (skinToneSelection != nullptr) skinToneSelection->SetActive(false);
-  Prefs::Current().SetInt(TONE_KEY, selectedTone);
+  Prefs::Current().SetInt(TONE_KEY, selectedTone());
   Prefs::Current().Save();
 }
 

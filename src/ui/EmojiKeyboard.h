@@ -42,10 +42,10 @@ class EmojiKeyboard : public ComponentOf<EmojiKeyboard> {
   static constexpr int RECENT_MAX = 100;
   static constexpr const char* RECENT_LIST = "recent_emoji5";
   static constexpr const char* TONE_KEY = "SELECTED_TONE";
-  static float emojiSize;
-  static int selectedTone;
-  static std::vector<std::string> recentEmojiCache;
-  static bool recentLoaded;
+  static float& emojiSize();
+  static int& selectedTone();
+  static std::vector<std::string>& recentEmojiCache();
+  static bool& recentLoaded();
 
   Keyboard* keyboard = nullptr;
   std::vector<SceneObject*> emojiCatImageButtons;

@@ -4,21 +4,27 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "ui/CharNode.h"
 #include "util/StringUtils.h"
 
 namespace lumi {
 
-std::unordered_map<std::string, int> Emojify::unicodeMap;
-bool Emojify::loaded_ = false;
-std::unordered_set<std::string> Emojify::prefixes_;
-std::unordered_map<uint32_t, std::string> Emojify::sequences_;
+namespace {
+struct EmojifyState {
+  std::unordered_map<std::string, int> unicodeMap;
+  bool loaded = false;
+  std::unordered_set<std::string> prefixes;
+  std::unordered_map<uint32_t, std::string> sequences;
+};
+
+EmojifyState& emojifyStateOf() { return Session::Current().state<EmojifyState>(); }
+}  // namespace
+
+std::unordered_map<std::string, int>& Emojify::unicodeMap() { return emojifyStateOf().unicodeMap; }
 
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { Emojify::Reset(); });
-
 // The keyboard's special keys, whatever the map files hold.
 constexpr struct {
   const char* key;
@@ -46,10 +52,10 @@ void Emojify::Start() {
 }
 
 void Emojify::Reset() {
-  unicodeMap.clear();
-  prefixes_.clear();
-  sequences_.clear();
-  loaded_ = false;
+  unicodeMap().clear();
+  emojifyStateOf().prefixes.clear();
+  emojifyStateOf().sequences.clear();
+  emojifyStateOf().loaded = false;
 }
 
 std::string Emojify::KeyOf(std::u32string_view cps) {
@@ -64,9 +70,9 @@ std::string Emojify::KeyOf(std::u32string_view cps) {
 
 void Emojify::addEntry(int code, const std::string& key) {
   if (key.empty() || !IsEmojiCode(static_cast<uint32_t>(code))) return;
-  unicodeMap[key] = code;
+  unicodeMap()[key] = code;
   for (size_t dash = key.find('-'); dash != std::string::npos; dash = key.find('-', dash + 1)) {
-    prefixes_.insert(key.substr(0, dash));
+    emojifyStateOf().prefixes.insert(key.substr(0, dash));
   }
   // The characters to draw: the key's code points, with the emoji
   // presentation asked for after a lone symbol.
@@ -77,12 +83,12 @@ void Emojify::addEntry(int code, const std::string& key) {
     ++parts;
   }
   if (parts == 1 && StringUtils::splitByChar(key, '-')[0].size() <= 4) StringUtils::appendUtf8(utf8, 0xFE0F);
-  sequences_[static_cast<uint32_t>(code)] = utf8;
+  emojifyStateOf().sequences[static_cast<uint32_t>(code)] = utf8;
 }
 
 void Emojify::loadUnicodeMap() {
-  if (loaded_) return;
-  loaded_ = true;
+  if (emojifyStateOf().loaded) return;
+  emojifyStateOf().loaded = true;
   for (const auto& s : SPECIAL_KEYS) addEntry(s.code, s.key);
   for (int f = 0; f < 3; ++f) {
     const std::string name = "emoji-" + std::to_string(f);
@@ -113,15 +119,15 @@ void Emojify::readMapFile(Bytes bytes, const std::string& name) {
 
 std::string Emojify::ReturnFalseUnicodeHex(const std::string& unicodeHex) {
   loadUnicodeMap();
-  auto it = unicodeMap.find(unicodeHex);
-  return it == unicodeMap.end() ? unicodeHex : hex(static_cast<uint32_t>(it->second));
+  auto it = unicodeMap().find(unicodeHex);
+  return it == unicodeMap().end() ? unicodeHex : hex(static_cast<uint32_t>(it->second));
 }
 
 const std::string& Emojify::SequenceFor(uint32_t code) {
   static const std::string none;
   loadUnicodeMap();
-  auto it = sequences_.find(code);
-  return it == sequences_.end() ? none : it->second;
+  auto it = emojifyStateOf().sequences.find(code);
+  return it == emojifyStateOf().sequences.end() ? none : it->second;
 }
 
 std::string Emojify::emojify(std::string_view s0) {
@@ -134,8 +140,8 @@ std::string Emojify::emojify(std::string_view s0) {
   std::u32string pendingChars;
   auto flush = [&] {
     if (pendingKey.empty()) return;
-    auto it = unicodeMap.find(pendingKey);
-    if (it != unicodeMap.end()) {
+    auto it = unicodeMap().find(pendingKey);
+    if (it != unicodeMap().end()) {
       out += escape(it->second);
     } else {
       // Not an emoji the game knows: left as it was typed.
@@ -144,7 +150,7 @@ std::string Emojify::emojify(std::string_view s0) {
     pendingKey.clear();
     pendingChars.clear();
   };
-  auto known = [&](const std::string& key) { return unicodeMap.count(key) != 0 || prefixes_.count(key) != 0; };
+  auto known = [&](const std::string& key) { return unicodeMap().count(key) != 0 || emojifyStateOf().prefixes.count(key) != 0; };
   for (size_t i = 0; i < cps.size(); ++i) {
     const char32_t c = cps[i];
     if (isSelector(c)) {

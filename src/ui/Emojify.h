@@ -24,7 +24,7 @@ class Emojify : public ComponentOf<Emojify> {
   static constexpr uint32_t FIRST_CODE = 0xE000, LAST_CODE = 0xEA69;
   static bool IsEmojiCode(uint32_t c) { return c >= FIRST_CODE && c <= LAST_CODE; }
 
-  static std::unordered_map<std::string, int> unicodeMap;
+  static std::unordered_map<std::string, int>& unicodeMap();
 
   // Reads the three map files once (later calls do nothing). A damaged
   // file ends its reading with a log line and keeps what was read.
@@ -46,9 +46,6 @@ class Emojify : public ComponentOf<Emojify> {
 
  private:
   static void addEntry(int code, const std::string& key);
-  static bool loaded_;
-  static std::unordered_set<std::string> prefixes_;
-  static std::unordered_map<uint32_t, std::string> sequences_;
 };
 
 }  // namespace lumi

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "ui/Cursor.h"
 #include "ui/Keyboard.h"
@@ -16,7 +16,6 @@
 
 namespace lumi {
 namespace {
-
 constexpr float BODY_WIDTH = 620;
 constexpr float MESSAGE_TOP = 38;
 constexpr float LINE_HEIGHT = 35.3f;
@@ -60,53 +59,54 @@ void clickSounds(SceneObject* control) {
 
 }  // namespace
 
-Iris* Iris::singleton = nullptr;
-bool Iris::alertVisible = false;
-int Iris::maxLength0 = -1;
-int Iris::type = -1;
-bool Iris::popSceneOnClose = false;
-bool Iris::reloadSceneOnNextAlertClose = false;
-Handle Iris::activeBoxBeforeAlert;
-int Iris::charIndexBeforeAlert = 0;
-Iris::SingleTextAction Iris::singleAction;
-Iris::DoubleTextAction Iris::doubleAction;
-
 namespace {
-// The alert itself goes with the scenes; what it left behind goes here.
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Iris::alertVisible = false;
-  Iris::maxLength0 = -1;
-  Iris::type = -1;
-  Iris::popSceneOnClose = false;
-  Iris::reloadSceneOnNextAlertClose = false;
-  Iris::activeBoxBeforeAlert = Handle();
-  Iris::charIndexBeforeAlert = 0;
-  Iris::singleAction = nullptr;
-  Iris::doubleAction = nullptr;
-  Cursor::alertShowingCursor = false;
-});
+struct IrisState {
+  Iris* singleton = nullptr;
+  bool alertVisible = false;
+  int maxLength0 = -1;
+  int type = -1;
+  bool popSceneOnClose = false;
+  bool reloadSceneOnNextAlertClose = false;
+  Handle activeBoxBeforeAlert;
+  int charIndexBeforeAlert = 0;
+  Iris::SingleTextAction singleAction;
+  Iris::DoubleTextAction doubleAction;
+};
+
+IrisState& irisStateOf() { return Session::Current().state<IrisState>(); }
 }  // namespace
 
+Iris*& Iris::singleton() { return irisStateOf().singleton; }
+bool& Iris::alertVisible() { return irisStateOf().alertVisible; }
+int& Iris::maxLength0() { return irisStateOf().maxLength0; }
+int& Iris::type() { return irisStateOf().type; }
+bool& Iris::popSceneOnClose() { return irisStateOf().popSceneOnClose; }
+bool& Iris::reloadSceneOnNextAlertClose() { return irisStateOf().reloadSceneOnNextAlertClose; }
+Handle& Iris::activeBoxBeforeAlert() { return irisStateOf().activeBoxBeforeAlert; }
+int& Iris::charIndexBeforeAlert() { return irisStateOf().charIndexBeforeAlert; }
+Iris::SingleTextAction& Iris::singleAction() { return irisStateOf().singleAction; }
+Iris::DoubleTextAction& Iris::doubleAction() { return irisStateOf().doubleAction; }
+
 Iris::~Iris() {
-  if (singleton == this) {
-    singleton = nullptr;
+  if (singleton() == this) {
+    singleton() = nullptr;
     // The persistent root went (a reset): nothing is shown any more.
-    alertVisible = false;
+    alertVisible() = false;
   }
 }
 
 std::unique_ptr<Component> Iris::Clone() const { throw std::logic_error("the alert cannot be cloned"); }
 
 void Iris::Awake() {
-  if (singleton != nullptr && singleton != this) {
+  if (singleton() != nullptr && singleton() != this) {
     object()->SetActive(false);
     return;
   }
-  singleton = this;
+  singleton() = this;
 }
 
 Iris& Iris::Get() {
-  if (singleton != nullptr) return *singleton;
+  if (singleton() != nullptr) return *singleton();
   using namespace widgets;
   SceneObject* root = Scenes::FindRoot(ROOT);
   if (root == nullptr) {
@@ -262,14 +262,14 @@ void Iris::Show(bool showCloseBox) {
   a.lastNumLines = -1;
   a.closebox->SetActive(showCloseBox);
   a.object()->SetActive(true);
-  alertVisible = true;
+  alertVisible() = true;
   TextFocus::Take(&a, a.object());
   a.fadeIn();
-  activeBoxBeforeAlert = Handle();
-  type = MESSAGE;
+  activeBoxBeforeAlert() = Handle();
+  type() = MESSAGE;
 }
 
-void Iris::SetMaxLengthForSingleInput(int n) { maxLength0 = n; }
+void Iris::SetMaxLengthForSingleInput(int n) { maxLength0() = n; }
 
 void Iris::ShowSingleInput(const std::string& titleText, const std::string& label, SingleTextAction callback) {
   ShowSingleInput(titleText, label, "", "OK", std::move(callback));
@@ -277,17 +277,17 @@ void Iris::ShowSingleInput(const std::string& titleText, const std::string& labe
 
 void Iris::showInput(const std::string& buttonText) {
   object()->SetActive(true);
-  alertVisible = true;
+  alertVisible() = true;
   TextFocus::Take(this, object());
   fadeIn();
   widgets::ButtonLabel(buttons[0])->text = buttonText;
   buttons[0]->SetActive(true);
   // Where the keyboard was, to give it back on closing.
-  if (Cursor::singleton != nullptr) charIndexBeforeAlert = Cursor::singleton->lastCharIndex;
-  activeBoxBeforeAlert = Handle();
-  if (Keyboard::singleton != nullptr && Keyboard::singleton->textEntryBox != nullptr &&
-      !Keyboard::singleton->textEntryBox->isInAlert) {
-    activeBoxBeforeAlert = Handle(Keyboard::singleton->textEntryBox->object());
+  if (Cursor::singleton() != nullptr) charIndexBeforeAlert() = Cursor::singleton()->lastCharIndex;
+  activeBoxBeforeAlert() = Handle();
+  if (Keyboard::singleton() != nullptr && Keyboard::singleton()->textEntryBox != nullptr &&
+      !Keyboard::singleton()->textEntryBox->isInAlert) {
+    activeBoxBeforeAlert() = Handle(Keyboard::singleton()->textEntryBox->object());
   }
 }
 
@@ -299,15 +299,15 @@ void Iris::ShowSingleInput(const std::string& titleText, const std::string& labe
   SetTitle(titleText);
   a.message->text.clear();
   a.singleInputLabel->text = label;
-  a.defaultSingleTextBox->maxLength = maxLength0 != -1 ? maxLength0 : 0;
+  a.defaultSingleTextBox->maxLength = maxLength0() != -1 ? maxLength0() : 0;
   a.singleText->text = CutToLength(initialText, a.defaultSingleTextBox->maxLength);
   a.explicitBodyHeight = 286;
   a.singleField->SetActive(true);
   a.loginFields->SetActive(false);
   a.showInput(buttonText);
   a.defaultSingleTextBox->DelayedGainFocus(true);
-  type = SINGLE;
-  singleAction = std::move(callback);
+  type() = SINGLE;
+  singleAction() = std::move(callback);
 }
 
 void Iris::ShowSingleInputWithMessagePrompt(const std::string& titleText, const std::string& messageText,
@@ -318,15 +318,15 @@ void Iris::ShowSingleInputWithMessagePrompt(const std::string& titleText, const 
   ClearButtons();
   SetTitleAndMessage(titleText, messageText);
   a.singleInputLabel->text = label;
-  a.defaultSingleTextBox->maxLength = maxLength0 != -1 ? maxLength0 : 0;
+  a.defaultSingleTextBox->maxLength = maxLength0() != -1 ? maxLength0() : 0;
   a.singleText->text = CutToLength(initialText, a.defaultSingleTextBox->maxLength);
   a.explicitHeightAddition = 220;
   a.singleField->SetActive(true);
   a.loginFields->SetActive(false);
   a.showInput(buttonText);
   a.defaultSingleTextBox->DelayedGainFocus(true);
-  type = SINGLE;
-  singleAction = std::move(callback);
+  type() = SINGLE;
+  singleAction() = std::move(callback);
 }
 
 void Iris::ShowLogin(DoubleTextAction callback) {
@@ -344,8 +344,8 @@ void Iris::ShowLogin(DoubleTextAction callback) {
   a.singleField->SetActive(false);
   a.showInput("OK");
   a.defaultLoginTextBox->DelayedGainFocus(true);
-  type = LOGIN;
-  doubleAction = std::move(callback);
+  type() = LOGIN;
+  doubleAction() = std::move(callback);
 }
 
 void Iris::fadeIn() {
@@ -388,7 +388,7 @@ void Iris::ShowStatusMessage(const std::string& text) {
   Iris& a = Get();
   a.lastNumLines = -1;
   ClearButtons();
-  alertVisible = true;
+  alertVisible() = true;
   TextFocus::Take(&a, a.object());
   a.statusAlertMessage->text = text;
   a.statusAlert->SetActive(true);
@@ -397,7 +397,7 @@ void Iris::ShowStatusMessage(const std::string& text) {
 
 void Iris::HideStatusMessage() {
   Iris& a = Get();
-  alertVisible = false;
+  alertVisible() = false;
   TextFocus::Release(&a);
   a.statusAlert->SetActive(false);
 }
@@ -414,7 +414,7 @@ void Iris::SetTitleBarColor(Color colour) { Get().titleBar->color = colour; }
 void Iris::SetBorderColor(Color colour) { Get().border->color = colour; }
 
 void Iris::ButtonPressed(int buttonNum) {
-  if (type == SINGLE || type == LOGIN) return;
+  if (type() == SINGLE || type() == LOGIN) return;
   if (buttonNum < 0 || buttonNum >= MAX_BUTTONS) return;
   // A copy: the action may show another alert and fill the slots anew.
   ButtonAction action = buttonActions[static_cast<size_t>(buttonNum)];
@@ -422,47 +422,47 @@ void Iris::ButtonPressed(int buttonNum) {
 }
 
 void Iris::Hide(bool processInput) {
-  if (popSceneOnClose) {
-    popSceneOnClose = false;
+  if (popSceneOnClose()) {
+    popSceneOnClose() = false;
     SceneStack::PopTopScene();
   }
-  if (reloadSceneOnNextAlertClose) {
-    reloadSceneOnNextAlertClose = false;
+  if (reloadSceneOnNextAlertClose()) {
+    reloadSceneOnNextAlertClose() = false;
     SceneStack::ReloadScene();
   }
-  maxLength0 = -1;
+  maxLength0() = -1;
   // The texts typed, read before the boxes let the keyboard go.
   const std::string typed = singleText != nullptr ? RemoveEndHack(singleText->text) : std::string();
   const std::string typed1 = loginText1 != nullptr ? RemoveEndHack(loginText1->text) : std::string();
   const std::string typed2 = loginText2 != nullptr ? RemoveEndHack(loginText2->text) : std::string();
   object()->SetActive(false);
-  alertVisible = false;
+  alertVisible() = false;
   TextFocus::Release(this);
-  SceneObject* before = activeBoxBeforeAlert.get();
+  SceneObject* before = activeBoxBeforeAlert().get();
   auto* box = before != nullptr ? before->Get<TextEntryBox>() : nullptr;
   if (box != nullptr) {
-    Cursor::alertShowingCursor = false;
+    Cursor::alertShowingCursor() = false;
     box->GainFocus();
-    if (Cursor::singleton != nullptr) {
-      Cursor::singleton->lastCharIndex = charIndexBeforeAlert;
-      Cursor::singleton->MoveToLastCharIndex(true, true);
+    if (Cursor::singleton() != nullptr) {
+      Cursor::singleton()->lastCharIndex = charIndexBeforeAlert();
+      Cursor::singleton()->MoveToLastCharIndex(true, true);
     }
-  } else if (Keyboard::singleton != nullptr) {
-    Keyboard& kb = *Keyboard::singleton;
+  } else if (Keyboard::singleton() != nullptr) {
+    Keyboard& kb = *Keyboard::singleton();
     if (kb.textEntryBox != nullptr || kb.textToEdit != nullptr) {
       kb.textEntryBox = nullptr;
       kb.textToEdit = nullptr;
       kb.DropPendingInput();
-      TextEntryBox::activeBox = nullptr;
+      TextEntryBox::activeBox() = nullptr;
       TextFocus::Release(&kb);
       if (typing != nullptr) typing->SetActive(false);
-      if (Cursor::singleton != nullptr) {
-        if (Cursor::singleton->droplet != nullptr) Cursor::singleton->droplet->object()->SetActive(false);
-        Cursor::singleton->HideCursor();
+      if (Cursor::singleton() != nullptr) {
+        if (Cursor::singleton()->droplet != nullptr) Cursor::singleton()->droplet->object()->SetActive(false);
+        Cursor::singleton()->HideCursor();
       }
     }
   }
-  activeBoxBeforeAlert = Handle();
+  activeBoxBeforeAlert() = Handle();
   numButtons = 0;
   for (SceneObject* b : buttons) b->SetActive(false);
   if (singleField != nullptr) singleField->SetActive(false);
@@ -470,22 +470,22 @@ void Iris::Hide(bool processInput) {
   message->text.clear();
   explicitBodyHeight = 0;
   explicitHeightAddition = 0;
-  Cursor::alertShowingCursor = false;
+  Cursor::alertShowingCursor() = false;
   if (!processInput) return;
-  if (type == SINGLE && singleAction) {
-    SingleTextAction action = singleAction;
+  if (type() == SINGLE && singleAction()) {
+    SingleTextAction action = singleAction();
     action(typed);
-  } else if (type == LOGIN && doubleAction) {
-    DoubleTextAction action = doubleAction;
+  } else if (type() == LOGIN && doubleAction()) {
+    DoubleTextAction action = doubleAction();
     action(typed1, typed2);
   }
 }
 
 bool Iris::PressButton(int slot) {
-  if (singleton == nullptr || !singleton->object()->activeSelf()) return false;
-  Iris& a = *singleton;
+  if (singleton() == nullptr || !singleton()->object()->activeSelf()) return false;
+  Iris& a = *singleton();
   // An input alert shows its button without counting it.
-  const bool inputButton = slot == 0 && (type == SINGLE || type == LOGIN) && a.buttons[0]->activeSelf();
+  const bool inputButton = slot == 0 && (type() == SINGLE || type() == LOGIN) && a.buttons[0]->activeSelf();
   if (slot < 0 || (slot >= a.numButtons && !inputButton)) return false;
   // Closed first: the action may open the next alert, which must stay.
   a.Hide(true);
@@ -494,8 +494,8 @@ bool Iris::PressButton(int slot) {
 }
 
 bool Iris::PressCloseBox() {
-  if (singleton == nullptr || !singleton->CloseBoxShowing()) return false;
-  singleton->Hide(false);
+  if (singleton() == nullptr || !singleton()->CloseBoxShowing()) return false;
+  singleton()->Hide(false);
   return true;
 }
 
@@ -510,9 +510,9 @@ void Iris::OnEditingKey(Key key) {
 
 std::vector<std::string> Iris::ButtonLabels() {
   std::vector<std::string> labels;
-  if (singleton == nullptr) return labels;
-  for (int i = 0; i < singleton->numButtons; ++i) {
-    labels.push_back(widgets::ButtonLabel(singleton->buttons[static_cast<size_t>(i)])->text);
+  if (singleton() == nullptr) return labels;
+  for (int i = 0; i < singleton()->numButtons; ++i) {
+    labels.push_back(widgets::ButtonLabel(singleton()->buttons[static_cast<size_t>(i)])->text);
   }
   return labels;
 }

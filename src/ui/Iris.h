@@ -27,18 +27,18 @@ class Iris : public Component, public TextReceiver {
   using SingleTextAction = std::function<void(const std::string&)>;
   using DoubleTextAction = std::function<void(const std::string&, const std::string&)>;
 
-  static Iris* singleton;
-  static bool alertVisible;
-  static int maxLength0;
-  static int type;
-  static bool popSceneOnClose;
-  static bool reloadSceneOnNextAlertClose;
+  static Iris*& singleton();
+  static bool& alertVisible();
+  static int& maxLength0();
+  static int& type();
+  static bool& popSceneOnClose();
+  static bool& reloadSceneOnNextAlertClose();
   // The box that had the keyboard when an input alert opened, and where its
   // cursor was; it gets both back when the alert closes.
-  static Handle activeBoxBeforeAlert;
-  static int charIndexBeforeAlert;
-  static SingleTextAction singleAction;
-  static DoubleTextAction doubleAction;
+  static Handle& activeBoxBeforeAlert();
+  static int& charIndexBeforeAlert();
+  static SingleTextAction& singleAction();
+  static DoubleTextAction& doubleAction();
 
   // The parts of the alert.
   SceneObject* metaUI = nullptr;

@@ -7,8 +7,8 @@
 #include "platform/FrameLoop.h"
 #include "platform/Keys.h"
 #include "platform/PointerInput.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "ui/Cursor.h"
 #include "ui/EmojiKeyboard.h"
@@ -21,16 +21,23 @@
 
 namespace lumi {
 
-Keyboard* Keyboard::singleton = nullptr;
-SceneObject* Keyboard::returnKey = nullptr;
-TextLabel* Keyboard::returnKeyImage = nullptr;
-float Keyboard::highlightRelativeScale = 1;
+namespace {
+struct KeyboardState {
+  Keyboard* singleton = nullptr;
+  SceneObject* returnKey = nullptr;
+  TextLabel* returnKeyImage = nullptr;
+  float highlightRelativeScale = 1;
+};
+
+KeyboardState& keyboardStateOf() { return Session::Current().state<KeyboardState>(); }
+}  // namespace
+
+Keyboard*& Keyboard::singleton() { return keyboardStateOf().singleton; }
+SceneObject*& Keyboard::returnKey() { return keyboardStateOf().returnKey; }
+TextLabel*& Keyboard::returnKeyImage() { return keyboardStateOf().returnKeyImage; }
+float& Keyboard::highlightRelativeScale() { return keyboardStateOf().highlightRelativeScale; }
 
 namespace {
-
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Keyboard::highlightRelativeScale = 1;
-});
 
 constexpr Color BACKGROUND{0.16f, 0.17f, 0.2f, 0.98f};
 constexpr Color KEY_FILL{1, 1, 1, 0.22f};
@@ -127,10 +134,10 @@ SceneObject* controlButton(SceneObject* parent, const std::string& name, const s
 }  // namespace
 
 Keyboard::~Keyboard() {
-  if (singleton == this) {
-    singleton = nullptr;
-    returnKey = nullptr;
-    returnKeyImage = nullptr;
+  if (singleton() == this) {
+    singleton() = nullptr;
+    returnKey() = nullptr;
+    returnKeyImage() = nullptr;
   }
   TextFocus::Release(this);
 }
@@ -138,7 +145,7 @@ Keyboard::~Keyboard() {
 std::unique_ptr<Component> Keyboard::Clone() const { throw std::logic_error("the keyboard cannot be cloned"); }
 
 Keyboard& Keyboard::Get() {
-  if (singleton != nullptr) return *singleton;
+  if (singleton() != nullptr) return *singleton();
   Iris& iris = Iris::Get();
   SceneObject* root = iris.metaUI;
   SceneObject* typing = root->AddChild("Typing");
@@ -202,15 +209,15 @@ Keyboard& Keyboard::Get() {
 }
 
 void Keyboard::Awake() {
-  if (singleton != nullptr && singleton != this) {
+  if (singleton() != nullptr && singleton() != this) {
     object()->SetActive(false);
     return;
   }
-  singleton = this;
+  singleton() = this;
 }
 
 void Keyboard::Start() {
-  if (singleton != this) return;
+  if (singleton() != this) return;
   rootCharNode = std::make_unique<CharNode>();
   rootCharNode->readExpectationsFromFile("char_nodes_exp");
   float height = keyHeight * numRows;
@@ -219,7 +226,7 @@ void Keyboard::Start() {
   for (SceneObject* b : {deleteWordButton, undoDeleteButton}) {
     if (b != nullptr) b->Get<RectTransform>()->SetAnchoredPosition({b->Get<RectTransform>()->AnchoredPosition().x, 30});
   }
-  highlightRelativeScale = height / numRows / 90 * 0.75f;
+  highlightRelativeScale() = height / numRows / 90 * 0.75f;
   accents = {{U"a", U"a\u00e1\u00e2\u00e4\u00e0\u00e3"}, {U"A", U"A\u00c1\u00c2\u00c4\u00c0\u00c3"},
              {U"e", U"e\u00e9\u00ea\u00eb\u00e8"},       {U"E", U"E\u00c9\u00ca\u00cb\u00c8"},
              {U"i", U"i\u00ed\u00ee\u00ef\u00ec"},       {U"I", U"I\u00cd\u00ce\u00cf\u00cc"},
@@ -240,8 +247,8 @@ void Keyboard::clearKeys() {
     for (Key& k : *list) SceneObject::Destroy(k.object);
     list->clear();
   }
-  returnKey = nullptr;
-  returnKeyImage = nullptr;
+  returnKey() = nullptr;
+  returnKeyImage() = nullptr;
 }
 
 void Keyboard::DisplayStandardKeyboard(int keyboardNum) {
@@ -278,8 +285,8 @@ void Keyboard::DisplayStandardKeyboard(int keyboardNum) {
         k.object = keyBack(object(), k.name, centre, {kw * (tablet ? 1.25f * 0.7f : 1) - 8, rowHeight - 12}, SPECIAL_FILL);
         k.label = keyLabel(k.object, sp->icon, rowHeight * (std::string_view(sp->icon).size() > 3 ? 0.34f : 0.45f));
         if (k.name == "return") {
-          returnKey = k.object;
-          returnKeyImage = k.label;
+          returnKey() = k.object;
+          returnKeyImage() = k.label;
         }
         spriteBasedKeys.push_back(k);
         rest.remove_prefix(6);
@@ -317,13 +324,13 @@ void Keyboard::DisplayStandardKeyboard(int keyboardNum) {
   }
   if (accentsBackground != nullptr) accentsBackground->SetSiblingIndex(static_cast<int>(object()->children().size()) - 1);
   if (accentsSelection != nullptr) accentsSelection->SetSiblingIndex(static_cast<int>(object()->children().size()) - 1);
-  if (TextEntryBox::activeBox != nullptr) DimReturnKey(TextEntryBox::activeBox->isSingleLine);
+  if (TextEntryBox::activeBox() != nullptr) DimReturnKey(TextEntryBox::activeBox()->isSingleLine);
 }
 
 void Keyboard::DimReturnKey(bool singleLine) {
-  if (returnKey == nullptr || returnKeyImage == nullptr) return;
-  returnKey->Get<Sprite>()->color.a = singleLine ? 0.020588238f : 0.13725491f;
-  returnKeyImage->color.a = singleLine ? 0.15f : 1;
+  if (returnKey() == nullptr || returnKeyImage() == nullptr) return;
+  returnKey()->Get<Sprite>()->color.a = singleLine ? 0.020588238f : 0.13725491f;
+  returnKeyImage()->color.a = singleLine ? 0.15f : 1;
 }
 
 const Keyboard::Key* Keyboard::FindKey(const std::string& name) const {
@@ -391,9 +398,9 @@ const Keyboard::Key* Keyboard::ChooseKey(Vec2 at) const {
 }
 
 void Keyboard::PointerDown(Vec2 at) {
-  if (TextEntryBox::activeBox == nullptr || textToEdit == nullptr) return;
+  if (TextEntryBox::activeBox() == nullptr || textToEdit == nullptr) return;
   // An alert over the box holds the input.
-  if (Iris::alertVisible && !Cursor::alertShowingCursor) return;
+  if (Iris::alertVisible() && !Cursor::alertShowingCursor()) return;
   const Key* k = ChooseKey(at);
   downKey_ = k;
   holdTime_ = 0;
@@ -701,7 +708,7 @@ void Keyboard::SetTextForActiveBoxAndMoveCursorToEnd(const std::string& text) {
 
 void Keyboard::CreateKeyHighlight(SceneObject* parent, Vec2 position) {
   if (parent == nullptr) return;
-  const float side = 90 * highlightRelativeScale;
+  const float side = 90 * highlightRelativeScale();
   SceneObject* o = keyBack(parent, "Highlight", position, {side * (Util::UsingWideDeviceLikeTablet() ? 1.25f : 1), side},
                            {1, 1, 1, 0.5f});
   o->Add<Flash>();
@@ -750,7 +757,7 @@ void Keyboard::Update(float dt) {
   // A box hidden with its panel (a form closed without being destroyed)
   // takes the keyboard with it, as a destroyed one does.
   if (textEntryBox != nullptr && !textEntryBox->object()->ActiveInHierarchy()) {
-    if (TextEntryBox::activeBox == textEntryBox) TextEntryBox::activeBox = nullptr;
+    if (TextEntryBox::activeBox() == textEntryBox) TextEntryBox::activeBox() = nullptr;
     if (ridingBox == textEntryBox) ridingBox = nullptr;
     textEntryBox = nullptr;
     textToEdit = nullptr;
@@ -765,8 +772,8 @@ void Keyboard::Update(float dt) {
   }
   // The window changed shape: the keys follow.
   if (!(object()->Get<RectTransform>()->Size() == builtFor_) && triggeringKey == nullptr) DisplayStandardKeyboard(layout);
-  if (TextEntryBox::activeBox == nullptr || textToEdit == nullptr || cursor == nullptr) return;
-  if (Iris::alertVisible && !Cursor::alertShowingCursor) return;
+  if (TextEntryBox::activeBox() == nullptr || textToEdit == nullptr || cursor == nullptr) return;
+  if (Iris::alertVisible() && !Cursor::alertShowingCursor()) return;
   if (deleteButtonDown) {
     ++deleteDownFrameCount;
     if (deleteDownFrameCount % deleteFrameDelay == 0) {
@@ -786,7 +793,7 @@ void Keyboard::Update(float dt) {
     charsToProcessFromMobileKeyboard.clear();
   }
   if (input.empty()) return;
-  Cursor::mouseWasDragged = false;
+  Cursor::mouseWasDragged() = false;
   // Runs of plain characters go in at once: the same text as one at a
   // time, without laying the whole text out again for each (a long paste).
   std::u32string run;
@@ -797,7 +804,7 @@ void Keyboard::Update(float dt) {
     run.clear();
   };
   for (char32_t c : input) {
-    if (TextEntryBox::activeBox == nullptr || textToEdit == nullptr) break;
+    if (TextEntryBox::activeBox() == nullptr || textToEdit == nullptr) break;
     if ((c >= 32 && c <= 256) || Emojify::IsEmojiCode(c)) {
       run.push_back(c);
       continue;
@@ -805,7 +812,7 @@ void Keyboard::Update(float dt) {
     flush();
     applyChar(c);
   }
-  if (TextEntryBox::activeBox != nullptr && textToEdit != nullptr) flush();
+  if (TextEntryBox::activeBox() != nullptr && textToEdit != nullptr) flush();
 }
 
 void Keyboard::OnTextInput(const std::string& utf8) {
@@ -834,8 +841,8 @@ void Keyboard::OnEditingKey(lumi::Key key) {
       break;
     case lumi::Key::Tab:
       // Between the login alert's two fields.
-      if (inAlert && Iris::type == Iris::LOGIN && Iris::singleton != nullptr) {
-        Iris& a = *Iris::singleton;
+      if (inAlert && Iris::type() == Iris::LOGIN && Iris::singleton() != nullptr) {
+        Iris& a = *Iris::singleton();
         TextEntryBox* other = textEntryBox == a.defaultLoginTextBox ? a.loginBox1 : a.defaultLoginTextBox;
         other->GainFocus();
         cursor->lastCharIndex = cursor->EnteredLength();

@@ -26,10 +26,10 @@ class Keyboard : public Component, public TextReceiver {
   Keyboard() = default;
   // There is one keyboard.
   std::unique_ptr<Component> Clone() const override;
-  static Keyboard* singleton;
-  static SceneObject* returnKey;
-  static TextLabel* returnKeyImage;
-  static float highlightRelativeScale;
+  static Keyboard*& singleton();
+  static SceneObject*& returnKey();
+  static TextLabel*& returnKeyImage();
+  static float& highlightRelativeScale();
   static constexpr float tabletReductionScale = 0.8f;
   static constexpr int numRows = 4;
   // How long a touch must stay on a key to open its accents.

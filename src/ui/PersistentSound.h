@@ -7,7 +7,7 @@ namespace lumi {
 
 class PersistentSound : public ComponentOf<PersistentSound> {
  public:
-  static PersistentSound* singleton;
+  static PersistentSound*& singleton();
   static constexpr const char* CLICK = "click";
 
   ~PersistentSound() override;
@@ -17,12 +17,10 @@ class PersistentSound : public ComponentOf<PersistentSound> {
   static void ClickPress();
   static void ClickRelease();
   // A new screen opened (a table): its sound a quarter second later,
-  // unless the table's sounds are muted.
+  // unless the session's table sound player says they are muted.
   static void OpenScene();
   static constexpr const char* OPEN_SCENE = "chips";
   static constexpr float OPEN_SCENE_DELAY = 0.25f;
-  // Whether the table's sounds are muted now (the table connects it).
-  static bool (*soundsMuted)();
 
  private:
   static void play(float depth);

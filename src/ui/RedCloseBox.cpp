@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "ui/Iris.h"
 #include "ui/PersistentSound.h"
@@ -14,14 +15,17 @@ namespace {
 
 // Every close box alive; which of them count is read off their objects, so
 // a box hidden with its screen stops counting without telling anyone.
-std::vector<RedCloseBox*>& everyBox() {
-  static std::vector<RedCloseBox*> boxes;
-  return boxes;
-}
+struct BoxList {
+  std::vector<RedCloseBox*> boxes;
+  int numCloseBoxesEnabled = 0;
+};
+
+BoxList& boxList() { return Session::Current().state<BoxList>(); }
+std::vector<RedCloseBox*>& everyBox() { return boxList().boxes; }
 
 }  // namespace
 
-int RedCloseBox::numCloseBoxesEnabled = 0;
+int& RedCloseBox::numCloseBoxesEnabled() { return boxList().numCloseBoxesEnabled; }
 
 RedCloseBox::RedCloseBox(const RedCloseBox& other) : ComponentOf<RedCloseBox>(other) {}
 
@@ -41,7 +45,7 @@ void RedCloseBox::Awake() {
 
 void RedCloseBox::Close() {
   // The alert is over the screen; its own close box answers first.
-  if (Iris::alertVisible) return;
+  if (Iris::alertVisible()) return;
   SceneStack::PopTopScene();
 }
 
@@ -53,7 +57,7 @@ bool RedCloseBox::windowIsOpen() {
   for (const RedCloseBox* box : everyBox()) {
     if (box->enabled && box->object() != nullptr && !box->object()->destroyed() && box->object()->ActiveInHierarchy()) ++n;
   }
-  numCloseBoxesEnabled = n;
+  numCloseBoxesEnabled() = n;
   return n > 0;
 }
 

@@ -8,7 +8,7 @@ namespace lumi {
 class RedCloseBox : public ComponentOf<RedCloseBox> {
  public:
   // Close boxes shown at the moment windowIsOpen was last asked.
-  static int numCloseBoxesEnabled;
+  static int& numCloseBoxesEnabled();
 
   RedCloseBox() = default;
   RedCloseBox(const RedCloseBox& other);

@@ -1,68 +1,74 @@
 #include "ui/SceneStack.h"
 
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-std::vector<std::string> SceneStack::scenes;
-std::string SceneStack::topSceneName;
-bool SceneStack::initialSceneSet = false;
-
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { SceneStack::Reset(); });
+struct SceneStackState {
+  std::vector<std::string> scenes;
+  std::string topSceneName;
+  bool initialSceneSet = false;
+};
+
+SceneStackState& sceneStackStateOf() { return Session::Current().state<SceneStackState>(); }
 }  // namespace
 
+std::vector<std::string>& SceneStack::scenes() { return sceneStackStateOf().scenes; }
+std::string& SceneStack::topSceneName() { return sceneStackStateOf().topSceneName; }
+bool& SceneStack::initialSceneSet() { return sceneStackStateOf().initialSceneSet; }
+
 void SceneStack::EnsureInitialised() {
-  if (initialSceneSet) return;
+  if (initialSceneSet()) return;
   // A load already asked for in this frame is the scene about to be shown.
   const std::string& current = Scenes::PendingName().empty() ? Scenes::CurrentName() : Scenes::PendingName();
-  scenes.assign(1, current);
-  topSceneName = current;
-  initialSceneSet = true;
+  scenes().assign(1, current);
+  topSceneName() = current;
+  initialSceneSet() = true;
 }
 
 bool SceneStack::PushScene(const std::string& name) {
   EnsureInitialised();
   if (!Scenes::IsRegistered(name)) {
-    logging::error("cannot open the screen \"" + name + "\": no such scene; staying on \"" + topSceneName + "\"");
+    logging::error("cannot open the screen \"" + name + "\": no such scene; staying on \"" + topSceneName() + "\"");
     return false;
   }
-  scenes.insert(scenes.begin(), name);
-  return SwitchToScene(scenes.front());
+  scenes().insert(scenes().begin(), name);
+  return SwitchToScene(scenes().front());
 }
 
 bool SceneStack::PopTopScene() {
   EnsureInitialised();
-  if (scenes.empty()) {
-    logging::warning("a screen asked to close with no screen open; staying on \"" + topSceneName + "\"");
+  if (scenes().empty()) {
+    logging::warning("a screen asked to close with no screen open; staying on \"" + topSceneName() + "\"");
     return false;
   }
-  scenes.erase(scenes.begin());
-  if (scenes.empty()) return true;
-  return SwitchToScene(scenes.front());
+  scenes().erase(scenes().begin());
+  if (scenes().empty()) return true;
+  return SwitchToScene(scenes().front());
 }
 
 bool SceneStack::SwitchToScene(const std::string& name) {
   EnsureInitialised();
   if (!Scenes::Load(name)) {
-    logging::error("staying on \"" + topSceneName + "\"");
+    logging::error("staying on \"" + topSceneName() + "\"");
     return false;
   }
-  topSceneName = name;
+  topSceneName() = name;
   return true;
 }
 
 bool SceneStack::ReloadScene() {
   EnsureInitialised();
-  return SwitchToScene(topSceneName);
+  return SwitchToScene(topSceneName());
 }
 
 void SceneStack::Reset() {
-  scenes.clear();
-  topSceneName.clear();
-  initialSceneSet = false;
+  scenes().clear();
+  topSceneName().clear();
+  initialSceneSet() = false;
 }
 
 }  // namespace lumi

@@ -11,12 +11,12 @@ namespace lumi {
 class SceneStack {
  public:
   // Entry 0 is the top, the scene shown.
-  static std::vector<std::string> scenes;
+  static std::vector<std::string>& scenes();
   // The scene the stack loaded last; what a reload loads.
-  static std::string topSceneName;
+  static std::string& topSceneName();
   // The stack holds the first scene (taken on first use from the scene
   // loaded at that moment).
-  static bool initialSceneSet;
+  static bool& initialSceneSet();
 
   // A scene nobody registered is refused with a log line and changes nothing.
   static bool PushScene(const std::string& name);

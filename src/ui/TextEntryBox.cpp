@@ -4,7 +4,7 @@
 
 #include "platform/FrameLoop.h"
 #include "platform/Keys.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "ui/CharNode.h"
 #include "ui/Cursor.h"
 #include "ui/EmojiKeyboard.h"
@@ -14,14 +14,19 @@
 
 namespace lumi {
 
-TextEntryBox* TextEntryBox::activeBox = nullptr;
-int TextEntryBox::nextIndexNum = 0;
+namespace {
+struct TextEntryState {
+  TextEntryBox* activeBox = nullptr;
+  int nextIndexNum = 0;
+};
+
+TextEntryState& textEntryStateOf() { return Session::Current().state<TextEntryState>(); }
+}  // namespace
+
+TextEntryBox*& TextEntryBox::activeBox() { return textEntryStateOf().activeBox; }
+int& TextEntryBox::nextIndexNum() { return textEntryStateOf().nextIndexNum; }
 
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  TextEntryBox::activeBox = nullptr;
-  TextEntryBox::nextIndexNum = 0;
-});
 constexpr float PADDING = 4;
 }  // namespace
 
@@ -92,11 +97,11 @@ TextEntryBox* TextEntryBox::Create(SceneObject* parent, const std::string& name,
 void TextEntryBox::OnDestroy() { letGo(); }
 
 void TextEntryBox::letGo() {
-  if (activeBox == this) activeBox = nullptr;
-  if (Keyboard::singleton != nullptr && Keyboard::singleton->ridingBox == this) Keyboard::singleton->ridingBox = nullptr;
-  if (Keyboard::singleton != nullptr && Keyboard::singleton->textEntryBox == this) {
+  if (activeBox() == this) activeBox() = nullptr;
+  if (Keyboard::singleton() != nullptr && Keyboard::singleton()->ridingBox == this) Keyboard::singleton()->ridingBox = nullptr;
+  if (Keyboard::singleton() != nullptr && Keyboard::singleton()->textEntryBox == this) {
     // The box went with its screen: so does the keyboard.
-    Keyboard& kb = *Keyboard::singleton;
+    Keyboard& kb = *Keyboard::singleton();
     kb.textEntryBox = nullptr;
     kb.textToEdit = nullptr;
     kb.DropPendingInput();
@@ -108,7 +113,7 @@ void TextEntryBox::letGo() {
 TextEntryBox::~TextEntryBox() { letGo(); }
 
 void TextEntryBox::Start() {
-  indexNum = nextIndexNum++;
+  indexNum = nextIndexNum()++;
   if (hasInitialFocus) FrameLoop::Main().Invoke(object(), 0.1f, [this] { GainFocus(); });
 }
 
@@ -118,15 +123,15 @@ void TextEntryBox::SetText(const std::string& utf8) {
   if (text == nullptr) return;
   const bool marked = text->text.size() >= Cursor::END_HACK.size() && Iris::RemoveEndHack(text->text) != text->text;
   text->text = CutToLength(utf8, maxLength) + (marked ? Cursor::END_HACK : "");
-  if (Cursor::singleton != nullptr && activeBox == this) {
-    Cursor::singleton->lastCharIndex = std::min(Cursor::singleton->lastCharIndex, Cursor::singleton->EnteredLength());
+  if (Cursor::singleton() != nullptr && activeBox() == this) {
+    Cursor::singleton()->lastCharIndex = std::min(Cursor::singleton()->lastCharIndex, Cursor::singleton()->EnteredLength());
   }
 }
 
 void TextEntryBox::GainFocus() {
-  activeBox = this;
+  activeBox() = this;
   Keyboard& kb = Keyboard::Get();
-  if (Iris::singleton != nullptr && Iris::singleton->typing != nullptr) Iris::singleton->typing->SetActive(true);
+  if (Iris::singleton() != nullptr && Iris::singleton()->typing != nullptr) Iris::singleton()->typing->SetActive(true);
   Cursor* cursor = kb.cursor;
   if (cursor == nullptr) return;
   Keyboard::DimReturnKey(isSingleLine);
@@ -138,7 +143,7 @@ void TextEntryBox::GainFocus() {
   if (Iris::RemoveEndHack(text->text) == text->text) text->text += Cursor::END_HACK;
   cursor->endChecked = true;
   cursor->lastCharIndex = std::clamp(cursor->lastCharIndex, 0, cursor->EnteredLength());
-  Cursor::alertShowingCursor = isInAlert;
+  Cursor::alertShowingCursor() = isInAlert;
   cursor->MoveToLastCharIndex(false);
   if (cursor->droplet != nullptr) cursor->droplet->object()->SetActive(false);
   kb.ridingBox = nullptr;
@@ -162,23 +167,23 @@ void TextEntryBox::GainFocus() {
 
 void TextEntryBox::GainFocusFromClick(Vec2 canvasPoint) {
   GainFocus();
-  if (Cursor::singleton != nullptr && text != nullptr) {
-    Cursor::singleton->TapAt(CanvasToLocal(text->object(), canvasPoint));
+  if (Cursor::singleton() != nullptr && text != nullptr) {
+    Cursor::singleton()->TapAt(CanvasToLocal(text->object(), canvasPoint));
   }
 }
 
 void TextEntryBox::DelayedGainFocus(bool moveToEndOfText) {
   FrameLoop::Main().Invoke(object(), 0.1f, [this, moveToEndOfText] {
     GainFocus();
-    if (moveToEndOfText && Cursor::singleton != nullptr) {
-      Cursor::singleton->lastCharIndex = static_cast<int>(Utf8ToCodePoints(EnteredText()).size());
-      Cursor::singleton->MoveToLastCharIndex(true, true);
+    if (moveToEndOfText && Cursor::singleton() != nullptr) {
+      Cursor::singleton()->lastCharIndex = static_cast<int>(Utf8ToCodePoints(EnteredText()).size());
+      Cursor::singleton()->MoveToLastCharIndex(true, true);
     }
   });
 }
 
 void TextEntryBox::ObjectMoved() {
-  Cursor* cursor = Cursor::singleton;
+  Cursor* cursor = Cursor::singleton();
   if (cursor == nullptr) return;
   if (cursor->droplet != nullptr) cursor->droplet->object()->SetActive(false);
   cursor->MoveToLastCharIndex(true, true);

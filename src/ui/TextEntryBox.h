@@ -12,8 +12,8 @@ class ScrollView;
 
 class TextEntryBox : public ComponentOf<TextEntryBox> {
  public:
-  static TextEntryBox* activeBox;
-  static int nextIndexNum;
+  static TextEntryBox*& activeBox();
+  static int& nextIndexNum();
 
   int indexNum = -1;
   bool bottomEdgeLinkedToKeyboard = false;

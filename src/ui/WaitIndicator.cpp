@@ -1,15 +1,19 @@
 #include "ui/WaitIndicator.h"
 
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "ui/Widgets.h"
 
 namespace lumi {
 
-bool WaitIndicator::removeAllWaiters = false;
-
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { WaitIndicator::removeAllWaiters = false; });
+struct WaitState {
+  bool removeAllWaiters = false;
+};
+
+WaitState& waitStateOf() { return Session::Current().state<WaitState>(); }
 }  // namespace
+
+bool& WaitIndicator::removeAllWaiters() { return waitStateOf().removeAllWaiters; }
 
 void WaitIndicator::AddWaiter() {
   std::lock_guard<std::mutex> guard(lock_);
@@ -26,8 +30,8 @@ void WaitIndicator::RemoveWaiter() {
 bool WaitIndicator::Showing() const { return spinner != nullptr && spinner->activeSelf(); }
 
 void WaitIndicator::Update(float dt) {
-  if (removeAllWaiters) {
-    removeAllWaiters = false;
+  if (removeAllWaiters()) {
+    removeAllWaiters() = false;
     if (spinner != nullptr) spinner->SetActive(false);
   }
   if (spinner != nullptr && spinner->activeSelf()) {

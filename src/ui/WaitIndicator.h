@@ -11,7 +11,7 @@ namespace lumi {
 class WaitIndicator : public ComponentOf<WaitIndicator> {
  public:
   // One-shot: the next frame hides every spinner (counts are kept).
-  static bool removeAllWaiters;
+  static bool& removeAllWaiters();
   static constexpr float TURNS_PER_SECOND = 1.0f;
 
   WaitIndicator() = default;

@@ -8,6 +8,7 @@
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "support/TestSupport.h"
 
 namespace lumi {
@@ -15,16 +16,30 @@ namespace {
 
 class CustomAnimatorTest : public test::WorldTest {
  protected:
+  // Hears the sound steps as the app's player would.
+  struct Player : TableSoundPlayer {
+    CustomAnimatorTest* test = nullptr;
+    // Off: the player takes no names, as the table's without a table.
+    bool takes = true;
+    bool Play(const std::string& name) override {
+      if (!takes) return false;
+      test->sounds.push_back({name, test->frame});
+      return true;
+    }
+  };
+  Player* player = nullptr;
   void SetUp() override {
     WorldTest::SetUp();
-    CustomAnimation::noAnimation = false;
-    CustomAnimation::soundHandler = [this](const std::string& name) { sounds.push_back({name, frame}); };
+    CustomAnimation::noAnimation() = false;
+    auto made = std::make_unique<Player>();
+    made->test = this;
+    player = made.get();
+    Session::Current().provide<TableSoundPlayer>(std::move(made));
     holder = Scenes::CreateRoot("Animator");
     animator = holder->Add<CustomAnimator>();
   }
   void TearDown() override {
-    CustomAnimation::noAnimation = false;
-    CustomAnimation::soundHandler = nullptr;
+    CustomAnimation::noAnimation() = false;
     WorldTest::TearDown();
   }
   // Runs frames one by one, counting them so callbacks can record when they ran.
@@ -154,7 +169,7 @@ TEST_F(CustomAnimatorTest, AsyncRunsPlayWithTheNextBlockingStepWhichHoldsBackThe
 }
 
 TEST_F(CustomAnimatorTest, WithoutAnimationEveryStepLandsOnItsFirstFrame) {
-  CustomAnimation::noAnimation = true;
+  CustomAnimation::noAnimation() = true;
   std::vector<SceneObject*> cards;
   for (int i = 0; i < 10; ++i) {
     cards.push_back(card("Card" + std::to_string(i)));
@@ -365,10 +380,10 @@ TEST_F(CustomAnimatorTest, WorksAsTheEnginesWorkQueue) {
   EXPECT_TRUE(queue.Idle());
 }
 
-TEST_F(CustomAnimatorTest, WithoutAHandlerSoundsGoToTheAudioPlayer) {
+TEST_F(CustomAnimatorTest, NamesNoPlayerTakesGoToTheAudioPlayer) {
   auto audio = std::make_shared<SilentAudio>();
   auto previous = Audio::Set(audio);
-  CustomAnimation::soundHandler = nullptr;
+  player->takes = false;
   test::LogCapture log;
   animator->AddSound("no_such_clip");
   animator->AddSound("no_such_clip");

@@ -16,8 +16,8 @@ class PointerInputTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    input.Reset();
-    input.SetScreen(720, 1280, 1);
+    input().Reset();
+    input().SetScreen(720, 1280, 1);
     KeyActions::Reset();
     SceneObject* cam = Scenes::CreateRoot("Camera");
     cam->Add<Camera>()->orthographicSize = 6.4f;
@@ -25,7 +25,7 @@ class PointerInputTest : public test::WorldTest {
     canvasObject->Add<Canvas>();
   }
   void TearDown() override {
-    input.Reset();
+    input().Reset();
     KeyActions::Reset();
     WorldTest::TearDown();
   }
@@ -58,7 +58,8 @@ class PointerInputTest : public test::WorldTest {
     }
   }
 
-  PointerInput& input = PointerInput::Main();
+  // The session's, which the fixture makes in SetUp.
+  static PointerInput& input() { return PointerInput::Main(); }
   SceneObject* canvasObject = nullptr;
   std::vector<std::string> events;
   PointerEvent last;
@@ -90,17 +91,17 @@ TEST_F(PointerInputTest, CanvasesTakeTheScreensShapeAndKeepElementsOnTheirAnchor
   bar->Get<RectTransform>()->anchorMax = {1, 0};
   bar->Get<RectTransform>()->SetAnchoredPosition({0, 50});
   // A square window: the canvas is 960 units both ways at this scale.
-  input.SetScreen(800, 800, 1);
+  input().SetScreen(800, 800, 1);
   ScreenView view(800, 800);
   view.FitCanvases();
   const float s = view.CanvasScale(*canvasObject->Get<Canvas>());
   EXPECT_NEAR(canvasObject->Get<Canvas>()->Size().x, 800 / s, 0.01);
-  const Vec2 at = input.ScreenPositionOf(corner);
+  const Vec2 at = input().ScreenPositionOf(corner);
   EXPECT_NEAR(at.x, 800 - 50 * s, 0.5);
   EXPECT_NEAR(at.y, 50 * s, 0.5);
   // A bar stretched along the bottom spans the whole width.
   EXPECT_NEAR(bar->Get<RectTransform>()->Size().x, 800 / s, 0.01);
-  EXPECT_EQ(input.HitTest({2, 800 - 10}), bar);
+  EXPECT_EQ(input().HitTest({2, 800 - 10}), bar);
 }
 
 TEST_F(PointerInputTest, DrawOrderIsSortingOrderThenDepthThenTheCanvas) {
@@ -127,24 +128,24 @@ TEST_F(PointerInputTest, HitsTheFrontmostTargetThatTakesRaycasts) {
   SceneObject* back = worldSprite("Back", {0, 0, 1}, {2, 2});
   SceneObject* front = worldSprite("Front", {0, 0, -1}, {2, 2});
   const Vec2 centre{360, 640};
-  EXPECT_EQ(input.HitTest(centre), front);
+  EXPECT_EQ(input().HitTest(centre), front);
   front->Get<Sprite>()->raycastTarget = false;
-  EXPECT_EQ(input.HitTest(centre), back);
+  EXPECT_EQ(input().HitTest(centre), back);
   // A card turned edge on (mid-flip) covers nothing.
   back->localEulerAngles = {0, 90, 0};
-  EXPECT_EQ(input.HitTest(centre), nullptr);
+  EXPECT_EQ(input().HitTest(centre), nullptr);
   back->localEulerAngles = {0, 0, 45};
-  EXPECT_EQ(input.HitTest({360 + 130, 640}), back);  // the diagonal reaches 1.41 units
-  EXPECT_EQ(input.HitTest({360 + 90, 640 - 90}), nullptr);
+  EXPECT_EQ(input().HitTest({360 + 130, 640}), back);  // the diagonal reaches 1.41 units
+  EXPECT_EQ(input().HitTest({360 + 90, 640 - 90}), nullptr);
 
   // Interface elements lie over the world; a group that does not block lets hits through.
   SceneObject* panel = button("Panel", {0, 0}, {720, 1280});
-  EXPECT_EQ(input.HitTest(centre), panel);
+  EXPECT_EQ(input().HitTest(centre), panel);
   panel->Add<CanvasGroup>()->blocksRaycasts = false;
-  EXPECT_EQ(input.HitTest({360 + 130, 640}), back);
+  EXPECT_EQ(input().HitTest({360 + 130, 640}), back);
   panel->Get<CanvasGroup>()->blocksRaycasts = true;
   panel->SetActive(false);
-  EXPECT_EQ(input.HitTest({360 + 130, 640}), back);
+  EXPECT_EQ(input().HitTest({360 + 130, 640}), back);
 }
 
 TEST_F(PointerInputTest, AMaskedObjectIsHitOnlyInsideItsMask) {
@@ -158,19 +159,19 @@ TEST_F(PointerInputTest, AMaskedObjectIsHitOnlyInsideItsMask) {
   row->Get<RectTransform>()->SetAnchoredPosition({0, -100});
   row->Add<Sprite>();
   record(row, "row");
-  EXPECT_EQ(input.HitTest({360, 640 + 80}), row);
-  EXPECT_EQ(input.HitTest({360, 640 + 120}), behind);  // the row's hidden half
-  EXPECT_EQ(input.HitTest({360, 640 + 99}), row);
-  EXPECT_EQ(input.HitTest({360, 640 + 100}), behind);
-  input.Press({360, 640 + 120});
-  input.Release({360, 640 + 120});
+  EXPECT_EQ(input().HitTest({360, 640 + 80}), row);
+  EXPECT_EQ(input().HitTest({360, 640 + 120}), behind);  // the row's hidden half
+  EXPECT_EQ(input().HitTest({360, 640 + 99}), row);
+  EXPECT_EQ(input().HitTest({360, 640 + 100}), behind);
+  input().Press({360, 640 + 120});
+  input().Release({360, 640 + 120});
   EXPECT_TRUE(events.empty());
 
   // Scrolled out of view: not drawn, not hit.
   row->Get<RectTransform>()->SetAnchoredPosition({0, -300});
   const auto items = DrawList::Build(ScreenView(720, 1280));
   EXPECT_TRUE(std::none_of(items.begin(), items.end(), [row](const DrawItem& i) { return i.object == row; }));
-  EXPECT_EQ(input.HitTest({360, 640 + 300}), behind);
+  EXPECT_EQ(input().HitTest({360, 640 + 300}), behind);
 
   // Nested masks intersect: an inner mask sticking out of the outer one.
   row->Get<RectTransform>()->SetAnchoredPosition({0, 0});
@@ -181,9 +182,9 @@ TEST_F(PointerInputTest, AMaskedObjectIsHitOnlyInsideItsMask) {
   SceneObject* cell = inner->AddChild("Cell");
   cell->Add<RectTransform>()->sizeDelta = {300, 300};
   cell->Add<Sprite>();
-  EXPECT_EQ(input.HitTest({360 + 60, 640}), cell);
-  EXPECT_EQ(input.HitTest({360 + 120, 640}), behind);
-  EXPECT_EQ(input.HitTest({360 + 40, 640}), row);
+  EXPECT_EQ(input().HitTest({360 + 60, 640}), cell);
+  EXPECT_EQ(input().HitTest({360 + 120, 640}), behind);
+  EXPECT_EQ(input().HitTest({360 + 40, 640}), row);
 }
 
 TEST_F(PointerInputTest, PressAndReleaseClickAndBubbleToTheHandler) {
@@ -194,15 +195,15 @@ TEST_F(PointerInputTest, PressAndReleaseClickAndBubbleToTheHandler) {
   label->Get<TextLabel>()->color = {1, 1, 1, 1};
   record(b, "fold");
   const Vec2 at{360, 640 + 400};
-  input.Press(at);
-  input.Release(at + Vec2{3, 2});
+  input().Press(at);
+  input().Release(at + Vec2{3, 2});
   EXPECT_EQ(events, (std::vector<std::string>{"fold.enter", "fold.down", "fold.up", "fold.click"}));
   EXPECT_EQ(last.worldPosition, (Vec2{3, -402}));
 
   // Releasing far off the button drags it (it takes drags too): up, no click.
   events.clear();
-  input.Press(at);
-  input.Release({100, 100});
+  input().Press(at);
+  input().Release({100, 100});
   EXPECT_EQ(events, (std::vector<std::string>{"fold.down", "fold.exit", "fold.begin", "fold.drag", "fold.up", "fold.end"}));
 }
 
@@ -210,40 +211,40 @@ TEST_F(PointerInputTest, DragsPastTheThresholdAndNeverClick) {
   SceneObject* raise = button("Raise", {200, -400}, {160, 160});
   record(raise, "raise");
   const Vec2 home{360 + 200, 640 + 400};
-  input.Press(home);
-  input.Move(home + Vec2{0, -9});  // under the threshold
-  EXPECT_FALSE(input.dragging());
-  input.Move(home + Vec2{0, -30});
-  input.Move(home + Vec2{0, -130});
-  input.Release(home + Vec2{0, -130});
+  input().Press(home);
+  input().Move(home + Vec2{0, -9});  // under the threshold
+  EXPECT_FALSE(input().dragging());
+  input().Move(home + Vec2{0, -30});
+  input().Move(home + Vec2{0, -130});
+  input().Release(home + Vec2{0, -130});
   EXPECT_EQ(events, (std::vector<std::string>{"raise.enter", "raise.down", "raise.begin", "raise.drag", "raise.exit",
                                               "raise.drag", "raise.up", "raise.end"}));
   // Canvas units, y up.
   EXPECT_EQ(last.worldPosition, (Vec2{200, -270}));
 
   // A drag at 2x density needs twice the pixels.
-  input.SetScreen(720, 1280, 2);
+  input().SetScreen(720, 1280, 2);
   events.clear();
-  input.Press(home);
-  input.Move(home + Vec2{0, -15});
-  EXPECT_FALSE(input.dragging());
-  input.Move(home + Vec2{0, -20});
-  EXPECT_TRUE(input.dragging());
-  input.Release(home);
+  input().Press(home);
+  input().Move(home + Vec2{0, -15});
+  EXPECT_FALSE(input().dragging());
+  input().Move(home + Vec2{0, -20});
+  EXPECT_TRUE(input().dragging());
+  input().Release(home);
 }
 
 TEST_F(PointerInputTest, HoldFiresOnceAfterHalfASecond) {
   SceneObject* chip = worldSprite("Chip", {0, 0, 0});
   record(chip, "chip");
   FrameLoop::Main().SetInputPump([] { PointerInput::Main().Tick(); });
-  input.Press({360, 640});
+  input().Press({360, 640});
   frames(29, 1.0f / 60);
   EXPECT_EQ(std::count(events.begin(), events.end(), "chip.hold"), 0);
   frames(5, 1.0f / 60);
   EXPECT_EQ(std::count(events.begin(), events.end(), "chip.hold"), 1);
   frames(60, 1.0f / 60);
   EXPECT_EQ(std::count(events.begin(), events.end(), "chip.hold"), 1);
-  input.Release({360, 640});
+  input().Release({360, 640});
   FrameLoop::Main().SetInputPump(nullptr);
 }
 
@@ -254,11 +255,11 @@ TEST_F(PointerInputTest, AHandlerMayDestroyItsObject) {
     ++clicks;
     SceneObject::Destroy(b);
   });
-  input.Press({360, 640});
-  input.Release({360, 640});
+  input().Press({360, 640});
+  input().Release({360, 640});
   frames(1);
-  input.Press({360, 640});
-  input.Release({360, 640});
+  input().Press({360, 640});
+  input().Release({360, 640});
   EXPECT_EQ(clicks, 1);
 }
 

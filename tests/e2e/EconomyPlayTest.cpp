@@ -51,7 +51,7 @@ TEST_F(EconomyPlay, LobbyCashierDiceAfterAnAdStorePurchaseTable) {
   seconds(1.5f);
   const int64_t afterPurchase = 1000 + pips * 100 + 15000;
   EXPECT_EQ(Bankroll::ReturnBankroll(), afterPurchase);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "15000 chips have been added to your bankroll.");
   Iris::PressCloseBox();
   frames(2);

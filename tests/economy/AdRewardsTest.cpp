@@ -23,7 +23,7 @@ TEST_F(AdRewardsTest, EachReasonPaysItsRewardOnTheFrameAfterTheWatchedAdCloses) 
   };
   int newTables = 0;
   const std::vector<Case> cases = {
-      {AdManager::AD_FOR_CHIPS, [] {}, [] { return Bankroll::ReturnBankroll() == 1200 && Iris::alertVisible; }},
+      {AdManager::AD_FOR_CHIPS, [] {}, [] { return Bankroll::ReturnBankroll() == 1200 && Iris::alertVisible(); }},
       {AdManager::DOUBLE_LEAGUE_POINTS,
        [] {
          Game::tableNum = 1;
@@ -72,7 +72,7 @@ TEST_F(AdRewardsTest, AnAdClosedEarlyPaysNothing) {
   seconds(2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
   EXPECT_EQ(AdManager::status, AdManager::IDLE);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 TEST_F(AdRewardsTest, WithoutAnAdTheShowIsTriedOnceMoreThenRefusedExceptForTheTableChange) {
@@ -83,7 +83,7 @@ TEST_F(AdRewardsTest, WithoutAnAdTheShowIsTriedOnceMoreThenRefusedExceptForTheTa
   ASSERT_FALSE(AdManager::AdExists());
   EXPECT_FALSE(AdManager::ViewAd(AdManager::TOURNAMENT_AD));
   frames(2);
-  EXPECT_FALSE(Iris::alertVisible) << "the table change asks nothing without an ad";
+  EXPECT_FALSE(Iris::alertVisible()) << "the table change asks nothing without an ad";
 
   // A show that finds no ad: the next frame tries again, then says so.
   AdManager::adReason = AdManager::DOUBLE_LEAGUE_POINTS;
@@ -91,7 +91,7 @@ TEST_F(AdRewardsTest, WithoutAnAdTheShowIsTriedOnceMoreThenRefusedExceptForTheTa
   RewardedAdAdapter::ShowAd();
   EXPECT_EQ(AdManager::status, AdManager::NO_ADS_AVAILABLE);
   frames(1);
-  EXPECT_TRUE(Iris::alertVisible);
+  EXPECT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "No ads are currently available. Please try again later.");
   EXPECT_EQ(Tables::leaguePointsToAward, 0);
   Iris::PressCloseBox();
@@ -103,7 +103,7 @@ TEST_F(AdRewardsTest, WithoutAnAdTheShowIsTriedOnceMoreThenRefusedExceptForTheTa
   RewardedAdAdapter::ShowAd();
   frames(1);
   EXPECT_EQ(newTables, 1) << "the table changes without the ad";
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 }  // namespace
@@ -119,9 +119,9 @@ TEST_F(AdRewardsTest, TheSdkKeyAndTheAdUnitAreTheEditionsSettings) {
   Economy::Install();
   openLobby();
   seconds(1);
-  ASSERT_NE(RewardedAdAdapter::singleton, nullptr);
-  EXPECT_EQ(RewardedAdAdapter::singleton->adUnitId, "unit-from-settings");
-  EXPECT_EQ(RewardedAdAdapter::singleton->sdkKey, "key-from-settings");
+  ASSERT_NE(RewardedAdAdapter::singleton(), nullptr);
+  EXPECT_EQ(RewardedAdAdapter::singleton()->adUnitId, "unit-from-settings");
+  EXPECT_EQ(RewardedAdAdapter::singleton()->sdkKey, "key-from-settings");
   EXPECT_TRUE(AdManager::AdExists()) << "the local service sells ads only for configured units";
 }
 
@@ -154,7 +154,7 @@ TEST_F(AdRewardsTest, WithoutAnAdTheFreerollSaysSo) {
   EXPECT_FALSE(Tournament::selectTournament(0, TablesHost::Instance()));
   frames(1);
   EXPECT_EQ(adPanel(), nullptr);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, Tournament::NO_ADS);
   EXPECT_EQ(Tournament::activeTournamentNum(), -1);
 }

@@ -72,7 +72,7 @@ TEST_F(CashierPicture, TheCashierWithAnAdAndWithout) {
   const SDL_Color bright = at("DiceAd", {-120, -22});
   EXPECT_GT(bright.r, 160);
   EXPECT_GT(bright.r, bright.b + 80);
-  RewardedAdAdapter::adLoaded = false;
+  RewardedAdAdapter::adLoaded() = false;
   draw(1);
   const SDL_Color dim = at("DiceAd", {-120, -22});
   EXPECT_LT(dim.r, bright.r * 0.6);

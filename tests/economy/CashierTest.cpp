@@ -176,7 +176,7 @@ TEST_F(CashierTest, WithoutAnAdTheDiceControlIsDimAndAPressOnlyReloads) {
   EXPECT_EQ(scene(), Cashier::SCENE);
   EXPECT_EQ(adPanel(), nullptr);
   seconds(5);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
 }
 
@@ -191,7 +191,7 @@ TEST_F(CashierTest, APackBoughtFromTheCashierIsCreditedWithItsAlertAndTheSpinner
   ASSERT_TRUE(tap(Scenes::FindRoot(LocalPurchases::PANEL)->FindDeep("Buy")));
   seconds(1.5f);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 501000);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "500000 chips have been added to your bankroll.");
   EXPECT_FALSE(find("WaitIndicator")->Get<WaitIndicator>()->Showing());
   Iris::PressCloseBox();
@@ -205,7 +205,7 @@ TEST_F(CashierTest, APackBoughtFromTheCashierIsCreditedWithItsAlertAndTheSpinner
   frames(3);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 501000);
   EXPECT_FALSE(find("WaitIndicator")->Get<WaitIndicator>()->Showing());
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 // A roll paid for by its ad is owed on disk until the dice are credited:
@@ -248,14 +248,14 @@ TEST_F(CashierTest, RatingPaysTwoThousandChipsOnceAndTheAskingWaitsADay) {
   Links::Recorder links;
   openCashier();
   EXPECT_EQ(prefs->GetInt("INITIAL_TIMESTAMP"), Util::NowInSeconds());
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   // A day later, after a lobby visit, the cashier asks.
   ASSERT_TRUE(tap("RedCloseBox"));
   frames(2);
   clock->Advance(86401);
   ASSERT_TRUE(tap("Cashier"));
   frames(2);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "Do You Love This App?");
   Iris::PressCloseBox();
   frames(2);
@@ -275,7 +275,7 @@ TEST_F(CashierTest, RatingPaysTwoThousandChipsOnceAndTheAskingWaitsADay) {
   ASSERT_TRUE(tap("RedCloseBox"));
   frames(2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 TEST_F(CashierTest, TheUnannouncedKeysGiveEachBonusOnceAndKeepTheExperimentNumber) {
@@ -298,8 +298,8 @@ TEST_F(CashierTest, TheUnannouncedKeysGiveEachBonusOnceAndKeepTheExperimentNumbe
     for (const std::string& key : step.keys) ASSERT_TRUE(tap("Key" + key));
     frames(1);
     EXPECT_EQ(Bankroll::ReturnBankroll(), step.bankroll);
-    EXPECT_EQ(Iris::alertVisible ? Iris::Get().message->text : "", step.alert);
-    if (Iris::alertVisible) Iris::PressCloseBox();
+    EXPECT_EQ(Iris::alertVisible() ? Iris::Get().message->text : "", step.alert);
+    if (Iris::alertVisible()) Iris::PressCloseBox();
     frames(1);
   }
   ASSERT_TRUE(tap("Key#"));

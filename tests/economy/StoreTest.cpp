@@ -148,7 +148,7 @@ TEST_F(StoreTest, ABoughtPackIsCreditedOnceUnderTheEditionsStoreIdAndCancelOrDec
   ASSERT_TRUE(tap("Buy"));
   seconds(1.1f);
   EXPECT_EQ(credits, (std::vector<int64_t>{1500000}));
-  EXPECT_TRUE(WaitIndicator::removeAllWaiters);
+  EXPECT_TRUE(WaitIndicator::removeAllWaiters());
   EXPECT_TRUE(std::dynamic_pointer_cast<LocalPurchases>(Purchases::Use(nullptr))->Unconsumed().empty());
 
   struct Case {
@@ -164,11 +164,11 @@ TEST_F(StoreTest, ABoughtPackIsCreditedOnceUnderTheEditionsStoreIdAndCancelOrDec
     iap = startStore();
     iap->Purchase("15k_chips");
     frames(1);
-    WaitIndicator::removeAllWaiters = false;
+    WaitIndicator::removeAllWaiters() = false;
     ASSERT_TRUE(tap(c.button));
     seconds(1.1f);
     EXPECT_TRUE(credits.empty());
-    EXPECT_TRUE(WaitIndicator::removeAllWaiters);
+    EXPECT_TRUE(WaitIndicator::removeAllWaiters());
     EXPECT_EQ(Scenes::FindRoot(LocalPurchases::PANEL), nullptr);
   }
   EXPECT_EQ(bankroll(), 1500000);
@@ -181,7 +181,7 @@ TEST_F(StoreTest, AStoreNotYetReadySaysSoAndBuysNothing) {
   EXPECT_EQ(iap->controller, nullptr);
   iap->Purchase("500k_chips");
   frames(2);
-  EXPECT_TRUE(Iris::alertVisible);
+  EXPECT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, IAP::STILL_LOADING);
   EXPECT_EQ(Scenes::FindRoot(LocalPurchases::PANEL), nullptr);
   EXPECT_TRUE(credits.empty());

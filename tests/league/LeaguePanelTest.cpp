@@ -259,10 +259,10 @@ TEST_F(PanelRules, BadRepliesAreLoggedNotDrawnTwiceAndNeverCrash) {
   m.writeBytes(block);
   Message response(m.returnBytes());
   test::LogCapture log;
-  Util::forceLog = true;
+  Util::forceLog() = true;
   LeagueRanking::SyncStats0(response);
   frames(3);
-  Util::forceLog = false;
+  Util::forceLog() = false;
   EXPECT_TRUE(log.contains("ERROR PROCESSING LEAGUE STATS: #hero#"));
   int errors = 0;
   for (const auto& line : log.lines()) errors += line.find("ERROR PROCESSING LEAGUE STATS") != std::string::npos ? 1 : 0;
@@ -470,7 +470,7 @@ TEST_F(PanelRules, AlertsReachTheOneAlertExactly) {
   signup().enteredUsername->SetText(" x ");
   signup().AcceptName();
   frames(1);
-  EXPECT_TRUE(Iris::alertVisible);
+  EXPECT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, LeagueSignup::TOO_SHORT_TEXT);
   EXPECT_EQ(signup().enteredUsername->EnteredText(), "");
 }

@@ -116,7 +116,7 @@ TEST_P(LeagueServerFlow, TheMenusChangeOfNameShowsForOthersWhileTheUsernameStays
   settleAll();
   EXPECT_TRUE(shown(form->namesContainer));
   frames(10);
-  EXPECT_EQ(TextEntryBox::activeBox, form->enteredUsername);
+  EXPECT_EQ(TextEntryBox::activeBox(), form->enteredUsername);
   form->enteredUsername->SetText("  ab ");
   form->ChangeName();
   EXPECT_EQ(ui->alerts, std::vector<std::string>{LeagueSignup::TOO_SHORT_TEXT});

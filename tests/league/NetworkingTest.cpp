@@ -427,13 +427,13 @@ TEST_P(NetworkingTest, AppStartAndTournamentParametersComeFromTheServer) {
 
 TEST_P(NetworkingTest, FailuresOfIgnoredRequestsStaySilent) {
   NetworkTools::SetServers({test::RefusingAddress()});
-  Util::forceLog = true;
+  Util::forceLog() = true;
   test::LogCapture log;
   Networking::SendAppStarted();
   Networking::NameChange("Whoever");
   Networking::Revenue_Ad();
   settle();
-  Util::forceLog = false;
+  Util::forceLog() = false;
   EXPECT_TRUE(ui->alerts.empty());
   EXPECT_TRUE(log.contains("IGNORED NETWORK ERROR"));
   EXPECT_FALSE(AppConfig::loaded);

@@ -161,7 +161,7 @@ TEST_F(TransportTest, TheGameSaysAFailureInItsAlertAndSpinsWhileASignupWaits) {
   Networking::username = "Alice";
   Networking::CreateUser();
   EXPECT_TRUE(AlertNetworkingUi::signupWaiter->Showing());
-  ASSERT_TRUE(pumpUntil([] { return Iris::alertVisible; }));
+  ASSERT_TRUE(pumpUntil([] { return Iris::alertVisible(); }));
   EXPECT_EQ(Iris::Get().message->text, Networking::NETWORK_ERROR_TEXT);
   EXPECT_TRUE(Iris::Get().CloseBoxShowing());
   EXPECT_FALSE(AlertNetworkingUi::signupWaiter->Showing());
@@ -238,19 +238,19 @@ TEST_F(TransportTest, ACallbackThatThrowsIsStillDiscarded) {
 
 TEST_F(TransportTest, FailuresAreLoggedWithTheTransportsWords) {
   NetworkTools::SetServers({test::RefusingAddress()});
-  Util::forceLog = true;
+  Util::forceLog() = true;
   test::LogCapture log;
   auto out = send();
   const bool done = finished(out);
-  Util::forceLog = false;
+  Util::forceLog() = false;
   ASSERT_TRUE(done);
   EXPECT_TRUE(log.contains("CONNECTION FAILED"));
   FakePeer wrong(FakePeer::ReplyingWith(1, {}));
   NetworkTools::SetServers({wrong.address()});
-  Util::forceLog = true;
+  Util::forceLog() = true;
   auto second = send();
   const bool done2 = finished(second);
-  Util::forceLog = false;
+  Util::forceLog() = false;
   ASSERT_TRUE(done2);
   EXPECT_TRUE(log.contains("INVALID STATUS RECEIVED"));
 }

@@ -198,7 +198,7 @@ TEST_F(BankrollTest, ACreditWithAnAlertSaysSoAndReloadsTheScreenWhenClosed) {
   SceneStack::EnsureInitialised();
   Bankroll::CreditWithAlert(ChipReason::Ad, 2000);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "2000 chips have been added to your bankroll.");
   EXPECT_EQ(Iris::Get().title->text, "");
   Iris::Get().Hide(false);

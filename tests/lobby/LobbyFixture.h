@@ -24,6 +24,7 @@
 #include "platform/Settings.h"
 #include "support/TestSupport.h"
 #include "table/GameBoardScene.h"
+#include "table/Sounds.h"
 #include "table/TableControls.h"
 #include "table/TableView.h"
 #include "ui/Iris.h"
@@ -39,6 +40,8 @@ class LobbyTest : public WorldTest {
     PlayerStats::persist = false;
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
+    // The table's sounds, as the app has them.
+    Session::Current().provide<TableSoundPlayer>(std::make_unique<SoundsPlayer>());
     PointerInput::Main().SetScreen(720, 1280, 1);
     GameBoardScene::Register();
     Tables::Register();
@@ -106,9 +109,9 @@ class LobbyTest : public WorldTest {
   void leave() {
     ASSERT_NE(TableView::singleton, nullptr);
     // A hint over the table (grandma's introduction) is closed first.
-    if (Iris::alertVisible) Iris::PressCloseBox();
+    if (Iris::alertVisible()) Iris::PressCloseBox();
     ASSERT_TRUE(tap(TableView::singleton->controls->leaveButton));
-    if (Iris::alertVisible) {
+    if (Iris::alertVisible()) {
       ASSERT_TRUE(Iris::PressButton(0));
     }
     frames(3);

@@ -38,7 +38,7 @@ TEST_F(LobbyTest, StartUpLoadsTheDataAndOpensTheLobbyOnTopOfItself) {
   EXPECT_EQ(AppServices::environment(), "production");
   EXPECT_TRUE(AIData::loaded());
   ASSERT_EQ(scene(), Tables::SCENE);
-  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Tables", "Startup"}));
+  EXPECT_EQ(SceneStack::scenes(), (std::vector<std::string>{"Tables", "Startup"}));
   // First launch: the bankroll of a fresh install, three cookies, no timer.
   EXPECT_EQ(text("Bankroll"), "Bankroll: 1000 chips");
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(Util::GetAlpha(find("Cookie" + std::to_string(i))), 1.0f) << i;
@@ -128,10 +128,10 @@ TEST_F(LobbyTest, ATableTakesItsBuyInAndTheLobbyTakesBackWhatIsLeft) {
   sitAt(3);
   // Not enough for 50 big blinds: refused with the alert, the lobby reloaded when it closes.
   EXPECT_EQ(scene(), Tables::SCENE);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text,
             "Your bankroll is not large enough to join this table.\n\nVisit the Cashier to add more chips instantly.");
-  EXPECT_TRUE(Iris::reloadSceneOnNextAlertClose);
+  EXPECT_TRUE(Iris::reloadSceneOnNextAlertClose());
   Iris::PressCloseBox();
   frames(2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 4999);
@@ -139,7 +139,7 @@ TEST_F(LobbyTest, ATableTakesItsBuyInAndTheLobbyTakesBackWhatIsLeft) {
   test::storeBankroll(5000);
   sitAt(3);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
-  EXPECT_EQ(SceneStack::scenes.front(), GameBoardScene::SCENE);
+  EXPECT_EQ(SceneStack::scenes().front(), GameBoardScene::SCENE);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 0);
   EXPECT_EQ(prefs->GetInt("chips_on_table"), 5000);
   EXPECT_EQ(Game::singleton->stack(0), 5000);
@@ -151,7 +151,7 @@ TEST_F(LobbyTest, ATableTakesItsBuyInAndTheLobbyTakesBackWhatIsLeft) {
   ASSERT_EQ(scene(), Tables::SCENE);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 137);
   EXPECT_EQ(prefs->GetInt("chips_on_table"), 0);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   EXPECT_EQ(text("Bankroll"), "Bankroll: 137 chips");
   // Nothing is credited twice.
   reloadLobby();
@@ -208,7 +208,7 @@ TEST_F(LobbyTest, GrandmasCookiesRunOutOfferAnAdOnceAndComeBackAfterAnHour) {
   EXPECT_EQ(scene(), Tables::SCENE);
   ASSERT_TRUE(shown("AdForCookies"));
   ASSERT_TRUE(tap(find("AdForCookies")->FindDeep("Button0")));
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().title->text, "No Ads");
   EXPECT_EQ(Iris::Get().message->text, "There are no ads available at the moment.  Please try again later. ");
   EXPECT_TRUE(shown("AdForCookies")) << "the panel stays as it was";
@@ -303,11 +303,11 @@ TEST_F(LobbyTest, ReviewChipsNotYetAnnouncedAreAnnouncedOnceAndNotPaidAgain) {
   openLobby();
   EXPECT_FALSE(Tables::addReviewChips);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000) << "paid when she went to rate, not here";
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "2000 chips have been added to your bankroll.");
   Iris::PressCloseBox();
   frames(2);
-  EXPECT_FALSE(Iris::alertVisible) << "said once";
+  EXPECT_FALSE(Iris::alertVisible()) << "said once";
   EXPECT_TRUE(Tables::feedbackAlertPossible);
 }
 
@@ -316,23 +316,23 @@ TEST_F(LobbyTest, TheDownloadMessageComesOncePerLink) {
   AppConfig::androidDownloadMessage = "Try our tournament game!";
   AppConfig::androidDownloadLink = "https://example.com/a";
   openLobby();
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "Try our tournament game!");
   EXPECT_EQ(Iris::ButtonLabels(), std::vector<std::string>{"OK!"});
   ASSERT_TRUE(Iris::PressButton(0));
   EXPECT_EQ(links.opened(), std::vector<std::string>{"https://example.com/a"});
   reloadLobby();
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   AppConfig::androidDownloadLink = "https://example.com/b";
   reloadLobby();
-  EXPECT_TRUE(Iris::alertVisible);
+  EXPECT_TRUE(Iris::alertVisible());
   EXPECT_EQ(prefs->GetInt(Tables::DownloadKey("https://example.com/a")), 1);
   EXPECT_NE(Tables::DownloadKey("https://example.com/a"), Tables::DownloadKey("https://example.com/b"));
   // A short link announces nothing.
   Iris::PressCloseBox();
   AppConfig::androidDownloadLink = "x.io";
   reloadLobby();
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 }  // namespace

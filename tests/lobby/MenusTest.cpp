@@ -37,7 +37,7 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   ASSERT_TRUE(tap("Menu"));
   frames(2);
   ASSERT_EQ(scene(), Menu::SCENE);
-  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Menu", "Tables"}));
+  EXPECT_EQ(SceneStack::scenes(), (std::vector<std::string>{"Menu", "Tables"}));
   const std::pair<const char*, const char*> entries[] = {
       {"Options", "OPTIONS"},   {"Rankings", "RANKINGS"},     {"LastHands", "LAST HANDS"},
       {"Statistics", "STATISTICS"}, {"Cashier", "CASHIER"},  {"Video", "STRATEGY VIDEO"},
@@ -56,14 +56,14 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   ASSERT_TRUE(tap("Video"));
   frames(2);
   ASSERT_EQ(scene(), "Video");
-  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Video", "Menu", "Tables"}));
+  EXPECT_EQ(SceneStack::scenes(), (std::vector<std::string>{"Video", "Menu", "Tables"}));
   tapClose();
   EXPECT_EQ(scene(), Menu::SCENE);
 
   ASSERT_TRUE(tap("Options"));
   frames(2);
   ASSERT_EQ(scene(), OptionsScreen::SCENE);
-  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Options", "Menu", "Tables"}));
+  EXPECT_EQ(SceneStack::scenes(), (std::vector<std::string>{"Options", "Menu", "Tables"}));
   // Esc is the close box's key.
   ASSERT_TRUE(KeyInput::Press(Key::Escape));
   frames(2);
@@ -80,7 +80,7 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   ASSERT_TRUE(tap("LastHands"));
   frames(2);
   ASSERT_EQ(scene(), "LastHands");
-  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"LastHands", "Menu", "Tables"}));
+  EXPECT_EQ(SceneStack::scenes(), (std::vector<std::string>{"LastHands", "Menu", "Tables"}));
   ASSERT_TRUE(tap("Back"));
   frames(2);
   ASSERT_TRUE(tap("Statistics"));
@@ -91,7 +91,7 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   EXPECT_EQ(scene(), Menu::SCENE);
   tapClose();
   EXPECT_EQ(scene(), Tables::SCENE);
-  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Tables"}));
+  EXPECT_EQ(SceneStack::scenes(), (std::vector<std::string>{"Tables"}));
 }
 
 // The tournament edition has no leagues: its menu (the same screen) leaves
@@ -180,7 +180,7 @@ TEST_F(MenusTest, TheNextTableTakesTheOptions) {
   TableView* view = TableView::singleton;
   // One opponent, in seat 3.
   for (int s = 1; s <= 5; ++s) EXPECT_EQ(view->opponents[static_cast<size_t>(s - 1)]->object()->activeSelf(), s == 3) << s;
-  EXPECT_TRUE(CustomAnimation::noAnimation);
+  EXPECT_TRUE(CustomAnimation::noAnimation());
   EXPECT_TRUE(Sounds::noSound);
   ASSERT_FALSE(levels.empty());
   EXPECT_EQ(levels.back(), 1);
@@ -269,10 +269,10 @@ TEST_F(MenusLeagueTest, EscClosesTheChangeNameScreenWithTheKeyboardUpOrNot) {
     ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
     // No server here: the suggestions fail with an alert, the topmost thing,
     // which the first Esc closes.
-    if (Iris::alertVisible) {
+    if (Iris::alertVisible()) {
       ASSERT_TRUE(KeyInput::Press(Key::Escape));
       frames(2);
-      EXPECT_FALSE(Iris::alertVisible);
+      EXPECT_FALSE(Iris::alertVisible());
       ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
     }
     LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas->GetInChildren<LeagueSignup>();

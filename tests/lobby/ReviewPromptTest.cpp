@@ -22,7 +22,7 @@ class ReviewPromptTest : public test::LobbyTest {
   bool visit() {
     Tables::feedbackAlertPossible = true;
     ReviewPrompt::CashierOpened();
-    return Iris::alertVisible && Iris::Get().message->text == ReviewPrompt::QUESTION;
+    return Iris::alertVisible() && Iris::Get().message->text == ReviewPrompt::QUESTION;
   }
   void answer(const std::string& button) {
     const auto labels = Iris::ButtonLabels();
@@ -35,7 +35,7 @@ class ReviewPromptTest : public test::LobbyTest {
     FAIL() << "no button " << button;
   }
   void close() {
-    if (Iris::alertVisible) Iris::PressCloseBox();
+    if (Iris::alertVisible()) Iris::PressCloseBox();
   }
 };
 
@@ -51,7 +51,7 @@ TEST_F(ReviewPromptTest, NotOnTheFirstDayThenAskedWithYesInFront) {
   // Once per lobby visit.
   close();
   ReviewPrompt::CashierOpened();
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 TEST_F(ReviewPromptTest, EachAnswerLeadsWhereItSays) {
@@ -63,7 +63,7 @@ TEST_F(ReviewPromptTest, EachAnswerLeadsWhereItSays) {
   // Not sure, twice: then never again.
   ASSERT_TRUE(visit());
   answer("Not Sure Yet");
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   ASSERT_TRUE(visit());
   answer("Not Sure Yet");
   EXPECT_FALSE(visit());
@@ -73,7 +73,7 @@ TEST_F(ReviewPromptTest, EachAnswerLeadsWhereItSays) {
   prefs->SetInt("REVIEW_PROMPT", 0);
   ASSERT_TRUE(visit());
   answer("Not Really");
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, ReviewPrompt::SORRY);
   EXPECT_EQ(Iris::ButtonLabels(), (std::vector<std::string>{"Send Email", "No Thanks"}));
   answer("Send Email");
@@ -87,14 +87,14 @@ TEST_F(ReviewPromptTest, EachAnswerLeadsWhereItSays) {
   prefs->SetInt("REVIEW_PROMPT", 0);
   ASSERT_TRUE(visit());
   answer("Yes!");
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, ReviewPrompt::GLAD);
   EXPECT_EQ(Iris::ButtonLabels(), (std::vector<std::string>{"Leave a Review", "Nah"}));
   answer("Nah");
   EXPECT_EQ(prefs->GetInt("LOVES_IT"), 1);
   EXPECT_EQ(prefs->GetInt("REVIEW_PROMPT2"), 1);
   EXPECT_FALSE(visit());
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 TEST_F(ReviewPromptTest, RatingPaysItsChipsOnceHoweverOftenItIsPressed) {
@@ -120,7 +120,7 @@ TEST_F(ReviewPromptTest, RatingPaysItsChipsOnceHoweverOftenItIsPressed) {
   SceneStack::PushScene(Tables::SCENE);
   frames(2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000) << "the lobby pays nothing more";
-  EXPECT_FALSE(Iris::alertVisible) << "nor says anything";
+  EXPECT_FALSE(Iris::alertVisible()) << "nor says anything";
   Prefs::Use(prefs);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ReviewPromptTest, RatingFromAScreenThatGoesIsAnnouncedByTheLobby) {
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
   reloadLobby();
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "2000 chips have been added to your bankroll.");
   frames(11 * 60);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);

@@ -117,7 +117,7 @@ TEST_F(ScreensPicture, TheDamagedSavedGameNotice) {
   Prefs::Use(std::make_shared<Prefs>(file));
   ASSERT_TRUE(Scenes::LoadNow(Tables::SCENE));
   screen.draw(20);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   Iris& alert = Iris::Get();
   EXPECT_EQ(alert.title->text, "Saved Game Damaged");
   EXPECT_EQ(alert.message->text,

@@ -22,7 +22,7 @@ TEST_F(LobbyTest, DamagedPreferencesAreToldOnceWithWhereTheOldFileWent) {
   frames(4);
   ASSERT_EQ(scene(), Tables::SCENE);
   EXPECT_EQ(text("Bankroll"), "Bankroll: 1000 chips");
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().title->text, "Saved Game Damaged");
   const auto copy = DataFolder::Path() / "prefs.damaged-20261224T060001Z";
   EXPECT_EQ(Iris::Get().message->text,
@@ -31,10 +31,10 @@ TEST_F(LobbyTest, DamagedPreferencesAreToldOnceWithWhereTheOldFileWent) {
   EXPECT_TRUE(std::filesystem::exists(copy));
   Iris::PressCloseBox();
   frames(2);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   // Told once: the lobby's next visit says nothing more.
   reloadLobby();
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 TEST_F(LobbyTest, PreferencesThatReadStartWithoutANotice) {
@@ -48,7 +48,7 @@ TEST_F(LobbyTest, PreferencesThatReadStartWithoutANotice) {
   ASSERT_TRUE(Scenes::LoadNow(GameStartup::SCENE));
   frames(4);
   ASSERT_EQ(scene(), Tables::SCENE);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   EXPECT_TRUE(StartNotices::Take().empty());
 }
 

@@ -46,7 +46,7 @@ TEST_F(TableHostTest, ATournamentTableOpensWithTheTournamentsBlindsAndPlayers) {
   frames(12);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
   TableView* view = TableView::singleton;
-  if (Iris::alertVisible) Iris::PressCloseBox();  // the tournament's prizes
+  if (Iris::alertVisible()) Iris::PressCloseBox();  // the tournament's prizes
   EXPECT_EQ(view->player->stackText->text, "Stack: 1500");
   EXPECT_EQ(view->opponents[0]->stackText->text, "2200");
   EXPECT_EQ(view->opponents[0]->name(), "Mittens 2");
@@ -89,7 +89,7 @@ TEST_F(TableHostTest, AReplayWithoutGemsAndWithoutAnAdSaysThereAreNoAds) {
   for (int i = 0; i < 600 && view->player->raiseHelpShowing(); ++i) frames(1);
   frames(30);
   ASSERT_TRUE(tap(view->controls->actionButton));
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().title->text, "No Ads");
   EXPECT_EQ(Iris::Get().message->text, Tables::NO_ADS_TEXT);
   EXPECT_FALSE(game->replayingHand);

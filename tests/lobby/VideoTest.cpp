@@ -103,7 +103,7 @@ TEST_F(VideoTest, PushedByNameItFadesInPlaysAndItsCloseBoxStopsItAndReturns) {
   EXPECT_TRUE(sound->streams[0]->stopped());
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
-  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Tables", "Startup"}));
+  EXPECT_EQ(SceneStack::scenes(), (std::vector<std::string>{"Tables", "Startup"}));
   EXPECT_EQ(taps["Tables"], 0);
 }
 
@@ -155,7 +155,7 @@ TEST_F(VideoTest, EscStopsItAndReturnsAsTheCloseBoxDoes) {
   EXPECT_TRUE(sound->streams.back()->stopped());
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
-  EXPECT_EQ(SceneStack::scenes, (std::vector<std::string>{"Tables", "Startup"}));
+  EXPECT_EQ(SceneStack::scenes(), (std::vector<std::string>{"Tables", "Startup"}));
 }
 
 }  // namespace

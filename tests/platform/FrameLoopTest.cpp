@@ -12,7 +12,8 @@ namespace {
 
 class FrameLoopTest : public test::WorldTest {
  protected:
-  FrameLoop& loop = FrameLoop::Main();
+  // The session's, which the fixture makes in SetUp.
+  static FrameLoop& loop() { return FrameLoop::Main(); }
   std::vector<std::string> log;
 };
 
@@ -33,8 +34,8 @@ TEST_F(FrameLoopTest, PhasesRunInOrder) {
   auto* rb = b->Add<Recorder>();
   rb->log = &log;
   rb->tag = "b";
-  loop.Invoke(nullptr, 0, [&] { log.push_back("delayed"); });
-  loop.Post([&] { log.push_back("posted"); });
+  loop().Invoke(nullptr, 0, [&] { log.push_back("delayed"); });
+  loop().Post([&] { log.push_back("posted"); });
   frames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"posted", "a.start", "b.start", "a.update", "b.update", "a.late", "b.late",
                                            "delayed"}));
@@ -45,9 +46,9 @@ TEST_F(FrameLoopTest, PhasesRunInOrder) {
 }
 
 TEST_F(FrameLoopTest, DelayedStepsRunOnTheFirstFrameThatReachesThem) {
-  loop.Invoke(nullptr, 0.5f, [&] { log.push_back("half"); });
-  loop.Invoke(nullptr, 0.1f, [&] { log.push_back("tenth"); });
-  loop.Invoke(nullptr, 0.1f, [&] { log.push_back("tenth-again"); });
+  loop().Invoke(nullptr, 0.5f, [&] { log.push_back("half"); });
+  loop().Invoke(nullptr, 0.1f, [&] { log.push_back("tenth"); });
+  loop().Invoke(nullptr, 0.1f, [&] { log.push_back("tenth-again"); });
   frames(1, 0.05f);
   EXPECT_TRUE(log.empty());
   frames(1, 0.05f);  // t = 0.1
@@ -60,10 +61,10 @@ TEST_F(FrameLoopTest, DelayedStepsRunOnTheFirstFrameThatReachesThem) {
 
 TEST_F(FrameLoopTest, StepsQueuedByStepsWaitForALaterFrame) {
   std::function<void()> chain = [&] {
-    log.push_back("step" + std::to_string(loop.frameCount()));
-    if (log.size() < 3) loop.Invoke(nullptr, 0, chain);
+    log.push_back("step" + std::to_string(loop().frameCount()));
+    if (log.size() < 3) loop().Invoke(nullptr, 0, chain);
   };
-  loop.Invoke(nullptr, 0, chain);
+  loop().Invoke(nullptr, 0, chain);
   frames(5);
   EXPECT_EQ(log, (std::vector<std::string>{"step1", "step2", "step3"}));
 }
@@ -71,14 +72,14 @@ TEST_F(FrameLoopTest, StepsQueuedByStepsWaitForALaterFrame) {
 TEST_F(FrameLoopTest, StepsDieWithTheirOwner) {
   SceneObject* seat = Scenes::CreateRoot("Seat");
   SceneObject* label = seat->AddChild("Label");
-  loop.Invoke(seat, 1, [&] { log.push_back("seat"); });
-  loop.Invoke(label, 1, [&] { log.push_back("label"); });
-  loop.Invoke(nullptr, 1, [&] { log.push_back("free"); });
-  EXPECT_EQ(loop.PendingInvokes(seat), 1u);
+  loop().Invoke(seat, 1, [&] { log.push_back("seat"); });
+  loop().Invoke(label, 1, [&] { log.push_back("label"); });
+  loop().Invoke(nullptr, 1, [&] { log.push_back("free"); });
+  EXPECT_EQ(loop().PendingInvokes(seat), 1u);
   SceneObject::Destroy(seat);
   frames(120);
   EXPECT_EQ(log, (std::vector<std::string>{"free"}));
-  EXPECT_EQ(loop.PendingInvokes(), 0u);
+  EXPECT_EQ(loop().PendingInvokes(), 0u);
 }
 
 TEST_F(FrameLoopTest, SceneLoadsHappenAtTheEndOfTheFrameAndKeepPersistentObjects) {
@@ -113,7 +114,7 @@ TEST_F(FrameLoopTest, PostedWorkFromOtherThreadsRunsOnTheNextFrame) {
   int results = 0;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < 100; ++i) loop.Post([&] { ++results; });
+      for (int i = 0; i < 100; ++i) loop().Post([&] { ++results; });
       ++done;
     });
   }
@@ -126,12 +127,12 @@ TEST_F(FrameLoopTest, PostedWorkFromOtherThreadsRunsOnTheNextFrame) {
 TEST_F(FrameLoopTest, InjectedTimePlaysLongPausesAtOnce) {
   // Ten seconds of pauses, as a hand's pacing would queue them, in 640 frames of 1/64 s.
   int fired = 0;
-  for (int i = 1; i <= 20; ++i) loop.Invoke(nullptr, 0.5f * static_cast<float>(i), [&] { ++fired; });
+  for (int i = 1; i <= 20; ++i) loop().Invoke(nullptr, 0.5f * static_cast<float>(i), [&] { ++fired; });
   frames(639, 1.0f / 64);
   EXPECT_EQ(fired, 19);
   frames(1, 1.0f / 64);
   EXPECT_EQ(fired, 20);
-  EXPECT_DOUBLE_EQ(loop.time(), 10.0);
+  EXPECT_DOUBLE_EQ(loop().time(), 10.0);
 }
 
 }  // namespace

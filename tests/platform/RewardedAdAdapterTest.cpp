@@ -27,7 +27,7 @@ class CountingAds : public LocalRewardedAds {
   }
 };
 
-class RewardedAdAdapterTest : public test::WorldTest {
+class RewardedAdAdapterTest : public test::WorldTest, public RewardedAdAdapter::Outcomes {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
@@ -38,8 +38,6 @@ class RewardedAdAdapterTest : public test::WorldTest {
     PointerInput::Main().SetScreen(720, 1280, 1);
     ads = std::make_shared<CountingAds>();
     RewardedAds::Use(ads);
-    RewardedAdAdapter::rewardEarned = [this] { ++rewards; };
-    RewardedAdAdapter::noAdToShow = [this] { ++noAds; };
     start = Util::NowInSeconds();
   }
   void TearDown() override {
@@ -54,7 +52,9 @@ class RewardedAdAdapterTest : public test::WorldTest {
       frames(1, 0.1f);
     }
   }
-  RewardedAdAdapter* adapter() { return RewardedAdAdapter::Ensure("sandbox-key", UNIT); }
+  RewardedAdAdapter* adapter() { return RewardedAdAdapter::Ensure("sandbox-key", UNIT, this); }
+  void NoAdToShow() override { ++noAds; }
+  void RewardEarned() override { ++rewards; }
   void tapClose() {
     SceneObject* close = Scenes::Find(std::string(LocalRewardedAds::PANEL) + "/Close");
     ASSERT_NE(close, nullptr);
@@ -96,12 +96,12 @@ TEST_F(RewardedAdAdapterTest, FailedLoadsBackOffByDoublingUpTo64SecondsWhileTheC
   for (size_t i = 1; i <= 3; ++i) EXPECT_EQ(ads->loads[i], failedAt[i - 1] + delays[i - 1] + 1) << "retry " << i;
   // Once the back-off is longer than the check, the check asks every 30 s.
   for (size_t i = 1; i < ads->loads.size(); ++i) EXPECT_LE(ads->loads[i] - ads->loads[i - 1], RewardedAdAdapter::CHECK_SECONDS + 1);
-  EXPECT_FALSE(RewardedAdAdapter::adLoaded);
+  EXPECT_FALSE(RewardedAdAdapter::adLoaded());
 
   // A load that works resets the sequence.
   Settings::Override(LocalRewardedAds::FORCE_FAILURE, "none");
   run(66);
-  EXPECT_TRUE(RewardedAdAdapter::adLoaded);
+  EXPECT_TRUE(RewardedAdAdapter::adLoaded());
   EXPECT_EQ(a->retryAttempt, 0);
   const size_t loadsWhileLoaded = ads->loads.size();
   run(120);
@@ -124,7 +124,7 @@ TEST_F(RewardedAdAdapterTest, OnlyAnAdWatchedToItsRewardAndClosedIsPassedOn) {
   // Closed early: nothing, and the next ad loads.
   RewardedAdAdapter::ShowAd();
   run(1.5);
-  EXPECT_FALSE(RewardedAdAdapter::rewardUser);
+  EXPECT_FALSE(RewardedAdAdapter::rewardUser());
   tapClose();
   run(0.2);
   EXPECT_EQ(rewards, 0);
@@ -135,8 +135,8 @@ TEST_F(RewardedAdAdapterTest, OnlyAnAdWatchedToItsRewardAndClosedIsPassedOn) {
   // Watched to the end: earned at once, passed on only when it is closed.
   RewardedAdAdapter::ShowAd();
   run(3.5);
-  EXPECT_TRUE(RewardedAdAdapter::rewardUser);
-  EXPECT_FALSE(RewardedAdAdapter::adLoaded);
+  EXPECT_TRUE(RewardedAdAdapter::rewardUser());
+  EXPECT_FALSE(RewardedAdAdapter::adLoaded());
   EXPECT_EQ(rewards, 0);
   run(10);
   EXPECT_EQ(rewards, 0);
@@ -165,7 +165,7 @@ TEST_F(RewardedAdAdapterTest, AShowWithoutAnAdSaysSoAndAsksForOne) {
   SceneObject* other = Scenes::CreateRoot("Other");
   auto* second = other->Add<RewardedAdAdapter>();
   run(1);
-  EXPECT_EQ(RewardedAdAdapter::singleton, a);
+  EXPECT_EQ(RewardedAdAdapter::singleton(), a);
   EXPECT_FALSE(second->enabled);
   EXPECT_EQ(adapter(), a);
 }

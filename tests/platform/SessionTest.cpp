@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Clock.h"
+#include "platform/Prefs.h"
+#include "platform/ProcessState.h"
+
 #include <string>
 #include <vector>
 
@@ -86,6 +90,35 @@ TEST(SessionTest, ProvidedServicesAreFoundAndReplaced) {
   EXPECT_TRUE(s.session().has<Named>());
   s.session().endAll();
   EXPECT_EQ(s.session().service<Named>(), nullptr);
+}
+
+// Saves on its way out, as a library's state may.
+struct Saver {
+  ~Saver() { Prefs::Current().SetInt("saved", 1); }
+};
+
+TEST(SessionTest, ServicesOutliveTheStatesAndAResetKeepsThem) {
+  auto prefs = std::make_shared<Prefs>();
+  auto clock = std::make_shared<FakeClock>();
+  {
+    ScopedSession s;
+    // Made before the store: it still goes first.
+    Session::Current().state<Saver>();
+    Prefs::Use(prefs);
+  }
+  EXPECT_EQ(prefs->GetInt("saved"), 1);
+  {
+    ScopedSession s;
+    Prefs::Use(prefs);
+    Clock::Set(clock);
+    Session::Current().state<Counter>().value = 1;
+    ProcessState::Reset();
+    EXPECT_EQ(Session::Current().state<Counter>().value, 7);
+    EXPECT_EQ(&Prefs::Current(), prefs.get());
+    EXPECT_EQ(&Clock::Current(), clock.get());
+  }
+  EXPECT_NE(&Prefs::Current(), prefs.get());
+  EXPECT_NE(&Clock::Current(), clock.get());
 }
 
 }  // namespace

@@ -50,21 +50,21 @@ bool LogCapture::contains(const std::string& fragment) const {
 }
 
 void WorldTest::SetUp() {
+  // The session's own folder, clock and store: they end with it.
   session_ = std::make_unique<ScopedSession>();
   dir = std::make_unique<TempDir>();
   DataFolder::Set(dir->path() / "data");
   clock = std::make_shared<FakeClock>();
   clock->SetLocal(2024, 1, 1, 12, 0, 0);
-  previousClock_ = Clock::Set(clock);
+  Clock::Set(clock);
   prefs = std::make_shared<Prefs>();
-  previousPrefs_ = Prefs::Use(prefs);
+  Prefs::Use(prefs);
+  // Libraries that still keep statics put them back here.
   ProcessState::Reset();
 }
 
 void WorldTest::TearDown() {
   ProcessState::Reset();
-  Prefs::Use(previousPrefs_);
-  Clock::Set(previousClock_);
   session_.reset();
   dir.reset();
 }

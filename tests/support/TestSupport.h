@@ -63,8 +63,6 @@ class WorldTest : public ::testing::Test {
  private:
   // Made first and ended last: each case runs in a session of its own.
   std::unique_ptr<ScopedSession> session_;
-  std::shared_ptr<Clock> previousClock_;
-  std::shared_ptr<Prefs> previousPrefs_;
 };
 
 }  // namespace lumi::test

@@ -208,11 +208,11 @@ TEST_F(Raise, AfterAShoveTheSmallestRaiseIsTheRaiseMade) {
 TEST_F(Raise, ATapRemindsToDragOnlyTheFirstTime) {
   heroTurn(1, 3);
   ASSERT_TRUE(tap(raise->object()));
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "Drag the 'Set Raise' button up and down to adjust your raise");
   EXPECT_TRUE(tap(Iris::Get().closebox));
   ASSERT_TRUE(tap(raise->object()));
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 TEST_F(Raise, NothingOwedDimsTheFoldAndARaiseIsABet) {

@@ -91,7 +91,7 @@ TEST_F(Seats, ActionMessagesFadeAndFoldedSeatsDim) {
 
 TEST_F(Seats, WithAnimationsOffMessagesGoQuickly) {
   build(1);
-  CustomAnimation::noAnimation = true;
+  CustomAnimation::noAnimation() = true;
   seat(1)->ShowActionMessage("RAISE", true);
   frames(14);
   EXPECT_FLOAT_EQ(alpha(seat(1)->actionText), 0.8f);

@@ -14,6 +14,7 @@ class SoundsTest : public test::WorldTest {
     WorldTest::SetUp();
     audio = std::make_shared<SilentAudio>();
     previous = Audio::Set(audio);
+    Session::Current().provide<TableSoundPlayer>(std::make_unique<SoundsPlayer>());
     Game::SetTableBlinds(1);
     Sounds::noSound = false;
     Sounds::lastDealSound = 0;
@@ -37,7 +38,10 @@ class SoundsTest : public test::WorldTest {
 
 TEST_F(SoundsTest, NamesPlayTheirClipsAfterTheirDelayAtTheirDepth) {
   EXPECT_EQ(Sounds::singleton, sounds);
-  EXPECT_TRUE(CustomAnimation::soundHandler);
+  // A sound step reaches the table's sounds, which have no clip for this name.
+  CustomAnimation::PlayTableSound("applause");
+  frames(1);
+  EXPECT_TRUE(audio->played().empty());
   struct Case {
     std::string name;
     std::vector<std::string> clips;  // any of these
@@ -126,11 +130,15 @@ TEST_F(SoundsTest, ASecondPlayerStandsAside) {
   frames(1);
   EXPECT_EQ(Sounds::singleton, sounds);
   EXPECT_FALSE(other->activeSelf());
-  // The first one leaving takes its handler with it.
+  // The first one leaving takes the sound steps with it: they play the clip
+  // of their own name again.
   SceneObject::Destroy(holder);
   frames(1);
   EXPECT_EQ(Sounds::singleton, nullptr);
-  EXPECT_FALSE(CustomAnimation::soundHandler);
+  audio->Clear();
+  CustomAnimation::PlayTableSound("applause");
+  ASSERT_EQ(audio->played().size(), 1u);
+  EXPECT_EQ(audio->played()[0].clip, "applause");
 }
 
 TEST_F(SoundsTest, AMissingClipIsQuietAndLoggedOnce) {

@@ -80,6 +80,8 @@ class BoardTest : public WorldTest {
     PlayerStats::persist = false;
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
+    // The table's sound steps go to its sounds, as the app has them.
+    Session::Current().provide<TableSoundPlayer>(std::make_unique<SoundsPlayer>());
     PointerInput::Main().SetScreen(720, 1280, 1);
     bot = &script;
     makeBot = [this] { return std::make_unique<ForwardingBot>(&script); };

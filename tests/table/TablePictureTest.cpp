@@ -235,7 +235,7 @@ TEST_F(TablePicture, TheReplaysTintReadsAgainstWhatItSitsOn) {
   ASSERT_TRUE(untilHandEnd());
   ASSERT_TRUE(tap(controls->actionButton));  // REPLAY
   frames(12);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   ASSERT_TRUE(tap(Iris::Get().closebox));
   ASSERT_TRUE(until([&] { return controls->startReplay->activeSelf(); }, 600));
   ASSERT_TRUE(tap(controls->startReplay));
@@ -284,7 +284,7 @@ TEST_F(TablePicture, TextsFitTheirPlatesAndButtons) {
 
   TableControls::ShowConfirmation(Game::LEAVE_WARNING, "Leave Anyways", [] {}, false);
   frames(30);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   TextLabel* leave = widgets::ButtonLabel(Iris::Get().buttons[0]);
   EXPECT_EQ(leave->text, "Leave Anyways");
   EXPECT_TRUE(leave->ComputeLayout().fits);

@@ -70,7 +70,7 @@ TEST_P(RandomHands, EveryChipIsAccountedForAndEveryLabelAgrees) {
       ASSERT_TRUE(tap(controls->newHand));
       hands = game->handsCompleted();
       frames(2);
-      CustomAnimation::noAnimation = GetParam();
+      CustomAnimation::noAnimation() = GetParam();
       // Now and then she raises by dragging before she acts.
       while (untilHeroOrEnd() && game->waitingForHero() && game->handsCompleted() == hands) {
         ASSERT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy(); }, 400));
@@ -258,7 +258,7 @@ TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   ASSERT_TRUE(controls->fastForward->activeSelf());
   ASSERT_TRUE(tap(controls->fastForward));
   EXPECT_TRUE(game->fastForwarding);
-  EXPECT_TRUE(CustomAnimation::noAnimation);
+  EXPECT_TRUE(CustomAnimation::noAnimation());
   EXPECT_TRUE(Sounds::noSound);
   EXPECT_FALSE(controls->fastForward->activeSelf());
   // Her fold's sound was already on its way; nothing starts after it.
@@ -272,7 +272,7 @@ TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   EXPECT_TRUE(Game::handOver);
   frames(20);
   EXPECT_FALSE(Game::handOver);
-  EXPECT_FALSE(CustomAnimation::noAnimation);
+  EXPECT_FALSE(CustomAnimation::noAnimation());
   EXPECT_FALSE(Sounds::noSound);
 }
 
@@ -284,12 +284,12 @@ TEST_F(TablePlay, LeavingDuringAFastForwardGivesTheAnimationsBack) {
   ASSERT_TRUE(until([&] { return player->foldButton->ActiveInHierarchy(); }, 100));
   ASSERT_TRUE(tap(player->foldButton));
   ASSERT_TRUE(tap(controls->fastForward));
-  ASSERT_TRUE(CustomAnimation::noAnimation);
+  ASSERT_TRUE(CustomAnimation::noAnimation());
   ASSERT_TRUE(tap(controls->leaveButton));  // she folded: no question asked
   EXPECT_EQ(closed, 1);
   SceneObject::Destroy(root);
   frames(1);
-  EXPECT_FALSE(CustomAnimation::noAnimation);
+  EXPECT_FALSE(CustomAnimation::noAnimation());
   EXPECT_FALSE(Sounds::noSound);
 }
 
@@ -303,7 +303,7 @@ TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   ASSERT_TRUE(tap(controls->actionButton));  // it reads REPLAY
   frames(12);
   EXPECT_EQ(prefs->GetInt("REPLAY_GEMS"), 4);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().title->text, "Replaying the Hand");
   ASSERT_TRUE(tap(Iris::Get().closebox));
   EXPECT_EQ(player->stackText->color, (Color{0.62f, 1, 0.52f, 1}));
@@ -390,7 +390,7 @@ TEST_F(ReplayEnd, TheTableShowsTheRealStacksAndSaysTheReplayChipsDoNotCount) {
   // Her chips in a replay's pot are not hers: leaving asks nothing and
   // takes nothing.
   ASSERT_TRUE(tap(controls->leaveButton));
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(prefs->GetInt("chips_on_table"), real[0]);
 }
@@ -422,13 +422,13 @@ TEST_F(TablePlay, LeavingWithChipsInPlayAsksFirst) {
   ASSERT_TRUE(tap(controls->actionButton));
   frames(30);
   ASSERT_TRUE(tap(controls->leaveButton));
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, Game::LEAVE_WARNING);
   EXPECT_EQ(Iris::ButtonLabels(), std::vector<std::string>{"Leave Anyways"});
   // The alert keeps the table's controls from being pressed under it.
-  EXPECT_FALSE(tap(controls->actionButton) && !Iris::alertVisible);
+  EXPECT_FALSE(tap(controls->actionButton) && !Iris::alertVisible());
   EXPECT_TRUE(tap(Iris::Get().closebox));  // the way out without leaving
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   EXPECT_EQ(closed, 0);
   ASSERT_TRUE(tap(controls->leaveButton));
   ASSERT_TRUE(tap(Iris::Get().buttons[0]));
@@ -444,7 +444,7 @@ TEST_F(TablePlay, EscAndTheLeaveControlAgree) {
       Scenes::Reset();
       closed = 0;
       build(table);
-      if (Iris::alertVisible) {
+      if (Iris::alertVisible()) {
         ASSERT_TRUE(tap(Iris::Get().closebox));  // grandma's introduction
       }
       game->dealerIndex = 2;  // she is under the gun after the blinds
@@ -461,15 +461,15 @@ TEST_F(TablePlay, EscAndTheLeaveControlAgree) {
       }
       frames(2);
       if (table == 0) {
-        EXPECT_FALSE(Iris::alertVisible);
+        EXPECT_FALSE(Iris::alertVisible());
         EXPECT_EQ(closed, 1);
       } else {
-        ASSERT_TRUE(Iris::alertVisible);
+        ASSERT_TRUE(Iris::alertVisible());
         EXPECT_EQ(Iris::ButtonLabels(), std::vector<std::string>{"Leave Anyways"});
         EXPECT_EQ(closed, 0);
         // A second Esc under the alert is the alert's close box: she stays.
         EXPECT_TRUE(KeyInput::Press(Key::Escape));
-        EXPECT_FALSE(Iris::alertVisible);
+        EXPECT_FALSE(Iris::alertVisible());
         EXPECT_EQ(closed, 0);
       }
     }
@@ -500,7 +500,7 @@ TEST_F(TablePlay, TheOptionsTakeEffectWhenTheTableStarts) {
   prefs->SetInt("prefs_animation", 2);
   prefs->SetInt("prefs_sound", 1);
   build(1);
-  EXPECT_TRUE(CustomAnimation::noAnimation);
+  EXPECT_TRUE(CustomAnimation::noAnimation());
   EXPECT_TRUE(Sounds::noSound);
   EXPECT_FLOAT_EQ(Game::FOLD_DELAY, 1.0f);
   EXPECT_FLOAT_EQ(Game::TURN_DELAY, 1.5f);
@@ -519,7 +519,7 @@ TEST_F(TablePlay, RisingBlindsAreAnnouncedAndShown) {
   clock->Advance(301);
   startHand();
   frames(2);
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "Blinds increasing to 10/20");
   EXPECT_EQ(info->Get<TextLabel>()->text, "Table 1  ·  Blinds $10/$20");
   // The hand goes on under the alert.

@@ -248,7 +248,7 @@ TEST_F(PanelsTest, ThePrizesPanelNamesTheTopPrizeAndThePaidPlaces) {
 }
 
 TEST_F(PanelsTest, TheStatsBarShowsTheRunningTournament) {
-  CustomAnimation::noAnimation = true;
+  CustomAnimation::noAnimation() = true;
   TournamentStats stats;
   stats.build(root);
   stats.refresh(false);

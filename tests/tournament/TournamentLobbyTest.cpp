@@ -61,13 +61,13 @@ class TournamentLobbyTest : public test::BoardTest {
   }
   // A paid entry asks first: the question, then its ENTER pressed.
   void confirmEntry(int t) {
-    ASSERT_TRUE(Iris::alertVisible);
+    ASSERT_TRUE(Iris::alertVisible());
     EXPECT_EQ(Iris::Get().message->text, TournamentLobby::EntryQuestion(t));
     EXPECT_EQ(Iris::ButtonLabels(), std::vector<std::string>{"ENTER"});
     ASSERT_TRUE(tap(Iris::Get().buttons[0]));
   }
   std::string alert() {
-    if (!Iris::alertVisible) return "<no alert>";
+    if (!Iris::alertVisible()) return "<no alert>";
     const std::string text = Iris::Get().message->text;
     Iris::PressCloseBox();
     frames(1);
@@ -145,7 +145,7 @@ TEST_F(TournamentLobbyTest, TheFiveTournamentsAndTheirEntries) {
   frames(1);
   // The entry asks first; closing the question spends nothing.
   ASSERT_TRUE(tap(me->tournamentControls[2]));
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text,
             "Enter the 250-Player Tournament?\n\nIts entry of 10000 chips comes from your bankroll.");
   ASSERT_TRUE(tap(Iris::Get().closebox));
@@ -166,7 +166,7 @@ TEST_F(TournamentLobbyTest, TheFiveTournamentsAndTheirEntries) {
   // The bar sits narrow at the table's top, with the new field's place.
   EXPECT_FLOAT_EQ(hud.stats.bar->localScale.x, 1.0f);
   EXPECT_EQ(hud.stats.rankLabel->text, "250 / 250");
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().title->text, "Prizes");
   ASSERT_TRUE(tap(Iris::Get().closebox));
 
@@ -261,13 +261,13 @@ TEST_F(TournamentLobbyTest, KnockedOutAtTheTableTheLobbyShowsThePlace) {
   frames(12);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
   attachTable();
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   ASSERT_TRUE(tap(Iris::Get().closebox));
   // Seat 1 shoves aces, the others fold, the hero calls with seven-deuce.
   script.plan(1, {Game::ALL_IN});
   for (int s = 2; s <= 5; ++s) script.plan(s, {Game::FOLD});
   startHand({"7c", "2d", "Ah", "Ad", "Kh", "Kd", "Qh", "Qd", "Jh", "Jd", "Th", "Td", "3s", "4s", "9c", "8h", "5c"});
-  ASSERT_TRUE(until([] { return Iris::alertVisible; }, 30));
+  ASSERT_TRUE(until([] { return Iris::alertVisible(); }, 30));
   ASSERT_TRUE(tap(Iris::Get().closebox));
   frames(2);
   heroCallsThrough();
@@ -281,7 +281,7 @@ TEST_F(TournamentLobbyTest, KnockedOutAtTheTableTheLobbyShowsThePlace) {
   ASSERT_TRUE(tap(controls->leaveButton));
   for (int i = 0; i < 5 && Scenes::CurrentName() != TournamentLobby::SCENE; ++i) {
     frames(2);
-    if (Iris::alertVisible) {
+    if (Iris::alertVisible()) {
       ASSERT_TRUE(tap(Iris::Get().buttons.front()));
     }
   }

@@ -60,11 +60,11 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   EXPECT_EQ(Bankroll::ReturnBankroll(), 2000);
   ASSERT_TRUE(tap(TournamentLobby::singleton->tournamentControls[1]));
   frames(1);
-  ASSERT_TRUE(Iris::alertVisible);  // the paid entry asks first
+  ASSERT_TRUE(Iris::alertVisible());  // the paid entry asks first
   ASSERT_TRUE(tap(Iris::Get().buttons[0]));
   frames(12);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
-  ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE) << (Iris::alertVisible ? Iris::Get().message->text : "") ;
+  ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE) << (Iris::alertVisible() ? Iris::Get().message->text : "") ;
   attach();
   ASSERT_TRUE(game->tournamentTable());
   EXPECT_EQ(Tournament::activeTournamentNum(), 1);
@@ -74,7 +74,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   ASSERT_NE(title, nullptr);
   EXPECT_FALSE(title->activeSelf());
   // The first table announces the prizes, once.
-  ASSERT_TRUE(Iris::alertVisible);
+  ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().title->text, "Prizes");
   EXPECT_EQ(Iris::Get().message->text,
             "The top prize for the tournament you are in is 50000 chips.\n\nThe other top 10 positions will be "
@@ -97,7 +97,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   // A hand played to its end is in the field's files.
   startHand();
   // The tournament's introduction, the first time.
-  ASSERT_TRUE(until([] { return Iris::alertVisible; }, 30));
+  ASSERT_TRUE(until([] { return Iris::alertVisible(); }, 30));
   EXPECT_EQ(Iris::Get().title->text, "Tournament");
   ASSERT_TRUE(tap(Iris::Get().closebox));
   frames(2);
@@ -108,13 +108,13 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   EXPECT_EQ(Tournament::playerStack, game->stack(0));
 
   // A table change replaces the table screen by the new table's.
-  const size_t depth = SceneStack::scenes.size();
+  const size_t depth = SceneStack::scenes().size();
   ASSERT_EQ(game->handsCompleted(), 1);
   clock->Advance(2);
   Tournament::joinNewTable();
   frames(12);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
-  EXPECT_EQ(SceneStack::scenes.size(), depth);
+  EXPECT_EQ(SceneStack::scenes().size(), depth);
   attach();
   // A new table (the old one had played a hand).
   EXPECT_EQ(game->handsCompleted(), 0);
@@ -125,7 +125,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
     EXPECT_EQ(game->stack(i + 1), Tournament::opponentStacks[static_cast<size_t>(k)]);
   }
   EXPECT_EQ(game->stack(0), Tournament::playerStack);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 
   // Away from the app, the clock stands still.
   const int left = Tournament::secondsUntilNewBlind();
@@ -141,7 +141,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   ASSERT_TRUE(until([&] { return controls->leaveButton->ActiveInHierarchy(); }, 400));
   ASSERT_TRUE(tap(controls->leaveButton));
   frames(2);
-  if (Iris::alertVisible) {
+  if (Iris::alertVisible()) {
     ASSERT_TRUE(tap(Iris::Get().buttons.front()));
     frames(2);
   }
@@ -149,7 +149,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   EXPECT_FALSE(Tournament::tableIsOpened());
   clock->Advance(500);
   ASSERT_TRUE(tap(TournamentLobby::singleton->tournamentControls[1]));
-  EXPECT_FALSE(Iris::alertVisible) << "a resumed tournament asks nothing";
+  EXPECT_FALSE(Iris::alertVisible()) << "a resumed tournament asks nothing";
   frames(12);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
@@ -157,7 +157,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   EXPECT_TRUE(Tournament::tableIsOpened());
   EXPECT_EQ(Tournament::activeTournamentNum(), 1);
   EXPECT_EQ(Tournament::opponentsAtTheTable, seats);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   EXPECT_EQ(game->stack(0), Tournament::playerStack);
 }
 

@@ -143,7 +143,7 @@ TEST_F(TextEntryTest, TheToneMenuPicksTheFormsShownAndRemembersTheTone) {
   const Vec2 tone3 = p.ScreenPositionOf(emoji->toneImageButtons[3]);
   p.Move(tone3);
   frames(1);
-  EXPECT_EQ(EmojiKeyboard::selectedTone, 3);
+  EXPECT_EQ(EmojiKeyboard::selectedTone(), 3);
   const std::string toned = emoji->grid->currentCells[0]->Find("Emoji0")->Get<TextLabel>()->text;
   EXPECT_EQ(toned, StringUtils::DecodeUTF8(Emojify::emojify("\U0001F44B\U0001F3FD")));
   EXPECT_NE(toned, own);
@@ -192,11 +192,11 @@ TEST_F(TextEntryTest, ADamagedCatalogueKeepsWhatWasRead) {
   files::replaceAtomically(res.path() / "emoji_catalog.bytes", damaged.data(), damaged.size());
   const auto before = Resources::Root();
   Resources::SetRoot(res.path());
-  Util::forceLog = true;
+  Util::forceLog() = true;
   test::LogCapture log;
   EmojiKeyboard probe;
   probe.LoadCatalog();
-  Util::forceLog = false;
+  Util::forceLog() = false;
   Resources::SetRoot(before);
   EXPECT_TRUE(log.contains("emoji_catalog is damaged")) << "a log line";
   ASSERT_EQ(probe.catNames.size(), 3U);

@@ -22,8 +22,8 @@ TEST_F(TextEntryTest, ASingleInputAlertTypesIntoItsBoxAndHandsBackTheText) {
   EXPECT_EQ(a.body->Size().y, 286);
   clock->Advance(0.2);
   frames(8);  // the box takes the keyboard 0.1 s later, the cursor at its end
-  ASSERT_EQ(TextEntryBox::activeBox, a.defaultSingleTextBox);
-  EXPECT_TRUE(Cursor::alertShowingCursor);
+  ASSERT_EQ(TextEntryBox::activeBox(), a.defaultSingleTextBox);
+  EXPECT_TRUE(Cursor::alertShowingCursor());
   EXPECT_EQ(cursor().lastCharIndex, 2);
   type("ice");
   KeyInput::Type("xyz");  // past the maximum of 5
@@ -33,12 +33,12 @@ TEST_F(TextEntryTest, ASingleInputAlertTypesIntoItsBoxAndHandsBackTheText) {
   ASSERT_TRUE(tap(a.buttons[0]));
   frames(1);
   EXPECT_EQ(got, std::vector<std::string>{"Alice"});
-  EXPECT_FALSE(Iris::alertVisible);
-  EXPECT_EQ(Iris::maxLength0, -1);
+  EXPECT_FALSE(Iris::alertVisible());
+  EXPECT_EQ(Iris::maxLength0(), -1);
   // The box that had the keyboard has it back, the cursor where it was.
-  EXPECT_EQ(TextEntryBox::activeBox, note);
+  EXPECT_EQ(TextEntryBox::activeBox(), note);
   EXPECT_EQ(cursor().lastCharIndex, 7);
-  EXPECT_FALSE(Cursor::alertShowingCursor);
+  EXPECT_FALSE(Cursor::alertShowingCursor());
 
   // Closed by the close box: no callback.
   Iris::ShowSingleInput("Name", "Your name:", [&](const std::string& t) { got.push_back(t); });
@@ -58,7 +58,7 @@ TEST_F(TextEntryTest, AnInputAlertWithAMessageGrowsByItsLines) {
   Iris& a = Iris::Get();
   EXPECT_EQ(a.message->text, "Pick a name\nfor the league");
   EXPECT_EQ(a.body->Size().y, 383);
-  ASSERT_EQ(TextEntryBox::activeBox, a.defaultSingleTextBox);
+  ASSERT_EQ(TextEntryBox::activeBox(), a.defaultSingleTextBox);
   press("s");
   EXPECT_EQ(a.defaultSingleTextBox->EnteredText(), "Zeds");
   ASSERT_TRUE(Iris::PressButton(0));
@@ -77,17 +77,17 @@ TEST_F(TextEntryTest, TheLoginAlertHandsBackPasswordAndUserName) {
   EXPECT_EQ(a.loginLabel1->text, "Password:");
   EXPECT_EQ(a.loginLabel2->text, "Username:");
   EXPECT_EQ(a.body->Size().y, 395);
-  ASSERT_EQ(TextEntryBox::activeBox, a.defaultLoginTextBox);
+  ASSERT_EQ(TextEntryBox::activeBox(), a.defaultLoginTextBox);
   KeyInput::Type("ann");
   frames(1);
   // Tab goes to the other field and back; a tap goes there too.
   KeyInput::Press(Key::Tab);
-  EXPECT_EQ(TextEntryBox::activeBox, a.loginBox1);
+  EXPECT_EQ(TextEntryBox::activeBox(), a.loginBox1);
   KeyInput::Press(Key::Tab);
-  EXPECT_EQ(TextEntryBox::activeBox, a.defaultLoginTextBox);
+  EXPECT_EQ(TextEntryBox::activeBox(), a.defaultLoginTextBox);
   ASSERT_TRUE(tap(a.loginBox1->object()));
   frames(1);
-  ASSERT_EQ(TextEntryBox::activeBox, a.loginBox1);
+  ASSERT_EQ(TextEntryBox::activeBox(), a.loginBox1);
   KeyInput::Type("open sesame");
   frames(1);
   // Shown as dots only.
@@ -99,7 +99,7 @@ TEST_F(TextEntryTest, TheLoginAlertHandsBackPasswordAndUserName) {
   EXPECT_EQ(user, "ann");
   EXPECT_EQ(password, "open_sesame");  // a space in a password box is stored as "_"
   // No box had the keyboard before: none has it now, and the keyboard hides.
-  EXPECT_EQ(TextEntryBox::activeBox, nullptr);
+  EXPECT_EQ(TextEntryBox::activeBox(), nullptr);
   EXPECT_FALSE(Iris::Get().typing->activeSelf());
   EXPECT_FALSE(TextFocus::Active());
 }
@@ -116,7 +116,7 @@ TEST_F(TextEntryTest, AMessageAlertOverABoxTakesTheKeyboardAway) {
   EXPECT_EQ(text(note), "ab");
   Iris::KeyDismiss();
   frames(1);
-  EXPECT_EQ(TextEntryBox::activeBox, nullptr);
+  EXPECT_EQ(TextEntryBox::activeBox(), nullptr);
   EXPECT_EQ(cursor().Opacity(), 0);
   // Nothing held back reaches the box when it has the focus again.
   focus(note);

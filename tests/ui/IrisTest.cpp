@@ -56,20 +56,20 @@ TEST_F(IrisTest, ButtonsAddedLastComeFirstAndActionsRunAfterTheAlertCloses) {
   EXPECT_EQ(Iris::ButtonLabels(), (Labels{"C", "B", "A"}));
   ASSERT_TRUE(tap(alert().buttons[2]));
   EXPECT_EQ(pressed, (Labels{"A"}));
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   EXPECT_TRUE(alert().message->text.empty());
 
   // An action may open the next alert, which keeps its own button.
   Iris::ShowConfirmationAlert("First", "Next", [] { Iris::ShowForcedConfirmationAlert("Second", "Done", nullptr); });
   frames(1);
   ASSERT_TRUE(Iris::PressButton(0));
-  EXPECT_TRUE(Iris::alertVisible);
+  EXPECT_TRUE(Iris::alertVisible());
   EXPECT_EQ(alert().message->text, "Second");
   EXPECT_EQ(Iris::ButtonLabels(), (Labels{"Done"}));
   EXPECT_FALSE(alert().CloseBoxShowing()) << "a forced confirmation has no close box";
   EXPECT_FALSE(Iris::PressCloseBox());
   ASSERT_TRUE(Iris::PressButton(0));
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 TEST_F(IrisTest, AConfirmationHasOneButtonAndTheCloseBox) {
@@ -80,7 +80,7 @@ TEST_F(IrisTest, AConfirmationHasOneButtonAndTheCloseBox) {
   EXPECT_TRUE(alert().CloseBoxShowing());
   ASSERT_TRUE(tap(alert().closebox));
   EXPECT_EQ(accepted, 0);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   Iris::ShowConfirmationAlert("Sure?", [&] { ++accepted; });
   EXPECT_EQ(Iris::ButtonLabels(), (Labels{"OK"}));
   EXPECT_TRUE(Iris::KeyAccept());
@@ -97,7 +97,7 @@ TEST_F(IrisTest, ASecondAlertReplacesTheTextsAndAddsItsButtonInFront) {
   // The first alert's actions were cleared: its button only closes.
   ASSERT_TRUE(Iris::PressButton(1));
   EXPECT_EQ(first, 0);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
 }
 
 TEST_F(IrisTest, TheScreenBeneathTakesNoTouchesWhileAnAlertIsUp) {
@@ -113,23 +113,23 @@ TEST_F(IrisTest, TheScreenBeneathTakesNoTouchesWhileAnAlertIsUp) {
   EXPECT_TRUE(Iris::KeyDismiss());
 
   Iris::ShowStatusMessage("Connecting...");
-  EXPECT_TRUE(Iris::alertVisible);
+  EXPECT_TRUE(Iris::alertVisible());
   EXPECT_FALSE(alert().object()->activeSelf());
   tapAt(screenCentre());
   EXPECT_EQ(taps["Tables"], 1);
   Iris::HideStatusMessage();
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   tapAt(screenCentre());
   EXPECT_EQ(taps["Tables"], 2);
 }
 
 TEST_F(IrisTest, TheAlertOutlivesSceneChangesAndCanReloadOrPopOnce) {
-  Iris::reloadSceneOnNextAlertClose = true;
+  Iris::reloadSceneOnNextAlertClose() = true;
   Iris::ShowMessageWithoutTitle("You got 500 chips");
   SceneStack::PushScene("Cashier");
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Cashier");
-  EXPECT_TRUE(Iris::alertVisible) << "the alert went with the old scene";
+  EXPECT_TRUE(Iris::alertVisible()) << "the alert went with the old scene";
   ASSERT_TRUE(Iris::PressCloseBox());
   frames(1);
   EXPECT_EQ(builds["Cashier"], 2);
@@ -138,12 +138,12 @@ TEST_F(IrisTest, TheAlertOutlivesSceneChangesAndCanReloadOrPopOnce) {
   frames(1);
   EXPECT_EQ(builds["Cashier"], 2);
 
-  Iris::popSceneOnClose = true;
+  Iris::popSceneOnClose() = true;
   Iris::ShowForcedConfirmationAlert("Purchased", "Okay!", nullptr);
   Iris::PressButton(0);
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
-  EXPECT_FALSE(Iris::popSceneOnClose);
+  EXPECT_FALSE(Iris::popSceneOnClose());
 }
 
 TEST_F(IrisTest, TheAlertHoldsTheKeyboardWhileItIsUp) {
@@ -155,16 +155,16 @@ TEST_F(IrisTest, TheAlertHoldsTheKeyboardWhileItIsUp) {
   EXPECT_EQ(folds, 0) << "a shortcut of the screen beneath fired";
   KeyInput::Press(Key::Return);
   EXPECT_EQ(accepted, 1);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   KeyInput::Press(Key::F);
   EXPECT_EQ(folds, 1);
   // A message closes on Esc or Return alike.
   Iris::ShowMessageWithoutTitle("Blinds increasing to 10/20");
   KeyInput::Press(Key::Return);
-  EXPECT_FALSE(Iris::alertVisible);
+  EXPECT_FALSE(Iris::alertVisible());
   Iris::ShowForcedConfirmationAlert("Shuffling the table", "Okay!", [&] { ++accepted; });
   KeyInput::Press(Key::Escape);
-  EXPECT_TRUE(Iris::alertVisible) << "a forced confirmation closed without its button";
+  EXPECT_TRUE(Iris::alertVisible()) << "a forced confirmation closed without its button";
   KeyInput::Press(Key::Return);
   EXPECT_EQ(accepted, 2);
 }

@@ -12,7 +12,7 @@ using test::TextEntryTest;
 
 TEST_F(TextEntryTest, TappedKeysTypeIntoTheFocusedBox) {
   focus(note);
-  ASSERT_EQ(TextEntryBox::activeBox, note);
+  ASSERT_EQ(TextEntryBox::activeBox(), note);
   type("hi there");
   EXPECT_EQ(text(note), "hi there");
   // The label always ends with the marker; readers strip it.
@@ -123,8 +123,8 @@ TEST_F(TextEntryTest, MaximumLengthsCutWholeCharacters) {
 
 TEST_F(TextEntryTest, SingleLineBoxesRefuseLineBreaksAndDimTheReturnKey) {
   focus(name);
-  EXPECT_FLOAT_EQ(Keyboard::returnKey->Get<Sprite>()->color.a, 0.020588238f);
-  EXPECT_FLOAT_EQ(Keyboard::returnKeyImage->color.a, 0.15f);
+  EXPECT_FLOAT_EQ(Keyboard::returnKey()->Get<Sprite>()->color.a, 0.020588238f);
+  EXPECT_FLOAT_EQ(Keyboard::returnKeyImage()->color.a, 0.15f);
   type("ab");
   const size_t before = kb().object()->children().size();
   press("return");
@@ -133,8 +133,8 @@ TEST_F(TextEntryTest, SingleLineBoxesRefuseLineBreaksAndDimTheReturnKey) {
   EXPECT_EQ(text(name), "ab");
   EXPECT_EQ(kb().object()->children().size(), before) << "no flash on the return key";
   focus(note);
-  EXPECT_FLOAT_EQ(Keyboard::returnKey->Get<Sprite>()->color.a, 0.13725491f);
-  EXPECT_FLOAT_EQ(Keyboard::returnKeyImage->color.a, 1);
+  EXPECT_FLOAT_EQ(Keyboard::returnKey()->Get<Sprite>()->color.a, 0.13725491f);
+  EXPECT_FLOAT_EQ(Keyboard::returnKeyImage()->color.a, 1);
 }
 
 TEST_F(TextEntryTest, HoldingALetterOffersItsAccents) {
@@ -239,7 +239,7 @@ TEST_F(TextEntryTest, ABoxHiddenWithItsFormTakesTheKeyboardAway) {
   name->object()->parent()->SetActive(false);
   frames(2);
   EXPECT_EQ(kb().textEntryBox, nullptr);
-  EXPECT_EQ(TextEntryBox::activeBox, nullptr);
+  EXPECT_EQ(TextEntryBox::activeBox(), nullptr);
   EXPECT_FALSE(kb().object()->ActiveInHierarchy());
   EXPECT_FALSE(TextFocus::Active());
 }
@@ -336,15 +336,15 @@ TEST_F(TextEntryTest, TheLastBoxToStartWithInitialFocusKeepsIt) {
   });
   Scenes::LoadNow("Two");
   frames(1);
-  EXPECT_EQ(TextEntryBox::activeBox, nullptr);
+  EXPECT_EQ(TextEntryBox::activeBox(), nullptr);
   frames(10);
-  EXPECT_EQ(TextEntryBox::activeBox, second);
+  EXPECT_EQ(TextEntryBox::activeBox(), second);
   EXPECT_EQ(first->indexNum + 1, second->indexNum);
   EXPECT_TRUE(TextFocus::Active());
   // Leaving the screen takes the keyboard away with the box.
   Scenes::LoadNow("Form");
   frames(2);
-  EXPECT_EQ(TextEntryBox::activeBox, nullptr);
+  EXPECT_EQ(TextEntryBox::activeBox(), nullptr);
   EXPECT_FALSE(Iris::Get().typing->activeSelf());
   EXPECT_FALSE(TextFocus::Active());
   // The handle went with the box's label; an alert closing now, and the

@@ -21,7 +21,7 @@ class SceneStackTest : public test::UiTest {
 
 TEST_F(SceneStackTest, ScreensOpenOnTopAndTheCloseBoxReturnsToTheLobby) {
   launch();
-  EXPECT_EQ(SceneStack::scenes, (Stack{"Tables", "Startup"}));
+  EXPECT_EQ(SceneStack::scenes(), (Stack{"Tables", "Startup"}));
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
 
   SceneStack::PushScene("Cashier");
@@ -35,7 +35,7 @@ TEST_F(SceneStackTest, ScreensOpenOnTopAndTheCloseBoxReturnsToTheLobby) {
   ASSERT_TRUE(tap(close->object()));
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
-  EXPECT_EQ(SceneStack::scenes, (Stack{"Tables", "Startup"}));
+  EXPECT_EQ(SceneStack::scenes(), (Stack{"Tables", "Startup"}));
   EXPECT_FALSE(RedCloseBox::windowIsOpen());
   EXPECT_EQ(taps["Cashier"], 0) << "the close box's tap went through to the screen";
 }
@@ -55,7 +55,7 @@ TEST_F(SceneStackTest, AReloadBuildsTheTopSceneAgain) {
   SceneStack::ReloadScene();
   frames(1);
   EXPECT_EQ(builds["Menu"], 2);
-  EXPECT_EQ(SceneStack::scenes, (Stack{"Cashier", "Tables", "Startup"}));
+  EXPECT_EQ(SceneStack::scenes(), (Stack{"Cashier", "Tables", "Startup"}));
 }
 
 TEST_F(SceneStackTest, BadRequestsKeepTheCurrentScreen) {
@@ -64,7 +64,7 @@ TEST_F(SceneStackTest, BadRequestsKeepTheCurrentScreen) {
   EXPECT_FALSE(SceneStack::PushScene("NoSuchScreen"));
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
-  EXPECT_EQ(SceneStack::scenes, (Stack{"Tables", "Startup"}));
+  EXPECT_EQ(SceneStack::scenes(), (Stack{"Tables", "Startup"}));
   EXPECT_TRUE(log.contains("NoSuchScreen"));
 
   EXPECT_TRUE(SceneStack::PopTopScene());
@@ -72,7 +72,7 @@ TEST_F(SceneStackTest, BadRequestsKeepTheCurrentScreen) {
   EXPECT_EQ(builds["Startup"], 2);
   // The last entry pops and nothing is loaded; an empty stack refuses.
   EXPECT_TRUE(SceneStack::PopTopScene());
-  EXPECT_TRUE(SceneStack::scenes.empty());
+  EXPECT_TRUE(SceneStack::scenes().empty());
   EXPECT_FALSE(SceneStack::PopTopScene());
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Startup");
@@ -96,10 +96,10 @@ TEST_F(SceneStackTest, TheSpinnerCountsPendingWork) {
   wait->AddWaiter();
   frames(3);
   EXPECT_NE(wait->spinner->localEulerAngles.z, 0.0f) << "a shown spinner turns";
-  WaitIndicator::removeAllWaiters = true;
+  WaitIndicator::removeAllWaiters() = true;
   frames(1);
   EXPECT_FALSE(wait->Showing());
-  EXPECT_FALSE(WaitIndicator::removeAllWaiters);
+  EXPECT_FALSE(WaitIndicator::removeAllWaiters());
   // The count was kept: one more makes three.
   wait->AddWaiter();
   EXPECT_EQ(wait->numWaiting, 3);

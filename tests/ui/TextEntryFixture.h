@@ -35,7 +35,7 @@ class TextEntryTest : public UiTest {
     frames(2);
   }
   Keyboard& kb() { return Keyboard::Get(); }
-  Cursor& cursor() { return *Cursor::singleton; }
+  Cursor& cursor() { return *Cursor::singleton(); }
   std::string text(TextEntryBox* box) { return box->EnteredText(); }
   Vec2 keyAt(const std::string& key) {
     const Keyboard::Key* k = kb().FindKey(key);

@@ -157,7 +157,7 @@ TEST_F(TextEntryPicture, TheLoginAlertSitsAboveTheKeyboard) {
   frames(2);
   draw("login");
   Iris& a = Iris::Get();
-  ASSERT_EQ(TextEntryBox::activeBox, a.defaultLoginTextBox);
+  ASSERT_EQ(TextEntryBox::activeBox(), a.defaultLoginTextBox);
   EXPECT_EQ(a.loginLabel2->text, "Username:");
   PointerInput& p = PointerInput::Main();
   const Vec2 user = p.ScreenPositionOf(a.defaultLoginTextBox->object());

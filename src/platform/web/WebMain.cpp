@@ -30,11 +30,13 @@
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "platform/Startup.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebText.h"
+#include "table/Sounds.h"
 #include "util/Log.h"
 
 EM_JS(int, lumi_page_ready, (), { return LumiCanvas.ready() ? 1 : 0; });
@@ -300,6 +302,8 @@ WebFrontEnd* frontEnd = nullptr;
 }  // namespace lumi::web
 
 int main() {
+  // The page's game runs in the process's session.
+  lumi::Session::Current().provide<lumi::TableSoundPlayer>(std::make_unique<lumi::SoundsPlayer>());
   lumi::web::frontEnd = new lumi::web::WebFrontEnd();
   emscripten_set_main_loop([] { lumi::web::frontEnd->Tick(); }, 0, 0);
   return 0;

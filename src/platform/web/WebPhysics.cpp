@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Physics.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 
 namespace lumi {
 namespace {
@@ -59,12 +59,11 @@ Rot rotation(Vec3 eulerDegrees) {
   return r;
 }
 
-std::unique_ptr<Physics>& mainWorld() {
-  static std::unique_ptr<Physics> world;
-  return world;
-}
+struct PhysicsState {
+  std::unique_ptr<Physics> world;
+};
 
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { mainWorld().reset(); });
+std::unique_ptr<Physics>& mainWorld() { return Session::Current().state<PhysicsState>().world; }
 
 }  // namespace
 
