@@ -5,6 +5,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/Options.h"
+#include "game/GameParts.h"
 #include "platform/Session.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +17,7 @@ int main(int argc, char** argv) {
   }
   // The game's state lives here, torn down in order when the game ends.
   lumi::ScopedSession session;
+  // Every scene, start-up step and the first scene, for this session.
+  lumi::RegisterGameParts();
   return lumi::app::RunFrontEnd(*parsed.options);
 }

@@ -131,7 +131,7 @@ void Cashier::DiceAdRewarded() {
 void Cashier::Build() {
   using namespace widgets;
   using lobbyui::PanelButton;
-  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* canvas = lobbyui::Screen(SCENE.str());
   SceneObject* root = canvas->parent();
   auto* cashier = root->Add<Cashier>();
 
@@ -209,10 +209,6 @@ void Cashier::Build() {
 }
 
 void Cashier::Register() { Scenes::Register(SCENE, &Cashier::Build); }
-
-namespace {
-const bool registered = (Cashier::Register(), true);
-}  // namespace
 
 // ---- the ad-view timer ----
 

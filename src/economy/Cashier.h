@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "lobby/SceneSwitcher.h"
 #include "platform/Components.h"
+#include "platform/SceneId.h"
 
 namespace lumi {
 
@@ -17,7 +19,7 @@ class WaitIndicator;
 
 class Cashier : public ComponentOf<Cashier> {
  public:
-  static constexpr const char* SCENE = "Cashier";
+  static constexpr SceneId SCENE = SceneSwitcher::CASHIER;
   static constexpr const char* MAKER_PAGE_SETTING = "links.maker_page";
   static constexpr float RELOAD_SECONDS = 1;
 

@@ -46,10 +46,4 @@ void Economy::Install() {
   IAP::Ensure();
 }
 
-namespace {
-// Before the first scene: an ad loading and the store delivering what was
-// paid while the game was closed.
-const bool registered = (Startup::Add("economy", [] { Economy::Install(); }), true);
-}  // namespace
-
 }  // namespace lumi

@@ -45,7 +45,7 @@ void GameStartup::Start0() {
   };
 }
 
-std::string GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }
+SceneId GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }
 
 void GameStartup::Start() {
   if (ran) {
@@ -79,7 +79,7 @@ void GameStartup::Update(float /*dt*/) {
 }
 
 void GameStartup::Build() {
-  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* canvas = lobbyui::Screen(SCENE.str());
   auto* startup = canvas->parent()->Add<GameStartup>();
   widgets::Label(canvas, "Title", {0.5f, 0.5f}, {0, 120}, {640, 90}, "Lumivale Poker", 60, widgets::GOLD, true);
   startup->status = widgets::Label(canvas, "Status", {0.5f, 0.5f}, {0, -60}, {620, 220}, "Shuffling the cards...", 28,
@@ -91,10 +91,5 @@ void GameStartup::Register() {
   // Above the stand-in scenes: the game opens here.
   EntryScene::Offer(SCENE, 10);
 }
-
-namespace {
-// Registered when lumi_lobby is linked whole into the game.
-const bool registered = (Startup::Add("game", &GameStartup::Start0), GameStartup::Register(), true);
-}  // namespace
 
 }  // namespace lumi

@@ -48,7 +48,7 @@ void Menu::ChangeLeagueName() {
 }
 
 void Menu::Build() {
-  SceneObject* canvas = titled(SCENE, "Menu");
+  SceneObject* canvas = titled(SCENE.str(), "Menu");
   auto* menu = canvas->parent()->Add<Menu>();
   struct Entry {
     const char* name;
@@ -136,8 +136,8 @@ void OptionsScreen::Refresh() {
   }
 }
 
-void OptionsScreen::Build(const std::string& scene, const std::vector<OptionRow>& rows) {
-  SceneObject* canvas = titled(scene, "Options");
+void OptionsScreen::Build(SceneId scene, const std::vector<OptionRow>& rows) {
+  SceneObject* canvas = titled(scene.str(), "Options");
   auto* options = canvas->parent()->Add<OptionsScreen>();
   options->rows = rows;
   float y = -190;
@@ -199,7 +199,7 @@ void RankingsScreen::refresh() {
 }
 
 void RankingsScreen::Build() {
-  SceneObject* canvas = titled(SCENE, "Rankings");
+  SceneObject* canvas = titled(SCENE.str(), "Rankings");
   auto* screen = canvas->parent()->Add<RankingsScreen>();
   screen->league = widgets::Label(canvas, "League", {0.5f, 1}, {0, -150}, {600, 60}, "", 34, GOLD, true);
   screen->text = widgets::Label(canvas, "Standings", {0.5f, 0.5f}, {0, 100}, {600, 400}, "", 30, WHITE);
@@ -214,9 +214,5 @@ void Menus::Register() {
   review::LastHandsScreen::Register();
   review::StatisticsScreen::Register();
 }
-
-namespace {
-const bool registered = (Menus::Register(), true);
-}  // namespace
 
 }  // namespace lumi

@@ -129,7 +129,7 @@ void TablesHost::pushGameBoard() {
   // The felt is the largest picture the table opens with: decoded while the
   // scene is built (a no-op when the lobby asked for it already).
   PictureLoader::Ahead(TablePictures::Felt(std::clamp(Game::tableNum, 0, 7)));
-  SceneStack::PushScene("GameBoard");
+  SceneStack::PushScene(GameBoardScene::SCENE);
   PersistentSound::OpenScene();
 }
 
@@ -415,7 +415,7 @@ Color cloth(int table, float shade) {
 
 void Tables::Build() {
   using namespace widgets;
-  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* canvas = lobbyui::Screen(SCENE.str());
   SceneObject* root = canvas->parent();
   auto* lobby = root->Add<Tables>();
 
@@ -513,10 +513,5 @@ void Tables::Register() {
   Scenes::Register(SCENE, &Tables::Build);
   PersistentSound::soundsMuted = [] { return Sounds::noSound; };
 }
-
-namespace {
-// Registered when lumi_lobby is linked whole into the game.
-const bool registered = (Tables::Register(), true);
-}  // namespace
 
 }  // namespace lumi

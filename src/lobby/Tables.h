@@ -16,6 +16,7 @@
 #include "engine/TableHooks.h"
 #include "engine/TableSetup.h"
 #include "platform/Components.h"
+#include "platform/SceneId.h"
 
 namespace lumi {
 
@@ -56,8 +57,8 @@ class TablesHost : public TableHost {
 
 class Tables : public ComponentOf<Tables> {
  public:
-  static constexpr const char* SCENE = "Tables";
-  static constexpr const char* MTT_SCENE = "Tables_MTT";
+  static constexpr SceneId SCENE{"Tables"};
+  static constexpr SceneId MTT_SCENE{"Tables_MTT"};
   static constexpr int NUM_TABLES = CashTables::COUNT;
   static constexpr int BUY_IN_BIG_BLINDS = CashTables::BUY_IN_BIG_BLINDS;
   static constexpr int REVIEW_CHIPS = 2000;

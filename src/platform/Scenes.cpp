@@ -33,12 +33,19 @@ void unloadRoots(bool includePersistent) {
 
 }  // namespace
 
-void Scenes::Register(const std::string& name, Builder builder) { state().builders[name] = std::move(builder); }
+void Scenes::Register(SceneId scene, Builder builder) { state().builders[scene.str()] = std::move(builder); }
 
-bool Scenes::IsRegistered(const std::string& name) { return state().builders.count(name) != 0; }
+bool Scenes::IsRegistered(SceneId scene) { return state().builders.count(scene.str()) != 0; }
 
-bool Scenes::Load(const std::string& name) {
-  if (!IsRegistered(name)) {
+std::optional<SceneId> Scenes::Named(std::string_view name) {
+  auto it = state().builders.find(std::string(name));
+  if (it == state().builders.end()) return std::nullopt;
+  return SceneId(it->first);
+}
+
+bool Scenes::Load(SceneId scene) {
+  const std::string name = scene.str();
+  if (!IsRegistered(scene)) {
     logging::error("no scene is registered as \"" + name + "\"");
     return false;
   }
@@ -46,7 +53,8 @@ bool Scenes::Load(const std::string& name) {
   return true;
 }
 
-bool Scenes::LoadNow(const std::string& name) {
+bool Scenes::LoadNow(SceneId scene) {
+  const std::string name = scene.str();
   auto it = state().builders.find(name);
   if (it == state().builders.end()) {
     logging::error("no scene is registered as \"" + name + "\"");
@@ -63,7 +71,7 @@ void Scenes::ApplyPendingLoad() {
   if (state().pending.empty()) return;
   const std::string name = std::move(state().pending);
   state().pending.clear();
-  LoadNow(name);
+  LoadNow(SceneId(name));
 }
 
 const std::string& Scenes::CurrentName() { return state().current; }

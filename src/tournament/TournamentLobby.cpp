@@ -264,7 +264,7 @@ std::string TournamentLobby::EntryQuestion(int t) {
 
 void TournamentLobby::Build() {
   using namespace widgets;
-  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* canvas = lobbyui::Screen(SCENE.str());
   SceneObject* root = canvas->parent();
   auto* lobby = root->Add<TournamentLobby>();
 
@@ -330,10 +330,5 @@ void TournamentLobby::Register() {
     });
   }
 }
-
-namespace {
-// Registered when lumi_tournament is linked whole into the game.
-const bool registered = (TournamentLobby::Register(), true);
-}  // namespace
 
 }  // namespace lumi

@@ -12,7 +12,9 @@
 
 #include "engine/TableSetup.h"
 #include "lobby/Menus.h"
+#include "lobby/Tables.h"
 #include "platform/Components.h"
+#include "platform/SceneId.h"
 #include "tournament/Tournament.h"
 #include "tournament/TournamentPanels.h"
 
@@ -49,11 +51,11 @@ class TournamentHud : public ComponentOf<TournamentHud> {
 
 class TournamentLobby : public ComponentOf<TournamentLobby> {
  public:
-  static constexpr const char* SCENE = "Tables_MTT";
+  static constexpr SceneId SCENE = Tables::MTT_SCENE;
   // The tournament the command line asks to enter or resume once, -1 for none.
   static constexpr const char* TOURNAMENT_SETTING = "tournament.number";
-  static constexpr const char* MENU_SCENE = "Menu_MTT";
-  static constexpr const char* OPTIONS_SCENE = "Options_MTT";
+  static constexpr SceneId MENU_SCENE = Menu::MTT_SCENE;
+  static constexpr SceneId OPTIONS_SCENE = OptionsScreen::MTT_SCENE;
   static TournamentLobby* singleton;
 
   // The lobby's side of the tournament's tables: the bankroll that pays the

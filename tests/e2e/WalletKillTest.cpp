@@ -44,6 +44,8 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId SCREEN{"Screen"};
+
 constexpr int ROUNDS = 25;
 constexpr int64_t BASE = 1000000000;
 
@@ -140,13 +142,13 @@ TEST_F(WalletKill, DiceRewardsCountedUpOnAClosingScreen) {
   for (int round = 0; round < ROUNDS; ++round) {
     const int64_t before = bankroll();
     const auto paid = killWhilePaying([&](const auto& report) {
-      Scenes::Register("Screen", [] {
+      Scenes::Register(SCREEN, [] {
         SceneObject* root = Scenes::CreateRoot("Screen");
         root->Add<Bankroll>()->label = root->Add<TextLabel>("");
       });
       report(READY);
       for (int i = 0; i < 100000; ++i) {
-        Scenes::LoadNow("Screen");
+        Scenes::LoadNow(SCREEN);
         frames(1);
         const int64_t chips = (2 + i % 11) * 100;
         Bankroll::CreditCountingUp(ChipReason::Dice, chips);

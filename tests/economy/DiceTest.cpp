@@ -16,15 +16,17 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId DICE_ROOM{"DiceRoom"};
+
 class DiceTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Scenes::Register("DiceRoom", [this] {
+    Scenes::Register(DICE_ROOM, [this] {
       ++builds;
       Scenes::CreateRoot("Room")->Add<Canvas>();
     });
-    SceneStack::PushScene("DiceRoom");
+    SceneStack::PushScene(DICE_ROOM);
     frames(1);
     DiceManager::rewardReady = [this](int64_t chips) { paid.push_back(chips); };
     manager = DiceManager::Ensure();

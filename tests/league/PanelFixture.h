@@ -39,6 +39,8 @@ class PanelUi : public RecordingNetworkingUi {
 
 class PanelTest : public LeagueWorldTest {
  protected:
+  static constexpr SceneId LOBBY{"Lobby"};
+
   void SetUp() override {
     LeagueWorldTest::SetUp();
     panelUi = std::make_shared<PanelUi>();
@@ -48,7 +50,7 @@ class PanelTest : public LeagueWorldTest {
     PointerInput::Main().SetScreen(720, 1280, 1);
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
-    Scenes::Register("Lobby", [] {
+    Scenes::Register(LOBBY, [] {
       SceneObject* root = Scenes::CreateRoot("Lobby");
       root->Add<Canvas>();
       LeagueRanking::Build(root);
@@ -80,7 +82,7 @@ class PanelTest : public LeagueWorldTest {
   }
   // Opens the lobby's screen with the panel, as a start of the app does.
   void openLobby() {
-    Scenes::LoadNow("Lobby");
+    Scenes::LoadNow(LOBBY);
     frames(1);
   }
   LeagueRanking& panel() { return *LeagueRanking::singleton; }

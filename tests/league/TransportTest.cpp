@@ -19,6 +19,8 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId OTHER{"Other"};
+
 using test::FakePeer;
 
 struct Outcome {
@@ -206,11 +208,11 @@ TEST_F(TransportTest, ResultsArriveOnTheMainThreadInALaterFrame) {
 }
 
 TEST_F(TransportTest, LeavingTheSceneDropsTheResult) {
-  Scenes::Register("Other", [] { Scenes::CreateRoot("OtherRoot"); });
+  Scenes::Register(OTHER, [] { Scenes::CreateRoot("OtherRoot"); });
   FakePeer peer(FakePeer::Replying(protocol::SUCCESS));
   NetworkTools::SetServers({peer.address()});
   auto out = send();
-  ASSERT_TRUE(Scenes::LoadNow("Other"));
+  ASSERT_TRUE(Scenes::LoadNow(OTHER));
   settle();
   frames(3);
   EXPECT_EQ(out->replies + out->errors, 0);

@@ -22,6 +22,8 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId SCREEN{"Screen"};
+
 class BankrollTest : public test::WorldTest {
  protected:
   void TearDown() override {
@@ -190,11 +192,11 @@ TEST_F(BankrollTest, EveryChangeIsRecordedWithTheChipsOnTheTable) {
 
 TEST_F(BankrollTest, ACreditWithAnAlertSaysSoAndReloadsTheScreenWhenClosed) {
   int builds = 0;
-  Scenes::Register("Screen", [&] {
+  Scenes::Register(SCREEN, [&] {
     ++builds;
     Scenes::CreateRoot("Screen");
   });
-  ASSERT_TRUE(Scenes::LoadNow("Screen"));
+  ASSERT_TRUE(Scenes::LoadNow(SCREEN));
   SceneStack::EnsureInitialised();
   Bankroll::CreditWithAlert(ChipReason::Ad, 2000);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
@@ -220,8 +222,8 @@ TEST_F(BankrollTest, PacksReportTheirRevenueTier) {
 // The reward is stored before the label starts counting; the label climbs
 // to it in steps of 10 chips, one step per 0.02 s at most.
 TEST_F(BankrollTest, TheCountUpShowsTheClimbToAStoredTotal) {
-  Scenes::Register("Screen", [] {});
-  ASSERT_TRUE(Scenes::LoadNow("Screen"));
+  Scenes::Register(SCREEN, [] {});
+  ASSERT_TRUE(Scenes::LoadNow(SCREEN));
   prefs->SetString(Bankroll::KEY, "5000");
   // No label: the count-up draws nothing, and the chips are stored anyway.
   Bankroll::AnimateBankroll();

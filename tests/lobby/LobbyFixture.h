@@ -16,6 +16,7 @@
 #include "lobby/GameStartup.h"
 #include "lobby/Menus.h"
 #include "lobby/Tables.h"
+#include "lobby/VideoScene.h"
 #include "platform/Audio.h"
 #include "platform/Device.h"
 #include "platform/PointerInput.h"
@@ -44,6 +45,7 @@ class LobbyTest : public WorldTest {
     Tables::Register();
     Menus::Register();
     GameStartup::Register();
+    VideoScene::Register();
     Tables::botForLevel = [](int) { return std::make_unique<FixedVectorBot>(); };
   }
   void TearDown() override {

@@ -10,12 +10,14 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId SCREEN{"Screen"};
+
 class ReviewPromptTest : public test::LobbyTest {
  protected:
   void SetUp() override {
     LobbyTest::SetUp();
-    Scenes::Register("Screen", [] { Scenes::CreateRoot("Screen"); });
-    ASSERT_TRUE(Scenes::LoadNow("Screen"));
+    Scenes::Register(SCREEN, [] { Scenes::CreateRoot("Screen"); });
+    ASSERT_TRUE(Scenes::LoadNow(SCREEN));
     SceneStack::EnsureInitialised();
   }
   // A lobby visit, then the cashier; true when the prompt came up.

@@ -72,7 +72,7 @@ class ScreensPicture : public test::LobbyTest {
     }
     return e;
   }
-  void show(const std::string& scene) {
+  void show(SceneId scene) {
     ASSERT_TRUE(Scenes::LoadNow(scene));
     screen.draw(4);
   }

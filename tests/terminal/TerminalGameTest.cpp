@@ -22,6 +22,7 @@
 #include "support/HandHistoryText.h"
 #include "support/QuietLobby.h"
 #include "support/TestSupport.h"
+#include "table/GameBoardScene.h"
 #include "terminal/TerminalGame.h"
 
 namespace lumi::test {
@@ -48,6 +49,8 @@ class TerminalGameTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    // The table's scene, as the game registers it.
+    GameBoardScene::Register();
     game = std::make_unique<TerminalGame>(lobby);
     game->bankroll = [this] { return lobby.chips; };
     game->tableLeft = [this] {

@@ -12,9 +12,11 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <string>
 
+#include "game/GameParts.h"
 #include "lobby/GameStartup.h"
 #include "platform/AppFocus.h"
 #include "platform/Audio.h"
@@ -139,10 +141,10 @@ class WebFrontEnd : public PictureLoader {
     PictureLoader::Set(std::shared_ptr<PictureLoader>(this, [](PictureLoader*) {}));
     GameStartup::waitForData = false;
     Startup::Run();
-    const std::string scene = EntryScene::Choose();
-    if (scene.empty() || !Scenes::IsRegistered(scene)) return fail("no scene to open");
+    const std::optional<SceneId> scene = EntryScene::Choose();
+    if (!scene || !Scenes::IsRegistered(*scene)) return fail("no scene to open");
     resized();
-    Scenes::LoadNow(scene);
+    Scenes::LoadNow(*scene);
     return true;
   }
 
@@ -300,6 +302,8 @@ WebFrontEnd* frontEnd = nullptr;
 }  // namespace lumi::web
 
 int main() {
+  // The page's game runs in the process's session: its parts registered once.
+  lumi::RegisterGameParts();
   lumi::web::frontEnd = new lumi::web::WebFrontEnd();
   emscripten_set_main_loop([] { lumi::web::frontEnd->Tick(); }, 0, 0);
   return 0;
