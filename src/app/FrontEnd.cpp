@@ -148,7 +148,7 @@ class FrontEnd {
     if (int rc = start(); rc != 0) return rc;
     // A screenshot is the same picture every run; elsewhere the start-up
     // screen keeps drawing while the opponents' data loads.
-    GameStartup::waitForData = !options_.screenshot.empty();
+    GameStartup::waitForData() = !options_.screenshot.empty();
     Startup::Run();
     const std::optional<SceneId> scene = options_.scene.empty() ? EntryScene::Choose() : Scenes::Named(options_.scene);
     if (!scene || !Scenes::IsRegistered(*scene)) {

@@ -10,8 +10,8 @@
 #include "lobby/Tables.h"
 #include "platform/AppServices.h"
 #include "platform/EntryScene.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Startup.h"
 #include "table/GameBoardScene.h"
 #include "ui/Iris.h"
@@ -21,15 +21,18 @@
 
 namespace lumi {
 
-bool GameStartup::ran = false;
-bool GameStartup::waitForData = true;
-
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  GameStartup::ran = false;
-  GameStartup::waitForData = true;
-});
+struct GameStartupState {
+  bool ran = false;
+  bool waitForData = true;
+};
+
+GameStartupState& gameStartupState() { return Session::Current().state<GameStartupState>(); }
 }  // namespace
+
+bool& GameStartup::ran() { return gameStartupState().ran; }
+bool& GameStartup::waitForData() { return gameStartupState().waitForData; }
+
 
 void GameStartup::Start0() {
   // The opponents' data loads meanwhile; the start-up screen waits for it
@@ -48,12 +51,12 @@ void GameStartup::Start0() {
 SceneId GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }
 
 void GameStartup::Start() {
-  if (ran) {
+  if (ran()) {
     // Popped back to: the launch's work is done.
     finished_ = true;
     return;
   }
-  ran = true;
+  ran() = true;
   // The scene stack starts with this scene at the bottom.
   SceneStack::EnsureInitialised();
   // The interface's persistent root (the alert, the buttons' sound player).
@@ -68,7 +71,7 @@ void GameStartup::Start() {
 
 void GameStartup::Update(float /*dt*/) {
   if (finished_ || !servicesDone_) return;
-  if (!waitForData && AIData::stillLoading()) return;
+  if (!waitForData() && AIData::stillLoading()) return;
   finished_ = true;
   std::string error;
   if (!AIData::loaded() && !AIData::tryLoad(error)) {

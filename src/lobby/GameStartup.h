@@ -29,11 +29,11 @@ class GameStartup : public ComponentOf<GameStartup> {
   static void Build();
   static void Register();
   // Ran this launch (tests start over).
-  static bool ran;
+  static bool& ran();
   // Whether the screen waits for the opponents' data on the frame the app's
   // services are done (the same frame every run, for tests and pictures) or
   // keeps drawing frames until it is there (a player's window).
-  static bool waitForData;
+  static bool& waitForData();
 
  private:
   bool servicesDone_ = false;

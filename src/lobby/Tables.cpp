@@ -26,8 +26,8 @@
 #include "platform/Links.h"
 #include "platform/PictureLoader.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 #include "table/GameBoardScene.h"
@@ -42,26 +42,28 @@
 
 namespace lumi {
 
-Tables* Tables::singleton = nullptr;
-bool Tables::feedbackAlertPossible = true;
-bool Tables::addReviewChips = false;
-bool Tables::promptToDoubleLeaguePoints = false;
-int64_t Tables::leaguePointsToAward = 0;
-std::function<std::unique_ptr<OpponentBot>(int)> Tables::botForLevel;
+namespace {
+// The lobby's share of the session.
+struct TablesState {
+  Tables* singleton = nullptr;
+  bool feedbackAlertPossible = true;
+  bool addReviewChips = false;
+  bool promptToDoubleLeaguePoints = false;
+  int64_t leaguePointsToAward = 0;
+  bool commandLineTableDone = false;
+  TablesHost host;
+};
+
+TablesState& tablesState() { return Session::Current().state<TablesState>(); }
+}  // namespace
+
+Tables*& Tables::singleton() { return tablesState().singleton; }
+bool& Tables::feedbackAlertPossible() { return tablesState().feedbackAlertPossible; }
+bool& Tables::addReviewChips() { return tablesState().addReviewChips; }
+bool& Tables::promptToDoubleLeaguePoints() { return tablesState().promptToDoubleLeaguePoints; }
+int64_t& Tables::leaguePointsToAward() { return tablesState().leaguePointsToAward; }
 
 namespace {
-
-bool commandLineTableDone = false;
-
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Tables::singleton = nullptr;
-  Tables::feedbackAlertPossible = true;
-  Tables::addReviewChips = false;
-  Tables::promptToDoubleLeaguePoints = false;
-  Tables::leaguePointsToAward = 0;
-  Tables::botForLevel = nullptr;
-  Tables::ResetOnce();
-});
 
 // ---- Cookies ----
 
@@ -105,10 +107,7 @@ void Tables::BakeCookies() { Wallet::Current().bakeCookies(); }
 
 // ---- The table host ----
 
-TablesHost& TablesHost::Instance() {
-  static TablesHost host;
-  return host;
-}
+TablesHost& TablesHost::Instance() { return tablesState().host; }
 
 bool TablesHost::hasInitialScene() const { return SceneStack::initialSceneSet; }
 TableWallet& TablesHost::wallet() { return Wallet::Current(); }
@@ -116,8 +115,8 @@ TableWallet& TablesHost::wallet() { return Wallet::Current(); }
 bool TablesHost::useCookie() { return Wallet::Current().useCookie(); }
 
 void TablesHost::offerCookieAd() {
-  if (Tables::singleton != nullptr && Tables::singleton->adForCookiesAlert != nullptr)
-    Tables::singleton->adForCookiesAlert->SetActive(true);
+  if (Tables::singleton() != nullptr && Tables::singleton()->adForCookiesAlert != nullptr)
+    Tables::singleton()->adForCookiesAlert->SetActive(true);
 }
 
 void TablesHost::showLobbyAlert(const std::string& text, bool reloadLobby) {
@@ -144,7 +143,7 @@ void TablesHost::viewAd(int reason) {
 
 void TablesHost::hideLeagueRanking() { LeagueRanking::HideLeagueRanking(); }
 
-void TablesHost::promptToDoubleLeaguePoints() { Tables::promptToDoubleLeaguePoints = true; }
+void TablesHost::promptToDoubleLeaguePoints() { Tables::promptToDoubleLeaguePoints() = true; }
 
 std::optional<std::string> TablesHost::leagueUsername() const {
   if (Networking::username.empty()) return std::nullopt;
@@ -205,8 +204,8 @@ TableSetup Tables::Setup() {
   // The level the options ask for ("prefs_bot_level"): the classic bots
   // unless the expert level is asked for and can be played.
   setup.makeBot = []() -> std::unique_ptr<OpponentBot> {
-    if (botForLevel) {
-      if (auto bot = botForLevel(BotLevels::preferred())) return bot;
+    if (TableBots* bots = Session::Current().service<TableBots>()) {
+      if (auto bot = bots->botForLevel(BotLevels::preferred())) return bot;
     }
     return BotLevels::make(BotLevels::preferred());
   };
@@ -217,10 +216,10 @@ TableSetup Tables::Setup() {
   return setup;
 }
 
-void Tables::ResetOnce() { commandLineTableDone = false; }
+void Tables::ResetOnce() { tablesState().commandLineTableDone = false; }
 
 Tables::~Tables() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 int64_t Tables::SettleChipsOnTable() {
@@ -236,11 +235,11 @@ void Tables::StartLobby() {
   SceneStack::EnsureInitialised();
   Statistics::Init();
   if (AppConfig::usingClassic()) SettleChipsOnTable();
-  feedbackAlertPossible = true;
+  feedbackAlertPossible() = true;
   // The review chips were paid when she went to rate; the cashier's step
   // that would have told her quietly did not run, so the lobby says so.
-  if (addReviewChips) {
-    addReviewChips = false;
+  if (addReviewChips()) {
+    addReviewChips() = false;
     Bankroll::ShowAddedAlert(REVIEW_CHIPS);
   }
   PlayerStats::Load();
@@ -250,9 +249,9 @@ void Tables::StartLobby() {
     SceneStack::ReloadScene();
   });
   AdManager::SetReward(AdManager::DOUBLE_LEAGUE_POINTS, [] {
-    PlayerStats::AddToLeaguePoints(leaguePointsToAward);
-    if (singleton != nullptr) singleton->LeaguePointsDoubled();
-    leaguePointsToAward = 0;
+    PlayerStats::AddToLeaguePoints(leaguePointsToAward());
+    if (singleton() != nullptr) singleton()->LeaguePointsDoubled();
+    leaguePointsToAward() = 0;
   });
   AdManager::SetReward(AdManager::AD_FOR_REPLAY, [] {
     if (Game::singleton != nullptr) {
@@ -274,7 +273,7 @@ void Tables::DownloadMessages() {
 }
 
 void Tables::Start() {
-  singleton = this;
+  singleton() = this;
   StartLobby();
   if (AppConfig::usingClassic()) {
     LeagueRanking::ShowLeagueRanking();
@@ -295,8 +294,8 @@ void Tables::Start() {
   // The command line's table, once per run, through the lobby's own door.
   const int64_t wanted = Settings::GetInt(TABLE_SETTING, -1);
   const bool wantedTable = wanted >= 0 && wanted < NUM_TABLES && AppConfig::usingClassic();
-  if (!commandLineTableDone) {
-    commandLineTableDone = true;
+  if (!tablesState().commandLineTableDone) {
+    tablesState().commandLineTableDone = true;
     if (wantedTable) OpenTable(static_cast<int>(wanted));
   } else if (wantedTable && GameBoardScene::AutoPlay()) {
     // A demo (screenshots, the frame benchmark) sits down again after it left.
@@ -364,8 +363,8 @@ void Tables::ShowAdForCookies() {
 }
 
 void Tables::PossiblyPromptToDoubleLeaguePoints() {
-  if (!promptToDoubleLeaguePoints) return;
-  promptToDoubleLeaguePoints = false;
+  if (!promptToDoubleLeaguePoints()) return;
+  promptToDoubleLeaguePoints() = false;
   if (!AdManager::AdExists() || Networking::username.empty()) return;
   const int64_t earned = EarnedLeaguePoints();
   if (earned < 2) return;
@@ -379,7 +378,7 @@ void Tables::ViewAdForDoublePoints() {
     Iris::ShowMessageWithTitle(NO_ADS_TITLE, NO_ADS_TEXT);
     return;
   }
-  leaguePointsToAward = EarnedLeaguePoints();
+  leaguePointsToAward() = EarnedLeaguePoints();
   AdManager::ViewAd(AdManager::DOUBLE_LEAGUE_POINTS);
   if (adForLeagueObject != nullptr) adForLeagueObject->SetActive(false);
 }
@@ -387,7 +386,7 @@ void Tables::ViewAdForDoublePoints() {
 void Tables::LeaguePointsDoubled() {
   if (leagueDoubledText != nullptr)
     leagueDoubledText->text =
-        "Your recent " + StringUtils::NumericAbbreviation(leaguePointsToAward) + " league points have been successfully doubled.";
+        "Your recent " + StringUtils::NumericAbbreviation(leaguePointsToAward()) + " league points have been successfully doubled.";
   if (leagueDoubledAlert != nullptr) leagueDoubledAlert->SetActive(true);
 }
 

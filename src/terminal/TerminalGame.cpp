@@ -94,12 +94,12 @@ class TerminalGame::Host : public TableHost {
 };
 
 TerminalGame::TerminalGame(TableHost& lobby)
-    : lobby_(lobby), host_(std::make_unique<Host>(*this, lobby)), previousTournamentHost_(TournamentLobby::host) {}
+    : lobby_(lobby), host_(std::make_unique<Host>(*this, lobby)), previousTournamentHost_(TournamentLobby::host()) {}
 
 TerminalGame::~TerminalGame() {
   pages_.clear();
   if (root_ != nullptr) root_->FinishDestroy();
-  if (TournamentLobby::host == host_.get()) TournamentLobby::host = previousTournamentHost_;
+  if (TournamentLobby::host() == host_.get()) TournamentLobby::host() = previousTournamentHost_;
 }
 
 bool TerminalGame::sitDown(int table) {
@@ -137,7 +137,7 @@ void TerminalGame::showTournamentLobby() {
   if (!Scenes::IsRegistered(TournamentLobby::SCENE)) TournamentLobby::Register();
   // Its tables open through the terminal, on the lobby's own bankroll (after
   // the registration, which points the lobby at the window's tables).
-  TournamentLobby::host = host_.get();
+  TournamentLobby::host() = host_.get();
   Scenes::LoadNow(TournamentLobby::SCENE);
   refreshTournamentPlace();
 }
@@ -145,7 +145,7 @@ void TerminalGame::showTournamentLobby() {
 // The stats bar counts her place again on a new screen; the terminal's table
 // and lobby are no scenes of their own, so it is told.
 void TerminalGame::refreshTournamentPlace() {
-  if (TournamentHud::singleton != nullptr) TournamentHud::singleton->stats.refreshRankNextFrame();
+  if (TournamentHud::singleton() != nullptr) TournamentHud::singleton()->stats.refreshRankNextFrame();
 }
 
 void TerminalGame::openTable() {

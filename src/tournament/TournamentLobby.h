@@ -27,7 +27,7 @@ class TableHost;
 class TournamentHud : public ComponentOf<TournamentHud> {
  public:
   static constexpr const char* ROOT = "TournamentUI";
-  static TournamentHud* singleton;
+  static TournamentHud*& singleton();
 
   TournamentStats stats;
 
@@ -56,15 +56,12 @@ class TournamentLobby : public ComponentOf<TournamentLobby> {
   static constexpr const char* TOURNAMENT_SETTING = "tournament.number";
   static constexpr SceneId MENU_SCENE = Menu::MTT_SCENE;
   static constexpr SceneId OPTIONS_SCENE = OptionsScreen::MTT_SCENE;
-  static TournamentLobby* singleton;
+  static TournamentLobby*& singleton();
 
   // The lobby's side of the tournament's tables: the bankroll that pays the
   // entry, its alerts, ads and the scene change to the table (the game's
   // lobby host unless a test sets another).
-  static TableHost* host;
-  // What the tournament's tables open with besides their seats: the bots and
-  // the roster (the classic lobby's).
-  static std::function<TableSetup()> tableBase;
+  static TableHost*& host();
 
   std::array<SceneObject*, Tournament::NUM_TOURNAMENTS> tournamentControls{};
   std::array<SceneObject*, Tournament::NUM_TOURNAMENTS> faders{};

@@ -279,9 +279,9 @@ class TournamentKill : public WalletKill {
   // The tournament edition, with a roster of its own (in the child only).
   static void roster() {
     Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
-    Tournament::roster.RandomOpponentIndex = [](int) { return 1; };
-    Tournament::roster.ReturnName = [](int i) { return "Char" + std::to_string(i); };
-    Tournament::roster.ReturnSprite = [](int) { return std::string("face"); };
+    Tournament::roster().RandomOpponentIndex = [](int) { return 1; };
+    Tournament::roster().ReturnName = [](int i) { return "Char" + std::to_string(i); };
+    Tournament::roster().ReturnSprite = [](int) { return std::string("face"); };
   }
 };
 
@@ -321,11 +321,11 @@ TEST_F(TournamentKill, PrizesOncePerResult) {
       report(READY);
       for (int i = 0; i < 100000; ++i) {
         // Two opponents left with chips: she placed third.
-        Tournament::playerStack = 0;
-        Tournament::opponentStacks.assign(49, 0);
-        Tournament::opponentStacks[0] = Tournament::opponentStacks[2] = 1000;
+        Tournament::playerStack() = 0;
+        Tournament::opponentStacks().assign(49, 0);
+        Tournament::opponentStacks()[0] = Tournament::opponentStacks()[2] = 1000;
         Tournament::updateStats();
-        TournamentMain::tournamentOver = true;
+        TournamentMain::tournamentOver() = true;
         TournamentMain main;
         // 0: shown and paid before the last kill, not paid again.
         if (const int prize = main.showResult(); prize != 3000 && prize != 0) _exit(6);

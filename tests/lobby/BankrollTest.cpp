@@ -15,6 +15,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "support/TestSupport.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
@@ -235,22 +236,27 @@ TEST_F(BankrollTest, TheCountUpShowsTheClimbToAStoredTotal) {
   auto* label = root->Add<Bankroll>();
   label->label = text;
   frames(1);
-  EXPECT_EQ(Bankroll::singleton, label);
+  EXPECT_EQ(Bankroll::singleton(), label);
   EXPECT_EQ(text->text, "Bankroll: 5300 chips");
 
   std::vector<std::string> shown;
   int finished = 0;
-  Bankroll::countUpFinished = [&] { ++finished; };
+  struct Counting final : CountUpListener {
+    int& n;
+    explicit Counting(int& count) : n(count) {}
+    void countUpFinished() override { ++n; }
+  };
+  Session::Current().provide<CountUpListener>(std::make_unique<Counting>(finished));
   Bankroll::CreditCountingUp(ChipReason::Dice, 700);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 6000);
-  for (int i = 0; i < 400 && Bankroll::chipsToAnimate != 0; ++i) {
+  for (int i = 0; i < 400 && Bankroll::chipsToAnimate() != 0; ++i) {
     frames(1, 0.01f);
     if (shown.empty() || shown.back() != text->text) shown.push_back(text->text);
     EXPECT_EQ(Bankroll::ReturnBankroll(), 6000);
   }
   frames(1);
   if (shown.back() != text->text) shown.push_back(text->text);
-  EXPECT_EQ(Bankroll::chipsToAnimate, 0);
+  EXPECT_EQ(Bankroll::chipsToAnimate(), 0);
   EXPECT_EQ(finished, 1);
   ASSERT_EQ(shown.size(), 70u);
   EXPECT_EQ(shown.front(), "Bankroll: 5310 chips");

@@ -22,7 +22,9 @@
 #include "platform/PointerInput.h"
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
+#include "support/TableBotsOf.h"
 #include "support/TestSupport.h"
 #include "table/GameBoardScene.h"
 #include "table/TableControls.h"
@@ -46,7 +48,7 @@ class LobbyTest : public WorldTest {
     Menus::Register();
     GameStartup::Register();
     VideoScene::Register();
-    Tables::botForLevel = [](int) { return std::make_unique<FixedVectorBot>(); };
+    Session::Current().provide<TableBots>(std::make_unique<TableBotsOf>([](int) { return std::make_unique<FixedVectorBot>(); }));
   }
   void TearDown() override {
     Scenes::Reset();

@@ -84,7 +84,7 @@ TEST_F(LobbyTest, ARosterThatCannotBeReadStopsStartUpOnTheDataScreen) {
     std::string error;
     ASSERT_FALSE(AIData::tryLoad(error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    GameStartup::ran = false;
+    GameStartup::ran() = false;
     ASSERT_TRUE(Scenes::LoadNow(GameStartup::SCENE));
     frames(4);
     EXPECT_EQ(scene(), GameStartup::SCENE);
@@ -299,16 +299,16 @@ TEST_F(LobbyTest, WonLeaguePointsCountOnlyWithAUsernameAndTheLobbyOffersToDouble
 }
 
 TEST_F(LobbyTest, ReviewChipsNotYetAnnouncedAreAnnouncedOnceAndNotPaidAgain) {
-  Tables::addReviewChips = true;
+  Tables::addReviewChips() = true;
   openLobby();
-  EXPECT_FALSE(Tables::addReviewChips);
+  EXPECT_FALSE(Tables::addReviewChips());
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000) << "paid when she went to rate, not here";
   ASSERT_TRUE(Iris::alertVisible);
   EXPECT_EQ(Iris::Get().message->text, "2000 chips have been added to your bankroll.");
   Iris::PressCloseBox();
   frames(2);
   EXPECT_FALSE(Iris::alertVisible) << "said once";
-  EXPECT_TRUE(Tables::feedbackAlertPossible);
+  EXPECT_TRUE(Tables::feedbackAlertPossible());
 }
 
 TEST_F(LobbyTest, TheDownloadMessageComesOncePerLink) {

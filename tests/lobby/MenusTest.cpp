@@ -13,6 +13,7 @@
 #include "ui/TextEntryBox.h"
 #include "platform/Device.h"
 #include "platform/Keys.h"
+#include "platform/Session.h"
 #include "table/Opponent.h"
 #include "table/Sounds.h"
 
@@ -144,10 +145,10 @@ TEST_F(MenusTest, TheOptionsAreStoredAndShownChosen) {
 
 TEST_F(MenusTest, TheNextTableTakesTheOptions) {
   std::vector<int> levels;
-  Tables::botForLevel = [&](int level) {
+  Session::Current().provide<TableBots>(std::make_unique<test::TableBotsOf>([&](int level) -> std::unique_ptr<OpponentBot> {
     levels.push_back(level);
     return std::make_unique<FixedVectorBot>();
-  };
+  }));
   ASSERT_TRUE(Scenes::LoadNow(OptionsScreen::SCENE));
   SceneStack::EnsureInitialised();
   frames(1);

@@ -22,7 +22,7 @@ class ReviewPromptTest : public test::LobbyTest {
   }
   // A lobby visit, then the cashier; true when the prompt came up.
   bool visit() {
-    Tables::feedbackAlertPossible = true;
+    Tables::feedbackAlertPossible() = true;
     ReviewPrompt::CashierOpened();
     return Iris::alertVisible && Iris::Get().message->text == ReviewPrompt::QUESTION;
   }
@@ -118,7 +118,7 @@ TEST_F(ReviewPromptTest, RatingPaysItsChipsOnceHoweverOftenItIsPressed) {
   EXPECT_EQ(links.opened().size(), 3u);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
   frames(11 * 60);
-  EXPECT_FALSE(Tables::addReviewChips);
+  EXPECT_FALSE(Tables::addReviewChips());
   SceneStack::PushScene(Tables::SCENE);
   frames(2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000) << "the lobby pays nothing more";

@@ -427,7 +427,7 @@ TEST_F(TerminalGameTest, TheTournamentEditionEntersATournamentAndShowsThePlaceAf
 
   // She goes out: the table says so, and the lobby gives her place.
   game->game()->setStack(0, 2);
-  Tournament::playerStack = 2;
+  Tournament::playerStack() = 2;
   game->key('n');
   ASSERT_TRUE(until([&] {
     if (!alertsClear()) game->key(keys::Enter);

@@ -139,7 +139,7 @@ class WebFrontEnd : public PictureLoader {
       PointerInput::Main().Tick();
     });
     PictureLoader::Set(std::shared_ptr<PictureLoader>(this, [](PictureLoader*) {}));
-    GameStartup::waitForData = false;
+    GameStartup::waitForData() = false;
     Startup::Run();
     const std::optional<SceneId> scene = EntryScene::Choose();
     if (!scene || !Scenes::IsRegistered(*scene)) return fail("no scene to open");
