@@ -1,5 +1,7 @@
 #include "lobby/GameStartup.h"
 
+#include <memory>
+
 #include "ai/AIData.h"
 #include "engine/AppConfig.h"
 #include "engine/PlayerStats.h"
@@ -34,6 +36,15 @@ bool& GameStartup::ran() { return gameStartupState().ran; }
 bool& GameStartup::waitForData() { return gameStartupState().waitForData; }
 
 
+namespace {
+
+class PulseTheBankroll final : public LeagueRewardPaid {
+ public:
+  void rewardPaid() override { Bankroll::AnimateBankroll(); }
+};
+
+}  // namespace
+
 void GameStartup::Start0() {
   // The opponents' data loads meanwhile; the start-up screen waits for it
   // only if it is not done by the time the app's services are.
@@ -41,10 +52,10 @@ void GameStartup::Start0() {
   PlayerStats::Load();
   PushManager::Start();
   // A league's reward is paid by the wallet; the label pulses when it lands.
-  LeagueSummary::rewardPaid = [] { Bankroll::AnimateBankroll(); };
+  Session::Current().provide<LeagueRewardPaid>(std::make_unique<PulseTheBankroll>());
   PlayerStats::sendLeaguePoints = [](int64_t total) {
     // Only a hero with a league name has a total the servers can take.
-    if (!Networking::username.empty()) Networking::UpdateUserPoints(total);
+    if (!Networking::username().empty()) Networking::UpdateUserPoints(total);
   };
 }
 

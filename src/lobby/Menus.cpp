@@ -38,11 +38,11 @@ SceneObject* titled(const std::string& scene, const std::string& title) {
 // ---- Menu ----
 
 void Menu::Update(float /*dt*/) {
-  if (dimChangeLeagueName != nullptr) dimChangeLeagueName->SetActive(Networking::username.empty());
+  if (dimChangeLeagueName != nullptr) dimChangeLeagueName->SetActive(Networking::username().empty());
 }
 
 void Menu::ChangeLeagueName() {
-  if (Networking::username.empty() || object() == nullptr) return;
+  if (Networking::username().empty() || object() == nullptr) return;
   SceneObject* canvas = object()->FindDeep("Canvas");
   LeagueSignup::OpenChangeNameForm(canvas != nullptr ? canvas : object());
 }
@@ -163,35 +163,35 @@ void OptionsScreen::Build(SceneId scene, const std::vector<OptionRow>& rows) {
 // ---- Rankings ----
 
 void RankingsScreen::Start() {
-  if (Networking::username.empty()) {
+  if (Networking::username().empty()) {
     if (text != nullptr) text->text = NO_USERNAME;
     if (list != nullptr) list->object()->SetActive(false);
     return;
   }
   refresh();
   // What is held may be old: ask at once (the reply also reaches the lobby's bar).
-  if (!LeagueRanking::state.usingFrozenData) LeagueRanking::UpdateStats();
+  if (!LeagueRanking::state().usingFrozenData) LeagueRanking::UpdateStats();
 }
 
 void RankingsScreen::Update(float /*dt*/) {
-  if (Networking::username.empty()) return;
-  if (LeagueRanking::state.statsVersion != shownVersion_) refresh();
-  if (!LeagueRanking::state.leagueStats && text != nullptr)
-    text->text = LeagueRanking::state.offline ? LeagueRanking::OFFLINE_TEXT : LOADING;
-  const bool due = Util::NowInSeconds() - LeagueRanking::state.lastStatsUpdateTime > LeagueRanking::STATS_INTERVAL_SECONDS;
-  if (due && !LeagueRanking::state.usingFrozenData && !LeagueRanking::state.creatingNewLeague) LeagueRanking::UpdateStats();
+  if (Networking::username().empty()) return;
+  if (LeagueRanking::state().statsVersion != shownVersion_) refresh();
+  if (!LeagueRanking::state().leagueStats && text != nullptr)
+    text->text = LeagueRanking::state().offline ? LeagueRanking::OFFLINE_TEXT : LOADING;
+  const bool due = Util::NowInSeconds() - LeagueRanking::state().lastStatsUpdateTime > LeagueRanking::STATS_INTERVAL_SECONDS;
+  if (due && !LeagueRanking::state().usingFrozenData && !LeagueRanking::state().creatingNewLeague) LeagueRanking::UpdateStats();
 }
 
 void RankingsScreen::refresh() {
-  shownVersion_ = LeagueRanking::state.statsVersion;
-  const bool held = LeagueRanking::state.leagueStats.has_value();
+  shownVersion_ = LeagueRanking::state().statsVersion;
+  const bool held = LeagueRanking::state().leagueStats.has_value();
   if (text != nullptr) text->object()->SetActive(!held);
   if (list != nullptr) list->object()->SetActive(held);
   if (!held) return;
   try {
-    rows = LeagueRanking::SummaryRows(*LeagueRanking::state.leagueStats);
+    rows = LeagueRanking::SummaryRows(*LeagueRanking::state().leagueStats);
   } catch (const std::exception& e) {
-    Util::Log(std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username + "#\n" + e.what());
+    Util::Log(std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username() + "#\n" + e.what());
     return;
   }
   if (league != nullptr) league->text = LeagueRanking::SummaryTitle();

@@ -146,8 +146,8 @@ void TablesHost::hideLeagueRanking() { LeagueRanking::HideLeagueRanking(); }
 void TablesHost::promptToDoubleLeaguePoints() { Tables::promptToDoubleLeaguePoints() = true; }
 
 std::optional<std::string> TablesHost::leagueUsername() const {
-  if (Networking::username.empty()) return std::nullopt;
-  return Networking::username;
+  if (Networking::username().empty()) return std::nullopt;
+  return Networking::username();
 }
 
 namespace {
@@ -365,7 +365,7 @@ void Tables::ShowAdForCookies() {
 void Tables::PossiblyPromptToDoubleLeaguePoints() {
   if (!promptToDoubleLeaguePoints()) return;
   promptToDoubleLeaguePoints() = false;
-  if (!AdManager::AdExists() || Networking::username.empty()) return;
+  if (!AdManager::AdExists() || Networking::username().empty()) return;
   const int64_t earned = EarnedLeaguePoints();
   if (earned < 2) return;
   if (adForLeagueText != nullptr)

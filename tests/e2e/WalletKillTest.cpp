@@ -261,7 +261,7 @@ TEST_F(WalletKill, LeagueRewardsPaidOrStillOwed) {
           p.SetInt("TEST_OWED", p.GetInt("TEST_OWED", 0) + 1);
           p.Save();
         }
-        LeagueSummary::leagueHasEnded = true;
+        LeagueSummary::leagueHasEnded() = true;
         LeagueSummary::LeagueHasPossiblyEnded0();
         // Each end step asks for a new league on a thread of its own: not too many.
         std::this_thread::sleep_for(std::chrono::microseconds(300));

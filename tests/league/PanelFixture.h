@@ -85,11 +85,11 @@ class PanelTest : public LeagueWorldTest {
     Scenes::LoadNow(LOBBY);
     frames(1);
   }
-  LeagueRanking& panel() { return *LeagueRanking::singleton; }
+  LeagueRanking& panel() { return *LeagueRanking::singleton(); }
   LeagueSignup& signup() { return *panel().signup; }
   // Frames (with short waits) until the panel is in the named state.
   bool until(const std::string& stateName, int maxFrames = 2000) {
-    return pumpUntil([&] { return LeagueRanking::singleton != nullptr && panel().StateName() == stateName; }, maxFrames);
+    return pumpUntil([&] { return LeagueRanking::singleton() != nullptr && panel().StateName() == stateName; }, maxFrames);
   }
   // Frames until every request sent so far has been answered.
   void settleAll() {

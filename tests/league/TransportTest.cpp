@@ -158,16 +158,16 @@ TEST_F(TransportTest, TheGameSaysAFailureInItsAlertAndSpinsWhileASignupWaits) {
   Networking::SetUi(nullptr);  // the game's own
   SceneObject* screen = Scenes::CreateRoot("Signup");
   screen->Add<Canvas>();
-  AlertNetworkingUi::signupWaiter = WaitIndicator::Make(screen, {0.5f, 0.5f}, {0, 0}, 96);
+  AlertNetworkingUi::signupWaiter() = WaitIndicator::Make(screen, {0.5f, 0.5f}, {0, 0}, 96);
   NetworkTools::SetServers({test::RefusingAddress()});
-  Networking::username = "Alice";
+  Networking::username() = "Alice";
   Networking::CreateUser();
-  EXPECT_TRUE(AlertNetworkingUi::signupWaiter->Showing());
+  EXPECT_TRUE(AlertNetworkingUi::signupWaiter()->Showing());
   ASSERT_TRUE(pumpUntil([] { return Iris::alertVisible; }));
   EXPECT_EQ(Iris::Get().message->text, Networking::NETWORK_ERROR_TEXT);
   EXPECT_TRUE(Iris::Get().CloseBoxShowing());
-  EXPECT_FALSE(AlertNetworkingUi::signupWaiter->Showing());
-  AlertNetworkingUi::signupWaiter = nullptr;
+  EXPECT_FALSE(AlertNetworkingUi::signupWaiter()->Showing());
+  AlertNetworkingUi::signupWaiter() = nullptr;
 }
 
 TEST_F(TransportTest, RequestsInFlightDoNotWaitForEachOther) {

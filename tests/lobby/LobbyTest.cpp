@@ -284,7 +284,7 @@ TEST_F(LobbyTest, WonLeaguePointsCountOnlyWithAUsernameAndTheLobbyOffersToDouble
   leave();
   EXPECT_FALSE(shown("AdForLeague"));
 
-  Networking::username = "heroine";
+  Networking::username() = "heroine";
   sitAt(1);
   winAHand(1);
   leave();
@@ -382,7 +382,7 @@ TEST_F(LobbyTest, PointsWonAtALobbysTableReachTheLeagueServerWithAName) {
   NetworkTools::SetServers({peer.address()});
   GameStartup::Start0();
   openLobby();
-  Networking::username = "heroine";
+  Networking::username() = "heroine";
   sitAt(1);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
   Game* game = Game::singleton;
@@ -420,7 +420,7 @@ TEST_F(LobbyTest, DoubledLeaguePointsReachTheServerInThePointsRecord) {
   GameStartup::Start0();
   openLobby();
   frames(60);
-  Networking::username = "heroine";
+  Networking::username() = "heroine";
   sitAt(1);
   Game* game = Game::singleton;
   game->playerJustWon = true;

@@ -49,7 +49,7 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   EXPECT_EQ(text("ConfigString"), "000000");
   // Without a league name the name change is dimmed and does nothing.
   EXPECT_TRUE(shown("Dim"));
-  Networking::username = "heroine";
+  Networking::username() = "heroine";
   frames(1);
   EXPECT_FALSE(shown("Dim"));
 
@@ -186,7 +186,7 @@ class MenusLeagueTest : public MenusTest {
   void SetUp() override {
     MenusTest::SetUp();
     prefs->SetString("USERNAME", "heroine");
-    Networking::username = "heroine";
+    Networking::username() = "heroine";
   }
   // The standings as a reply brings them.
   void standings(const std::vector<std::pair<std::string, int64_t>>& rows) {
@@ -232,9 +232,9 @@ TEST_F(MenusLeagueTest, TheMenuChangesTheLeagueNameInAFormOfItsOwn) {
   frames(2);
   ASSERT_TRUE(tap("ChangeLeagueName"));
   frames(2);
-  ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
-  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas->Root()->name, Menu::SCENE);
-  LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas->GetInChildren<LeagueSignup>();
+  ASSERT_NE(LeagueSignup::changeLeagueNameCanvas(), nullptr);
+  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas()->Root()->name, Menu::SCENE);
+  LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas()->GetInChildren<LeagueSignup>();
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->changeName);
   EXPECT_EQ(form->enteredUsername->EnteredText(), "heroine");
@@ -242,8 +242,8 @@ TEST_F(MenusLeagueTest, TheMenuChangesTheLeagueNameInAFormOfItsOwn) {
   ASSERT_TRUE(tap(find("ChangeNameForm")->FindDeep("Accept")));
   frames(2);
   EXPECT_EQ(prefs->GetString("NEW_USERNAME"), "Queen of Hearts");
-  EXPECT_EQ(Networking::username, "heroine");
-  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas, nullptr);
+  EXPECT_EQ(Networking::username(), "heroine");
+  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas(), nullptr);
   EXPECT_EQ(scene(), Menu::SCENE);
 }
 
@@ -255,16 +255,16 @@ TEST_F(MenusLeagueTest, EscClosesTheChangeNameScreenWithTheKeyboardUpOrNot) {
     SCOPED_TRACE(keyboardUp);
     ASSERT_TRUE(tap("ChangeLeagueName"));
     frames(12);  // the box takes the focus a tenth of a second after it opens
-    ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
+    ASSERT_NE(LeagueSignup::changeLeagueNameCanvas(), nullptr);
     // No server here: the suggestions fail with an alert, the topmost thing,
     // which the first Esc closes.
     if (Iris::alertVisible) {
       ASSERT_TRUE(KeyInput::Press(Key::Escape));
       frames(2);
       EXPECT_FALSE(Iris::alertVisible);
-      ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
+      ASSERT_NE(LeagueSignup::changeLeagueNameCanvas(), nullptr);
     }
-    LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas->GetInChildren<LeagueSignup>();
+    LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas()->GetInChildren<LeagueSignup>();
     ASSERT_NE(form, nullptr);
     if (keyboardUp) {
       form->enteredUsername->GainFocus();
@@ -274,7 +274,7 @@ TEST_F(MenusLeagueTest, EscClosesTheChangeNameScreenWithTheKeyboardUpOrNot) {
     EXPECT_EQ(TextFocus::Active(), keyboardUp);
     ASSERT_TRUE(KeyInput::Press(Key::Escape));
     frames(2);
-    EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas, nullptr);
+    EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas(), nullptr);
     EXPECT_EQ(find("changeLeagueNameCanvas"), nullptr);
     EXPECT_EQ(scene(), Menu::SCENE) << "only the form closes, not the menu";
   }
