@@ -40,6 +40,7 @@ CashierState& cashierState() { return Session::Current().state<CashierState>(); 
 
 Cashier*& Cashier::singleton() { return cashierState().singleton; }
 bool& Cashier::diceOnTheScreen() { return cashierState().diceOnTheScreen; }
+
 namespace {
 struct AdViewTimerState {
   int SECONDS_BETWEEN_VIEWS = 3600;
@@ -51,7 +52,6 @@ AdViewTimerState& adViewTimerState() { return Session::Current().state<AdViewTim
 int& AdViewTimer::SECONDS_BETWEEN_VIEWS() { return adViewTimerState().SECONDS_BETWEEN_VIEWS; }
 
 namespace {
-
 
 struct PackControl {
   const char* productId;

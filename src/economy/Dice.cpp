@@ -22,6 +22,7 @@ DiceManagerState& diceManagerState() { return Session::Current().state<DiceManag
 }  // namespace
 
 DiceManager*& DiceManager::singleton() { return diceManagerState().singleton; }
+
 namespace {
 struct DiceState {
   Dice* singleton = nullptr;
@@ -56,7 +57,6 @@ const Vec3 FACE_UP[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1}, {0, 1, 0}, 
 uint64_t clockSeed() { return static_cast<uint64_t>(Clock::Current().SeededUniform() * 18446744073709551615.0); }
 
 std::unique_ptr<std::mt19937_64>& randomSource() { return diceState().random; }
-
 
 int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Dice::Random()); }
 

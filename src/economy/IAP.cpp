@@ -35,7 +35,6 @@ IAP*& IAP::singleton() { return iAPState().singleton; }
 
 namespace {
 
-
 std::vector<std::string> creditedTransactions() {
   std::vector<std::string> out;
   std::istringstream in(Prefs::Current().GetString(IAP::CREDITED_KEY));

@@ -20,7 +20,6 @@ LeagueSummaryState& leagueSummaryState() { return Session::Current().state<Leagu
 
 bool& LeagueSummary::leagueHasEnded() { return leagueSummaryState().leagueHasEnded; }
 
-
 int LeagueSummary::Reward(const std::string& league, int place) {
   const int step = LeagueNames::IndexOf(league);
   if (step < 0 || place < 1 || place > 5) return 0;

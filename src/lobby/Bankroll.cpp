@@ -27,7 +27,6 @@ bool& Bankroll::bankrollUpdated() { return bankrollState().bankrollUpdated; }
 int64_t& Bankroll::chipsToAnimate() { return bankrollState().chipsToAnimate; }
 int64_t& Bankroll::chipsShown() { return bankrollState().chipsShown; }
 
-
 int64_t Bankroll::ReturnBankroll() { return Wallet::Current().bankroll(); }
 
 void Bankroll::ShowAddedAlert(int64_t n) {

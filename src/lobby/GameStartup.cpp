@@ -35,7 +35,6 @@ GameStartupState& gameStartupState() { return Session::Current().state<GameStart
 bool& GameStartup::ran() { return gameStartupState().ran; }
 bool& GameStartup::waitForData() { return gameStartupState().waitForData; }
 
-
 namespace {
 
 class PulseTheBankroll final : public LeagueRewardPaid {

@@ -16,26 +16,32 @@
 #include "tournament/TournamentPanels.h"
 
 namespace lumi {
-namespace {
 
 // A new table is seated at the next step.
-class Reseat final : public NewTableListener {
+class HeadlessTournament::Reseat final : public NewTableListener {
  public:
-  explicit Reseat(bool& flag) : flag_(flag) {}
-  void newTable() override { flag_ = true; }
+  explicit Reseat(bool* flag) : flag_(flag) {}
+  void newTable() override {
+    if (flag_ != nullptr) *flag_ = true;
+  }
+  void letGo() { flag_ = nullptr; }
+  bool of(const bool* flag) const { return flag_ == flag; }
 
  private:
-  bool& flag_;
+  bool* flag_;
 };
 
-}  // namespace
+HeadlessTournament::Reseat* HeadlessTournament::reseat() const {
+  auto* listener = dynamic_cast<Reseat*>(Session::Current().service<NewTableListener>());
+  return listener != nullptr && listener->of(&reseat_) ? listener : nullptr;
+}
 
 HeadlessTournament::HeadlessTournament(const Options& options) : options_(options) {
   AIData::ensureLoaded();
   Game::random().setSeed(options.seed);
   Bits::Singleton().setSeed(options.seed ^ 0x5DEECE66DLL);
   Tournament::random().setSeed(options.seed ^ 0x2545F4914F6CDD1DLL);
-  Session::Current().provide<NewTableListener>(std::make_unique<Reseat>(reseat_));
+  Session::Current().provide<NewTableListener>(std::make_unique<Reseat>(&reseat_));
   // The tournament object's start: a table left open by a stopped process
   // is closed, then the running tournament comes back from its files.
   Tournament::tableClosed();
@@ -65,7 +71,7 @@ HeadlessTournament::HeadlessTournament(const Options& options) : options_(option
 
 HeadlessTournament::~HeadlessTournament() {
   table_.reset();
-  Session::Current().provide<NewTableListener>(nullptr);
+  if (Reseat* mine = reseat()) mine->letGo();
 }
 
 bool HeadlessTournament::check(const char* when) {

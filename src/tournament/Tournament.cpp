@@ -80,7 +80,6 @@ TableRoster& fieldRoster() {
 
 Bits& Tournament::random() { return tournamentState().random; }
 
-
 // ---- Model and files ----
 
 int Tournament::activeTournamentNum() { return prefs().GetInt("activeTournamentNum", -1); }

@@ -38,6 +38,7 @@ TournamentHudState& tournamentHudState() { return Session::Current().state<Tourn
 }  // namespace
 
 TournamentHud*& TournamentHud::singleton() { return tournamentHudState().singleton; }
+
 namespace {
 struct TournamentLobbyState {
   TournamentLobby* singleton = nullptr;

@@ -23,7 +23,6 @@ bool& TournamentMain::tournamentOver() { return tournamentMainState().tournament
 
 namespace {
 
-
 constexpr Color PANEL{0.08f, 0.12f, 0.22f, 0.96f};
 constexpr Color EDGE{1, 0.86f, 0.42f, 1};
 
