@@ -32,7 +32,6 @@ const char* dieFace(int side) {
 }  // namespace
 
 CashierPage::CashierPage() {
-  if (!Scenes::IsRegistered(Cashier::SCENE)) Cashier::Register();
   TerminalGame::EnsureLobbyScene();
   SceneStack::PushScene(Cashier::SCENE);
 }

@@ -134,9 +134,7 @@ void TerminalGame::EnsureLobbyScene() {
 }
 
 void TerminalGame::showTournamentLobby() {
-  if (!Scenes::IsRegistered(TournamentLobby::SCENE)) TournamentLobby::Register();
-  // Its tables open through the terminal, on the lobby's own bankroll (after
-  // the registration, which points the lobby at the window's tables).
+  // Its tables open through the terminal, on the lobby's own bankroll.
   TournamentLobby::host() = host_.get();
   Scenes::LoadNow(TournamentLobby::SCENE);
   refreshTournamentPlace();

@@ -9,6 +9,8 @@
 #include "engine/Game.h"
 #include "platform/Device.h"
 #include "tournament/Tournament.h"
+#include "tournament/TournamentLobby.h"
+#include "economy/Cashier.h"
 #include "economy/Economy.h"
 #include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
@@ -49,8 +51,10 @@ class TerminalGameTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    // The table's scene, as the game registers it.
+    // The scenes the terminal opens, as the game registers them.
     GameBoardScene::Register();
+    Cashier::Register();
+    TournamentLobby::Register();
     game = std::make_unique<TerminalGame>(lobby);
     game->bankroll = [this] { return lobby.chips; };
     game->tableLeft = [this] {
