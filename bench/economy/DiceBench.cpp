@@ -11,6 +11,7 @@
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 
 namespace lumi {
 namespace {
@@ -19,7 +20,12 @@ struct Table {
   Table() {
     ProcessState::Reset();
     Prefs::Use(std::make_shared<Prefs>());
-    DiceManager::rewardReady = [this](int64_t chips) { paid += chips; };
+    struct Adding final : DiceReward {
+      int64_t& paid;
+      explicit Adding(int64_t& to) : paid(to) {}
+      void pay(int64_t chips) override { paid += chips; }
+    };
+    Session::Current().provide<DiceReward>(std::make_unique<Adding>(paid));
     manager = DiceManager::Ensure();
   }
   ~Table() { ProcessState::Reset(); }

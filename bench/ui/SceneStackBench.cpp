@@ -18,6 +18,8 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId LOBBY{"Lobby"};
+
 struct Screens {
   Screens() {
     Scenes::Reset();
@@ -25,7 +27,7 @@ struct Screens {
     SceneStack::Reset();
     Prefs::Use(std::make_shared<Prefs>());
     // A lobby of a few dozen elements, about what the real one will hold.
-    Scenes::Register("Lobby", [] {
+    Scenes::Register(LOBBY, [] {
       SceneObject* root = Scenes::CreateRoot("Lobby");
       root->Add<Canvas>();
       for (int i = 0; i < 8; ++i) {
@@ -39,7 +41,7 @@ struct Screens {
       Game::SeatCashTable(setup);
       GameBoardScene::Build(setup);
     });
-    Scenes::LoadNow("Lobby");
+    Scenes::LoadNow(LOBBY);
     SceneStack::EnsureInitialised();
   }
   ~Screens() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ai/AIData.h"
@@ -33,6 +34,7 @@
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "util/Log.h"
+#include "table/GameBoardScene.h"
 #include "terminal/TerminalFrontEnd.h"
 #include "util/StringUtils.h"
 
@@ -146,14 +148,14 @@ class FrontEnd {
     if (int rc = start(); rc != 0) return rc;
     // A screenshot is the same picture every run; elsewhere the start-up
     // screen keeps drawing while the opponents' data loads.
-    GameStartup::waitForData = !options_.screenshot.empty();
+    GameStartup::waitForData() = !options_.screenshot.empty();
     Startup::Run();
-    std::string scene = options_.scene;
-    if (scene.empty()) scene = EntryScene::Choose();
-    if (scene.empty() || !Scenes::IsRegistered(scene)) {
-      return fail(scene.empty() ? "no scene to open" : "no scene is registered as \"" + scene + "\"");
+    const std::optional<SceneId> scene = options_.scene.empty() ? EntryScene::Choose() : Scenes::Named(options_.scene);
+    if (!scene || !Scenes::IsRegistered(*scene)) {
+      const std::string name = options_.scene.empty() && scene ? scene->str() : options_.scene;
+      return fail(name.empty() ? "no scene to open" : "no scene is registered as \"" + name + "\"");
     }
-    Scenes::LoadNow(scene);
+    Scenes::LoadNow(*scene);
     ScreenView(width_, height_).FitCanvases();
     // Part of loading: the pictures of the scene's first look are prepared
     // before its first frame.
@@ -260,7 +262,7 @@ class FrontEnd {
       const double dt = headless_ ? FRAME_SECONDS : std::clamp(frameStart - last, 0.0, LONGEST_FRAME);
       last = frameStart;
       FrameLoop::Main().RunFrame(static_cast<float>(dt));
-      tableOpened_ = tableOpened_ || Scenes::CurrentName() == "GameBoard" || Scenes::PendingName() == "GameBoard";
+      tableOpened_ = tableOpened_ || Scenes::CurrentName() == GameBoardScene::SCENE || Scenes::PendingName() == GameBoardScene::SCENE;
       const double updated = clock.MonotonicSeconds();
       lastStats_ = renderer2d_->Draw(ScreenView(width_, height_));
       // Batched drawing happens here, so the draw time is the real one.

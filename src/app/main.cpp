@@ -6,6 +6,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/Options.h"
+#include "game/GameParts.h"
 #include "platform/Session.h"
 #include "table/Sounds.h"
 
@@ -19,5 +20,7 @@ int main(int argc, char** argv) {
   // The game's state lives here, torn down in order when the game ends.
   lumi::ScopedSession session;
   session.session().provide<lumi::TableSoundPlayer>(std::make_unique<lumi::SoundsPlayer>());
+  // Every scene, start-up step and the first scene, for this session.
+  lumi::RegisterGameParts();
   return lumi::app::RunFrontEnd(*parsed.options);
 }

@@ -15,8 +15,8 @@
 #include "platform/Links.h"
 #include "platform/Prefs.h"
 #include "platform/Purchases.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 #include "animation/CustomAnimator.h"
@@ -29,17 +29,29 @@
 
 namespace lumi {
 
-Cashier* Cashier::singleton = nullptr;
-bool Cashier::diceOnTheScreen = false;
-int AdViewTimer::SECONDS_BETWEEN_VIEWS = 3600;
+namespace {
+struct CashierState {
+  Cashier* singleton = nullptr;
+  bool diceOnTheScreen = false;
+};
+
+CashierState& cashierState() { return Session::Current().state<CashierState>(); }
+}  // namespace
+
+Cashier*& Cashier::singleton() { return cashierState().singleton; }
+bool& Cashier::diceOnTheScreen() { return cashierState().diceOnTheScreen; }
 
 namespace {
+struct AdViewTimerState {
+  int SECONDS_BETWEEN_VIEWS = 3600;
+};
 
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Cashier::singleton = nullptr;
-  Cashier::diceOnTheScreen = false;
-  AdViewTimer::SECONDS_BETWEEN_VIEWS = 3600;
-});
+AdViewTimerState& adViewTimerState() { return Session::Current().state<AdViewTimerState>(); }
+}  // namespace
+
+int& AdViewTimer::SECONDS_BETWEEN_VIEWS() { return adViewTimerState().SECONDS_BETWEEN_VIEWS; }
+
+namespace {
 
 struct PackControl {
   const char* productId;
@@ -55,12 +67,12 @@ const char* const BONUS_KEYS[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9",
 // ---- the screen ----
 
 Cashier::~Cashier() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 void Cashier::Start() {
-  singleton = this;
-  diceOnTheScreen = false;
+  singleton() = this;
+  diceOnTheScreen() = false;
   Economy::Install();
   // A roll the game was stopped in the middle of: thrown from its intro.
   if (Prefs::Current().GetInt(ROLL_OWED, 0) == 1 && diceIntro != nullptr) {
@@ -71,7 +83,7 @@ void Cashier::Start() {
 }
 
 void Cashier::Update(float /*dt*/) {
-  if (dimAds != nullptr) dimAds->SetActive(!AdManager::AdExists() || diceOnTheScreen);
+  if (dimAds != nullptr) dimAds->SetActive(!AdManager::AdExists() || diceOnTheScreen());
   showPrices();
 }
 
@@ -88,7 +100,7 @@ void Cashier::ViewAd() {
 
 void Cashier::RollTheDice() {
   if (diceIntro != nullptr) diceIntro->SetActive(false);
-  if (AdManager::singleton != nullptr) AdManager::singleton->RollTheDice();
+  if (AdManager::singleton() != nullptr) AdManager::singleton()->RollTheDice();
 }
 
 void Cashier::RateAction() { ReviewPrompt::RateAction(object()); }
@@ -104,7 +116,7 @@ void Cashier::Reload0() {
 }
 
 void Cashier::Purchase(const std::string& itemID) {
-  IAP* iap = IAP::singleton;
+  IAP* iap = IAP::singleton();
   if (iap == nullptr) {
     Iris::ShowMessageWithoutTitle(IAP::STILL_LOADING);
     return;
@@ -117,13 +129,13 @@ void Cashier::DiceAdRewarded() {
   Prefs::Current().SetInt(ROLL_OWED, 1);
   Prefs::Current().Save();
   if (Util::VariableSeenFirstTime("Roll dice")) {
-    if (singleton != nullptr && singleton->diceIntro != nullptr) {
-      singleton->diceIntro->SetActive(true);
-    } else if (AdManager::singleton != nullptr) {
-      AdManager::singleton->RollTheDice();
+    if (singleton() != nullptr && singleton()->diceIntro != nullptr) {
+      singleton()->diceIntro->SetActive(true);
+    } else if (AdManager::singleton() != nullptr) {
+      AdManager::singleton()->RollTheDice();
     }
-  } else if (AdManager::singleton != nullptr) {
-    AdManager::singleton->RollTheDice();
+  } else if (AdManager::singleton() != nullptr) {
+    AdManager::singleton()->RollTheDice();
   }
   AdViewTimer::RecordAdViewed();
 }
@@ -131,7 +143,7 @@ void Cashier::DiceAdRewarded() {
 void Cashier::Build() {
   using namespace widgets;
   using lobbyui::PanelButton;
-  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* canvas = lobbyui::Screen(SCENE.str());
   SceneObject* root = canvas->parent();
   auto* cashier = root->Add<Cashier>();
 
@@ -210,10 +222,6 @@ void Cashier::Build() {
 
 void Cashier::Register() { Scenes::Register(SCENE, &Cashier::Build); }
 
-namespace {
-const bool registered = (Cashier::Register(), true);
-}  // namespace
-
 // ---- the ad-view timer ----
 
 int AdViewTimer::SecondsSinceAdViewed() { return Util::NowInSeconds() - Prefs::Current().GetInt(KEY, 0); }
@@ -229,10 +237,10 @@ std::string AdViewTimer::TimerText(int r) {
   return text;
 }
 
-void AdViewTimer::Start() { SECONDS_BETWEEN_VIEWS = 0; }
+void AdViewTimer::Start() { SECONDS_BETWEEN_VIEWS() = 0; }
 
 void AdViewTimer::Update(float /*dt*/) {
-  const int r = SECONDS_BETWEEN_VIEWS - SecondsSinceAdViewed();
+  const int r = SECONDS_BETWEEN_VIEWS() - SecondsSinceAdViewed();
   if (r < 0) {
     object()->SetActive(false);
     return;

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "lobby/SceneSwitcher.h"
 #include "platform/Components.h"
+#include "platform/SceneId.h"
 
 namespace lumi {
 
@@ -17,13 +19,13 @@ class WaitIndicator;
 
 class Cashier : public ComponentOf<Cashier> {
  public:
-  static constexpr const char* SCENE = "Cashier";
+  static constexpr SceneId SCENE = SceneSwitcher::CASHIER;
   static constexpr const char* MAKER_PAGE_SETTING = "links.maker_page";
   static constexpr float RELOAD_SECONDS = 1;
 
-  static Cashier* singleton;
+  static Cashier*& singleton();
   // True while dice are on screen: the dice ad waits until they are gone.
-  static bool diceOnTheScreen;
+  static bool& diceOnTheScreen();
 
   // Kept for the layout's sake; nothing shows it.
   SceneObject* blockAds = nullptr;
@@ -66,7 +68,7 @@ class Cashier : public ComponentOf<Cashier> {
 // Counts down to the next ad view, then hides.
 class AdViewTimer : public ComponentOf<AdViewTimer> {
  public:
-  static int SECONDS_BETWEEN_VIEWS;
+  static int& SECONDS_BETWEEN_VIEWS();
   static constexpr const char* KEY = "ad_viewed_time";
   static int SecondsSinceAdViewed();
   static void RecordAdViewed();

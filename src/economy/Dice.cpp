@@ -6,17 +6,36 @@
 #include "economy/Cashier.h"
 #include "platform/Clock.h"
 #include "platform/FrameLoop.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "ui/SceneStack.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-DiceManager* DiceManager::singleton = nullptr;
-std::function<void(int64_t)> DiceManager::rewardReady;
-Dice* Dice::singleton = nullptr;
-std::mutex Dice::diceLock;
+namespace {
+struct DiceManagerState {
+  DiceManager* singleton = nullptr;
+};
+
+DiceManagerState& diceManagerState() { return Session::Current().state<DiceManagerState>(); }
+}  // namespace
+
+DiceManager*& DiceManager::singleton() { return diceManagerState().singleton; }
+
+namespace {
+struct DiceState {
+  Dice* singleton = nullptr;
+  std::mutex diceLock;
+  // Draws of the throws; made on first use, seeded from the clock.
+  std::unique_ptr<std::mt19937_64> random;
+};
+
+DiceState& diceState() { return Session::Current().state<DiceState>(); }
+}  // namespace
+
+Dice*& Dice::singleton() { return diceState().singleton; }
+std::mutex& Dice::diceLock() { return diceState().diceLock; }
 
 // Opposite faces add up to 7.
 const Vec3 Dice::SIDES[6] = {{0, 0, -0.5f}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, -0.5f, 0}, {-0.5f, 0, 0}, {0, 0, 0.5f}};
@@ -37,18 +56,7 @@ const Vec3 FACE_UP[6] = {{0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1}, {0, 1, 0}, 
 
 uint64_t clockSeed() { return static_cast<uint64_t>(Clock::Current().SeededUniform() * 18446744073709551615.0); }
 
-std::unique_ptr<std::mt19937_64>& randomSource() {
-  static std::unique_ptr<std::mt19937_64> random;
-  return random;
-}
-
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  DiceManager::singleton = nullptr;
-  DiceManager::rewardReady = nullptr;
-  Dice::singleton = nullptr;
-  Cashier::diceOnTheScreen = false;
-  randomSource().reset();
-});
+std::unique_ptr<std::mt19937_64>& randomSource() { return diceState().random; }
 
 int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(Dice::Random()); }
 
@@ -67,23 +75,23 @@ SceneObject* rectObject(SceneObject* parent, const std::string& name, Vec2 size,
 // --- manager ---------------------------------------------------------------
 
 DiceManager* DiceManager::Ensure() {
-  if (singleton != nullptr) return singleton;
+  if (singleton() != nullptr) return singleton();
   SceneObject* root = Scenes::CreateRoot("DiceManager");
   Scenes::DontDestroyOnLoad(root);
   return root->Add<DiceManager>();
 }
 
 void DiceManager::Awake() {
-  if (singleton != nullptr && singleton != this) {
+  if (singleton() != nullptr && singleton() != this) {
     enabled = false;  // the first one serves
     return;
   }
-  singleton = this;
+  singleton() = this;
   template_ = MakeTemplate();
 }
 
 void DiceManager::OnDestroy() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 std::shared_ptr<SceneObject> DiceManager::MakeTemplate() {
@@ -133,7 +141,7 @@ void DiceManager::Update(float /*dt*/) {
   diceCompleted = 0;
   const int64_t chips = static_cast<int64_t>(diceTotal) * NUM_CHIPS_FOR_DICE;
   logging::info("the dice show " + std::to_string(diceTotal) + ": " + std::to_string(chips) + " chips");
-  if (rewardReady) rewardReady(chips);
+  if (DiceReward* reward = Session::Current().service<DiceReward>()) reward->pay(chips);
 }
 
 // --- box -------------------------------------------------------------------
@@ -189,13 +197,13 @@ std::mt19937_64& Dice::Random() {
 void Dice::Seed(uint64_t seed) { randomSource() = std::make_unique<std::mt19937_64>(seed); }
 
 void Dice::DisableWalls() {
-  if (singleton == nullptr || singleton->object() == nullptr) return;
-  if (DiceBox* box = singleton->object()->GetInParents<DiceBox>()) box->RemoveWalls();
+  if (singleton() == nullptr || singleton()->object() == nullptr) return;
+  if (DiceBox* box = singleton()->object()->GetInParents<DiceBox>()) box->RemoveWalls();
 }
 
 void Dice::Start() {
-  singleton = this;
-  Cashier::diceOnTheScreen = true;
+  singleton() = this;
+  Cashier::diceOnTheScreen() = true;
   const Vec3 torque{static_cast<float>(uniform(5000, 9999)), static_cast<float>(uniform(1000, 4999)),
                     static_cast<float>(uniform(1000, 4999))};
   Physics::Box b;
@@ -252,9 +260,9 @@ void Dice::Update(float /*dt*/) {
   Physics& physics = Physics::Main();
   if (!physics.Has(body)) return;
   show();
-  if (singleton == this && !sceneReloaded && physics.Position(body).y < RELOAD_BELOW_Y) {
+  if (singleton() == this && !sceneReloaded && physics.Position(body).y < RELOAD_BELOW_Y) {
     sceneReloaded = true;
-    Cashier::diceOnTheScreen = false;
+    Cashier::diceOnTheScreen() = false;
     SceneStack::ReloadScene();
   }
   if (side != 0) return;
@@ -265,8 +273,8 @@ void Dice::Update(float /*dt*/) {
   if (stillFrames_ < REST_FRAMES) return;
   side = FaceUp();
   logging::info("die " + std::to_string(diceNum) + " rests on " + std::to_string(side));
-  std::lock_guard<std::mutex> lock(diceLock);
-  if (DiceManager* manager = DiceManager::singleton) {
+  std::lock_guard<std::mutex> lock(diceLock());
+  if (DiceManager* manager = DiceManager::singleton()) {
     manager->diceTotal += side;
     manager->diceCompleted += 1;
   }
@@ -275,7 +283,7 @@ void Dice::Update(float /*dt*/) {
 void Dice::OnDestroy() {
   Physics::Main().Remove(body);
   body = 0;
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 }  // namespace lumi

@@ -20,13 +20,19 @@
 
 namespace lumi {
 
+// Pays a roll's chips (pips x 100) once both dice are at rest: provided to
+// the session (the economy's start-up, or a test); without one nothing is paid.
+class DiceReward {
+ public:
+  virtual ~DiceReward() = default;
+  virtual void pay(int64_t chips) = 0;
+};
+
 class DiceManager : public ComponentOf<DiceManager> {
  public:
   static constexpr int NUM_CHIPS_FOR_DICE = 100;
   // The live manager; it outlives scene changes.
-  static DiceManager* singleton;
-  // Pays a roll's chips (pips x 100) once both dice are at rest.
-  static std::function<void(int64_t chips)> rewardReady;
+  static DiceManager*& singleton();
 
   int diceTotal = 0;
   int diceCompleted = 0;
@@ -85,8 +91,8 @@ class Dice : public ComponentOf<Dice> {
   static constexpr Vec3 FALL_GRAVITY{0, -20, 0};
 
   // The die created last, and the lock its reports are made under.
-  static Dice* singleton;
-  static std::mutex diceLock;
+  static Dice*& singleton();
+  static std::mutex& diceLock();
   // Draws of the throws (torque, orientation); seeded from the clock.
   static std::mt19937_64& Random();
   static void Seed(uint64_t seed);

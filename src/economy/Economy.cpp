@@ -1,5 +1,7 @@
 #include "economy/Economy.h"
 
+#include <memory>
+
 #include "economy/Cashier.h"
 #include "economy/Dice.h"
 #include "economy/IAP.h"
@@ -8,26 +10,61 @@
 #include "lobby/Tables.h"
 #include "platform/Physics.h"
 #include "platform/Prefs.h"
-#include "platform/Startup.h"
+#include "platform/Session.h"
 #include "tournament/Tournament.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-void Economy::Install() {
-  // The dice: thrown after their ad, paid into the wallet at once and
-  // counted up on the label; when the count ends the walls go and the dice
-  // fall out of view.
-  AdManager::throwDice = [] {
+namespace {
+
+// The dice: thrown after their ad, paid into the wallet at once and counted
+// up on the label; when the count ends the walls go and the dice fall out
+// of view.
+class ThrowTheDice final : public DiceThrower {
+ public:
+  void throwDice() override {
     if (DiceManager* manager = DiceManager::Ensure()) manager->ThrowDice();
-  };
-  DiceManager::rewardReady = [](int64_t chips) {
+  }
+};
+class PayTheDice final : public DiceReward {
+ public:
+  void pay(int64_t chips) override {
     Bankroll::CreditCountingUp(ChipReason::Dice, chips, [](Prefs& p) { p.SetInt(Cashier::ROLL_OWED, 0); });
-  };
-  Bankroll::countUpFinished = [] {
+  }
+};
+class DiceFallAway final : public CountUpListener {
+ public:
+  void countUpFinished() override {
     Physics::Main().SetGravity(Dice::FALL_GRAVITY);
     Dice::DisableWalls();
-  };
+  }
+};
+class AdsForTournaments final : public TournamentAds {
+ public:
+  bool adExists() override { return AdManager::AdExists(); }
+};
+class PackAlert final : public PackCredited {
+ public:
+  void credited(int64_t chips) override { Bankroll::PackCredited(chips); }
+};
+
+template <class Interface, class Ours>
+void provideOnce() {
+  Session& session = Session::Current();
+  if (session.service<Interface>() == nullptr) session.provide<Interface>(std::make_unique<Ours>());
+}
+
+}  // namespace
+
+void Economy::Install() {
+  // What the lobby, the tournaments and the store ask of the economy; one a
+  // test provided stays.
+  provideOnce<DiceThrower, ThrowTheDice>();
+  provideOnce<DiceReward, PayTheDice>();
+  provideOnce<CountUpListener, DiceFallAway>();
+  provideOnce<TournamentAds, AdsForTournaments>();
+  provideOnce<PackCredited, PackAlert>();
 
   AdManager::SetReward(AdManager::AD_FOR_CHIPS, [] {
     Bankroll::CreditWithAlert(ChipReason::Ad, AdManager::CHIPS_AWARDED_FOR_AD);
@@ -37,19 +74,9 @@ void Economy::Install() {
   AdManager::SetReward(AdManager::AD_FOR_FREEROLL, [] { Tournament::startFreeroll(TablesHost::Instance()); });
   AdManager::SetReward(AdManager::TOURNAMENT_AD, [] { Tournament::joinNewTable(); });
   AdManager::SetWithoutAd(AdManager::TOURNAMENT_AD, [] { Tournament::joinNewTable(); });
-  Tournament::adExists = [] { return AdManager::AdExists(); };
-
-  IAP::credited = [](int64_t chips) { Bankroll::PackCredited(chips); };
-
   AdManager::Prepare();
   DiceManager::Ensure();
   IAP::Ensure();
 }
-
-namespace {
-// Before the first scene: an ad loading and the store delivering what was
-// paid while the game was closed.
-const bool registered = (Startup::Add("economy", [] { Economy::Install(); }), true);
-}  // namespace
 
 }  // namespace lumi

@@ -6,8 +6,8 @@
 #include "engine/AppConfig.h"
 #include "engine/Wallet.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "ui/Iris.h"
 #include "ui/WaitIndicator.h"
 #include "util/Log.h"
@@ -23,15 +23,17 @@ const std::array<IAP::Pack, 6> IAP::PACKS = {{
     {"15k_chips", 15000, "poker.chips.15k2", "offline.poker.15k", 1},
 }};
 
-IAP* IAP::singleton = nullptr;
-std::function<void(int64_t)> IAP::credited;
+namespace {
+struct IAPState {
+  IAP* singleton = nullptr;
+};
+
+IAPState& iAPState() { return Session::Current().state<IAPState>(); }
+}  // namespace
+
+IAP*& IAP::singleton() { return iAPState().singleton; }
 
 namespace {
-
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  IAP::singleton = nullptr;
-  IAP::credited = nullptr;
-});
 
 std::vector<std::string> creditedTransactions() {
   std::vector<std::string> out;
@@ -76,19 +78,19 @@ const IAP::Pack* IAP::FindPack(const std::string& productId) {
 }
 
 IAP* IAP::Ensure() {
-  if (singleton != nullptr) return singleton;
+  if (singleton() != nullptr) return singleton();
   SceneObject* root = Scenes::CreateRoot("IAP");
   Scenes::DontDestroyOnLoad(root);
   return root->Add<IAP>();
 }
 
 void IAP::Awake() {
-  if (singleton != nullptr && singleton != this) {
+  if (singleton() != nullptr && singleton() != this) {
     duplicate_ = true;
     enabled = false;
     return;
   }
-  singleton = this;
+  singleton() = this;
 }
 
 void IAP::Start() {
@@ -97,7 +99,7 @@ void IAP::Start() {
 }
 
 void IAP::OnDestroy() {
-  if (!duplicate_ && singleton == this) singleton = nullptr;
+  if (!duplicate_ && singleton() == this) singleton() = nullptr;
 }
 
 void IAP::Purchase(const std::string& itemID) {
@@ -129,7 +131,7 @@ Purchases::Result IAP::ProcessPurchase(const Purchases::Purchase& purchase) {
   Wallet::Current().credit(ChipReason::StorePack, pack->chips, [&purchase](Prefs&) {
     if (!purchase.transactionId.empty()) noteCredited(purchase.transactionId);
   });
-  if (credited) credited(pack->chips);
+  if (PackCredited* told = Session::Current().service<PackCredited>()) told->credited(pack->chips);
   return Purchases::Result::Complete;
 }
 

@@ -17,6 +17,15 @@
 
 namespace lumi {
 
+// What the screen does once a pack's chips are in the wallet (the alert,
+// the revenue tier): provided to the session by the economy's start-up or a
+// test; without one the credit is silent.
+class PackCredited {
+ public:
+  virtual ~PackCredited() = default;
+  virtual void credited(int64_t chips) = 0;
+};
+
 class IAP : public ComponentOf<IAP>, public Purchases::Listener {
  public:
   struct Pack {
@@ -33,10 +42,7 @@ class IAP : public ComponentOf<IAP>, public Purchases::Listener {
   static constexpr const char* CREDITED_KEY = "IAP_CREDITED_TRANSACTIONS";
   static constexpr size_t CREDITED_KEPT = 64;
 
-  static IAP* singleton;
-  // What the screen does once a pack's chips are in the wallet (the alert,
-  // the revenue tier); unset, the credit is silent.
-  static std::function<void(int64_t chips)> credited;
+  static IAP*& singleton();
 
   // The store, once it reported itself ready; null until then.
   Purchases* controller = nullptr;

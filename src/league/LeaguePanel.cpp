@@ -141,7 +141,7 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
   SceneObject* bar = Box(area, "leagueInfoBar", {0.5f, 0.5f}, {0, 0}, {width, BAR_HEIGHT}, PANEL, EDGE);
   p->leagueInfoBar = bar;
   onClick(bar, [] {
-    if (singleton != nullptr) singleton->ShowLeagueSummary();
+    if (singleton() != nullptr) singleton()->ShowLeagueSummary();
   });
   p->leagueInfo = Element(bar, "leagueInfo", {0.5f, 0.5f}, {0, 0}, {width, BAR_HEIGHT});
   SceneObject* info = p->leagueInfo;
@@ -184,7 +184,7 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
         "Join a League: play against others, climb the ranks and win free chips!", 28, WHITE);
   SceneObject* join = Button(p->callToAction, "Join", "buttons/button_check_call", {0.5f, 0}, {0, 50}, {260, 70}, "Join a League", 28);
   onClick(join, [] {
-    if (singleton != nullptr) singleton->OpenSignup();
+    if (singleton() != nullptr) singleton()->OpenSignup();
   });
   p->callToAction->SetActive(false);
 
@@ -197,14 +197,14 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
   SceneObject* go = Button(p->leagueOnboarding, "Continue", "buttons/button_check_call", {0.5f, 0}, {0, 40}, {260, 64},
                            "Pick a name", 28);
   onClick(go, [] {
-    if (singleton != nullptr) singleton->OpenSignup();
+    if (singleton() != nullptr) singleton()->OpenSignup();
   });
   p->leagueOnboarding->SetActive(false);
 
   p->leagueOnboardingCanvas = screen(root, "leagueOnboardingCanvas");
   p->signup = LeagueSignup::Build(p->leagueOnboardingCanvas, false);
   closeButton(p->leagueOnboardingCanvas, [] {
-    if (singleton != nullptr) singleton->CloseSignup();
+    if (singleton() != nullptr) singleton()->CloseSignup();
   });
 
   p->leagueSummaryCanvas = screen(root, "leagueSummaryCanvas");
@@ -215,7 +215,7 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
                       {0.95f, 0.5f, 0.45f, 1})->object();
   p->leagueSummaries = BuildStandingsList(p->leagueSummaryCanvas, {0.5f, 0.5f}, {0, -10}, {640, 960}, nullptr);
   closeButton(p->leagueSummaryCanvas, [] {
-    if (singleton != nullptr) singleton->HideLeagueSummary();
+    if (singleton() != nullptr) singleton()->HideLeagueSummary();
   });
 
   p->leagueEndedCanvas = screen(root, "leagueEndedCanvas");
@@ -236,7 +236,7 @@ LeagueRanking* LeagueRanking::Build(SceneObject* canvas, float bandTop, float ba
                            {300, 90}, "Cool!", 34);
   p->leagueEndedOKButton = ButtonLabel(ok);
   onClick(ok, [] {
-    if (singleton != nullptr) singleton->LeagueEndedButton();
+    if (singleton() != nullptr) singleton()->LeagueEndedButton();
   });
 
   LeagueRanking* panel = root->Add<LeagueRanking>(views);

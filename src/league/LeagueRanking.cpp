@@ -14,7 +14,7 @@
 #include "platform/AppFocus.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "ui/CustomScroller.h"
 #include "ui/Iris.h"
@@ -24,19 +24,23 @@
 
 namespace lumi {
 
-LeagueRanking::State LeagueRanking::state;
-LeagueRanking* LeagueRanking::singleton = nullptr;
+namespace {
+struct LeagueRankingState {
+  LeagueRanking::State state;
+  LeagueRanking* singleton = nullptr;
+};
+
+LeagueRankingState& leagueRankingState() { return Session::Current().state<LeagueRankingState>(); }
+}  // namespace
+
+LeagueRanking::State& LeagueRanking::state() { return leagueRankingState().state; }
+LeagueRanking*& LeagueRanking::singleton() { return leagueRankingState().singleton; }
 
 namespace {
 
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  LeagueRanking::state = LeagueRanking::State{};
-  LeagueRanking::singleton = nullptr;
-});
-
 // Coming back to the foreground asks for fresh standings at the next frame.
 const bool focusRegistered = (AppFocus::Listen([](bool inFocus) {
-                                if (inFocus && !LeagueRanking::state.statsUpdatePending) LeagueRanking::state.lastStatsUpdateTime = 0;
+                                if (inFocus && !LeagueRanking::state().statsUpdatePending) LeagueRanking::state().lastStatsUpdateTime = 0;
                               }),
                               true);
 
@@ -88,30 +92,30 @@ float rankedPoints(int64_t p, const std::string& name) {
 }  // namespace
 
 LeagueRanking::~LeagueRanking() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 void LeagueRanking::Awake() {
   // The views are rebuilt with each visit to the lobby; the newest is the one.
-  singleton = this;
-  state.statsUpdatePending = false;
+  singleton() = this;
+  state().statsUpdatePending = false;
   show(leagueInfo, false);
   // A later visit draws the standings held at once: no spinner over them.
-  if (waitIndicator != nullptr && !state.leagueStats) waitIndicator->AddWaiter();
+  if (waitIndicator != nullptr && !state().leagueStats) waitIndicator->AddWaiter();
 }
 
 void LeagueRanking::OnDestroy() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 void LeagueRanking::ShowLeagueRanking() {
-  state.shown = true;
-  if (singleton != nullptr) singleton->object()->SetActive(true);
+  state().shown = true;
+  if (singleton() != nullptr) singleton()->object()->SetActive(true);
 }
 
 void LeagueRanking::HideLeagueRanking() {
-  state.shown = false;
-  if (singleton != nullptr) singleton->object()->SetActive(false);
+  state().shown = false;
+  if (singleton() != nullptr) singleton()->object()->SetActive(false);
 }
 
 int64_t LeagueRanking::ReturnUserPoints() {
@@ -132,24 +136,24 @@ void LeagueRanking::Start() {
   initialRankAlpha_ = rankText != nullptr ? rankText->color.a : 1;
   initialOpponentPointsAlphaBelow_ = pointsBelow != nullptr ? pointsBelow->color.a : 1;
   initialOpponentPointsAlphaAbove_ = pointsAbove != nullptr ? pointsAbove->color.a : 1;
-  object()->SetActive(state.shown);
+  object()->SetActive(state().shown);
   startOnce();
 }
 
 void LeagueRanking::startOnce() {
-  const bool firstVisit = !state.startedOnce;
-  state.startedOnce = true;
+  const bool firstVisit = !state().startedOnce;
+  state().startedOnce = true;
   if (firstVisit) Networking::SendAppStarted();
   const bool serversUpdated = firstVisit && Util::VariableSeenFirstTime("new poker servers_7");
   // Loaded before the introduction, so a hero who already has a name keeps
   // reporting her points while it shows.
-  if (firstVisit) Networking::username = prefs().GetString("USERNAME", "");
+  if (firstVisit) Networking::username() = prefs().GetString("USERNAME", "");
   if (firstVisit && Util::VariableSeenFirstTime("LEAGUE_INTRO") && Device::ApplicationIdentifier() != "lumivale.ios.Poker") {
     show(leagueOnboarding, true);
     show(leagueInfoBar, false);
     return;
   }
-  if (Networking::username.empty()) {
+  if (Networking::username().empty()) {
     show(callToAction, true);
     show(leagueInfoBar, false);
     return;
@@ -166,8 +170,8 @@ void LeagueRanking::startOnce() {
   }
   // A later visit draws what is held at once, and a result not yet
   // acknowledged comes up again on the new views.
-  if (state.leagueStats) state.leagueStatsUpdated = true;
-  if (LeagueSummary::leagueHasEnded) LeagueEnded();
+  if (state().leagueStats) state().leagueStatsUpdated = true;
+  if (LeagueSummary::leagueHasEnded()) LeagueEnded();
 }
 
 void LeagueRanking::Update(float dt) {
@@ -175,47 +179,47 @@ void LeagueRanking::Update(float dt) {
   try {
     frame();
   } catch (const std::exception& e) {
-    const std::string line = std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username + "#\n" + e.what();
+    const std::string line = std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username() + "#\n" + e.what();
     Util::Log(line);
     logging::warning(line);
   }
 }
 
 void LeagueRanking::frame() {
-  if (LeagueSummary::leagueHasEnded) return;
-  if (showing(leagueOnboarding) || showing(callToAction) || Networking::username.empty()) return;
+  if (LeagueSummary::leagueHasEnded()) return;
+  if (showing(leagueOnboarding) || showing(callToAction) || Networking::username().empty()) return;
   const int64_t total = ReturnUserPoints();
-  const int64_t previous = state.lastProcessedPoints;
-  state.lastProcessedPoints = total;
-  if (state.leagueStatsUpdated) {
+  const int64_t previous = state().lastProcessedPoints;
+  state().lastProcessedPoints = total;
+  if (state().leagueStatsUpdated) {
     show(leagueInfoBar, true);
     show(leagueInfo, true);
     show(offlineMessage, false);
   }
-  if (state.leagueStats && (state.leagueStatsUpdated || total != previous)) {
-    state.leagueStatsUpdated = false;
+  if (state().leagueStats && (state().leagueStatsUpdated || total != previous)) {
+    state().leagueStatsUpdated = false;
     redraw(total, previous);
   }
   const int32_t end = prefs().GetInt("LEAGUE_END_TIME", 0);
   const int32_t now = Util::NowInSeconds();
   if (end != 0 && end - now <= 0) {
-    state.usingFrozenData = false;
+    state().usingFrozenData = false;
     LeagueEnded();
     return;
   }
   setText(remainingTime, end != 0 ? Util::TimestampFromSeconds(end - now) : "");
-  if (state.creatingNewLeague) {
-    state.usingFrozenData = false;
-    state.leagueStats.reset();
-  } else if (state.usingFrozenData) {
+  if (state().creatingNewLeague) {
+    state().usingFrozenData = false;
+    state().leagueStats.reset();
+  } else if (state().usingFrozenData) {
     // Frozen standings are not asked for again.
-  } else if (now - state.lastStatsUpdateTime > STATS_INTERVAL_SECONDS) {
+  } else if (now - state().lastStatsUpdateTime > STATS_INTERVAL_SECONDS) {
     UpdateStats();
   }
 }
 
 void LeagueRanking::redraw(int64_t total, int64_t previous) {
-  const protocol::Standings& stats = *state.leagueStats;
+  const protocol::Standings& stats = *state().leagueStats;
   const std::string& title = stats.title;
   setText(leagueTitle, title);
   prefs().SetString(LeagueNames::PREF, title);
@@ -234,13 +238,13 @@ void LeagueRanking::redraw(int64_t total, int64_t previous) {
     if (r < upper && whole > points) upper = r, above = name;
     if (r > lower && whole < points) lower = r, below = name;
   }
-  state.usingFrozenData = stats.frozen;
+  state().usingFrozenData = stats.frozen;
   setText(rankText, StringUtils::RankString(rank));
   setInt("LAST_RANK", rank);
   setText(heroPoints, points >= 10000 ? StringUtils::NumericAbbreviation(points)
                                       : StringUtils::NumericAbbreviation(points) + " points");
   if (previous != -1 && total != previous) pop(heroPoints, 1.5f, initialPointsAlpha_);
-  if (state.lastProcessedRank != -1 && rank != state.lastProcessedRank) pop(rankText, 2.5f, initialRankAlpha_);
+  if (state().lastProcessedRank != -1 && rank != state().lastProcessedRank) pop(rankText, 2.5f, initialRankAlpha_);
   const bool summarySeen = prefs().GetInt("LEAGUE_SUMMARY_SEEN", 0) != 0;
   const bool hasAbove = upper < 1e14f, hasBelow = lower > -1e14f;
   auto disc = [](Sprite* circle, TextLabel* initial, const std::string& name) {
@@ -256,7 +260,7 @@ void LeagueRanking::redraw(int64_t total, int64_t previous) {
     show(opponentBelow, true);
     setText(nameBelow, below);
     setText(pointsBelow, "-" + StringUtils::NumericAbbreviation(static_cast<int64_t>(std::floor(c - lower + 0.9f))));
-    if (state.lastProcessedLowerPoints != -1 && state.lastProcessedLowerPoints != lower)
+    if (state().lastProcessedLowerPoints != -1 && state().lastProcessedLowerPoints != lower)
       pop(pointsBelow, 2.5f, initialOpponentPointsAlphaBelow_);
     disc(circleBelow, initialBelow, below);
   } else {
@@ -270,7 +274,7 @@ void LeagueRanking::redraw(int64_t total, int64_t previous) {
     show(opponentAbove, true);
     setText(nameAbove, above);
     setText(pointsAbove, "+" + StringUtils::NumericAbbreviation(static_cast<int64_t>(std::floor(upper - c))));
-    if (state.lastProcessedHigherPoints != -1 && state.lastProcessedHigherPoints != upper)
+    if (state().lastProcessedHigherPoints != -1 && state().lastProcessedHigherPoints != upper)
       pop(pointsAbove, 2.5f, initialOpponentPointsAlphaAbove_);
     disc(circleAbove, initialAbove, above);
   } else {
@@ -279,9 +283,9 @@ void LeagueRanking::redraw(int64_t total, int64_t previous) {
     show(opponentAbove, false);
     show(tapToSeeRankings2, !summarySeen);
   }
-  state.lastProcessedRank = rank;
-  state.lastProcessedLowerPoints = lower;
-  state.lastProcessedHigherPoints = upper;
+  state().lastProcessedRank = rank;
+  state().lastProcessedLowerPoints = lower;
+  state().lastProcessedHigherPoints = upper;
   // An open standings table is drawn again from the new block, after its title is stored.
   if (showing(leagueSummaryCanvas)) ShowLeagueSummary();
 }
@@ -314,16 +318,16 @@ void LeagueRanking::animatePops(float dt) {
 }
 
 void LeagueRanking::UpdateStats() {
-  if (Networking::username.size() < 3 || LeagueSummary::leagueHasEnded || prefs().GetString("USERNAME", "").empty()) return;
-  state.statsUpdatePending = true;
-  state.lastStatsUpdateTime = Util::NowInSeconds();
-  ++state.statsRequests;
+  if (Networking::username().size() < 3 || LeagueSummary::leagueHasEnded() || prefs().GetString("USERNAME", "").empty()) return;
+  state().statsUpdatePending = true;
+  state().lastStatsUpdateTime = Util::NowInSeconds();
+  ++state().statsRequests;
   Networking::SyncStats(&SyncStats0, &LeagueStatsNetworkError);
 }
 
 void LeagueRanking::SyncStats0(Message& response) {
-  state.statsUpdatePending = false;
-  if (singleton != nullptr && singleton->waitIndicator != nullptr) singleton->waitIndicator->RemoveWaiter();
+  state().statsUpdatePending = false;
+  if (singleton() != nullptr && singleton()->waitIndicator != nullptr) singleton()->waitIndicator->RemoveWaiter();
   const int status = response.readByte();
   if (status != Networking::SUCCESS) {
     Networking::NoteRefusal(status);
@@ -334,13 +338,13 @@ void LeagueRanking::SyncStats0(Message& response) {
     Message block(response.readBytes());
     protocol::Standings standings = protocol::decodeStandings(block);
     const int32_t seconds = standings.secondsLeft;
-    state.leagueStats = std::move(standings);
+    state().leagueStats = std::move(standings);
     UpdateSecondsRemaining(seconds);
-    state.leagueStatsUpdated = true;
-    state.offline = false;
-    ++state.statsVersion;
+    state().leagueStatsUpdated = true;
+    state().offline = false;
+    ++state().statsVersion;
   } catch (const std::exception& e) {
-    const std::string line = std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username + "#\n" + e.what();
+    const std::string line = std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username() + "#\n" + e.what();
     Util::Log(line);
     logging::warning(line);
     return;
@@ -348,12 +352,12 @@ void LeagueRanking::SyncStats0(Message& response) {
 }
 
 void LeagueRanking::LeagueStatsNetworkError() {
-  state.statsUpdatePending = false;
-  state.offline = true;
-  ++state.statsFailures;
-  if (singleton == nullptr) return;
-  show(singleton->leagueInfoBar, false);
-  show(singleton->offlineMessage, true);
+  state().statsUpdatePending = false;
+  state().offline = true;
+  ++state().statsFailures;
+  if (singleton() == nullptr) return;
+  show(singleton()->leagueInfoBar, false);
+  show(singleton()->offlineMessage, true);
 }
 
 void LeagueRanking::UpdateSecondsRemaining(int32_t secondsRemaining) {
@@ -362,31 +366,31 @@ void LeagueRanking::UpdateSecondsRemaining(int32_t secondsRemaining) {
 }
 
 void LeagueRanking::CreateNewLeague() {
-  state.creatingNewLeague = true;
+  state().creatingNewLeague = true;
   // What is held belongs to the league being left, even if no frame runs before the reply.
-  state.leagueStats.reset();
-  state.usingFrozenData = false;
+  state().leagueStats.reset();
+  state().usingFrozenData = false;
   setInt("NEED_TO_CREATE_LEAGUE", 0);
-  if (singleton != nullptr && singleton->waitIndicator != nullptr) singleton->waitIndicator->AddWaiter();
-  ++state.newLeagueRequests;
+  if (singleton() != nullptr && singleton()->waitIndicator != nullptr) singleton()->waitIndicator->AddWaiter();
+  ++state().newLeagueRequests;
   Networking::CreateNewLeague(LeagueNames::Current(), &CreateNewLeague0, &CreateNewLeagueNetworkError);
 }
 
 void LeagueRanking::CreateNewLeague0(Message& response) {
-  if (singleton != nullptr && singleton->waitIndicator != nullptr) singleton->waitIndicator->RemoveWaiter();
+  if (singleton() != nullptr && singleton()->waitIndicator != nullptr) singleton()->waitIndicator->RemoveWaiter();
   Networking::NoteRefusal(response.readByte());
-  state.creatingNewLeague = false;
+  state().creatingNewLeague = false;
 }
 
 void LeagueRanking::CreateNewLeagueNetworkError() {
-  if (singleton != nullptr && singleton->waitIndicator != nullptr) singleton->waitIndicator->RemoveWaiter();
-  state.creatingNewLeague = false;
+  if (singleton() != nullptr && singleton()->waitIndicator != nullptr) singleton()->waitIndicator->RemoveWaiter();
+  state().creatingNewLeague = false;
   setInt("NEED_TO_CREATE_LEAGUE", 1);
   Networking::Ui().ShowAlert(NEW_LEAGUE_FAILED_TEXT);
 }
 
 void LeagueRanking::LeagueEnded() {
-  LeagueSummary::leagueHasEnded = true;
+  LeagueSummary::leagueHasEnded() = true;
   show(leagueEndedCanvas, true);
   show(leagueInfoBar, false);
   const std::string title = LeagueNames::Current();
@@ -413,7 +417,7 @@ void LeagueRanking::LeagueEndedButton() {
   show(leagueEndedCanvas, false);
   LeagueSummary::LeagueHasPossiblyEnded0();
   // The bar comes back with the next league's first standings.
-  state.leagueStatsUpdated = false;
+  state().leagueStatsUpdated = false;
 }
 
 void LeagueRanking::ShowLeagueSummary() {
@@ -425,12 +429,12 @@ void LeagueRanking::ShowLeagueSummary() {
   setText(leagueSummaryTitle, heading);
   show(promotion, heading != "Elite High Rankings");
   show(demotion, heading != "Amateur Low Rankings");
-  if (!state.leagueStats) {
-    LeagueSummary::leagueHasEnded = true;
+  if (!state().leagueStats) {
+    LeagueSummary::leagueHasEnded() = true;
     LeagueSummary::LeagueHasPossiblyEnded0();
     return;
   }
-  summaryRows = SummaryRows(*state.leagueStats);
+  summaryRows = SummaryRows(*state().leagueStats);
   if (leagueSummaries != nullptr && leagueSummaries->contentGenerator != nullptr)
     leagueSummaries->contentGenerator->UpdateScrollerContent();
   show(leagueSummaryCanvas, true);
@@ -445,17 +449,17 @@ std::vector<LeagueRanking::SummaryRow> LeagueRanking::SummaryRows(const protocol
   if (points < 0) points = total;
   const auto k = static_cast<int32_t>(stats.rows.size());
   std::vector<std::pair<std::string, double>> list;
-  list.emplace_back(Networking::username, static_cast<double>(points));
+  list.emplace_back(Networking::username(), static_cast<double>(points));
   for (const auto& row : stats.rows) {
     const std::string& name = row.name;
     const int64_t p = row.points;
     // An opponent with as many points as the hero is listed ahead of her.
-    const double extra = name == Networking::username ? 0.0 : 0.5;
+    const double extra = name == Networking::username() ? 0.0 : 0.5;
     list.emplace_back(name, static_cast<double>(p) + extra + Bits::hashFloat(name) / 100.0);
   }
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   std::vector<SummaryRow> rows(SUMMARY_ROWS);
-  const std::string displayName = prefs().GetString("NEW_USERNAME", Networking::username);
+  const std::string displayName = prefs().GetString("NEW_USERNAME", Networking::username());
   for (int i = 0; i < SUMMARY_ROWS; ++i) {
     if (i > k || static_cast<size_t>(i) >= list.size()) continue;
     SummaryRow& row = rows[static_cast<size_t>(i)];
@@ -464,7 +468,7 @@ std::vector<LeagueRanking::SummaryRow> LeagueRanking::SummaryRows(const protocol
     row.user = name;
     row.points = StringUtils::NumericAbbreviation(static_cast<int64_t>(std::floor(value)));
     row.reward = i < 5 ? StringUtils::NumericAbbreviation(LeagueSummary::Reward(title, i + 1)) : "";
-    if (name == Networking::username) {
+    if (name == Networking::username()) {
       row.user = displayName + " (you)";
       row.isUser = true;
     }
@@ -476,7 +480,7 @@ void LeagueRanking::HideLeagueSummary() { show(leagueSummaryCanvas, false); }
 
 void LeagueRanking::OpenSignup() {
   show(leagueOnboarding, false);
-  if (!Networking::username.empty()) {
+  if (!Networking::username().empty()) {
     UserCreated();
     return;
   }
@@ -487,7 +491,7 @@ void LeagueRanking::OpenSignup() {
 
 void LeagueRanking::CloseSignup() {
   show(leagueOnboardingCanvas, false);
-  show(callToAction, Networking::username.empty());
+  show(callToAction, Networking::username().empty());
 }
 
 void LeagueRanking::UserCreated() {
@@ -497,7 +501,7 @@ void LeagueRanking::UserCreated() {
   show(leagueOnboarding, false);
   show(offlineMessage, false);
   // The first standings are asked for at once.
-  state.lastStatsUpdateTime = 0;
+  state().lastStatsUpdateTime = 0;
 }
 
 std::string LeagueRanking::StateName() const {
@@ -505,10 +509,10 @@ std::string LeagueRanking::StateName() const {
   if (showing(leagueOnboardingCanvas)) return "signup";
   if (showing(leagueOnboarding)) return "introduction";
   if (showing(callToAction)) return "no username";
-  if (state.creatingNewLeague) return "creating";
+  if (state().creatingNewLeague) return "creating";
   if (showing(offlineMessage)) return "offline";
-  if (!state.leagueStats || !showing(leagueInfo)) return "waiting";
-  if (state.usingFrozenData) return "frozen";
+  if (!state().leagueStats || !showing(leagueInfo)) return "waiting";
+  if (state().usingFrozenData) return "frozen";
   return "live";
 }
 

@@ -54,8 +54,8 @@ class LeagueRanking : public ComponentOf<LeagueRanking> {
     // The last standings request failed.
     bool offline = false;
   };
-  static State state;
-  static LeagueRanking* singleton;
+  static State& state();
+  static LeagueRanking*& singleton();
 
   // One row of the standings table.
   struct SummaryRow {

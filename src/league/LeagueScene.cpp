@@ -1,5 +1,5 @@
-// A screen of its own for the league panel, "League": what the lobby will
-// hold, shown alone until then (lumipoker --scene League).
+#include "league/LeagueScene.h"
+
 #include "league/LeagueRanking.h"
 #include "platform/Components.h"
 #include "platform/Scenes.h"
@@ -8,12 +8,13 @@ namespace lumi {
 namespace {
 
 void build() {
-  SceneObject* root = Scenes::CreateRoot("League");
+  SceneObject* root = Scenes::CreateRoot(LeagueScene::SCENE.str());
   root->Add<Canvas>();
   LeagueRanking::Build(root);
 }
 
-const bool registered = (Scenes::Register("League", &build), true);
-
 }  // namespace
+
+void LeagueScene::Register() { Scenes::Register(SCENE, &build); }
+
 }  // namespace lumi

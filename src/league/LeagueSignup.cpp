@@ -4,7 +4,7 @@
 #include "league/protocol/Replies.h"
 #include "platform/Keys.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "ui/Iris.h"
 #include "ui/Keyboard.h"
@@ -14,14 +14,19 @@
 
 namespace lumi {
 
-LeagueSignup* LeagueSignup::singleton = nullptr;
-SceneObject* LeagueSignup::changeLeagueNameCanvas = nullptr;
+namespace {
+struct LeagueSignupState {
+  LeagueSignup* singleton = nullptr;
+  SceneObject* changeLeagueNameCanvas = nullptr;
+};
+
+LeagueSignupState& leagueSignupState() { return Session::Current().state<LeagueSignupState>(); }
+}  // namespace
+
+LeagueSignup*& LeagueSignup::singleton() { return leagueSignupState().singleton; }
+SceneObject*& LeagueSignup::changeLeagueNameCanvas() { return leagueSignupState().changeLeagueNameCanvas; }
 
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  LeagueSignup::singleton = nullptr;
-  LeagueSignup::changeLeagueNameCanvas = nullptr;
-});
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -58,18 +63,18 @@ bool isControl(uint32_t cp) {
 }  // namespace
 
 LeagueSignup::~LeagueSignup() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 void LeagueSignup::Start() {
-  singleton = this;
-  if (!changeName) AlertNetworkingUi::signupWaiter = waitIndicator;
+  singleton() = this;
+  if (!changeName) AlertNetworkingUi::signupWaiter() = waitIndicator;
 }
 
 void LeagueSignup::OnDestroy() {
-  if (singleton == this) singleton = nullptr;
-  if (changeName && changeLeagueNameCanvas == object()->parent()) changeLeagueNameCanvas = nullptr;
-  if (AlertNetworkingUi::signupWaiter == waitIndicator) AlertNetworkingUi::signupWaiter = nullptr;
+  if (singleton() == this) singleton() = nullptr;
+  if (changeName && changeLeagueNameCanvas() == object()->parent()) changeLeagueNameCanvas() = nullptr;
+  if (AlertNetworkingUi::signupWaiter() == waitIndicator) AlertNetworkingUi::signupWaiter() = nullptr;
 }
 
 LeagueSignup::Checked LeagueSignup::CheckName(const std::string& raw) {
@@ -157,8 +162,8 @@ std::optional<std::string> LeagueSignup::takeName() {
 void LeagueSignup::AcceptName() {
   const std::optional<std::string> name = takeName();
   if (!name) return;
-  Networking::usernameBeforeSignup = Networking::username;
-  Networking::username = *name;
+  Networking::usernameBeforeSignup() = Networking::username();
+  Networking::username() = *name;
   Networking::CreateUser();
 }
 
@@ -169,24 +174,24 @@ void LeagueSignup::ChangeName() {
   Prefs::Current().Save();
   Networking::NameChange(*name);
   // The menu's screen closes once the name is sent.
-  if (changeLeagueNameCanvas != nullptr && changeLeagueNameCanvas == object()->parent()) {
-    SceneObject::Destroy(changeLeagueNameCanvas);
-    changeLeagueNameCanvas = nullptr;
+  if (changeLeagueNameCanvas() != nullptr && changeLeagueNameCanvas() == object()->parent()) {
+    SceneObject::Destroy(changeLeagueNameCanvas());
+    changeLeagueNameCanvas() = nullptr;
   }
 }
 
 LeagueSignup* LeagueSignup::OpenChangeNameForm(SceneObject* canvas) {
-  if (Networking::username.empty() || canvas == nullptr) return nullptr;
-  if (changeLeagueNameCanvas != nullptr) SceneObject::Destroy(changeLeagueNameCanvas);
+  if (Networking::username().empty() || canvas == nullptr) return nullptr;
+  if (changeLeagueNameCanvas() != nullptr) SceneObject::Destroy(changeLeagueNameCanvas());
   using namespace widgets;
   SceneObject* screen = Box(canvas, "changeLeagueNameCanvas", {0.5f, 0.5f}, {0, 0}, {720, 1280},
                             {0.02f, 0.04f, 0.08f, 0.96f}, {0, 0, 0, 0}, 0);
-  changeLeagueNameCanvas = screen;
+  changeLeagueNameCanvas() = screen;
   LeagueSignup* form = Build(screen, true);
   SceneObject* close = Element(screen, "Close", {1, 1}, {-60, -60}, {72, 72});
   close->Add<Sprite>("buttons/button_close");
   auto closeScreen = [screen] {
-    if (changeLeagueNameCanvas == screen) changeLeagueNameCanvas = nullptr;
+    if (changeLeagueNameCanvas() == screen) changeLeagueNameCanvas() = nullptr;
     SceneObject::Destroy(screen);
   };
   Util::AddEventTriggerListener(close, PointerEventType::Click, closeScreen);
@@ -194,7 +199,7 @@ LeagueSignup* LeagueSignup::OpenChangeNameForm(SceneObject* canvas) {
   KeyMap::Map(Key::Escape, "close_change_name");
   KeyActions::Bind("close_change_name", screen, closeScreen);
   form->RequestUserNames();
-  form->enteredUsername->SetText(Prefs::Current().GetString("NEW_USERNAME", Networking::username));
+  form->enteredUsername->SetText(Prefs::Current().GetString("NEW_USERNAME", Networking::username()));
   form->enteredUsername->DelayedGainFocus(true);
   return form;
 }

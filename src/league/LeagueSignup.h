@@ -25,7 +25,7 @@ class LeagueSignup : public ComponentOf<LeagueSignup> {
       "Usernames cannot contain line breaks, tabs or invisible control characters.  Please remove them and try again.";
   static constexpr const char* NOT_TEXT = "This username contains characters that cannot be read.  Please type it again.";
 
-  static LeagueSignup* singleton;
+  static LeagueSignup*& singleton();
 
   WaitIndicator* waitIndicator = nullptr;
   SceneObject* namesContainer = nullptr;
@@ -44,7 +44,7 @@ class LeagueSignup : public ComponentOf<LeagueSignup> {
   // nothing shown, while the hero has no username.
   static LeagueSignup* OpenChangeNameForm(SceneObject* canvas);
   // The screen OpenChangeNameForm made, while it is shown.
-  static SceneObject* changeLeagueNameCanvas;
+  static SceneObject*& changeLeagueNameCanvas();
 
   ~LeagueSignup() override;
   void Start() override;

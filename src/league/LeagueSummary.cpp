@@ -4,21 +4,21 @@
 #include "league/LeagueNames.h"
 #include "league/LeagueRanking.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 
 namespace lumi {
 
 const std::array<int, 19> LeagueSummary::rewards = {100,   200,   300,   400,    500,    1000,   2000,    3000,    5000,    7000,
                                                     10000, 15000, 25000, 50000, 75000, 100000, 500000, 1000000, 10000000};
-bool LeagueSummary::leagueHasEnded = false;
-std::function<void()> LeagueSummary::rewardPaid;
-
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  LeagueSummary::leagueHasEnded = false;
-  LeagueSummary::rewardPaid = nullptr;
-});
+struct LeagueSummaryState {
+  bool leagueHasEnded = false;
+};
+
+LeagueSummaryState& leagueSummaryState() { return Session::Current().state<LeagueSummaryState>(); }
 }  // namespace
+
+bool& LeagueSummary::leagueHasEnded() { return leagueSummaryState().leagueHasEnded; }
 
 int LeagueSummary::Reward(const std::string& league, int place) {
   const int step = LeagueNames::IndexOf(league);
@@ -29,7 +29,7 @@ int LeagueSummary::Reward(const std::string& league, int place) {
 }
 
 void LeagueSummary::LeagueHasPossiblyEnded0() {
-  if (!leagueHasEnded) return;
+  if (!leagueHasEnded()) return;
   Prefs& prefs = Prefs::Current();
   prefs.SetInt("LEAGUE_END_TIME", 0);
   const int64_t chips = prefs.GetInt("LEAGUE_CHIPS_WON", 0);
@@ -37,7 +37,7 @@ void LeagueSummary::LeagueHasPossiblyEnded0() {
     // The reward is cleared in the write that pays it, so a kill can
     // neither lose nor repeat it.
     Wallet::Current().credit(ChipReason::LeagueReward, chips, [](Prefs& p) { p.SetInt("LEAGUE_CHIPS_WON", 0); });
-    if (rewardPaid) rewardPaid();
+    if (LeagueRewardPaid* told = Session::Current().service<LeagueRewardPaid>()) told->rewardPaid();
   }
   prefs.Save();
   const int rank = prefs.GetInt("LAST_RANK", 0);
@@ -47,7 +47,7 @@ void LeagueSummary::LeagueHasPossiblyEnded0() {
     LeagueNames::MoveDown();
   }
   LeagueRanking::CreateNewLeague();
-  leagueHasEnded = false;
+  leagueHasEnded() = false;
 }
 
 }  // namespace lumi

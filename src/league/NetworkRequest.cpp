@@ -15,7 +15,7 @@
 #include "league/TcpClient.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/FrameLoop.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
@@ -128,27 +128,24 @@ void waitForRequestsAtExit() {
 }
 }  // namespace
 
-namespace {
-
 // For each kind, the exchange on its way and the one waiting for it. Shared
 // by the main thread (sending) and the request threads (taking the next).
-struct Kind {
-  std::shared_ptr<NetworkRequest::Exchange> running;
-  std::shared_ptr<NetworkRequest::Exchange> waiting;
-};
-struct Kinds {
+struct NetworkRequest::Kinds {
+  struct Kind {
+    std::shared_ptr<NetworkRequest::Exchange> running;
+    std::shared_ptr<NetworkRequest::Exchange> waiting;
+  };
   std::mutex mutex;
   std::map<int, Kind> byKind;
 };
-// Never destroyed: a detached request thread may outlive static destruction.
-Kinds& kinds() {
-  static auto* k = new Kinds();
-  return *k;
-}
-const bool kindsRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  std::lock_guard<std::mutex> lock(kinds().mutex);
-  kinds().byKind.clear();
-});
+
+namespace {
+
+// Shared with the request threads the session started, which may outlive it.
+struct KindsState {
+  std::shared_ptr<NetworkRequest::Kinds> kinds = std::make_shared<NetworkRequest::Kinds>();
+};
+NetworkRequest::Kinds& kinds() { return *Session::Current().state<KindsState>().kinds; }
 
 std::shared_ptr<NetworkRequest::Exchange> newExchange(const std::string& server, const Message& args, int port, int kind) {
   auto exchange = std::make_shared<NetworkRequest::Exchange>();
@@ -156,6 +153,8 @@ std::shared_ptr<NetworkRequest::Exchange> newExchange(const std::string& server,
   exchange->port = port;
   exchange->kind = kind;
   exchange->request = args.returnBytes();
+  exchange->servers = NetworkTools::Current();
+  exchange->kinds = Session::Current().state<KindsState>().kinds;
   return exchange;
 }
 
@@ -212,10 +211,11 @@ void startThread(std::shared_ptr<NetworkRequest::Exchange> exchange) {
     while (exchange) {
       runExchange(exchange);
       const int kind = exchange->kind;
+      const std::shared_ptr<NetworkRequest::Kinds> queues = exchange->kinds;
       exchange.reset();
       if (kind < 0) break;
-      std::lock_guard<std::mutex> lock(kinds().mutex);
-      Kind& k = kinds().byKind[kind];
+      std::lock_guard<std::mutex> lock(queues->mutex);
+      auto& k = queues->byKind[kind];
       exchange = std::move(k.waiting);
       k.waiting.reset();
       k.running = exchange;
@@ -241,7 +241,7 @@ void NetworkRequest::SendOneOfKind(int kind, MessageCallback messageCallback, Er
   std::shared_ptr<Exchange> exchange;
   {
     std::lock_guard<std::mutex> lock(kinds().mutex);
-    Kind& k = kinds().byKind[kind];
+    auto& k = kinds().byKind[kind];
     if (!k.running) {
       exchange = newExchange(NetworkTools::returnRandomServer(), args, port, kind);
       k.running = exchange;
@@ -303,9 +303,9 @@ void NetworkRequest::SendMessage0(Exchange& exchange) {
     } catch (const std::exception& e) {
       Util::Log(std::string("NETWORK ERROR: ") + e.what());
       logging::debug("league request to " + server + " failed (attempt " + std::to_string(attempt) + "): " + e.what());
-      NetworkTools::markServerAsBad(server);
+      NetworkTools::markServerAsBad(*exchange.servers, server);
       if (attempt < ATTEMPTS) {
-        server = NetworkTools::returnRandomServer();
+        server = NetworkTools::returnRandomServer(*exchange.servers);
         std::lock_guard<std::mutex> lock(exchange.mutex);
         exchange.server = server;
       }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "league/NetworkTools.h"
 #include "platform/SceneObject.h"
 #include "util/Message.h"
 
@@ -35,6 +36,8 @@ class NetworkRequest : public ComponentOf<NetworkRequest> {
   static constexpr int DEFAULT_REQUEST_TIMEOUT_MS = 30000;
 
   // What the request thread publishes; the main thread reads it once finished is set.
+  // The exchanges of each kind in flight (SendOneOfKind), per session.
+  struct Kinds;
   struct Exchange {
     std::mutex mutex;
     std::string server;
@@ -48,6 +51,9 @@ class NetworkRequest : public ComponentOf<NetworkRequest> {
     int kind = -1;
     // The request objects waiting for this result.
     std::vector<Handle> handles;
+    // The sending session's server choice and kinds, which its thread keeps.
+    std::shared_ptr<NetworkTools::Choice> servers;
+    std::shared_ptr<Kinds> kinds;
     std::atomic<bool> finished{false};
   };
 

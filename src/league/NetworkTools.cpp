@@ -6,13 +6,13 @@
 
 #include "engine/Bits.h"
 #include "league/Networking.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "util/Log.h"
 
 namespace lumi {
-namespace {
 
-struct ToolsState {
+struct NetworkTools::Choice {
   std::mutex mutex;
   bool loaded = false;
   std::vector<std::string> servers;
@@ -21,11 +21,16 @@ struct ToolsState {
   std::unique_ptr<Bits> random;
 };
 
-// Never destroyed: request threads may still be finishing while the process exits.
-ToolsState& state() {
-  static auto* s = new ToolsState();
-  return *s;
-}
+namespace {
+
+using ToolsState = NetworkTools::Choice;
+
+// Shared with the request threads the session started, which may outlive it.
+struct ChoiceState {
+  std::shared_ptr<NetworkTools::Choice> choice = std::make_shared<NetworkTools::Choice>();
+};
+
+ToolsState& state() { return *Session::Current().state<ChoiceState>().choice; }
 
 void ensureLoaded(ToolsState& s) {
   if (s.loaded) return;
@@ -121,8 +126,11 @@ bool NetworkTools::IsBad(size_t index) {
   return index < s.badServers.size() && s.badServers[index];
 }
 
-std::string NetworkTools::returnRandomServer() {
-  ToolsState& s = state();
+std::shared_ptr<NetworkTools::Choice> NetworkTools::Current() { return Session::Current().state<ChoiceState>().choice; }
+
+std::string NetworkTools::returnRandomServer() { return returnRandomServer(state()); }
+
+std::string NetworkTools::returnRandomServer(Choice& s) {
   std::lock_guard<std::mutex> lock(s.mutex);
   ensureLoaded(s);
   const int n = static_cast<int>(s.servers.size());
@@ -140,8 +148,9 @@ std::string NetworkTools::returnRandomServer() {
   return s.servers[static_cast<size_t>(i)];
 }
 
-void NetworkTools::markServerAsBad(const std::string& ip) {
-  ToolsState& s = state();
+void NetworkTools::markServerAsBad(const std::string& ip) { markServerAsBad(state(), ip); }
+
+void NetworkTools::markServerAsBad(Choice& s, const std::string& ip) {
   std::lock_guard<std::mutex> lock(s.mutex);
   ensureLoaded(s);
   for (size_t i = 0; i < s.servers.size(); ++i) {

@@ -2,8 +2,10 @@
 // The choice of league server for the whole run. A server that worked stays in
 // use until it fails; a failed one is avoided until every server has failed.
 // Shared by the main thread and every request thread, so each operation runs
-// under one lock.
+// under one lock. The choice is the session's; a request thread holds the
+// choice of the session that sent it, which may have ended meanwhile.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,10 @@ namespace lumi {
 
 class NetworkTools {
  public:
+  struct Choice;
+  // The current session's choice, for a request thread to keep.
+  static std::shared_ptr<Choice> Current();
+
   // Entries are "host" or "host:port" (the setting "league.servers", comma
   // separated); a port in the entry wins over the one a request passes.
   static std::vector<std::string> Servers();
@@ -20,6 +26,9 @@ class NetworkTools {
 
   static std::string returnRandomServer();
   static void markServerAsBad(const std::string& ip);
+  // The same, on a choice a request thread holds.
+  static std::string returnRandomServer(Choice& choice);
+  static void markServerAsBad(Choice& choice, const std::string& ip);
 
   // Replaces the list and forgets the choice (tests, a settings change).
   static void SetServers(std::vector<std::string> servers);

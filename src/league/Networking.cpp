@@ -13,7 +13,7 @@
 #include "league/protocol/Replies.h"
 #include "league/protocol/Requests.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 #include "ui/Iris.h"
@@ -22,29 +22,28 @@
 
 namespace lumi {
 
-std::string Networking::username;
-std::string Networking::usernameBeforeSignup;
-std::string PushManager::pushToken;
-
 namespace {
-bool refusalLogged = false;
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Networking::username.clear();
-  Networking::usernameBeforeSignup.clear();
-  PushManager::pushToken.clear();
-  refusalLogged = false;
-  Networking::SetUi(nullptr);
-  AlertNetworkingUi::signupWaiter = nullptr;
-  NetworkTools::Reset();
-});
+// The league account's share of the session.
+struct NetworkingState {
+  std::string username;
+  std::string usernameBeforeSignup;
+  std::string pushToken;
+  bool refusalLogged = false;
+  WaitIndicator* signupWaiter = nullptr;
+  std::shared_ptr<NetworkingUi> ui = std::make_shared<AlertNetworkingUi>();
+};
+
+NetworkingState& networkingState() { return Session::Current().state<NetworkingState>(); }
 }  // namespace
 
+std::string& Networking::username() { return networkingState().username; }
+std::string& Networking::usernameBeforeSignup() { return networkingState().usernameBeforeSignup; }
+std::string& PushManager::pushToken() { return networkingState().pushToken; }
+WaitIndicator*& AlertNetworkingUi::signupWaiter() { return networkingState().signupWaiter; }
+
 namespace {
 
-std::shared_ptr<NetworkingUi>& currentUi() {
-  static std::shared_ptr<NetworkingUi> ui = std::make_shared<AlertNetworkingUi>();
-  return ui;
-}
+std::shared_ptr<NetworkingUi>& currentUi() { return networkingState().ui; }
 
 // Requests that change the account carry a request counter after the secret:
 // the server takes each counter once, so a recorded request sent again is
@@ -105,20 +104,18 @@ int64_t Networking::DAEDALUS_KEY() {
 
 NetworkingUi& Networking::Ui() { return *currentUi(); }
 
-WaitIndicator* AlertNetworkingUi::signupWaiter = nullptr;
-
 void AlertNetworkingUi::ShowAlert(const std::string& text) { Iris::ShowMessageWithoutTitle(text); }
 
 void AlertNetworkingUi::AddSignupWaiter() {
-  if (signupWaiter != nullptr) signupWaiter->AddWaiter();
+  if (signupWaiter() != nullptr) signupWaiter()->AddWaiter();
 }
 
 void AlertNetworkingUi::RemoveSignupWaiter() {
-  if (signupWaiter != nullptr) signupWaiter->RemoveWaiter();
+  if (signupWaiter() != nullptr) signupWaiter()->RemoveWaiter();
 }
 
 void AlertNetworkingUi::UserCreated() {
-  if (LeagueRanking::singleton != nullptr) LeagueRanking::singleton->UserCreated();
+  if (LeagueRanking::singleton() != nullptr) LeagueRanking::singleton()->UserCreated();
 }
 
 std::shared_ptr<NetworkingUi> Networking::SetUi(std::shared_ptr<NetworkingUi> ui) {
@@ -148,22 +145,22 @@ std::string Networking::SignupClaim() {
   // (even after a restart) proves it is the same game asking.
   Prefs& prefs = Prefs::Current();
   std::string claim = prefs.GetString(CLAIM_PREF);
-  if (claim.size() != 64 || prefs.GetString(CLAIM_NAME_PREF) != username) {
+  if (claim.size() != 64 || prefs.GetString(CLAIM_NAME_PREF) != username()) {
     claim = randomClaim();
     prefs.SetString(CLAIM_PREF, claim);
-    prefs.SetString(CLAIM_NAME_PREF, username);
+    prefs.SetString(CLAIM_NAME_PREF, username());
     prefs.Save();
   }
   return claim;
 }
 
 Message Networking::CreateUserMessage() {
-  return protocol::CreateUserRequest{Util::ReturnDeviceID(), username, SignupClaim()}.encode();
+  return protocol::CreateUserRequest{Util::ReturnDeviceID(), username(), SignupClaim()}.encode();
 }
 
 std::string Networking::SecretForUsername() {
   const Prefs& prefs = Prefs::Current();
-  if (username.empty() || prefs.GetString("USERNAME") != username) return {};
+  if (username().empty() || prefs.GetString("USERNAME") != username()) return {};
   return prefs.GetString(SECRET_PREF);
 }
 
@@ -189,9 +186,9 @@ Message Networking::AppStartedMessage() {
   // The league screen sends this before it loads the username; the stored one
   // lets an account older than secrets get its own from this device.
   const Prefs& prefs = Prefs::Current();
-  const std::string name = username.empty() ? prefs.GetString("USERNAME") : username;
+  const std::string name = username().empty() ? prefs.GetString("USERNAME") : username();
   const std::string secret = !name.empty() && name == prefs.GetString("USERNAME") ? prefs.GetString(SECRET_PREF) : "";
-  return protocol::AppStartedRequest{Util::ReturnDeviceID(), name, PushManager::pushToken, secret}.encode();
+  return protocol::AppStartedRequest{Util::ReturnDeviceID(), name, PushManager::pushToken(), secret}.encode();
 }
 
 Message Networking::TournamentParamsMessage() { return protocol::TournamentParamsRequest{}.encode(); }
@@ -199,12 +196,12 @@ Message Networking::TournamentParamsMessage() { return protocol::TournamentParam
 std::optional<Message> Networking::UpdateUserPointsMessage(int64_t points) {
   const int64_t key = DAEDALUS_KEY();
   if (key < 0) return std::nullopt;
-  Bytes record = protocol::encodePointsRecord({username, points}, key);
+  Bytes record = protocol::encodePointsRecord({username(), points}, key);
   return protocol::UpdatePointsRequest{std::move(record), proofWithCounter()}.encode();
 }
 
 Message Networking::NameChangeMessage(const std::string& newName) {
-  return protocol::NameChangeRequest{username, newName, proofWithCounter()}.encode();
+  return protocol::NameChangeRequest{username(), newName, proofWithCounter()}.encode();
 }
 
 Message Networking::RevenueAdMessage() {
@@ -217,11 +214,11 @@ Message Networking::RevenueAdMessage() {
 Message Networking::GenerateNamesMessage() { return protocol::GenerateNamesRequest{}.encode(); }
 
 Message Networking::CreateNewLeagueMessage(const std::string& title) {
-  return protocol::CreateNewLeagueRequest{username, title, proofWithCounter()}.encode();
+  return protocol::CreateNewLeagueRequest{username(), title, proofWithCounter()}.encode();
 }
 
 Message Networking::SyncStatsMessage() {
-  return protocol::SyncStatsRequest{username, AppConfig::experimentVariationID, SecretForUsername()}.encode();
+  return protocol::SyncStatsRequest{username(), AppConfig::experimentVariationID, SecretForUsername()}.encode();
 }
 
 // Requests.
@@ -229,15 +226,15 @@ Message Networking::SyncStatsMessage() {
 void Networking::CreateUser() {
   Ui().AddSignupWaiter();
   // The name to go back to is fixed now, so a later signup cannot change it.
-  const std::string previous = usernameBeforeSignup;
+  const std::string previous = usernameBeforeSignup();
   send(
       CreateUserMessage(),
       [previous](Message& response) {
-        usernameBeforeSignup = previous;
+        usernameBeforeSignup() = previous;
         CreateUser0(response);
       },
       [previous] {
-        usernameBeforeSignup = previous;
+        usernameBeforeSignup() = previous;
         NetworkError();
         restoreUsernameAfterFailedSignup();
       });
@@ -294,8 +291,9 @@ void Networking::IgnoredNetworkError() { Util::Log("IGNORED NETWORK ERROR"); }
 void Networking::IgnoredNetworkResult(Message& response) { NoteRefusal(response.readByte()); }
 
 void Networking::NoteRefusal(int status) {
-  if (status != protocol::REFUSED || refusalLogged) return;
-  refusalLogged = true;
+  bool& logged = networkingState().refusalLogged;
+  if (status != protocol::REFUSED || logged) return;
+  logged = true;
   logging::warning("the league server refused a request for want of this account's secret");
   Ui().ShowAlert(SECRET_REFUSED_TEXT);
 }
@@ -348,7 +346,7 @@ void Networking::CreateUser0(Message& response) {
   Ui().RemoveSignupWaiter();
   if (status == SUCCESS) {
     Prefs& prefs = Prefs::Current();
-    prefs.SetString("USERNAME", username);
+    prefs.SetString("USERNAME", username());
     // A server of the plain layout sends no secret; then none is kept.
     prefs.DeleteKey(SECRET_PREF);
     keepSecret(protocol::CreateUserReply::decode(response).secret);
@@ -368,6 +366,6 @@ void Networking::CreateUser0(Message& response) {
   restoreUsernameAfterFailedSignup();
 }
 
-void Networking::restoreUsernameAfterFailedSignup() { username = usernameBeforeSignup; }
+void Networking::restoreUsernameAfterFailedSignup() { username() = usernameBeforeSignup(); }
 
 }  // namespace lumi

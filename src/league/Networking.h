@@ -43,7 +43,7 @@ class AlertNetworkingUi : public NetworkingUi {
   void UserCreated() override;
 
   // The signup screen's spinner while it is shown; null otherwise.
-  static WaitIndicator* signupWaiter;
+  static WaitIndicator*& signupWaiter();
 };
 
 // Remembers what was asked, for tests and headless runs.
@@ -62,8 +62,8 @@ class RecordingNetworkingUi : public NetworkingUi {
 class PushManager {
  public:
   // "<UNUSED>" once the push manager has started; sent with APP_STARTED.
-  static std::string pushToken;
-  static void Start() { pushToken = "<UNUSED>"; }
+  static std::string& pushToken();
+  static void Start() { pushToken() = "<UNUSED>"; }
   static void ClearBadgeCount() {}
 };
 
@@ -95,10 +95,10 @@ class Networking {
 
   // The user's league username, the identity in every league request; empty
   // while there is none.
-  static std::string username;
+  static std::string& username();
   // What username held before a signup set it; CREATE_USER puts it back when
   // the server refuses the name or cannot be reached.
-  static std::string usernameBeforeSignup;
+  static std::string& usernameBeforeSignup();
 
   // The preference that keeps the account's secret: issued by the server with
   // a successful CREATE_USER (or, for an account older than secrets, with the

@@ -10,6 +10,14 @@
 
 namespace lumi {
 
+// Throws the dice after their ad (the economy's dice manager): provided to
+// the session by the game above the lobby; without one no dice are thrown.
+class DiceThrower {
+ public:
+  virtual ~DiceThrower() = default;
+  virtual void throwDice() = 0;
+};
+
 class AdManager : public ComponentOf<AdManager> {
  public:
   static constexpr int AD_FOR_CHIPS = 0, DOUBLE_LEAGUE_POINTS = 1, AD_FOR_DICE = 2, AD_FOR_COOKIES = 3,
@@ -18,12 +26,10 @@ class AdManager : public ComponentOf<AdManager> {
   static constexpr int CHIPS_AWARDED_FOR_AD = 200;
   static constexpr const char* NO_ADS = "No ads are currently available. Please try again later.";
 
-  static AdManager* singleton;
+  static AdManager*& singleton();
   // The reason of the ad last asked for.
-  static int adReason;
-  static int status;
-  // Throws the dice (the dice manager's); unset where there are none.
-  static std::function<void()> throwDice;
+  static int& adReason();
+  static int& status();
 
   // Makes the manager and the adapter once (they outlive every scene) and
   // keeps an ad loading.

@@ -5,29 +5,27 @@
 #include "animation/CustomAnimator.h"
 #include "league/Networking.h"
 #include "platform/FrameLoop.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
 
 namespace lumi {
 
-Bankroll* Bankroll::singleton = nullptr;
-bool Bankroll::bankrollUpdated = true;
-int64_t Bankroll::chipsToAnimate = 0;
-int64_t Bankroll::chipsShown = 0;
-std::function<void()> Bankroll::countUpFinished;
-
 namespace {
+struct BankrollState {
+  Bankroll* singleton = nullptr;
+  bool bankrollUpdated = true;
+  int64_t chipsToAnimate = 0;
+  int64_t chipsShown = 0;
+};
 
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Bankroll::singleton = nullptr;
-  Bankroll::bankrollUpdated = true;
-  Bankroll::chipsToAnimate = 0;
-  Bankroll::chipsShown = 0;
-  Bankroll::countUpFinished = nullptr;
-});
-
+BankrollState& bankrollState() { return Session::Current().state<BankrollState>(); }
 }  // namespace
+
+Bankroll*& Bankroll::singleton() { return bankrollState().singleton; }
+bool& Bankroll::bankrollUpdated() { return bankrollState().bankrollUpdated; }
+int64_t& Bankroll::chipsToAnimate() { return bankrollState().chipsToAnimate; }
+int64_t& Bankroll::chipsShown() { return bankrollState().chipsShown; }
 
 int64_t Bankroll::ReturnBankroll() { return Wallet::Current().bankroll(); }
 
@@ -45,8 +43,8 @@ void Bankroll::CreditCountingUp(ChipReason reason, int64_t n, const Wallet::Alon
   const int64_t before = ReturnBankroll();
   Wallet::Current().credit(reason, n, alongside);
   // A count-up still running goes on from where it shows to the new total.
-  if (chipsToAnimate == 0) chipsShown = before;
-  chipsToAnimate = before + n;
+  if (chipsToAnimate() == 0) chipsShown() = before;
+  chipsToAnimate() = before + n;
   SlowAnimateBankroll();
 }
 
@@ -65,50 +63,50 @@ int Bankroll::RevenueTier(int64_t chips) {
 std::string Bankroll::LabelText(int64_t chips) { return "Bankroll: " + std::to_string(chips) + " chips"; }
 
 void Bankroll::AnimateBankroll() {
-  if (singleton == nullptr || singleton->label == nullptr || singleton->animator == nullptr) return;
-  SceneObject* target = singleton->label->object();
+  if (singleton() == nullptr || singleton()->label == nullptr || singleton()->animator == nullptr) return;
+  SceneObject* target = singleton()->label->object();
   CustomAnimation pulse(target, 0.25f);
   pulse.alpha1 = 1;
-  pulse.alpha2 = singleton->label->color.a;
+  pulse.alpha2 = singleton()->label->color.a;
   pulse.scale1 = {2, 2, 1};
   pulse.scale2 = {1, 1, 1};
   pulse.async = true;
-  singleton->animator->AddAnimation(std::move(pulse));
+  singleton()->animator->AddAnimation(std::move(pulse));
 }
 
 void Bankroll::SlowAnimateBankroll() {
   // Without a label the count-up stops where it is; the chips are stored
   // already, and the next label shows them all.
-  if (singleton == nullptr) return;
-  if (chipsShown < chipsToAnimate) {
-    chipsShown += COUNT_UP_STEP;
-    bankrollUpdated = true;
-    singleton->DelayedSlowAnimateBankroll();
-  } else if (chipsToAnimate != 0) {
-    chipsToAnimate = 0;
-    bankrollUpdated = true;
-    if (countUpFinished) countUpFinished();
+  if (singleton() == nullptr) return;
+  if (chipsShown() < chipsToAnimate()) {
+    chipsShown() += COUNT_UP_STEP;
+    bankrollUpdated() = true;
+    singleton()->DelayedSlowAnimateBankroll();
+  } else if (chipsToAnimate() != 0) {
+    chipsToAnimate() = 0;
+    bankrollUpdated() = true;
+    if (CountUpListener* listener = Session::Current().service<CountUpListener>()) listener->countUpFinished();
   }
 }
 
 Bankroll::~Bankroll() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 void Bankroll::Start() {
-  singleton = this;
-  bankrollUpdated = true;
+  singleton() = this;
+  bankrollUpdated() = true;
   // A count-up cut off with the last screen is over: this label shows the total.
-  chipsToAnimate = 0;
+  chipsToAnimate() = 0;
 }
 
 void Bankroll::Update(float /*dt*/) {
-  if (singleton != this) return;
-  if (!bankrollUpdated && drawn_ == Wallet::revision()) return;
+  if (singleton() != this) return;
+  if (!bankrollUpdated() && drawn_ == Wallet::revision()) return;
   const int64_t stored = ReturnBankroll();
-  const int64_t shown = chipsToAnimate != 0 ? std::min(chipsShown, stored) : stored;
+  const int64_t shown = chipsToAnimate() != 0 ? std::min(chipsShown(), stored) : stored;
   if (label != nullptr) label->text = LabelText(shown);
-  bankrollUpdated = false;
+  bankrollUpdated() = false;
   drawn_ = Wallet::revision();
 }
 

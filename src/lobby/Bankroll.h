@@ -14,6 +14,15 @@ namespace lumi {
 
 class CustomAnimator;
 
+// What the end of a count-up on the label does beyond clearing its target
+// (the dice fall out of view): provided to the session by the game above
+// the lobby, or by a test; without one nothing more happens.
+class CountUpListener {
+ public:
+  virtual ~CountUpListener() = default;
+  virtual void countUpFinished() = 0;
+};
+
 class Bankroll : public ComponentOf<Bankroll> {
  public:
   static constexpr const char* KEY = Wallet::KEY;
@@ -24,24 +33,21 @@ class Bankroll : public ComponentOf<Bankroll> {
   static constexpr float COUNT_UP_SECONDS = 0.02f;
 
   // The label of the current screen; null on screens without one.
-  static Bankroll* singleton;
+  static Bankroll*& singleton();
   // Set to make the label redraw on its next frame (it also redraws after
   // every change of the wallet).
-  static bool bankrollUpdated;
+  static bool& bankrollUpdated();
   // Target of the running count-up; 0 when none runs.
-  static int64_t chipsToAnimate;
+  static int64_t& chipsToAnimate();
   // What the running count-up shows, below the stored bankroll.
-  static int64_t chipsShown;
-  // What the end of a count-up does beyond clearing its target (the dice
-  // fall out of view); empty where there are no dice.
-  static std::function<void()> countUpFinished;
+  static int64_t& chipsShown();
 
   static int64_t ReturnBankroll();
   // Credits the chips, then the alert that says so (its close reloads the screen).
   static void CreditWithAlert(ChipReason reason, int64_t n);
   static void ShowAddedAlert(int64_t n);
   // Credits a reward and shows it counted up from what the bankroll held
-  // before; the count-up's end runs countUpFinished.
+  // before; the count-up's end tells the session's CountUpListener.
   static void CreditCountingUp(ChipReason reason, int64_t n, const Wallet::Alongside& alongside = {});
   static void AnimateBankroll();
   static void SlowAnimateBankroll();

@@ -1,5 +1,7 @@
 #include "lobby/GameStartup.h"
 
+#include <memory>
+
 #include "ai/AIData.h"
 #include "engine/AppConfig.h"
 #include "engine/PlayerStats.h"
@@ -10,8 +12,8 @@
 #include "lobby/Tables.h"
 #include "platform/AppServices.h"
 #include "platform/EntryScene.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Startup.h"
 #include "table/GameBoardScene.h"
 #include "ui/Iris.h"
@@ -21,14 +23,25 @@
 
 namespace lumi {
 
-bool GameStartup::ran = false;
-bool GameStartup::waitForData = true;
+namespace {
+struct GameStartupState {
+  bool ran = false;
+  bool waitForData = true;
+};
+
+GameStartupState& gameStartupState() { return Session::Current().state<GameStartupState>(); }
+}  // namespace
+
+bool& GameStartup::ran() { return gameStartupState().ran; }
+bool& GameStartup::waitForData() { return gameStartupState().waitForData; }
 
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  GameStartup::ran = false;
-  GameStartup::waitForData = true;
-});
+
+class PulseTheBankroll final : public LeagueRewardPaid {
+ public:
+  void rewardPaid() override { Bankroll::AnimateBankroll(); }
+};
+
 }  // namespace
 
 void GameStartup::Start0() {
@@ -38,22 +51,22 @@ void GameStartup::Start0() {
   PlayerStats::Load();
   PushManager::Start();
   // A league's reward is paid by the wallet; the label pulses when it lands.
-  LeagueSummary::rewardPaid = [] { Bankroll::AnimateBankroll(); };
+  Session::Current().provide<LeagueRewardPaid>(std::make_unique<PulseTheBankroll>());
   PlayerStats::sendLeaguePoints = [](int64_t total) {
     // Only a hero with a league name has a total the servers can take.
-    if (!Networking::username.empty()) Networking::UpdateUserPoints(total);
+    if (!Networking::username().empty()) Networking::UpdateUserPoints(total);
   };
 }
 
-std::string GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }
+SceneId GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }
 
 void GameStartup::Start() {
-  if (ran) {
+  if (ran()) {
     // Popped back to: the launch's work is done.
     finished_ = true;
     return;
   }
-  ran = true;
+  ran() = true;
   // The scene stack starts with this scene at the bottom.
   SceneStack::EnsureInitialised();
   // The interface's persistent root (the alert, the buttons' sound player).
@@ -68,7 +81,7 @@ void GameStartup::Start() {
 
 void GameStartup::Update(float /*dt*/) {
   if (finished_ || !servicesDone_) return;
-  if (!waitForData && AIData::stillLoading()) return;
+  if (!waitForData() && AIData::stillLoading()) return;
   finished_ = true;
   std::string error;
   if (!AIData::loaded() && !AIData::tryLoad(error)) {
@@ -79,7 +92,7 @@ void GameStartup::Update(float /*dt*/) {
 }
 
 void GameStartup::Build() {
-  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* canvas = lobbyui::Screen(SCENE.str());
   auto* startup = canvas->parent()->Add<GameStartup>();
   widgets::Label(canvas, "Title", {0.5f, 0.5f}, {0, 120}, {640, 90}, "Lumivale Poker", 60, widgets::GOLD, true);
   startup->status = widgets::Label(canvas, "Status", {0.5f, 0.5f}, {0, -60}, {620, 220}, "Shuffling the cards...", 28,
@@ -91,10 +104,5 @@ void GameStartup::Register() {
   // Above the stand-in scenes: the game opens here.
   EntryScene::Offer(SCENE, 10);
 }
-
-namespace {
-// Registered when lumi_lobby is linked whole into the game.
-const bool registered = (Startup::Add("game", &GameStartup::Start0), GameStartup::Register(), true);
-}  // namespace
 
 }  // namespace lumi

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "platform/Components.h"
+#include "platform/SceneId.h"
 
 namespace lumi {
 
 class GameStartup : public ComponentOf<GameStartup> {
  public:
-  static constexpr const char* SCENE = "Startup";
+  static constexpr SceneId SCENE{"Startup"};
   static constexpr const char* NO_LOBBY = "The tournament edition's lobby is not part of this build yet.";
 
   // The work before the first scene (a platform start-up step): the hero's
@@ -24,15 +25,15 @@ class GameStartup : public ComponentOf<GameStartup> {
   void Update(float dt) override;
 
   // The lobby this edition opens.
-  static std::string LobbyScene();
+  static SceneId LobbyScene();
   static void Build();
   static void Register();
   // Ran this launch (tests start over).
-  static bool ran;
+  static bool& ran();
   // Whether the screen waits for the opponents' data on the frame the app's
   // services are done (the same frame every run, for tests and pictures) or
   // keeps drawing frames until it is there (a player's window).
-  static bool waitForData;
+  static bool& waitForData();
 
  private:
   bool servicesDone_ = false;

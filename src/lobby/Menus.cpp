@@ -38,17 +38,17 @@ SceneObject* titled(const std::string& scene, const std::string& title) {
 // ---- Menu ----
 
 void Menu::Update(float /*dt*/) {
-  if (dimChangeLeagueName != nullptr) dimChangeLeagueName->SetActive(Networking::username.empty());
+  if (dimChangeLeagueName != nullptr) dimChangeLeagueName->SetActive(Networking::username().empty());
 }
 
 void Menu::ChangeLeagueName() {
-  if (Networking::username.empty() || object() == nullptr) return;
+  if (Networking::username().empty() || object() == nullptr) return;
   SceneObject* canvas = object()->FindDeep("Canvas");
   LeagueSignup::OpenChangeNameForm(canvas != nullptr ? canvas : object());
 }
 
 void Menu::Build() {
-  SceneObject* canvas = titled(SCENE, "Menu");
+  SceneObject* canvas = titled(SCENE.str(), "Menu");
   auto* menu = canvas->parent()->Add<Menu>();
   struct Entry {
     const char* name;
@@ -140,8 +140,8 @@ void OptionsScreen::Refresh() {
   }
 }
 
-void OptionsScreen::Build(const std::string& scene, const std::vector<OptionRow>& rows) {
-  SceneObject* canvas = titled(scene, "Options");
+void OptionsScreen::Build(SceneId scene, const std::vector<OptionRow>& rows) {
+  SceneObject* canvas = titled(scene.str(), "Options");
   auto* options = canvas->parent()->Add<OptionsScreen>();
   options->rows = rows;
   float y = -190;
@@ -167,35 +167,35 @@ void OptionsScreen::Build(const std::string& scene, const std::vector<OptionRow>
 // ---- Rankings ----
 
 void RankingsScreen::Start() {
-  if (Networking::username.empty()) {
+  if (Networking::username().empty()) {
     if (text != nullptr) text->text = NO_USERNAME;
     if (list != nullptr) list->object()->SetActive(false);
     return;
   }
   refresh();
   // What is held may be old: ask at once (the reply also reaches the lobby's bar).
-  if (!LeagueRanking::state.usingFrozenData) LeagueRanking::UpdateStats();
+  if (!LeagueRanking::state().usingFrozenData) LeagueRanking::UpdateStats();
 }
 
 void RankingsScreen::Update(float /*dt*/) {
-  if (Networking::username.empty()) return;
-  if (LeagueRanking::state.statsVersion != shownVersion_) refresh();
-  if (!LeagueRanking::state.leagueStats && text != nullptr)
-    text->text = LeagueRanking::state.offline ? LeagueRanking::OFFLINE_TEXT : LOADING;
-  const bool due = Util::NowInSeconds() - LeagueRanking::state.lastStatsUpdateTime > LeagueRanking::STATS_INTERVAL_SECONDS;
-  if (due && !LeagueRanking::state.usingFrozenData && !LeagueRanking::state.creatingNewLeague) LeagueRanking::UpdateStats();
+  if (Networking::username().empty()) return;
+  if (LeagueRanking::state().statsVersion != shownVersion_) refresh();
+  if (!LeagueRanking::state().leagueStats && text != nullptr)
+    text->text = LeagueRanking::state().offline ? LeagueRanking::OFFLINE_TEXT : LOADING;
+  const bool due = Util::NowInSeconds() - LeagueRanking::state().lastStatsUpdateTime > LeagueRanking::STATS_INTERVAL_SECONDS;
+  if (due && !LeagueRanking::state().usingFrozenData && !LeagueRanking::state().creatingNewLeague) LeagueRanking::UpdateStats();
 }
 
 void RankingsScreen::refresh() {
-  shownVersion_ = LeagueRanking::state.statsVersion;
-  const bool held = LeagueRanking::state.leagueStats.has_value();
+  shownVersion_ = LeagueRanking::state().statsVersion;
+  const bool held = LeagueRanking::state().leagueStats.has_value();
   if (text != nullptr) text->object()->SetActive(!held);
   if (list != nullptr) list->object()->SetActive(held);
   if (!held) return;
   try {
-    rows = LeagueRanking::SummaryRows(*LeagueRanking::state.leagueStats);
+    rows = LeagueRanking::SummaryRows(*LeagueRanking::state().leagueStats);
   } catch (const std::exception& e) {
-    Util::Log(std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username + "#\n" + e.what());
+    Util::Log(std::string("ERROR PROCESSING LEAGUE STATS: #") + Networking::username() + "#\n" + e.what());
     return;
   }
   if (league != nullptr) league->text = LeagueRanking::SummaryTitle();
@@ -203,7 +203,7 @@ void RankingsScreen::refresh() {
 }
 
 void RankingsScreen::Build() {
-  SceneObject* canvas = titled(SCENE, "Rankings");
+  SceneObject* canvas = titled(SCENE.str(), "Rankings");
   auto* screen = canvas->parent()->Add<RankingsScreen>();
   screen->league = widgets::Label(canvas, "League", {0.5f, 1}, {0, -150}, {600, 60}, "", 34, GOLD, true);
   screen->text = widgets::Label(canvas, "Standings", {0.5f, 0.5f}, {0, 100}, {600, 400}, "", 30, WHITE);
@@ -218,9 +218,5 @@ void Menus::Register() {
   review::LastHandsScreen::Register();
   review::StatisticsScreen::Register();
 }
-
-namespace {
-const bool registered = (Menus::Register(), true);
-}  // namespace
 
 }  // namespace lumi

@@ -6,12 +6,15 @@
 
 #include "league/LeagueRanking.h"
 #include "platform/Components.h"
+#include "platform/SceneId.h"
 
 namespace lumi {
 
 class Menu : public ComponentOf<Menu> {
  public:
-  static constexpr const char* SCENE = "Menu";
+  static constexpr SceneId SCENE{"Menu"};
+  // The tournament edition's menu (registered by its lobby).
+  static constexpr SceneId MTT_SCENE{"Menu_MTT"};
   // Covers the league-name control while the hero has no league username.
   SceneObject* dimChangeLeagueName = nullptr;
 
@@ -29,7 +32,8 @@ struct OptionRow {
 
 class OptionsScreen : public ComponentOf<OptionsScreen> {
  public:
-  static constexpr const char* SCENE = "Options";
+  static constexpr SceneId SCENE{"Options"};
+  static constexpr SceneId MTT_SCENE{"Options_MTT"};
   static constexpr const char* NOTE = "A table takes these when it opens.";
   enum class Edition { Classic, Tournament };
   // The edition's rows in screen order, from the one list of every row and
@@ -47,12 +51,12 @@ class OptionsScreen : public ComponentOf<OptionsScreen> {
   void Choose(size_t row, int value);
   void Refresh();
   // The screen of an edition's rows.
-  static void Build(const std::string& scene, const std::vector<OptionRow>& rows);
+  static void Build(SceneId scene, const std::vector<OptionRow>& rows);
 };
 
 class RankingsScreen : public ComponentOf<RankingsScreen> {
  public:
-  static constexpr const char* SCENE = "Rankings";
+  static constexpr SceneId SCENE{"Rankings"};
   static constexpr const char* NO_USERNAME =
       "Your league standings appear here once you have a league username.\n\nJoin a League from the lobby to get one.";
   static constexpr const char* LOADING = "Loading your league's standings...";

@@ -26,7 +26,7 @@ void ReviewPrompt::CashierOpened() {
   Prefs& prefs = Prefs::Current();
   if (Util::VariableSeenFirstTime("FIRST TIME OPENING APP")) setInt("INITIAL_TIMESTAMP", Util::NowInSeconds());
   if (Util::NowInSeconds() - prefs.GetInt("INITIAL_TIMESTAMP", 0) < FIRST_DAY_SECONDS) return;
-  if (!Tables::feedbackAlertPossible || prefs.GetInt("REVIEWED", 0) != 0) return;
+  if (!Tables::feedbackAlertPossible() || prefs.GetInt("REVIEWED", 0) != 0) return;
   if (prefs.GetInt("LOVES_IT", 0) == 1) {
     YesAction();
     return;
@@ -39,7 +39,7 @@ void ReviewPrompt::CashierOpened() {
   Iris::AddButton("Not Really", [] { NoAction(); });
   Iris::AddButton("Yes!", [] { YesAction(); });
   Iris::Show();
-  Tables::feedbackAlertPossible = false;
+  Tables::feedbackAlertPossible() = false;
 }
 
 void ReviewPrompt::YesAction() {
@@ -88,8 +88,8 @@ void ReviewPrompt::RateAction(SceneObject* owner) {
     Wallet::Current().credit(ChipReason::ReviewChips, Tables::REVIEW_CHIPS,
                              [](Prefs& prefs) { prefs.SetInt("REVIEWED", 1); });
     // Said quietly by this screen's step, or by the lobby if it is gone by then.
-    Tables::addReviewChips = true;
-    if (owner != nullptr) FrameLoop::Main().Invoke(owner, REVIEW_CHIPS_SECONDS, [] { Tables::addReviewChips = false; });
+    Tables::addReviewChips() = true;
+    if (owner != nullptr) FrameLoop::Main().Invoke(owner, REVIEW_CHIPS_SECONDS, [] { Tables::addReviewChips() = false; });
   }
   if (!Links::Open(StoreLink())) logging::warning("the store page could not be opened");
 }

@@ -2,10 +2,15 @@
 // The controls that open the menu, options, cashier, rankings, last hands and
 // statistics screens of
 // the running edition (pushed on the scene stack; their close box pops them).
+#include "platform/SceneId.h"
+
 namespace lumi {
 
 class SceneSwitcher {
  public:
+  // The cashier's scene (economy's Cashier builds it; the lobby opens it).
+  static constexpr SceneId CASHIER{"Cashier"};
+
   static bool OpenMenu();
   static bool OpenOptions();
   static bool OpenCashier();

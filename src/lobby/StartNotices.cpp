@@ -5,19 +5,21 @@
 #include "engine/AppConfig.h"
 #include "lobby/Bankroll.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 
 namespace lumi {
 namespace {
 
-bool damagedPrefsTold = false;
+// Told once a session.
+struct StartNoticesState {
+  bool damagedPrefsTold = false;
+};
 
 std::string grouped(int64_t n) {
   std::string digits = std::to_string(n);
   for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
   return digits;
 }
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { damagedPrefsTold = false; });
 
 }  // namespace
 
@@ -31,8 +33,9 @@ std::string StartNotices::DamagedPrefsText(const std::string& copy) {
 std::vector<StartNotice> StartNotices::Take() {
   std::vector<StartNotice> out;
   const auto& copy = Prefs::Current().damagedCopy();
-  if (copy && !damagedPrefsTold) {
-    damagedPrefsTold = true;
+  bool& told = Session::Current().state<StartNoticesState>().damagedPrefsTold;
+  if (copy && !told) {
+    told = true;
     out.push_back({DAMAGED_PREFS_TITLE, DamagedPrefsText(copy->string())});
   }
   return out;

@@ -27,8 +27,8 @@
 #include "platform/Links.h"
 #include "platform/PictureLoader.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 #include "table/GameBoardScene.h"
@@ -43,26 +43,28 @@
 
 namespace lumi {
 
-Tables* Tables::singleton = nullptr;
-bool Tables::feedbackAlertPossible = true;
-bool Tables::addReviewChips = false;
-bool Tables::promptToDoubleLeaguePoints = false;
-int64_t Tables::leaguePointsToAward = 0;
-std::function<std::unique_ptr<OpponentBot>(int)> Tables::botForLevel;
+namespace {
+// The lobby's share of the session.
+struct TablesState {
+  Tables* singleton = nullptr;
+  bool feedbackAlertPossible = true;
+  bool addReviewChips = false;
+  bool promptToDoubleLeaguePoints = false;
+  int64_t leaguePointsToAward = 0;
+  bool commandLineTableDone = false;
+  TablesHost host;
+};
+
+TablesState& tablesState() { return Session::Current().state<TablesState>(); }
+}  // namespace
+
+Tables*& Tables::singleton() { return tablesState().singleton; }
+bool& Tables::feedbackAlertPossible() { return tablesState().feedbackAlertPossible; }
+bool& Tables::addReviewChips() { return tablesState().addReviewChips; }
+bool& Tables::promptToDoubleLeaguePoints() { return tablesState().promptToDoubleLeaguePoints; }
+int64_t& Tables::leaguePointsToAward() { return tablesState().leaguePointsToAward; }
 
 namespace {
-
-bool commandLineTableDone = false;
-
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Tables::singleton = nullptr;
-  Tables::feedbackAlertPossible = true;
-  Tables::addReviewChips = false;
-  Tables::promptToDoubleLeaguePoints = false;
-  Tables::leaguePointsToAward = 0;
-  Tables::botForLevel = nullptr;
-  Tables::ResetOnce();
-});
 
 // ---- Cookies ----
 
@@ -106,10 +108,7 @@ void Tables::BakeCookies() { Wallet::Current().bakeCookies(); }
 
 // ---- The table host ----
 
-TablesHost& TablesHost::Instance() {
-  static TablesHost host;
-  return host;
-}
+TablesHost& TablesHost::Instance() { return tablesState().host; }
 
 bool TablesHost::hasInitialScene() const { return SceneStack::initialSceneSet(); }
 TableWallet& TablesHost::wallet() { return Wallet::Current(); }
@@ -117,8 +116,8 @@ TableWallet& TablesHost::wallet() { return Wallet::Current(); }
 bool TablesHost::useCookie() { return Wallet::Current().useCookie(); }
 
 void TablesHost::offerCookieAd() {
-  if (Tables::singleton != nullptr && Tables::singleton->adForCookiesAlert != nullptr)
-    Tables::singleton->adForCookiesAlert->SetActive(true);
+  if (Tables::singleton() != nullptr && Tables::singleton()->adForCookiesAlert != nullptr)
+    Tables::singleton()->adForCookiesAlert->SetActive(true);
 }
 
 void TablesHost::showLobbyAlert(const std::string& text, bool reloadLobby) {
@@ -130,7 +129,7 @@ void TablesHost::pushGameBoard() {
   // The felt is the largest picture the table opens with: decoded while the
   // scene is built (a no-op when the lobby asked for it already).
   PictureLoader::Ahead(TablePictures::Felt(std::clamp(Game::tableNum, 0, 7)));
-  SceneStack::PushScene("GameBoard");
+  SceneStack::PushScene(GameBoardScene::SCENE);
   PersistentSound::OpenScene();
 }
 
@@ -145,11 +144,11 @@ void TablesHost::viewAd(int reason) {
 
 void TablesHost::hideLeagueRanking() { LeagueRanking::HideLeagueRanking(); }
 
-void TablesHost::promptToDoubleLeaguePoints() { Tables::promptToDoubleLeaguePoints = true; }
+void TablesHost::promptToDoubleLeaguePoints() { Tables::promptToDoubleLeaguePoints() = true; }
 
 std::optional<std::string> TablesHost::leagueUsername() const {
-  if (Networking::username.empty()) return std::nullopt;
-  return Networking::username;
+  if (Networking::username().empty()) return std::nullopt;
+  return Networking::username();
 }
 
 namespace {
@@ -206,8 +205,8 @@ TableSetup Tables::Setup() {
   // The level the options ask for ("prefs_bot_level"): the classic bots
   // unless the expert level is asked for and can be played.
   setup.makeBot = []() -> std::unique_ptr<OpponentBot> {
-    if (botForLevel) {
-      if (auto bot = botForLevel(BotLevels::preferred())) return bot;
+    if (TableBots* bots = Session::Current().service<TableBots>()) {
+      if (auto bot = bots->botForLevel(BotLevels::preferred())) return bot;
     }
     return BotLevels::make(BotLevels::preferred());
   };
@@ -218,10 +217,10 @@ TableSetup Tables::Setup() {
   return setup;
 }
 
-void Tables::ResetOnce() { commandLineTableDone = false; }
+void Tables::ResetOnce() { tablesState().commandLineTableDone = false; }
 
 Tables::~Tables() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 int64_t Tables::SettleChipsOnTable() {
@@ -237,11 +236,11 @@ void Tables::StartLobby() {
   SceneStack::EnsureInitialised();
   Statistics::Init();
   if (AppConfig::usingClassic()) SettleChipsOnTable();
-  feedbackAlertPossible = true;
+  feedbackAlertPossible() = true;
   // The review chips were paid when she went to rate; the cashier's step
   // that would have told her quietly did not run, so the lobby says so.
-  if (addReviewChips) {
-    addReviewChips = false;
+  if (addReviewChips()) {
+    addReviewChips() = false;
     Bankroll::ShowAddedAlert(REVIEW_CHIPS);
   }
   PlayerStats::Load();
@@ -251,9 +250,9 @@ void Tables::StartLobby() {
     SceneStack::ReloadScene();
   });
   AdManager::SetReward(AdManager::DOUBLE_LEAGUE_POINTS, [] {
-    PlayerStats::AddToLeaguePoints(leaguePointsToAward);
-    if (singleton != nullptr) singleton->LeaguePointsDoubled();
-    leaguePointsToAward = 0;
+    PlayerStats::AddToLeaguePoints(leaguePointsToAward());
+    if (singleton() != nullptr) singleton()->LeaguePointsDoubled();
+    leaguePointsToAward() = 0;
   });
   AdManager::SetReward(AdManager::AD_FOR_REPLAY, [] {
     if (Game::singleton != nullptr) {
@@ -275,7 +274,7 @@ void Tables::DownloadMessages() {
 }
 
 void Tables::Start() {
-  singleton = this;
+  singleton() = this;
   StartLobby();
   if (AppConfig::usingClassic()) {
     LeagueRanking::ShowLeagueRanking();
@@ -296,8 +295,8 @@ void Tables::Start() {
   // The command line's table, once per run, through the lobby's own door.
   const int64_t wanted = Settings::GetInt(TABLE_SETTING, -1);
   const bool wantedTable = wanted >= 0 && wanted < NUM_TABLES && AppConfig::usingClassic();
-  if (!commandLineTableDone) {
-    commandLineTableDone = true;
+  if (!tablesState().commandLineTableDone) {
+    tablesState().commandLineTableDone = true;
     if (wantedTable) OpenTable(static_cast<int>(wanted));
   } else if (wantedTable && GameBoardScene::AutoPlay()) {
     // A demo (screenshots, the frame benchmark) sits down again after it left.
@@ -365,9 +364,9 @@ void Tables::ShowAdForCookies() {
 }
 
 void Tables::PossiblyPromptToDoubleLeaguePoints() {
-  if (!promptToDoubleLeaguePoints) return;
-  promptToDoubleLeaguePoints = false;
-  if (!AdManager::AdExists() || Networking::username.empty()) return;
+  if (!promptToDoubleLeaguePoints()) return;
+  promptToDoubleLeaguePoints() = false;
+  if (!AdManager::AdExists() || Networking::username().empty()) return;
   const int64_t earned = EarnedLeaguePoints();
   if (earned < 2) return;
   if (adForLeagueText != nullptr)
@@ -380,7 +379,7 @@ void Tables::ViewAdForDoublePoints() {
     Iris::ShowMessageWithTitle(NO_ADS_TITLE, NO_ADS_TEXT);
     return;
   }
-  leaguePointsToAward = EarnedLeaguePoints();
+  leaguePointsToAward() = EarnedLeaguePoints();
   AdManager::ViewAd(AdManager::DOUBLE_LEAGUE_POINTS);
   if (adForLeagueObject != nullptr) adForLeagueObject->SetActive(false);
 }
@@ -388,7 +387,7 @@ void Tables::ViewAdForDoublePoints() {
 void Tables::LeaguePointsDoubled() {
   if (leagueDoubledText != nullptr)
     leagueDoubledText->text =
-        "Your recent " + StringUtils::NumericAbbreviation(leaguePointsToAward) + " league points have been successfully doubled.";
+        "Your recent " + StringUtils::NumericAbbreviation(leaguePointsToAward()) + " league points have been successfully doubled.";
   if (leagueDoubledAlert != nullptr) leagueDoubledAlert->SetActive(true);
 }
 
@@ -416,7 +415,7 @@ Color cloth(int table, float shade) {
 
 void Tables::Build() {
   using namespace widgets;
-  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* canvas = lobbyui::Screen(SCENE.str());
   SceneObject* root = canvas->parent();
   auto* lobby = root->Add<Tables>();
 
@@ -527,10 +526,5 @@ void Tables::Register() {
   Settings::SetDefault(TABLE_SETTING, "-1", Settings::Form::Integer(-1, 7));
   Scenes::Register(SCENE, &Tables::Build);
 }
-
-namespace {
-// Registered when lumi_lobby is linked whole into the game.
-const bool registered = (Tables::Register(), true);
-}  // namespace
 
 }  // namespace lumi

@@ -16,6 +16,7 @@
 #include "engine/TableHooks.h"
 #include "engine/TableSetup.h"
 #include "platform/Components.h"
+#include "platform/SceneId.h"
 
 namespace lumi {
 
@@ -54,10 +55,18 @@ class TablesHost : public TableHost {
   void handEnded(const Game& table) override;
 };
 
+// Stands in for the computer opponents of a "prefs_bot_level" (tests
+// provide one to the session); none, or a null bot: the level's own.
+class TableBots {
+ public:
+  virtual ~TableBots() = default;
+  virtual std::unique_ptr<OpponentBot> botForLevel(int level) = 0;
+};
+
 class Tables : public ComponentOf<Tables> {
  public:
-  static constexpr const char* SCENE = "Tables";
-  static constexpr const char* MTT_SCENE = "Tables_MTT";
+  static constexpr SceneId SCENE{"Tables"};
+  static constexpr SceneId MTT_SCENE{"Tables_MTT"};
   static constexpr int NUM_TABLES = CashTables::COUNT;
   static constexpr int BUY_IN_BIG_BLINDS = CashTables::BUY_IN_BIG_BLINDS;
   static constexpr int REVIEW_CHIPS = 2000;
@@ -66,15 +75,12 @@ class Tables : public ComponentOf<Tables> {
   static constexpr const char* NO_ADS_TITLE = "No Ads";
   static constexpr const char* NO_ADS_TEXT = "There are no ads available at the moment.  Please try again later. ";
 
-  static Tables* singleton;
-  static bool feedbackAlertPossible;
+  static Tables*& singleton();
+  static bool& feedbackAlertPossible();
   // The review chips were paid and the lobby still has to say so.
-  static bool addReviewChips;
-  static bool promptToDoubleLeaguePoints;
-  static int64_t leaguePointsToAward;
-  // Stands in for the computer opponents of a "prefs_bot_level" (tests);
-  // empty or null: the expert bots' own choice for the preferences.
-  static std::function<std::unique_ptr<OpponentBot>(int level)> botForLevel;
+  static bool& addReviewChips();
+  static bool& promptToDoubleLeaguePoints();
+  static int64_t& leaguePointsToAward();
 
   // Objects of the lobby the code drives.
   SceneObject* grandmasTable = nullptr;

@@ -10,7 +10,7 @@
 namespace lumi {
 
 void VideoScene::Build() {
-  SceneObject* root = Scenes::CreateRoot(SCENE);
+  SceneObject* root = Scenes::CreateRoot(SCENE.str());
   SceneObject* cam = root->AddChild("Camera");
   cam->Add<Camera>()->background = {0.02f, 0.03f, 0.04f, 1};
   SceneObject* canvas = root->AddChild("Canvas");
@@ -47,10 +47,5 @@ void VideoScene::Build() {
 }
 
 void VideoScene::Register() { Scenes::Register(SCENE, &VideoScene::Build); }
-
-namespace {
-// Registered when lumi_lobby is linked whole into the game.
-const bool registered = (VideoScene::Register(), true);
-}  // namespace
 
 }  // namespace lumi

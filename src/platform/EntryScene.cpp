@@ -12,31 +12,32 @@ std::mutex& offersMutex() {
   return m;
 }
 
-std::vector<std::pair<std::string, int>>& offers() {
-  static std::vector<std::pair<std::string, int>> o;
+std::vector<std::pair<SceneId, int>>& offers() {
+  static std::vector<std::pair<SceneId, int>> o;
   return o;
 }
 
 }  // namespace
 
-void EntryScene::Offer(const std::string& sceneName, int rank) {
+void EntryScene::Offer(SceneId scene, int rank) {
   std::lock_guard<std::mutex> lock(offersMutex());
   for (auto& offer : offers()) {
-    if (offer.first == sceneName) {
+    if (offer.first == scene) {
       offer.second = rank;
       return;
     }
   }
-  offers().emplace_back(sceneName, rank);
+  offers().emplace_back(scene, rank);
 }
 
-std::string EntryScene::Choose() {
+std::optional<SceneId> EntryScene::Choose() {
   std::lock_guard<std::mutex> lock(offersMutex());
-  const std::pair<std::string, int>* best = nullptr;
+  const std::pair<SceneId, int>* best = nullptr;
   for (const auto& offer : offers()) {
     if (best == nullptr || offer.second > best->second) best = &offer;
   }
-  return best != nullptr ? best->first : std::string();
+  if (best == nullptr) return std::nullopt;
+  return best->first;
 }
 
 void EntryScene::Reset() {

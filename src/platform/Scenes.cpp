@@ -9,12 +9,14 @@
 namespace lumi {
 namespace {
 
-// The builders come from static registrations at load time and are the same
-// for every session: registered once, never reset.
-std::map<std::string, Scenes::Builder>& builders() {
-  static std::map<std::string, Scenes::Builder> b;
-  return b;
-}
+// What the game registered for this session. Kept with the services, so a
+// test that starts the world over within one session keeps its scenes.
+struct SceneBuilders {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::map<std::string, Scenes::Builder> byName;
+};
+
+std::map<std::string, Scenes::Builder>& builders() { return Session::Current().state<SceneBuilders>().byName; }
 
 void unloadRoots(std::vector<std::shared_ptr<SceneObject>>& roots, bool includePersistent) {
   // Finish destroying outside the list: OnDestroy handlers may touch roots.
@@ -41,12 +43,19 @@ void unloadRoots(bool includePersistent) { unloadRoots(state().roots, includePer
 
 }  // namespace
 
-void Scenes::Register(const std::string& name, Builder builder) { builders()[name] = std::move(builder); }
+void Scenes::Register(SceneId scene, Builder builder) { builders()[scene.str()] = std::move(builder); }
 
-bool Scenes::IsRegistered(const std::string& name) { return builders().count(name) != 0; }
+bool Scenes::IsRegistered(SceneId scene) { return builders().count(scene.str()) != 0; }
 
-bool Scenes::Load(const std::string& name) {
-  if (!IsRegistered(name)) {
+std::optional<SceneId> Scenes::Named(std::string_view name) {
+  auto it = builders().find(std::string(name));
+  if (it == builders().end()) return std::nullopt;
+  return SceneId(it->first);
+}
+
+bool Scenes::Load(SceneId scene) {
+  const std::string name = scene.str();
+  if (!IsRegistered(scene)) {
     logging::error("no scene is registered as \"" + name + "\"");
     return false;
   }
@@ -54,7 +63,8 @@ bool Scenes::Load(const std::string& name) {
   return true;
 }
 
-bool Scenes::LoadNow(const std::string& name) {
+bool Scenes::LoadNow(SceneId scene) {
+  const std::string name = scene.str();
   auto it = builders().find(name);
   if (it == builders().end()) {
     logging::error("no scene is registered as \"" + name + "\"");
@@ -71,7 +81,7 @@ void Scenes::ApplyPendingLoad() {
   if (state().pending.empty()) return;
   const std::string name = std::move(state().pending);
   state().pending.clear();
-  LoadNow(name);
+  LoadNow(SceneId(name));
 }
 
 const std::string& Scenes::CurrentName() { return state().current; }

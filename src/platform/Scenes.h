@@ -1,13 +1,15 @@
 #pragma once
-// Scenes are built by a builder registered under the scene's name ("Tables",
-// "GameBoard", ...). A load replaces the current scene at the end of the
-// frame; roots marked persistent survive it.
+// Scenes are built by a builder registered under the scene's id
+// (Tables::SCENE, GameBoardScene::SCENE, ...). A load replaces the current
+// scene at the end of the frame; roots marked persistent survive it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/SceneId.h"
 #include "platform/SceneObject.h"
 
 namespace lumi {
@@ -16,14 +18,16 @@ class Scenes {
  public:
   using Builder = std::function<void()>;
 
-  static void Register(const std::string& name, Builder builder);
-  static bool IsRegistered(const std::string& name);
+  static void Register(SceneId scene, Builder builder);
+  static bool IsRegistered(SceneId scene);
+  // The registered scene of that name (the command line's --scene).
+  static std::optional<SceneId> Named(std::string_view name);
 
   // Asks for a load at the end of the current frame (the last request wins).
   // False, with a log line, for a scene nobody registered.
-  static bool Load(const std::string& name);
+  static bool Load(SceneId scene);
   // Unloads the current scene and builds the named one at once.
-  static bool LoadNow(const std::string& name);
+  static bool LoadNow(SceneId scene);
   // Applies a requested load; the frame loop calls it last in every frame.
   static void ApplyPendingLoad();
 
@@ -39,6 +43,8 @@ class Scenes {
   static std::vector<SceneObject*> Roots();
   static std::vector<std::shared_ptr<SceneObject>> RootsSnapshot();
   static SceneObject* FindRoot(std::string_view name);
+  // The root a scene builds under its own name.
+  static SceneObject* FindRoot(SceneId scene) { return FindRoot(scene.name()); }
   // "Root/Child/Grandchild".
   static SceneObject* Find(std::string_view path);
 

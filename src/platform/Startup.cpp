@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Session.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -13,10 +14,14 @@ struct Step {
   bool done = false;
 };
 
-std::vector<Step>& steps() {
-  static std::vector<Step> s;
-  return s;
-}
+// The steps the game registered for this session, kept with its services so
+// a test that starts the world over within one session keeps them.
+struct StartupSteps {
+  static constexpr int TEARDOWN = Session::SERVICES;
+  std::vector<Step> steps;
+};
+
+std::vector<Step>& steps() { return Session::Current().state<StartupSteps>().steps; }
 
 }  // namespace
 

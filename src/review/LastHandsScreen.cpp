@@ -19,7 +19,7 @@ LastHandsScreen::Row LastHandsScreen::RowFor(const history::Hand& hand) {
 }
 
 LastHandsScreen* LastHandsScreen::Build(bool overOthers) {
-  Frame f = MakeFrame(SCENE, "Last Hands", overOthers);
+  Frame f = MakeFrame(SCENE.str(), "Last Hands", overOthers);
   using namespace widgets;
   // The columns' heads, over the rows' result, cards and pot.
   const std::pair<const char*, float> heads[] = {{"RESULT", -220}, {"HAND", -10}, {"POT", 220}};
@@ -84,10 +84,5 @@ void LastHandsScreen::Register() {
   Scenes::Register(SCENE, &LastHandsScreen::BuildScene);
   GameBoardScene::openLastHands() = [] { OpenOver(); };
 }
-
-namespace {
-// Registered when the library is linked whole into the game.
-const bool registered = (LastHandsScreen::Register(), true);
-}  // namespace
 
 }  // namespace lumi::review

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SceneId.h"
 #include "review/HandList.h"
 #include "ui/CustomScroller.h"
 
@@ -13,7 +14,7 @@ namespace lumi::review {
 
 class LastHandsScreen : public CustomScrollerContent {
  public:
-  static constexpr const char* SCENE = "LastHands";
+  static constexpr SceneId SCENE{"LastHands"};
   static constexpr size_t MAX_HANDS = 50;
   static constexpr float ROW_HEIGHT = 84;
 

@@ -169,7 +169,7 @@ std::vector<std::pair<std::string, std::string>> FigureRows(const HandStats& s) 
 }
 
 StatisticsScreen* StatisticsScreen::Build(bool overOthers) {
-  Frame f = MakeFrame(SCENE, "Statistics", overOthers);
+  Frame f = MakeFrame(SCENE.str(), "Statistics", overOthers);
   auto* screen = f.root->Add<StatisticsScreen>();
   screen->stats = ComputeRecorded();
   screen->points = BankrollHistory::Read();
@@ -242,9 +242,5 @@ void StatisticsScreen::BuildScene() { Build(false); }
 StatisticsScreen* StatisticsScreen::OpenOver() { return Build(true); }
 
 void StatisticsScreen::Register() { Scenes::Register(SCENE, &StatisticsScreen::BuildScene); }
-
-namespace {
-const bool registered = (StatisticsScreen::Register(), true);
-}  // namespace
 
 }  // namespace lumi::review

@@ -11,6 +11,7 @@
 #include "engine/BankrollHistory.h"
 #include "engine/Wallet.h"
 #include "platform/Components.h"
+#include "platform/SceneId.h"
 #include "review/HandList.h"
 
 namespace lumi::review {
@@ -53,7 +54,7 @@ std::vector<float> PlotHeights(const std::vector<BankrollHistory::Point>& points
 
 class StatisticsScreen : public ComponentOf<StatisticsScreen> {
  public:
-  static constexpr const char* SCENE = "Statistics";
+  static constexpr SceneId SCENE{"Statistics"};
   static constexpr size_t PLOT_COLUMNS = 60;
 
   HandStats stats;

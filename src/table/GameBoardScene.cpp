@@ -279,7 +279,7 @@ void GameBoardScene::SeedDemo() {
 
 SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   SeedDemo();
-  SceneObject* root = Scenes::CreateRoot(SCENE);
+  SceneObject* root = Scenes::CreateRoot(SCENE.str());
   // The roster of characters, live while the table is (cash seats are drawn from it).
   root->Add<Opponents>();
   auto* view = root->Add<TableView>();
@@ -452,13 +452,6 @@ std::function<void()>& GameBoardScene::openLastHands() {
   static std::function<void()> open;
   return open;
 }
-
-namespace {
-
-// Registered when lumi_table is linked whole into the game.
-const bool registered = (GameBoardScene::Register(), true);
-
-}  // namespace
 
 void GameBoardScene::Register() {
   Settings::SetDefault(AUTOPLAY_SETTING, "0", Settings::Form::OneOf({"0", "1"}));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/TableSetup.h"
+#include "platform/SceneId.h"
 #include "platform/SceneObject.h"
 
 namespace lumi {
@@ -16,7 +17,7 @@ class TableView;
 
 class GameBoardScene {
  public:
-  static constexpr const char* SCENE = "GameBoard";
+  static constexpr SceneId SCENE{"GameBoard"};
 
   // Builds the table for Game::tableNum into the current scene; returns its root.
   static SceneObject* Build(const TableSetup& setup);

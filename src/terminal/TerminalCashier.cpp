@@ -32,7 +32,6 @@ const char* dieFace(int side) {
 }  // namespace
 
 CashierPage::CashierPage() {
-  if (!Scenes::IsRegistered(Cashier::SCENE)) Cashier::Register();
   TerminalGame::EnsureLobbyScene();
   SceneStack::PushScene(Cashier::SCENE);
 }
@@ -52,14 +51,14 @@ bool CashierPage::Press(SceneObject* control) {
 }
 
 SceneObject* CashierPage::Find(const std::string& name) {
-  Cashier* cashier = Cashier::singleton;
+  Cashier* cashier = Cashier::singleton();
   if (cashier == nullptr || cashier->object() == nullptr || cashier->object()->destroyed()) return nullptr;
   return cashier->object()->FindDeep(name);
 }
 
 std::vector<int> CashierPage::DiceFaces() {
   std::vector<int> faces;
-  if (DiceManager* manager = DiceManager::singleton) {
+  if (DiceManager* manager = DiceManager::singleton()) {
     if (manager->area) collectDice(manager->area.get(), faces);
   }
   return faces;
@@ -119,7 +118,7 @@ void CashierPage::render(TextGrid& g) const {
   g.put(x + 3, 13, labelOf(Find("DiceAd")), diceReady ? Style::Bold : Style::Dim);
   std::string note;
   if (shown(Find("AdViewTimer"))) note = labelOf(Find("AdViewTimer"));
-  if (!diceReady) note = Cashier::diceOnTheScreen ? "the dice are rolling" : "no ad is ready yet";
+  if (!diceReady) note = Cashier::diceOnTheScreen() ? "the dice are rolling" : "no ad is ready yet";
   if (!note.empty()) g.put(x + 36, 13, "(" + note + ")", Style::Dim);
   g.put(x, 14, "R", Style::Key);
   g.put(x + 3, 14, labelOf(Find("Rate")), Style::Bold);

@@ -94,12 +94,12 @@ class TerminalGame::Host : public TableHost {
 };
 
 TerminalGame::TerminalGame(TableHost& lobby)
-    : lobby_(lobby), host_(std::make_unique<Host>(*this, lobby)), previousTournamentHost_(TournamentLobby::host) {}
+    : lobby_(lobby), host_(std::make_unique<Host>(*this, lobby)), previousTournamentHost_(TournamentLobby::host()) {}
 
 TerminalGame::~TerminalGame() {
   pages_.clear();
   if (root_ != nullptr) root_->FinishDestroy();
-  if (TournamentLobby::host == host_.get()) TournamentLobby::host = previousTournamentHost_;
+  if (TournamentLobby::host() == host_.get()) TournamentLobby::host() = previousTournamentHost_;
 }
 
 bool TerminalGame::sitDown(int table) {
@@ -135,8 +135,7 @@ void TerminalGame::EnsureLobbyScene() {
 
 void TerminalGame::showTournamentLobby() {
   // Its tables open through the terminal, on the lobby's own bankroll.
-  TournamentLobby::host = host_.get();
-  if (!Scenes::IsRegistered(TournamentLobby::SCENE)) TournamentLobby::Register();
+  TournamentLobby::host() = host_.get();
   Scenes::LoadNow(TournamentLobby::SCENE);
   refreshTournamentPlace();
 }
@@ -144,7 +143,7 @@ void TerminalGame::showTournamentLobby() {
 // The stats bar counts her place again on a new screen; the terminal's table
 // and lobby are no scenes of their own, so it is told.
 void TerminalGame::refreshTournamentPlace() {
-  if (TournamentHud::singleton != nullptr) TournamentHud::singleton->stats.refreshRankNextFrame();
+  if (TournamentHud::singleton() != nullptr) TournamentHud::singleton()->stats.refreshRankNextFrame();
 }
 
 void TerminalGame::openTable() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/TableHooks.h"
+#include "platform/SceneId.h"
 #include "terminal/TextGrid.h"
 
 namespace lumi {
@@ -38,7 +39,7 @@ class TerminalGame {
  public:
   // The scene under the terminal's own lobby, so that the game's screens
   // opened over it (the cashier) and reloads have one to go back to.
-  static constexpr const char* LOBBY_SCENE = "TerminalLobby";
+  static constexpr SceneId LOBBY_SCENE{"TerminalLobby"};
   static void EnsureLobbyScene();
 
   // The smallest terminal the table fits in.

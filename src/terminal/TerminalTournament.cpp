@@ -18,7 +18,7 @@ namespace {
 
 
 SceneObject* lobbyPart(const std::string& name) {
-  TournamentLobby* lobby = TournamentLobby::singleton;
+  TournamentLobby* lobby = TournamentLobby::singleton();
   if (lobby == nullptr || lobby->object() == nullptr || lobby->object()->destroyed()) return nullptr;
   return lobby->object()->FindDeep(name);
 }
@@ -35,8 +35,8 @@ SceneObject* resultPanel() {
 
 std::vector<std::string> TerminalGame::tournamentBar() {
   std::vector<std::string> lines;
-  if (TournamentHud::singleton == nullptr) return lines;
-  const TournamentStats& s = TournamentHud::singleton->stats;
+  if (TournamentHud::singleton() == nullptr) return lines;
+  const TournamentStats& s = TournamentHud::singleton()->stats;
   if (shown(s.tournamentInfo)) {
     // The place has no caption of its own on the bar: it reads "Place 12 / 100" here.
     // (before the first count it holds no place yet).
@@ -54,7 +54,7 @@ std::vector<std::string> TerminalGame::tournamentBar() {
 }
 
 void TerminalGame::tournamentKey(int code) {
-  TournamentLobby* lobby = TournamentLobby::singleton;
+  TournamentLobby* lobby = TournamentLobby::singleton();
   if (lobby == nullptr) {
     if (code == 'q' || code == 'Q') quit_ = true;
     return;
@@ -88,7 +88,7 @@ void TerminalGame::tournamentKey(int code) {
 void TerminalGame::renderTournamentLobby(TextGrid& g) const {
   const int cx = g.cols() / 2;
   g.centre(cx, 0, "Lumivale Poker", Style::Title);
-  if (TournamentLobby::singleton == nullptr) {
+  if (TournamentLobby::singleton() == nullptr) {
     g.centre(cx, 3, "Opening the tournaments…", Style::Dim);
     return;
   }

@@ -1,6 +1,7 @@
 #include "tournament/HeadlessTournament.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ai/AIData.h"
 #include "ai/BotLevels.h"
@@ -10,17 +11,37 @@
 #include "engine/HeadlessTable.h"
 #include "platform/Clock.h"
 #include "platform/Prefs.h"
+#include "platform/Session.h"
 #include "tournament/Tournament.h"
 #include "tournament/TournamentPanels.h"
 
 namespace lumi {
+
+// A new table is seated at the next step.
+class HeadlessTournament::Reseat final : public NewTableListener {
+ public:
+  explicit Reseat(bool* flag) : flag_(flag) {}
+  void newTable() override {
+    if (flag_ != nullptr) *flag_ = true;
+  }
+  void letGo() { flag_ = nullptr; }
+  bool of(const bool* flag) const { return flag_ == flag; }
+
+ private:
+  bool* flag_;
+};
+
+HeadlessTournament::Reseat* HeadlessTournament::reseat() const {
+  auto* listener = dynamic_cast<Reseat*>(Session::Current().service<NewTableListener>());
+  return listener != nullptr && listener->of(&reseat_) ? listener : nullptr;
+}
 
 HeadlessTournament::HeadlessTournament(const Options& options) : options_(options) {
   AIData::ensureLoaded();
   Game::random().setSeed(options.seed);
   Bits::Singleton().setSeed(options.seed ^ 0x5DEECE66DLL);
   Tournament::random().setSeed(options.seed ^ 0x2545F4914F6CDD1DLL);
-  Tournament::onNewTable = [this] { reseat_ = true; };
+  Session::Current().provide<NewTableListener>(std::make_unique<Reseat>(&reseat_));
   // The tournament object's start: a table left open by a stopped process
   // is closed, then the running tournament comes back from its files.
   Tournament::tableClosed();
@@ -29,7 +50,7 @@ HeadlessTournament::HeadlessTournament(const Options& options) : options_(option
     Tournament::loadTournament();
     if (Tournament::finishIfDecided()) {
       over_ = true;
-      place_ = Tournament::numAlive;
+      place_ = Tournament::numAlive();
       prize_ = Tournament::chipsForPlace(place_);
     }
   } else {
@@ -50,14 +71,14 @@ HeadlessTournament::HeadlessTournament(const Options& options) : options_(option
 
 HeadlessTournament::~HeadlessTournament() {
   table_.reset();
-  Tournament::onNewTable = nullptr;
+  if (Reseat* mine = reseat()) mine->letGo();
 }
 
 bool HeadlessTournament::check(const char* when) {
   ++checks_;
-  int64_t total = Tournament::playerStack;
-  bool negative = Tournament::playerStack < 0;
-  for (int s : Tournament::opponentStacks) {
+  int64_t total = Tournament::playerStack();
+  bool negative = Tournament::playerStack() < 0;
+  for (int s : Tournament::opponentStacks()) {
     total += s;
     negative = negative || s < 0;
   }
@@ -74,9 +95,9 @@ void HeadlessTournament::seatTable() {
   // A table with nobody left at it is not opened: the hero moves on.
   for (int tries = 0; tries < 3; ++tries) {
     bool anyone = false;
-    for (int k : Tournament::opponentsAtTheTable) {
+    for (int k : Tournament::opponentsAtTheTable()) {
       anyone = anyone || (k != Tournament::NO_OPPONENT_AT_TABLE &&
-                          Tournament::opponentStacks[static_cast<size_t>(k)] > 0);
+                          Tournament::opponentStacks()[static_cast<size_t>(k)] > 0);
     }
     if (anyone) break;
     Tournament::fillTable();
@@ -161,10 +182,10 @@ bool HeadlessTournament::playHand() {
   ++hands_;
   if (!check("at the end of a hand")) return false;
   if (auto* fake = dynamic_cast<FakeClock*>(&Clock::Current())) fake->Advance(options_.secondsPerHand);
-  if (TournamentMain::tournamentOver || Prefs::Current().GetInt("tournamentOver", 0) == 1) {
+  if (TournamentMain::tournamentOver() || Prefs::Current().GetInt("tournamentOver", 0) == 1) {
     over_ = true;
     Tournament::updateStats();
-    place_ = Tournament::numAlive;
+    place_ = Tournament::numAlive();
     prize_ = Tournament::chipsForPlace(place_);
     return false;
   }

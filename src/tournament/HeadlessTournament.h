@@ -60,6 +60,10 @@ class HeadlessTournament {
   bool resumed_ = false;
   bool over_ = false;
   bool reseat_ = false;
+  // What the tournament tells of a table change (it sets reseat_); let go
+  // of when this run ends.
+  class Reseat;
+  Reseat* reseat() const;
   std::string fault_;
   long hands_ = 0, tableChanges_ = 0, checks_ = 0;
   int place_ = 0, prize_ = 0;

@@ -13,7 +13,7 @@
 #include "platform/DataFolder.h"
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "tournament/SimulatedGame.h"
 #include "tournament/TournamentTable.h"
@@ -22,61 +22,63 @@
 
 namespace lumi {
 
-bool Tournament::appExited = false;
-int32_t Tournament::newBlindsTimestamp = 0;
-int Tournament::smallBlind = 1, Tournament::bigBlind = 2, Tournament::antes = 0;
-int Tournament::rank = 0, Tournament::numAlive = 0, Tournament::averageStack = 0, Tournament::blindLevel = 1;
-int Tournament::playerStack = 0;
-std::vector<int> Tournament::opponentStacks;
-std::vector<int> Tournament::opponentBotIndicies;
-std::vector<std::string> Tournament::opponentNames;
-std::array<int, Tournament::SEATS_AT_TABLE> Tournament::opponentsAtTheTable = {
-    NO_OPPONENT_AT_TABLE, NO_OPPONENT_AT_TABLE, NO_OPPONENT_AT_TABLE, NO_OPPONENT_AT_TABLE, NO_OPPONENT_AT_TABLE};
-TableRoster Tournament::roster;
-TableSetup Tournament::tableBase;
-std::function<void()> Tournament::onNewTable;
-std::function<bool()> Tournament::adExists;
+namespace {
+// The running tournament (one at a time), fresh in each session.
+struct TournamentState {
+  bool appExited = false;
+  int32_t newBlindsTimestamp = 0;
+  int smallBlind = 1;
+  int bigBlind = 2;
+  int antes = 0;
+  int rank = 0;
+  int numAlive = 0;
+  int averageStack = 0;
+  int blindLevel = 1;
+  int playerStack = 0;
+  std::vector<int> opponentStacks;
+  std::vector<int> opponentBotIndicies;
+  std::vector<std::string> opponentNames;
+  std::array<int, Tournament::SEATS_AT_TABLE> opponentsAtTheTable = {
+      Tournament::NO_OPPONENT_AT_TABLE, Tournament::NO_OPPONENT_AT_TABLE, Tournament::NO_OPPONENT_AT_TABLE,
+      Tournament::NO_OPPONENT_AT_TABLE, Tournament::NO_OPPONENT_AT_TABLE};
+  TableRoster roster;
+  TableSetup tableBase;
+  // The tournament's own draws.
+  Bits random;
+};
+
+TournamentState& tournamentState() { return Session::Current().state<TournamentState>(); }
+}  // namespace
+
+bool& Tournament::appExited() { return tournamentState().appExited; }
+int32_t& Tournament::newBlindsTimestamp() { return tournamentState().newBlindsTimestamp; }
+int& Tournament::smallBlind() { return tournamentState().smallBlind; }
+int& Tournament::bigBlind() { return tournamentState().bigBlind; }
+int& Tournament::antes() { return tournamentState().antes; }
+int& Tournament::rank() { return tournamentState().rank; }
+int& Tournament::numAlive() { return tournamentState().numAlive; }
+int& Tournament::averageStack() { return tournamentState().averageStack; }
+int& Tournament::blindLevel() { return tournamentState().blindLevel; }
+int& Tournament::playerStack() { return tournamentState().playerStack; }
+std::vector<int>& Tournament::opponentStacks() { return tournamentState().opponentStacks; }
+std::vector<int>& Tournament::opponentBotIndicies() { return tournamentState().opponentBotIndicies; }
+std::vector<std::string>& Tournament::opponentNames() { return tournamentState().opponentNames; }
+std::array<int, Tournament::SEATS_AT_TABLE>& Tournament::opponentsAtTheTable() { return tournamentState().opponentsAtTheTable; }
+TableRoster& Tournament::roster() { return tournamentState().roster; }
+TableSetup& Tournament::tableBase() { return tournamentState().tableBase; }
 
 namespace {
-
-Bits& ownRandom() {
-  static Bits bits;
-  return bits;
-}
-
-const bool registered = ProcessState::Register(ProcessState::STATE, [] { Tournament::reset(); });
 
 Prefs& prefs() { return Prefs::Current(); }
 
 TableRoster& fieldRoster() {
-  if (!Tournament::roster.RandomOpponentIndex) Tournament::roster = Opponents::Roster();
-  return Tournament::roster;
+  if (!Tournament::roster().RandomOpponentIndex) Tournament::roster() = Opponents::Roster();
+  return Tournament::roster();
 }
 
 }  // namespace
 
-Bits& Tournament::random() { return ownRandom(); }
-
-void Tournament::reset() {
-  (void)registered;
-  appExited = false;
-  newBlindsTimestamp = 0;
-  smallBlind = 1;
-  bigBlind = 2;
-  antes = 0;
-  rank = numAlive = averageStack = 0;
-  blindLevel = 1;
-  playerStack = 0;
-  opponentStacks.clear();
-  opponentBotIndicies.clear();
-  opponentNames.clear();
-  opponentsAtTheTable.fill(NO_OPPONENT_AT_TABLE);
-  roster = {};
-  tableBase = {};
-  onNewTable = nullptr;
-  adExists = nullptr;
-  ownRandom() = Bits();
-}
+Bits& Tournament::random() { return tournamentState().random; }
 
 // ---- Model and files ----
 
@@ -91,7 +93,7 @@ void Tournament::createTournament(int t, const std::function<void(int)>& entered
   prefs().SetInt("blindLevel", 1);
   prefs().Save();
   tableOpened();
-  playerStack = INITIAL_STACK;
+  playerStack() = INITIAL_STACK;
   setBlinds(1);
   addOpponents(t);
   fillTable();
@@ -137,11 +139,11 @@ int Tournament::freeroll() {
 void Tournament::addOpponents(int t) {
   const TournamentKind& kindOfT = KINDS[static_cast<size_t>(std::clamp(t, 0, NUM_TOURNAMENTS - 1))];
   const int tableNum = kindOfT.table;
-  opponentStacks.clear();
-  opponentBotIndicies.clear();
-  opponentNames.clear();
+  opponentStacks().clear();
+  opponentBotIndicies().clear();
+  opponentNames().clear();
   const int n = kindOfT.players - 1;
-  opponentStacks.assign(static_cast<size_t>(n), INITIAL_STACK);
+  opponentStacks().assign(static_cast<size_t>(n), INITIAL_STACK);
   std::array<int, Opponents::MAX_CHARACTERS> counts{};
   TableRoster& r = fieldRoster();
   for (int k = 0; k < n; ++k) {
@@ -149,15 +151,15 @@ void Tournament::addOpponents(int t) {
     const int c = counts[static_cast<size_t>(idx)]++;
     std::string name = r.ReturnName(idx);
     if (c != 0) name += std::to_string(c + 1);
-    opponentNames.push_back(std::move(name));
-    opponentBotIndicies.push_back(idx);
+    opponentNames().push_back(std::move(name));
+    opponentBotIndicies().push_back(idx);
   }
-  opponentsAtTheTable.fill(NO_OPPONENT_AT_TABLE);
+  opponentsAtTheTable().fill(NO_OPPONENT_AT_TABLE);
 }
 
 void Tournament::loadTournament() {
-  blindLevel = prefs().GetInt("blindLevel", 0);
-  setBlinds(blindLevel);
+  blindLevel() = prefs().GetInt("blindLevel", 0);
+  setBlinds(blindLevel());
   loadOpponents();
   loadStacks();
   updateStats();
@@ -165,31 +167,31 @@ void Tournament::loadTournament() {
 
 int Tournament::numRemaining() {
   int n = 1;
-  for (int s : opponentStacks) n += s != 0 ? 1 : 0;
+  for (int s : opponentStacks()) n += s != 0 ? 1 : 0;
   return n;
 }
 
 void Tournament::updateStats() {
-  rank = 1;
-  numAlive = 1;
-  int64_t sum = playerStack;
-  for (int s : opponentStacks) {
-    if (s >= playerStack) ++rank;
-    if (s != 0) ++numAlive;
+  rank() = 1;
+  numAlive() = 1;
+  int64_t sum = playerStack();
+  for (int s : opponentStacks()) {
+    if (s >= playerStack()) ++rank();
+    if (s != 0) ++numAlive();
     sum += s;
   }
-  averageStack = static_cast<int>(sum / numAlive);
+  averageStack() = static_cast<int>(sum / numAlive());
 }
 
 int64_t Tournament::totalChips() {
-  return std::accumulate(opponentStacks.begin(), opponentStacks.end(), static_cast<int64_t>(playerStack));
+  return std::accumulate(opponentStacks().begin(), opponentStacks().end(), static_cast<int64_t>(playerStack()));
 }
 
 void Tournament::saveStacks() {
-  for (int& s : opponentStacks) s = std::max(s, 0);
+  for (int& s : opponentStacks()) s = std::max(s, 0);
   Message m;
-  m.write3Bytes(std::clamp(playerStack, 0, 0xFFFFFF));
-  for (int s : opponentStacks) m.write3Bytes(std::min(s, 0xFFFFFF));
+  m.write3Bytes(std::clamp(playerStack(), 0, 0xFFFFFF));
+  for (int s : opponentStacks()) m.write3Bytes(std::min(s, 0xFFFFFF));
   try {
     FileUtil0::WriteFileBytes(stacksPath(), m.returnBytes());
   } catch (const std::exception& e) {
@@ -204,9 +206,9 @@ void Tournament::saveOpponents(int t) {
   if (kindOfT == nullptr) return;
   const auto n = static_cast<size_t>(kindOfT->players - 1);
   Message m;
-  for (size_t k = 0; k < n; ++k) m.writeByte(k < opponentBotIndicies.size() ? opponentBotIndicies[k] : 0);
-  for (size_t k = 0; k < n; ++k) m.writeString(k < opponentNames.size() ? opponentNames[k] : std::string());
-  for (int seat : opponentsAtTheTable) m.write4Bytes(seat);
+  for (size_t k = 0; k < n; ++k) m.writeByte(k < opponentBotIndicies().size() ? opponentBotIndicies()[k] : 0);
+  for (size_t k = 0; k < n; ++k) m.writeString(k < opponentNames().size() ? opponentNames()[k] : std::string());
+  for (int seat : opponentsAtTheTable()) m.write4Bytes(seat);
   try {
     FileUtil0::WriteFileBytes(opponentsPath(), m.returnBytes());
   } catch (const std::exception& e) {
@@ -219,10 +221,10 @@ void Tournament::loadStacks() {
   if (!bytes) return;
   const size_t size = bytes->size();
   Message m(std::move(*bytes));
-  playerStack = m.read3Bytes();
-  if (playerStack > MAX_STACK) {
-    logging::warning("the saved tournament gave the hero " + std::to_string(playerStack) + " chips: read as 0");
-    playerStack = 0;
+  playerStack() = m.read3Bytes();
+  if (playerStack() > MAX_STACK) {
+    logging::warning("the saved tournament gave the hero " + std::to_string(playerStack()) + " chips: read as 0");
+    playerStack() = 0;
   }
   const TournamentKind* running = kind(activeTournamentNum());
   if (running == nullptr) return;
@@ -232,7 +234,7 @@ void Tournament::loadStacks() {
     logging::warning("the saved tournament stacks are " + std::to_string(size) + " bytes, not " +
                      std::to_string(expected) + ": the missing stacks read as 0");
   }
-  opponentStacks.assign(static_cast<size_t>(n), 0);
+  opponentStacks().assign(static_cast<size_t>(n), 0);
   int cleared = 0;
   for (int k = 0; k < n; ++k) {
     int s = m.read3Bytes();
@@ -240,7 +242,7 @@ void Tournament::loadStacks() {
       s = 0;
       ++cleared;
     }
-    opponentStacks[static_cast<size_t>(k)] = s;
+    opponentStacks()[static_cast<size_t>(k)] = s;
   }
   if (cleared > 0) {
     logging::warning("the saved tournament stacks held " + std::to_string(cleared) +
@@ -255,8 +257,8 @@ void Tournament::loadOpponents() {
   if (kindOfT == nullptr) return;
   const auto n = static_cast<size_t>(kindOfT->players - 1);
   Message m(std::move(*bytes));
-  opponentBotIndicies.assign(n, 0);
-  opponentNames.assign(n, std::string());
+  opponentBotIndicies().assign(n, 0);
+  opponentNames().assign(n, std::string());
   int badCharacters = 0;
   for (size_t k = 0; k < n; ++k) {
     int idx = m.readByte();
@@ -264,12 +266,12 @@ void Tournament::loadOpponents() {
       idx = 0;
       ++badCharacters;
     }
-    opponentBotIndicies[k] = idx;
+    opponentBotIndicies()[k] = idx;
   }
   bool namesDamaged = false;
   for (size_t k = 0; k < n && !namesDamaged; ++k) {
     try {
-      opponentNames[k] = m.readString();
+      opponentNames()[k] = m.readString();
     } catch (const std::out_of_range&) {
       // A length that runs past the file: this name and those after it are
       // lost, and so is where the seats were.
@@ -278,7 +280,7 @@ void Tournament::loadOpponents() {
       namesDamaged = true;
     }
   }
-  opponentsAtTheTable.fill(NO_OPPONENT_AT_TABLE);
+  opponentsAtTheTable().fill(NO_OPPONENT_AT_TABLE);
   if (namesDamaged) return;
   std::array<int, SEATS_AT_TABLE> seats{};
   for (int& seat : seats) seat = m.read4Bytes();
@@ -286,9 +288,9 @@ void Tournament::loadOpponents() {
   for (size_t i = 0; i < seats.size(); ++i) {
     const int k = seats[i];
     const bool valid = k >= 0 && static_cast<size_t>(k) < n &&
-                       std::find(opponentsAtTheTable.begin(), opponentsAtTheTable.end(), k) == opponentsAtTheTable.end();
+                       std::find(opponentsAtTheTable().begin(), opponentsAtTheTable().end(), k) == opponentsAtTheTable().end();
     if (valid) {
-      opponentsAtTheTable[i] = k;
+      opponentsAtTheTable()[i] = k;
     } else if (k != NO_OPPONENT_AT_TABLE) {
       ++dropped;
     }
@@ -312,7 +314,7 @@ bool Tournament::selectTournament(int t, TableHost& host) {
   if (active == -1) {
     if (k->enteredByAd) {
       // The freeroll starts when its ad pays out (startFreeroll).
-      if (adExists && adExists()) {
+      if (TournamentAds* ads = Session::Current().service<TournamentAds>(); ads != nullptr && ads->adExists()) {
         host.viewAd(AD_FOR_FREEROLL);
       } else {
         host.showLobbyAlert(NO_ADS, false);
@@ -355,8 +357,8 @@ bool Tournament::openTable(TableHost& host) {
   // Everybody at the saved table went out (the process stopped before the
   // hero moved on): she sits at a new table straight away.
   bool anyone = false;
-  for (int k : opponentsAtTheTable) {
-    anyone = anyone || (k >= 0 && static_cast<size_t>(k) < opponentStacks.size() && opponentStacks[static_cast<size_t>(k)] > 0);
+  for (int k : opponentsAtTheTable()) {
+    anyone = anyone || (k >= 0 && static_cast<size_t>(k) < opponentStacks().size() && opponentStacks()[static_cast<size_t>(k)] > 0);
   }
   if (!anyone && numRemaining() > 1) {
     fillTable();
@@ -368,25 +370,25 @@ bool Tournament::openTable(TableHost& host) {
 TournamentLink& Tournament::link() { return TournamentTable::instance(); }
 
 TableSetup Tournament::tableSetup(TableHost* host) {
-  TableSetup setup = tableBase;
+  TableSetup setup = tableBase();
   setup.seats = {};
   setup.tournament = &link();
   setup.host = host;
   TableRoster& r = fieldRoster();
   setup.roster = r;
   setup.seats[0].occupied = true;
-  setup.seats[0].stack = playerStack;
+  setup.seats[0].stack = playerStack();
   for (int i = 0; i < SEATS_AT_TABLE; ++i) {
     SeatSetup& seat = setup.seats[static_cast<size_t>(i + 1)];
-    const int k = opponentsAtTheTable[static_cast<size_t>(i)];
-    if (k == NO_OPPONENT_AT_TABLE || k < 0 || static_cast<size_t>(k) >= opponentStacks.size()) {
+    const int k = opponentsAtTheTable()[static_cast<size_t>(i)];
+    if (k == NO_OPPONENT_AT_TABLE || k < 0 || static_cast<size_t>(k) >= opponentStacks().size()) {
       seat.character = 0;
       continue;
     }
-    seat.stack = opponentStacks[static_cast<size_t>(k)];
+    seat.stack = opponentStacks()[static_cast<size_t>(k)];
     seat.occupied = seat.stack > 0;
-    seat.character = static_cast<size_t>(k) < opponentBotIndicies.size() ? opponentBotIndicies[static_cast<size_t>(k)] : 0;
-    seat.name = static_cast<size_t>(k) < opponentNames.size() ? opponentNames[static_cast<size_t>(k)] : std::string();
+    seat.character = static_cast<size_t>(k) < opponentBotIndicies().size() ? opponentBotIndicies()[static_cast<size_t>(k)] : 0;
+    seat.name = static_cast<size_t>(k) < opponentNames().size() ? opponentNames()[static_cast<size_t>(k)] : std::string();
     if (r.ReturnSprite) {
       try {
         seat.picture = r.ReturnSprite(seat.character);
@@ -418,14 +420,14 @@ Tournament::Blinds Tournament::blindsForLevel(int level) {
 }
 
 void Tournament::setBlinds(int level) {
-  blindLevel = level;
-  antes = 0;
-  prefs().SetInt("blindLevel", blindLevel);
+  blindLevel() = level;
+  antes() = 0;
+  prefs().SetInt("blindLevel", blindLevel());
   prefs().Save();
   const Blinds b = blindsForLevel(level);
-  smallBlind = b.small;
-  bigBlind = b.big;
-  antes = b.ante;
+  smallBlind() = b.small;
+  bigBlind() = b.big;
+  antes() = b.ante;
 }
 
 int Tournament::secondsPerLevel() {
@@ -444,28 +446,28 @@ int Tournament::secondsPerLevel() {
 void Tournament::tableOpened() {
   int s = prefs().GetInt("blindsRemaining", 0);
   if (s == 0) s = secondsPerLevel();
-  newBlindsTimestamp = Util::NowInSeconds() + s;
+  newBlindsTimestamp() = Util::NowInSeconds() + s;
   prefs().SetInt("tableOpened", 1);
   prefs().Save();
 }
 
 void Tournament::tableClosed() {
   prefs().SetInt("tableOpened", 0);
-  if (newBlindsTimestamp != 0) prefs().SetInt("blindsRemaining", newBlindsTimestamp - Util::NowInSeconds());
+  if (newBlindsTimestamp() != 0) prefs().SetInt("blindsRemaining", newBlindsTimestamp() - Util::NowInSeconds());
   prefs().Save();
 }
 
 bool Tournament::tableIsOpened() { return prefs().GetInt("tableOpened", 0) == 1; }
-int Tournament::secondsUntilNewBlind() { return newBlindsTimestamp - Util::NowInSeconds(); }
+int Tournament::secondsUntilNewBlind() { return newBlindsTimestamp() - Util::NowInSeconds(); }
 bool Tournament::blindsShouldIncrease() { return secondsUntilNewBlind() < 0; }
 
 void Tournament::increaseBlindsLevel() {
-  ++blindLevel;
+  ++blindLevel();
   prefs().SetInt("blindsRemaining", 0);
-  prefs().SetInt("blindLevel", blindLevel);
+  prefs().SetInt("blindLevel", blindLevel());
   prefs().Save();
   tableOpened();
-  setBlinds(blindLevel);
+  setBlinds(blindLevel());
 }
 
 void Tournament::appFocusChanged(bool inFocus) {
@@ -475,29 +477,29 @@ void Tournament::appFocusChanged(bool inFocus) {
       saveStacks();
       tableClosed();
     }
-    appExited = true;
+    appExited() = true;
     return;
   }
-  if (!appExited) return;
+  if (!appExited()) return;
   if (tournamentIsActive()) {
     loadOpponents();
     loadStacks();
     tableOpened();
   }
-  appExited = false;
+  appExited() = false;
 }
 
 // ---- The other tables ----
 
 void Tournament::simulateOffTableOpponents() {
-  std::vector<bool> marked(opponentStacks.size(), false);
-  for (int k : opponentsAtTheTable) {
+  std::vector<bool> marked(opponentStacks().size(), false);
+  for (int k : opponentsAtTheTable()) {
     if (k >= 0 && static_cast<size_t>(k) < marked.size()) marked[static_cast<size_t>(k)] = true;
   }
   std::vector<int> pool;
-  pool.reserve(opponentStacks.size());
-  for (size_t k = 0; k < opponentStacks.size(); ++k) {
-    int& s = opponentStacks[k];
+  pool.reserve(opponentStacks().size());
+  for (size_t k = 0; k < opponentStacks().size(); ++k) {
+    int& s = opponentStacks()[k];
     if (s > MAX_STACK) s = 0;
     if (s > 0 && !marked[k]) pool.push_back(static_cast<int>(k));
   }
@@ -513,10 +515,10 @@ void Tournament::simulateOffTableOpponents() {
       if (i >= pool.size()) i = pool.size() - 1;
       who[seat] = pool[i];
       pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
-      stacks[seat] = opponentStacks[static_cast<size_t>(who[seat])];
+      stacks[seat] = opponentStacks()[static_cast<size_t>(who[seat])];
       sum += stacks[seat];
     }
-    SimulatedGame::simulate(bits, stacks, smallBlind, bigBlind, antes);
+    SimulatedGame::simulate(bits, stacks, smallBlind(), bigBlind(), antes());
     int64_t after = 0;
     for (int s : stacks) after += s;
     if (after != sum) {
@@ -525,7 +527,7 @@ void Tournament::simulateOffTableOpponents() {
     }
     for (size_t seat = 0; seat < 6; ++seat) {
       const int s = stacks[seat];
-      opponentStacks[static_cast<size_t>(who[seat])] = s < 0 || s > MAX_STACK ? 0 : s;
+      opponentStacks()[static_cast<size_t>(who[seat])] = s < 0 || s > MAX_STACK ? 0 : s;
     }
   }
 }
@@ -553,11 +555,11 @@ void Tournament::updateStacks(const Game& game) {
       }
     }
   }
-  playerStack = stacks[0];
+  playerStack() = stacks[0];
   for (int i = 0; i < SEATS_AT_TABLE; ++i) {
-    const int k = opponentsAtTheTable[static_cast<size_t>(i)];
-    if (k == NO_OPPONENT_AT_TABLE || k < 0 || static_cast<size_t>(k) >= opponentStacks.size()) continue;
-    opponentStacks[static_cast<size_t>(k)] = stacks[static_cast<size_t>(i + 1)];
+    const int k = opponentsAtTheTable()[static_cast<size_t>(i)];
+    if (k == NO_OPPONENT_AT_TABLE || k < 0 || static_cast<size_t>(k) >= opponentStacks().size()) continue;
+    opponentStacks()[static_cast<size_t>(k)] = stacks[static_cast<size_t>(i + 1)];
   }
   saveStacks();
 }
@@ -566,8 +568,8 @@ void Tournament::updateStacks(const Game& game) {
 
 std::vector<int> Tournament::candidates() {
   std::vector<int> list;
-  for (size_t k = 0; k < opponentStacks.size(); ++k) {
-    int& s = opponentStacks[k];
+  for (size_t k = 0; k < opponentStacks().size(); ++k) {
+    int& s = opponentStacks()[k];
     if (s > MAX_STACK) s = 0;
     if (s > 0) list.push_back(static_cast<int>(k));
   }
@@ -582,14 +584,14 @@ int Tournament::countToSeat(size_t n) {
 }
 
 void Tournament::fillTable() {
-  opponentsAtTheTable.fill(NO_OPPONENT_AT_TABLE);
+  opponentsAtTheTable().fill(NO_OPPONENT_AT_TABLE);
   std::vector<int> list = candidates();
   const int count = countToSeat(list.size());
   for (int k = 0; k < count; ++k) {
     const int seat = FILL_ORDER[static_cast<size_t>(k)];
     auto i = static_cast<size_t>(random().random0() * static_cast<double>(list.size()));
     if (i >= list.size()) i = list.size() - 1;
-    opponentsAtTheTable[static_cast<size_t>(seat)] = list[i];
+    opponentsAtTheTable()[static_cast<size_t>(seat)] = list[i];
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
@@ -599,7 +601,7 @@ void Tournament::joinNewTable() {
   saveOpponents();
   prefs().SetInt("tournament_table", heroTableNumber() + 1);
   prefs().Save();
-  if (onNewTable) onNewTable();
+  if (NewTableListener* listener = Session::Current().service<NewTableListener>()) listener->newTable();
 }
 
 bool Tournament::shouldShowAd() {
@@ -619,7 +621,7 @@ void Tournament::adSeen() {
 }
 
 bool Tournament::shouldJoinNewTableWithoutAd(int n) {
-  if (n == 0 && numAlive > 1) return true;
+  if (n == 0 && numAlive() > 1) return true;
   if (n == 5) return false;
   const std::vector<int> list = candidates();
   const int count = countToSeat(list.size());
@@ -649,11 +651,11 @@ int Tournament::minRankForWinnings() {
 
 std::string Tournament::prizesText() {
   return "The top prize for the tournament you are in is " + std::to_string(chipsForPlace(1)) +
-         " chips.\n\nThe other top " + std::to_string(numAlive / 10) + " positions will be awarded prizes as well.";
+         " chips.\n\nThe other top " + std::to_string(numAlive() / 10) + " positions will be awarded prizes as well.";
 }
 
 void Tournament::tournamentEnded() {
-  playerStack = INITIAL_STACK;
+  playerStack() = INITIAL_STACK;
   FileUtil0::Delete(opponentsPath());
   FileUtil0::Delete(stacksPath());
   prefs().SetInt("prizes_shown", 0);
@@ -668,10 +670,10 @@ void Tournament::markOver() {
 }
 
 bool Tournament::finishIfDecided() {
-  if (!tournamentIsActive() || opponentStacks.empty()) return false;
+  if (!tournamentIsActive() || opponentStacks().empty()) return false;
   if (prefs().GetInt("tournamentOver", 0) == 1 || prefs().GetInt(RESULT_SHOWN, 0) == 1) return true;
   updateStats();
-  if (playerStack > 0 && numAlive > 1) return false;
+  if (playerStack() > 0 && numAlive() > 1) return false;
   logging::info("the saved tournament was already decided for the hero: it is marked over");
   link().markOver();
   return true;

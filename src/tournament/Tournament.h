@@ -38,6 +38,23 @@ constexpr auto kindColumn(const std::array<TournamentKind, N>& kinds, F f) {
   return out;
 }
 
+// What moving to a new table does once the seats are refilled: the table
+// scene reloads itself; a headless run seats the new table. Provided to the
+// session by whoever runs the tournament's table; none: nothing more.
+class NewTableListener {
+ public:
+  virtual ~NewTableListener() = default;
+  virtual void newTable() = 0;
+};
+
+// Whether a rewarded ad is loaded: provided to the session by the economy
+// (the ad manager answers); none: no ad.
+class TournamentAds {
+ public:
+  virtual ~TournamentAds() = default;
+  virtual bool adExists() = 0;
+};
+
 class Tournament {
  public:
   // Every kind, in the lobby's order; a kind's index is its number (stored
@@ -81,26 +98,26 @@ class Tournament {
   static constexpr const char* ALREADY_JOINED = "You have already joined another tournament";
 
   // ---- State ----
-  static bool appExited;
-  static int32_t newBlindsTimestamp;
-  static int smallBlind, bigBlind, antes;
-  static int rank, numAlive, averageStack, blindLevel;
-  static int playerStack;
-  static std::vector<int> opponentStacks;
-  static std::vector<int> opponentBotIndicies;
-  static std::vector<std::string> opponentNames;
-  static std::array<int, SEATS_AT_TABLE> opponentsAtTheTable;
+  static bool& appExited();
+  static int32_t& newBlindsTimestamp();
+  static int& smallBlind();
+  static int& bigBlind();
+  static int& antes();
+  static int& rank();
+  static int& numAlive();
+  static int& averageStack();
+  static int& blindLevel();
+  static int& playerStack();
+  static std::vector<int>& opponentStacks();
+  static std::vector<int>& opponentBotIndicies();
+  static std::vector<std::string>& opponentNames();
+  static std::array<int, SEATS_AT_TABLE>& opponentsAtTheTable();
 
   // Where the field's characters come from (the shipped roster unless set).
-  static TableRoster roster;
+  static TableRoster& roster();
   // What the hero's table opens with besides the tournament's seats: the
   // bots, the lobby, what leaving does.
-  static TableSetup tableBase;
-  // What moving to a new table does once the seats are refilled: the table
-  // scene reloads itself; a headless run seats the new table.
-  static std::function<void()> onNewTable;
-  // Whether a rewarded ad is loaded (the ad manager answers; none: no ad).
-  static std::function<bool()> adExists;
+  static TableSetup& tableBase();
   // The generator of the tournament's own draws: the simulated tables and
   // the filling of the hero's table. It is no source of the hero's table,
   // so a simulated hand never shifts a bot's decision there.
@@ -193,9 +210,6 @@ class Tournament {
   // is over even if the process stopped before the table said so: marks it
   // and returns true.
   static bool finishIfDecided();
-
-  // Back to a fresh process's state.
-  static void reset();
 
  private:
   // The opponents with chips, in ascending order; stacks past MAX_STACK are

@@ -1,6 +1,7 @@
 #include "tournament/TournamentLobby.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "animation/CustomAnimator.h"
 #include "engine/AppConfig.h"
@@ -16,8 +17,8 @@
 #include "platform/AppFocus.h"
 #include "platform/Keys.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 #include "table/GameBoardScene.h"
@@ -29,27 +30,39 @@
 
 namespace lumi {
 
-TournamentHud* TournamentHud::singleton = nullptr;
-TournamentLobby* TournamentLobby::singleton = nullptr;
-TableHost* TournamentLobby::host = nullptr;
-std::function<TableSetup()> TournamentLobby::tableBase;
+namespace {
+struct TournamentHudState {
+  TournamentHud* singleton = nullptr;
+};
+
+TournamentHudState& tournamentHudState() { return Session::Current().state<TournamentHudState>(); }
+}  // namespace
+
+TournamentHud*& TournamentHud::singleton() { return tournamentHudState().singleton; }
+
+namespace {
+struct TournamentLobbyState {
+  TournamentLobby* singleton = nullptr;
+  TableHost* host = &TablesHost::Instance();
+  bool objectStarted = false;
+  bool commandLineTournamentDone = false;
+};
+
+TournamentLobbyState& tournamentLobbyState() { return Session::Current().state<TournamentLobbyState>(); }
+}  // namespace
+
+TournamentLobby*& TournamentLobby::singleton() { return tournamentLobbyState().singleton; }
+TableHost*& TournamentLobby::host() { return tournamentLobbyState().host; }
 
 namespace {
 
-bool objectStarted = false;
-bool commandLineTournamentDone = false;
-
-// The game's lobby: its host, its bankroll, its tables' bots.
-void useTheLobby() {
-  TournamentLobby::host = &TablesHost::Instance();
-  TournamentLobby::tableBase = [] { return Tables::Setup(); };
-}
-
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  objectStarted = false;
-  commandLineTournamentDone = false;
-  useTheLobby();
-});
+class ReopenTheTable final : public NewTableListener {
+ public:
+  void newTable() override {
+    if (SceneStack::topSceneName() == GameBoardScene::SCENE) SceneStack::PopTopScene();
+    if (TableHost* host = TournamentLobby::host()) Tournament::openTable(*host);
+  }
+};
 
 constexpr Color CARD{0.08f, 0.12f, 0.22f, 1};
 constexpr Color CARD_EDGE{1, 0.86f, 0.42f, 0.9f};
@@ -71,7 +84,7 @@ void fitOneLine(TextLabel* label, const std::string& text, float largest) {
 
 bool resultPending() {
   const Prefs& prefs = Prefs::Current();
-  return TournamentMain::tournamentOver || prefs.GetInt("tournamentOver", 0) == 1 ||
+  return TournamentMain::tournamentOver() || prefs.GetInt("tournamentOver", 0) == 1 ||
          prefs.GetInt(Tournament::RESULT_SHOWN, 0) == 1;
 }
 
@@ -80,8 +93,7 @@ bool resultPending() {
 // ---- The stats bar ----
 
 TournamentHud& TournamentHud::Ensure() {
-  (void)resetRegistered;
-  if (singleton != nullptr) return *singleton;
+  if (singleton() != nullptr) return *singleton();
   SceneObject* root = Scenes::FindRoot(ROOT);
   if (root == nullptr) {
     root = Scenes::CreateRoot(ROOT);
@@ -89,7 +101,7 @@ TournamentHud& TournamentHud::Ensure() {
     Scenes::DontDestroyOnLoad(root);
   }
   auto* hud = root->Add<TournamentHud>();
-  singleton = hud;
+  singleton() = hud;
   hud->stats.build(root, true);
   hud->placeAtTable();
   // The tournament edition's parameters (bot switches, experiment, download
@@ -99,12 +111,12 @@ TournamentHud& TournamentHud::Ensure() {
 }
 
 TournamentHud::~TournamentHud() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 void TournamentHud::showStats() { Ensure().shown_ = true; }
 void TournamentHud::hideStats() {
-  if (singleton != nullptr) singleton->shown_ = false;
+  if (singleton() != nullptr) singleton()->shown_ = false;
 }
 
 void TournamentHud::placeAbove(float mainTopFromScreenTop) {
@@ -170,8 +182,9 @@ std::string TournamentLobby::EntryText(int t, int active) {
 }
 
 void TournamentLobby::StartTournamentObject() {
-  if (objectStarted) return;
-  objectStarted = true;
+  bool& started = tournamentLobbyState().objectStarted;
+  if (started) return;
+  started = true;
   if (Tournament::tournamentIsActive()) {
     Tournament::loadTournament();
     Tournament::finishIfDecided();
@@ -180,7 +193,7 @@ void TournamentLobby::StartTournamentObject() {
 }
 
 TournamentLobby::~TournamentLobby() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 void TournamentLobby::InstallTablePanels() {
@@ -195,20 +208,18 @@ void TournamentLobby::InstallTablePanels() {
 
 void TournamentLobby::wireTables() {
   InstallTablePanels();
-  TableSetup base = tableBase ? tableBase() : TableSetup{};
+  // The classic lobby's bots and roster.
+  TableSetup base = Tables::Setup();
   base.tournament = nullptr;
-  base.host = host;
+  base.host = host();
   base.onClose = nullptr;
-  Tournament::tableBase = std::move(base);
+  Tournament::tableBase() = std::move(base);
   // A table change replaces the table screen by the new table's.
-  Tournament::onNewTable = [] {
-    if (SceneStack::topSceneName() == GameBoardScene::SCENE) SceneStack::PopTopScene();
-    if (host != nullptr) Tournament::openTable(*host);
-  };
+  Session::Current().provide<NewTableListener>(std::make_unique<ReopenTheTable>());
 }
 
 void TournamentLobby::Start() {
-  singleton = this;
+  singleton() = this;
   Tables::StartLobby();
   Tables::DownloadMessages();
   StartTournamentObject();
@@ -217,8 +228,8 @@ void TournamentLobby::Start() {
   results.showResult();
   // The command line's tournament, once per run, as if its control were
   // tapped and its entry confirmed.
-  if (!commandLineTournamentDone) {
-    commandLineTournamentDone = true;
+  if (!tournamentLobbyState().commandLineTournamentDone) {
+    tournamentLobbyState().commandLineTournamentDone = true;
     const int64_t wanted = Settings::GetInt(TOURNAMENT_SETTING, -1);
     if (wanted >= 0 && wanted < Tournament::NUM_TOURNAMENTS) SelectTournament(static_cast<int>(wanted), true);
   }
@@ -243,7 +254,7 @@ void TournamentLobby::Update(float /*dt*/) {
 
 void TournamentLobby::SelectTournament(int t, bool entryAsked) {
   if (t < 0 || t >= Tournament::NUM_TOURNAMENTS || results.resultShowing()) return;
-  if (host == nullptr) {
+  if (host() == nullptr) {
     logging::error("the tournament lobby has no host to open a table through");
     return;
   }
@@ -254,16 +265,16 @@ void TournamentLobby::SelectTournament(int t, bool entryAsked) {
   }
   const int64_t fee = Tournament::KINDS[static_cast<size_t>(t)].entry;
   // An entry that costs chips is asked for first: one tap never spends them.
-  if (!entryAsked && Tournament::activeTournamentNum() == -1 && fee > 0 && host->wallet().bankroll() >= fee) {
+  if (!entryAsked && Tournament::activeTournamentNum() == -1 && fee > 0 && host()->wallet().bankroll() >= fee) {
     Iris::ShowConfirmationAlert(EntryQuestion(t), "ENTER", [this, t] {
-      if (host == nullptr || Tournament::activeTournamentNum() != -1) return;
+      if (host() == nullptr || Tournament::activeTournamentNum() != -1) return;
       wireTables();
-      Tournament::selectTournament(t, *host);
+      Tournament::selectTournament(t, *host());
     });
     return;
   }
   wireTables();
-  Tournament::selectTournament(t, *host);
+  Tournament::selectTournament(t, *host());
 }
 
 std::string TournamentLobby::EntryQuestion(int t) {
@@ -273,7 +284,7 @@ std::string TournamentLobby::EntryQuestion(int t) {
 
 void TournamentLobby::Build() {
   using namespace widgets;
-  SceneObject* canvas = lobbyui::Screen(SCENE);
+  SceneObject* canvas = lobbyui::Screen(SCENE.str());
   SceneObject* root = canvas->parent();
   auto* lobby = root->Add<TournamentLobby>();
 
@@ -328,8 +339,6 @@ void TournamentLobby::Build() {
 }
 
 void TournamentLobby::Register() {
-  (void)resetRegistered;
-  useTheLobby();
   Settings::SetDefault(TOURNAMENT_SETTING, "-1");
   Scenes::Register(SCENE, &TournamentLobby::Build);
   // The tournament edition's menu is the classic one; its options set the
@@ -347,10 +356,5 @@ void TournamentLobby::Register() {
     });
   }
 }
-
-namespace {
-// Registered when lumi_tournament is linked whole into the game.
-const bool registered = (TournamentLobby::Register(), true);
-}  // namespace
 
 }  // namespace lumi

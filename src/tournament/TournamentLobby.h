@@ -12,7 +12,9 @@
 
 #include "engine/TableSetup.h"
 #include "lobby/Menus.h"
+#include "lobby/Tables.h"
 #include "platform/Components.h"
+#include "platform/SceneId.h"
 #include "tournament/Tournament.h"
 #include "tournament/TournamentPanels.h"
 
@@ -25,7 +27,7 @@ class TableHost;
 class TournamentHud : public ComponentOf<TournamentHud> {
  public:
   static constexpr const char* ROOT = "TournamentUI";
-  static TournamentHud* singleton;
+  static TournamentHud*& singleton();
 
   TournamentStats stats;
 
@@ -49,20 +51,17 @@ class TournamentHud : public ComponentOf<TournamentHud> {
 
 class TournamentLobby : public ComponentOf<TournamentLobby> {
  public:
-  static constexpr const char* SCENE = "Tables_MTT";
+  static constexpr SceneId SCENE = Tables::MTT_SCENE;
   // The tournament the command line asks to enter or resume once, -1 for none.
   static constexpr const char* TOURNAMENT_SETTING = "tournament.number";
-  static constexpr const char* MENU_SCENE = "Menu_MTT";
-  static constexpr const char* OPTIONS_SCENE = "Options_MTT";
-  static TournamentLobby* singleton;
+  static constexpr SceneId MENU_SCENE = Menu::MTT_SCENE;
+  static constexpr SceneId OPTIONS_SCENE = OptionsScreen::MTT_SCENE;
+  static TournamentLobby*& singleton();
 
   // The lobby's side of the tournament's tables: the bankroll that pays the
   // entry, its alerts, ads and the scene change to the table (the game's
   // lobby host unless a test sets another).
-  static TableHost* host;
-  // What the tournament's tables open with besides their seats: the bots and
-  // the roster (the classic lobby's).
-  static std::function<TableSetup()> tableBase;
+  static TableHost*& host();
 
   std::array<SceneObject*, Tournament::NUM_TOURNAMENTS> tournamentControls{};
   std::array<SceneObject*, Tournament::NUM_TOURNAMENTS> faders{};

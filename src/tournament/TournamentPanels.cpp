@@ -9,18 +9,24 @@
 #include "animation/CustomAnimator.h"
 #include "platform/Components.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "tournament/Tournament.h"
 #include "ui/Widgets.h"
 
 namespace lumi {
 
-bool TournamentMain::tournamentOver = false;
+namespace {
+struct TournamentMainState {
+  bool tournamentOver = false;
+};
+
+TournamentMainState& tournamentMainState() { return Session::Current().state<TournamentMainState>(); }
+}  // namespace
+
+bool& TournamentMain::tournamentOver() { return tournamentMainState().tournamentOver; }
 
 namespace {
-
-const bool registered = ProcessState::Register(ProcessState::STATE, [] { TournamentMain::tournamentOver = false; });
 
 constexpr Color PANEL{0.08f, 0.12f, 0.22f, 0.96f};
 constexpr Color EDGE{1, 0.86f, 0.42f, 1};
@@ -77,7 +83,6 @@ std::string TournamentMain::noCoinsInfo2(int minRank) {
 }
 
 void TournamentMain::build(SceneObject* parent) {
-  (void)registered;
   tournamentEndedCoins =
       resultPanel(parent, "TournamentEndedCoins", "Congratulations!", coinsInfo1Label, coinsInfo2Label,
                   [this] { closeResult(); });
@@ -89,12 +94,12 @@ int TournamentMain::showResult() {
   Prefs& prefs = Prefs::Current();
   const bool shownBefore = Tournament::tournamentIsActive() && prefs.GetInt(Tournament::RESULT_SHOWN, 0) == 1;
   if (prefs.GetInt("tournamentOver", 0) == 1) {
-    tournamentOver = true;
+    tournamentOver() = true;
     prefs.SetInt("tournamentOver", 0);
   }
-  if (!tournamentOver && !shownBefore) return -1;
+  if (!tournamentOver() && !shownBefore) return -1;
   Tournament::updateStats();
-  const int place = Tournament::numAlive;
+  const int place = Tournament::numAlive();
   const int prize = Tournament::chipsForPlace(place);
   if (prize != 0) {
     if (tournamentEndedCoins != nullptr) tournamentEndedCoins->SetActive(true);
@@ -105,7 +110,7 @@ int TournamentMain::showResult() {
     if (noCoinsInfo1Label != nullptr) noCoinsInfo1Label->text = noCoinsInfo1(place);
     if (noCoinsInfo2Label != nullptr) noCoinsInfo2Label->text = noCoinsInfo2(Tournament::minRankForWinnings());
   }
-  tournamentOver = false;
+  tournamentOver() = false;
   if (shownBefore) {
     prefs.Save();
     return 0;
@@ -399,9 +404,9 @@ void TournamentStats::refresh(bool handOver) {
   if (tournamentInfo != nullptr) tournamentInfo->SetActive(running);
   if (blindsIncreaseLabel != nullptr)
     blindsIncreaseLabel->text =
-        blindsIncreaseText(Tournament::secondsUntilNewBlind(), Tournament::tableIsOpened(), Tournament::playerStack);
+        blindsIncreaseText(Tournament::secondsUntilNewBlind(), Tournament::tableIsOpened(), Tournament::playerStack());
   if (blindsLabel != nullptr) {
-    blindsLabel->text = blindsText(Tournament::smallBlind, Tournament::bigBlind, Tournament::antes);
+    blindsLabel->text = blindsText(Tournament::smallBlind(), Tournament::bigBlind(), Tournament::antes());
     if (blindsLabel->text != lastBlinds) {
       // New blinds land big and settle, even with animations off.
       if (animator != nullptr) {
@@ -418,10 +423,10 @@ void TournamentStats::refresh(bool handOver) {
     }
   }
   if ((handOver || firstFrame_) && rankLabel != nullptr) {
-    rankLabel->text = rankText(Tournament::rank, Tournament::numAlive, Tournament::playerStack);
-    lastRank = Tournament::rank;
+    rankLabel->text = rankText(Tournament::rank(), Tournament::numAlive(), Tournament::playerStack());
+    lastRank = Tournament::rank();
   }
-  if (averageStackLabel != nullptr) averageStackLabel->text = averageStackText(Tournament::averageStack);
+  if (averageStackLabel != nullptr) averageStackLabel->text = averageStackText(Tournament::averageStack());
   arrange();
   firstFrame_ = false;
 }

@@ -19,7 +19,7 @@ class CustomAnimator;
 class TournamentMain {
  public:
   // The hero's table ended and the lobby has yet to show the result.
-  static bool tournamentOver;
+  static bool& tournamentOver();
 
   // English ordinal suffixes: 1st 2nd 3rd 4th, 11th 12th 13th, 21st 111th.
   static std::string suffixForPlace(int place);

@@ -29,14 +29,14 @@ void SceneStack::EnsureInitialised() {
   initialSceneSet() = true;
 }
 
-bool SceneStack::PushScene(const std::string& name) {
+bool SceneStack::PushScene(SceneId scene) {
   EnsureInitialised();
-  if (!Scenes::IsRegistered(name)) {
-    logging::error("cannot open the screen \"" + name + "\": no such scene; staying on \"" + topSceneName() + "\"");
+  if (!Scenes::IsRegistered(scene)) {
+    logging::error("cannot open the screen \"" + scene.str() + "\": no such scene; staying on \"" + topSceneName() + "\"");
     return false;
   }
-  scenes().insert(scenes().begin(), name);
-  return SwitchToScene(scenes().front());
+  scenes().insert(scenes().begin(), scene.str());
+  return SwitchToScene(SceneId(scenes().front()));
 }
 
 bool SceneStack::PopTopScene() {
@@ -47,22 +47,22 @@ bool SceneStack::PopTopScene() {
   }
   scenes().erase(scenes().begin());
   if (scenes().empty()) return true;
-  return SwitchToScene(scenes().front());
+  return SwitchToScene(SceneId(scenes().front()));
 }
 
-bool SceneStack::SwitchToScene(const std::string& name) {
+bool SceneStack::SwitchToScene(SceneId scene) {
   EnsureInitialised();
-  if (!Scenes::Load(name)) {
+  if (!Scenes::Load(scene)) {
     logging::error("staying on \"" + topSceneName() + "\"");
     return false;
   }
-  topSceneName() = name;
+  topSceneName() = scene.str();
   return true;
 }
 
 bool SceneStack::ReloadScene() {
   EnsureInitialised();
-  return SwitchToScene(topSceneName());
+  return SwitchToScene(SceneId(topSceneName()));
 }
 
 void SceneStack::Reset() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/SceneId.h"
+
 namespace lumi {
 
 class SceneStack {
@@ -19,13 +21,13 @@ class SceneStack {
   static bool& initialSceneSet();
 
   // A scene nobody registered is refused with a log line and changes nothing.
-  static bool PushScene(const std::string& name);
+  static bool PushScene(SceneId scene);
   // Removes the top and loads the scene below it. Popping the last entry
   // empties the stack and loads nothing; popping an empty stack is refused
   // with a log line. Either way the current screen stays.
   static bool PopTopScene();
   // Loads name in place of the current scene; the stack is unchanged.
-  static bool SwitchToScene(const std::string& name);
+  static bool SwitchToScene(SceneId scene);
   static bool ReloadScene();
 
   // Takes the current scene as the first entry, once.

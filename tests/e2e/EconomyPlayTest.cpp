@@ -32,7 +32,7 @@ TEST_F(EconomyPlay, LobbyCashierDiceAfterAnAdStorePurchaseTable) {
   frames(1);
   ASSERT_TRUE(tap(find("DiceIntro")->FindDeep("Button0")));
   int pips = 0;
-  for (int i = 0; i < 60 * 30 && (pips == 0 || Cashier::diceOnTheScreen); ++i) {
+  for (int i = 0; i < 60 * 30 && (pips == 0 || Cashier::diceOnTheScreen()); ++i) {
     if (SceneObject* a = find("Die1"); a != nullptr && pips == 0) {
       const int x = a->Get<Dice>()->side, y = find("Die2")->Get<Dice>()->side;
       if (x != 0 && y != 0) pips = x + y;

@@ -26,7 +26,7 @@ namespace {
 // The lobby's side of the table, as far as a league needs it.
 class LeagueHost : public test::QuietLobby {
  public:
-  std::optional<std::string> leagueUsername() const override { return Networking::username; }
+  std::optional<std::string> leagueUsername() const override { return Networking::username(); }
 };
 
 class LeagueE2E : public test::PanelTest, public ::testing::WithParamInterface<std::string> {
@@ -109,7 +109,7 @@ TEST_P(LeagueE2E, AWholeLeagueFromSignupToTheNextLeague) {
   signup().AcceptName();
   settleAll();
   EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NAME_TAKEN_TEXT});
-  EXPECT_EQ(Networking::username, "");
+  EXPECT_EQ(Networking::username(), "");
   signup().enteredUsername->SetText("Hero Player");
   signup().AcceptName();
   settleAll();
@@ -140,10 +140,10 @@ TEST_P(LeagueE2E, AWholeLeagueFromSignupToTheNextLeague) {
   ASSERT_GT(end, 0);
   advance(end - Util::NowInSeconds() - 1800);
   ASSERT_TRUE(wait([&] { return panel().StateName() == "frozen"; }, 5));
-  const int requests = LeagueRanking::state.statsRequests;
+  const int requests = LeagueRanking::state().statsRequests;
   advance(600);
   settleAll();
-  EXPECT_EQ(LeagueRanking::state.statsRequests, requests);
+  EXPECT_EQ(LeagueRanking::state().statsRequests, requests);
 
   // The end: first place, its reward paid once, one step up and a new league under the new title.
   advance(1300);

@@ -41,7 +41,7 @@ TEST_F(TournamentParams, TheStatsBarAsksTheServerAtEveryStartAndKeepsWhatItHadWh
   // The next start (the bar made again) asks again and takes what is new.
   SceneObject::Destroy(Scenes::FindRoot(TournamentHud::ROOT));
   frames(2);
-  ASSERT_EQ(TournamentHud::singleton, nullptr);
+  ASSERT_EQ(TournamentHud::singleton(), nullptr);
   server.reset();
   db.reset();
   scratch.reset();

@@ -44,6 +44,8 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId SCREEN{"Screen"};
+
 constexpr int ROUNDS = 25;
 constexpr int64_t BASE = 1000000000;
 
@@ -140,13 +142,13 @@ TEST_F(WalletKill, DiceRewardsCountedUpOnAClosingScreen) {
   for (int round = 0; round < ROUNDS; ++round) {
     const int64_t before = bankroll();
     const auto paid = killWhilePaying([&](const auto& report) {
-      Scenes::Register("Screen", [] {
+      Scenes::Register(SCREEN, [] {
         SceneObject* root = Scenes::CreateRoot("Screen");
         root->Add<Bankroll>()->label = root->Add<TextLabel>("");
       });
       report(READY);
       for (int i = 0; i < 100000; ++i) {
-        Scenes::LoadNow("Screen");
+        Scenes::LoadNow(SCREEN);
         frames(1);
         const int64_t chips = (2 + i % 11) * 100;
         Bankroll::CreditCountingUp(ChipReason::Dice, chips);
@@ -259,7 +261,7 @@ TEST_F(WalletKill, LeagueRewardsPaidOrStillOwed) {
           p.SetInt("TEST_OWED", p.GetInt("TEST_OWED", 0) + 1);
           p.Save();
         }
-        LeagueSummary::leagueHasEnded = true;
+        LeagueSummary::leagueHasEnded() = true;
         LeagueSummary::LeagueHasPossiblyEnded0();
         // Each end step asks for a new league on a thread of its own: not too many.
         std::this_thread::sleep_for(std::chrono::microseconds(300));
@@ -277,9 +279,9 @@ class TournamentKill : public WalletKill {
   // The tournament edition, with a roster of its own (in the child only).
   static void roster() {
     Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
-    Tournament::roster.RandomOpponentIndex = [](int) { return 1; };
-    Tournament::roster.ReturnName = [](int i) { return "Char" + std::to_string(i); };
-    Tournament::roster.ReturnSprite = [](int) { return std::string("face"); };
+    Tournament::roster().RandomOpponentIndex = [](int) { return 1; };
+    Tournament::roster().ReturnName = [](int i) { return "Char" + std::to_string(i); };
+    Tournament::roster().ReturnSprite = [](int) { return std::string("face"); };
   }
 };
 
@@ -319,11 +321,11 @@ TEST_F(TournamentKill, PrizesOncePerResult) {
       report(READY);
       for (int i = 0; i < 100000; ++i) {
         // Two opponents left with chips: she placed third.
-        Tournament::playerStack = 0;
-        Tournament::opponentStacks.assign(49, 0);
-        Tournament::opponentStacks[0] = Tournament::opponentStacks[2] = 1000;
+        Tournament::playerStack() = 0;
+        Tournament::opponentStacks().assign(49, 0);
+        Tournament::opponentStacks()[0] = Tournament::opponentStacks()[2] = 1000;
         Tournament::updateStats();
-        TournamentMain::tournamentOver = true;
+        TournamentMain::tournamentOver() = true;
         TournamentMain main;
         // 0: shown and paid before the last kill, not paid again.
         if (const int prize = main.showResult(); prize != 3000 && prize != 0) _exit(6);

@@ -6,12 +6,23 @@
 #include "engine/PlayerStats.h"
 #include "platform/Util.h"
 #include "platform/RewardedAdAdapter.h"
+#include "platform/Session.h"
 #include "tournament/Tournament.h"
 
 namespace lumi {
 namespace {
 
 class AdRewardsTest : public test::EconomyTest {};
+
+// Counts the tournament's moves to a new table.
+void countNewTables(int& count) {
+  struct Counting final : NewTableListener {
+    int& n;
+    explicit Counting(int& c) : n(c) {}
+    void newTable() override { ++n; }
+  };
+  Session::Current().provide<NewTableListener>(std::make_unique<Counting>(count));
+}
 
 // Every reason: nothing before the close, nothing in the frame that hears of
 // it, the reward in the frame after.
@@ -27,10 +38,10 @@ TEST_F(AdRewardsTest, EachReasonPaysItsRewardOnTheFrameAfterTheWatchedAdCloses) 
       {AdManager::DOUBLE_LEAGUE_POINTS,
        [] {
          Game::tableNum = 1;
-         Tables::leaguePointsToAward = 1500;
+         Tables::leaguePointsToAward() = 1500;
        },
        [this] {
-         return prefs->GetString("UserPointsLong") == "1500" && Tables::leaguePointsToAward == 0 && shown("LeagueDoubled") &&
+         return prefs->GetString("UserPointsLong") == "1500" && Tables::leaguePointsToAward() == 0 && shown("LeagueDoubled") &&
                 find("LeagueDoubled")->FindDeep("Message")->Get<TextLabel>()->text == "Your recent 1500 league points have been successfully doubled.";
        }},
       {AdManager::AD_FOR_COOKIES, [this] {
@@ -39,7 +50,7 @@ TEST_F(AdRewardsTest, EachReasonPaysItsRewardOnTheFrameAfterTheWatchedAdCloses) 
        }, [] { return Tables::NumCookies() == 3; }},
       {AdManager::AD_FOR_REPLAY, [this] { prefs->SetInt("REPLAY_GEMS", 0); }, [this] { return prefs->GetInt("REPLAY_GEMS") == 5; }},
       {AdManager::AD_FOR_FREEROLL, [] {}, [] { return Tournament::activeTournamentNum() == 0; }},
-      {AdManager::TOURNAMENT_AD, [&] { Tournament::onNewTable = [&] { ++newTables; }; }, [&] { return newTables == 1; }},
+      {AdManager::TOURNAMENT_AD, [&] { countNewTables(newTables); }, [&] { return newTables == 1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("reason " + std::to_string(c.reason));
@@ -55,7 +66,7 @@ TEST_F(AdRewardsTest, EachReasonPaysItsRewardOnTheFrameAfterTheWatchedAdCloses) 
     watchAndClose(true);
     EXPECT_FALSE(c.paid()) << "paid inside the close";
     frames(1);
-    EXPECT_EQ(AdManager::status, AdManager::IDLE);
+    EXPECT_EQ(AdManager::status(), AdManager::IDLE);
     EXPECT_TRUE(c.paid());
     Iris::PressCloseBox();
     frames(2);
@@ -71,7 +82,7 @@ TEST_F(AdRewardsTest, AnAdClosedEarlyPaysNothing) {
   watchAndClose(false);
   seconds(2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
-  EXPECT_EQ(AdManager::status, AdManager::IDLE);
+  EXPECT_EQ(AdManager::status(), AdManager::IDLE);
   EXPECT_FALSE(Iris::alertVisible());
 }
 
@@ -86,20 +97,20 @@ TEST_F(AdRewardsTest, WithoutAnAdTheShowIsTriedOnceMoreThenRefusedExceptForTheTa
   EXPECT_FALSE(Iris::alertVisible()) << "the table change asks nothing without an ad";
 
   // A show that finds no ad: the next frame tries again, then says so.
-  AdManager::adReason = AdManager::DOUBLE_LEAGUE_POINTS;
-  Tables::leaguePointsToAward = 40;
+  AdManager::adReason() = AdManager::DOUBLE_LEAGUE_POINTS;
+  Tables::leaguePointsToAward() = 40;
   RewardedAdAdapter::ShowAd();
-  EXPECT_EQ(AdManager::status, AdManager::NO_ADS_AVAILABLE);
+  EXPECT_EQ(AdManager::status(), AdManager::NO_ADS_AVAILABLE);
   frames(1);
   EXPECT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "No ads are currently available. Please try again later.");
-  EXPECT_EQ(Tables::leaguePointsToAward, 0);
+  EXPECT_EQ(Tables::leaguePointsToAward(), 0);
   Iris::PressCloseBox();
   frames(2);
 
   int newTables = 0;
-  Tournament::onNewTable = [&] { ++newTables; };
-  AdManager::adReason = AdManager::TOURNAMENT_AD;
+  countNewTables(newTables);
+  AdManager::adReason() = AdManager::TOURNAMENT_AD;
   RewardedAdAdapter::ShowAd();
   frames(1);
   EXPECT_EQ(newTables, 1) << "the table changes without the ad";

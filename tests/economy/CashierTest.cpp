@@ -43,7 +43,7 @@ class CashierTest : public test::EconomyTest {
     Roll roll;
     roll.stored.push_back(Bankroll::ReturnBankroll());
     roll.shown.push_back(text("Bankroll"));
-    for (int i = 0; i < 60 * 30 && (Cashier::diceOnTheScreen || roll.pips == 0); ++i) {
+    for (int i = 0; i < 60 * 30 && (Cashier::diceOnTheScreen() || roll.pips == 0); ++i) {
       if (roll.pips == 0) roll.pips = pips();
       frames(1);
       if (Bankroll::ReturnBankroll() != roll.stored.back()) roll.stored.push_back(Bankroll::ReturnBankroll());
@@ -105,7 +105,7 @@ TEST_F(CashierTest, DiceAfterAnAdCountTheBankrollUpByThePipsThenFallAway) {
   frames(1);
   EXPECT_EQ(scene(), Cashier::SCENE);
   EXPECT_FALSE(shown("DiceIntro"));
-  EXPECT_TRUE(Cashier::diceOnTheScreen);
+  EXPECT_TRUE(Cashier::diceOnTheScreen());
   EXPECT_TRUE(shown("Dim")) << "no second ad while the dice roll";
   EXPECT_FLOAT_EQ(FrameLoop::Main().timeScale, 1.5f);
 
@@ -118,9 +118,9 @@ TEST_F(CashierTest, DiceAfterAnAdCountTheBankrollUpByThePipsThenFallAway) {
   ASSERT_EQ(roll.shown.size(), static_cast<size_t>(pips * 10 + 1));
   for (size_t i = 0; i < roll.shown.size(); ++i)
     EXPECT_EQ(roll.shown[i], "Bankroll: " + std::to_string(1000 + 10 * i) + " chips");
-  EXPECT_EQ(Bankroll::chipsToAnimate, 0);
+  EXPECT_EQ(Bankroll::chipsToAnimate(), 0);
   EXPECT_EQ(Physics::Main().gravity(), Dice::FALL_GRAVITY);
-  EXPECT_FALSE(Cashier::diceOnTheScreen);
+  EXPECT_FALSE(Cashier::diceOnTheScreen());
   EXPECT_EQ(find("Die1"), nullptr) << "the cashier was reloaded without them";
   frames(2);
   EXPECT_EQ(text("Bankroll"), "Bankroll: " + std::to_string(1000 + pips * 100) + " chips");
@@ -156,7 +156,7 @@ TEST_F(CashierTest, ClosingTheCashierMidCountUpKeepsTheWholeReward) {
   ASSERT_GE(rolled, 2);
   // A few steps into the count.
   frames(3);
-  ASSERT_NE(Bankroll::chipsToAnimate, 0);
+  ASSERT_NE(Bankroll::chipsToAnimate(), 0);
   ASSERT_NE(text("Bankroll"), "Bankroll: " + std::to_string(1000 + rolled * 100) + " chips");
   ASSERT_TRUE(tap("RedCloseBox"));
   frames(60);
@@ -312,7 +312,7 @@ TEST_F(CashierTest, TheAdViewTimerReadsMinutesAndSecondsAndHidesOnceRunOut) {
   const std::pair<int, std::string> texts[] = {{3599, "59:59"}, {600, "10:00"}, {65, "01:05"}, {5, "00:05"}, {3660, "61:00"}};
   for (const auto& [r, t] : texts) EXPECT_EQ(AdViewTimer::TimerText(r), t);
   openCashier();
-  EXPECT_EQ(AdViewTimer::SECONDS_BETWEEN_VIEWS, 0);
+  EXPECT_EQ(AdViewTimer::SECONDS_BETWEEN_VIEWS(), 0);
   AdViewTimer::RecordAdViewed();
   SceneStack::ReloadScene();
   frames(2);

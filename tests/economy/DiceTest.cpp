@@ -10,23 +10,31 @@
 #include "platform/FrameLoop.h"
 #include "platform/Physics.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "support/TestSupport.h"
 #include "ui/SceneStack.h"
 
 namespace lumi {
 namespace {
 
+constexpr SceneId DICE_ROOM{"DiceRoom"};
+
 class DiceTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Scenes::Register("DiceRoom", [this] {
+    Scenes::Register(DICE_ROOM, [this] {
       ++builds;
       Scenes::CreateRoot("Room")->Add<Canvas>();
     });
-    SceneStack::PushScene("DiceRoom");
+    SceneStack::PushScene(DICE_ROOM);
     frames(1);
-    DiceManager::rewardReady = [this](int64_t chips) { paid.push_back(chips); };
+    struct Recording final : DiceReward {
+      std::vector<int64_t>& paid;
+      explicit Recording(std::vector<int64_t>& to) : paid(to) {}
+      void pay(int64_t chips) override { paid.push_back(chips); }
+    };
+    Session::Current().provide<DiceReward>(std::make_unique<Recording>(paid));
     manager = DiceManager::Ensure();
   }
   std::vector<Dice*> dice(SceneObject* copy) {
@@ -57,7 +65,7 @@ TEST_F(DiceTest, SeededThrowsComeToRestOnEveryFaceAndPayOneHundredChipsAPip) {
     SceneObject* copy = manager->ThrowDice();
     frames(1);
     auto two = dice(copy);
-    EXPECT_TRUE(Cashier::diceOnTheScreen);
+    EXPECT_TRUE(Cashier::diceOnTheScreen());
     const float took = rollUntilPaid(30);
     ASSERT_LT(took, 30) << "the dice did not come to rest";
     const int a = two[0]->side, b = two[1]->side;
@@ -133,7 +141,7 @@ TEST_F(DiceTest, WithTheWallsGoneTheDiceFallAwayAndTheSceneReloadsOnce) {
   // While the walls stand, the dice stay in their box.
   frames(120);
   EXPECT_EQ(builds, buildsBefore);
-  EXPECT_TRUE(Cashier::diceOnTheScreen);
+  EXPECT_TRUE(Cashier::diceOnTheScreen());
 
   Physics::Main().SetGravity(Dice::FALL_GRAVITY);
   Dice::DisableWalls();
@@ -141,7 +149,7 @@ TEST_F(DiceTest, WithTheWallsGoneTheDiceFallAwayAndTheSceneReloadsOnce) {
   EXPECT_TRUE(copy->Find("Floor")->activeSelf());
   frames(240);
   EXPECT_EQ(builds, buildsBefore + 1);
-  EXPECT_FALSE(Cashier::diceOnTheScreen);
+  EXPECT_FALSE(Cashier::diceOnTheScreen());
   EXPECT_EQ(Scenes::FindRoot("Room") != nullptr, true);
   // The time scale the dice set stays.
   EXPECT_FLOAT_EQ(FrameLoop::Main().timeScale, Dice::TIME_SCALE);

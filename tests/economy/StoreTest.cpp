@@ -15,6 +15,7 @@
 #include "platform/Prefs.h"
 #include "platform/Purchases.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "support/TestSupport.h"
 #include "ui/Iris.h"
@@ -73,7 +74,12 @@ class StoreTest : public test::WorldTest {
     Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
     // The store's tests count from an empty bankroll.
     creditToPrefs(0);
-    IAP::credited = [this](int64_t chips) { credits.push_back(chips); };
+    struct Recording final : PackCredited {
+      std::vector<int64_t>& credits;
+      explicit Recording(std::vector<int64_t>& to) : credits(to) {}
+      void credited(int64_t chips) override { credits.push_back(chips); }
+    };
+    Session::Current().provide<PackCredited>(std::make_unique<Recording>(credits));
   }
   void TearDown() override {
     Scenes::Reset();

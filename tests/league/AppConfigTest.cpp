@@ -252,7 +252,7 @@ TEST_F(AppConfigTest, AnAppStartReplyGivesASecretOnlyOfTheIssuedFormAndOnlyToAGa
 TEST_F(AppConfigTest, ASignupReplyWithASecretOfAnotherFormKeepsNone) {
   auto ui = std::make_shared<RecordingNetworkingUi>();
   Networking::SetUi(ui);
-  Networking::username = "Alice";
+  Networking::username() = "Alice";
   for (const std::string& sent : {std::string(65, 'b'), std::string(64, 'b')}) {
     prefs->SetString(Networking::SECRET_PREF, std::string(64, 'c'));
     Message m;

@@ -8,6 +8,7 @@
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/AppFocus.h"
 #include "platform/Prefs.h"
+#include "platform/Session.h"
 #include "ui/Cursor.h"
 #include "ui/CustomScroller.h"
 #include "ui/Iris.h"
@@ -15,6 +16,16 @@
 
 namespace lumi {
 namespace {
+
+// What a paid reward does, for this case.
+void onRewardPaid(std::function<void()> then) {
+  struct Told final : LeagueRewardPaid {
+    std::function<void()> then;
+    explicit Told(std::function<void()> f) : then(std::move(f)) {}
+    void rewardPaid() override { then(); }
+  };
+  Session::Current().provide<LeagueRewardPaid>(std::make_unique<Told>(std::move(then)));
+}
 
 namespace p = protocol;
 
@@ -290,37 +301,37 @@ TEST_F(PanelRules, BadRepliesAreLoggedNotDrawnTwiceAndNeverCrash) {
 TEST_F(PanelRules, FrozenStandingsAreNotAskedForAgain) {
   reply(0, {{"Amy", 500}}, true);
   EXPECT_EQ(panel().StateName(), "frozen");
-  const int sent = LeagueRanking::state.statsRequests;
+  const int sent = LeagueRanking::state().statsRequests;
   for (int i = 0; i < 5; ++i) {
     advance(11);
     frames(1);
   }
-  EXPECT_EQ(LeagueRanking::state.statsRequests, sent);
+  EXPECT_EQ(LeagueRanking::state().statsRequests, sent);
   // Live standings are asked for every 10 seconds, whatever came back.
   reply(0, {{"Amy", 500}});
-  const int live = LeagueRanking::state.statsRequests;
+  const int live = LeagueRanking::state().statsRequests;
   EXPECT_EQ(live, sent + 1);  // at once: the last request is long past
   for (int i = 0; i < 5; ++i) {
     advance(11);
     frames(1);
   }
-  EXPECT_EQ(LeagueRanking::state.statsRequests, live + 5);
+  EXPECT_EQ(LeagueRanking::state().statsRequests, live + 5);
 }
 
 TEST_F(PanelRules, TheEndOfALeaguePaysOnceAndMovesUp) {
   int64_t paid = 0;
   int payments = 0;
-  LeagueSummary::rewardPaid = [&] {
+  onRewardPaid([&] {
     paid += Wallet::lastMove().chips;
     ++payments;
-  };
+  });
   points(5000);
   reply(0, {{"Amy", 9000}, {"Bob", 8000}, {"Cat", 10}}, false, "Pro\nLeague Mid", 100);
   EXPECT_EQ(prefs->GetInt("LAST_RANK"), 3);
   advance(100);
   frames(1);
   EXPECT_EQ(panel().StateName(), "ended");
-  EXPECT_TRUE(LeagueSummary::leagueHasEnded);
+  EXPECT_TRUE(LeagueSummary::leagueHasEnded());
   EXPECT_EQ(text(panel().leagueEndedInfo1), "The Pro Mid League has ended.");
   EXPECT_EQ(text(panel().leagueEndedInfo2), "You wound up ranking 3rd in the League!");
   EXPECT_EQ(text(panel().leagueEndedInfo3), "You've won 25.0k chips and moved up to the next League!");
@@ -333,18 +344,18 @@ TEST_F(PanelRules, TheEndOfALeaguePaysOnceAndMovesUp) {
   EXPECT_LT(chip->Get<RectTransform>()->AnchoredPosition().y, top);
   EXPECT_EQ(prefs->GetInt("LEAGUE_CHIPS_WON"), 25000);
   // Nothing more is asked for while the result shows.
-  const int sent = LeagueRanking::state.statsRequests;
+  const int sent = LeagueRanking::state().statsRequests;
   advance(30);
   frames(3);
-  EXPECT_EQ(LeagueRanking::state.statsRequests, sent);
+  EXPECT_EQ(LeagueRanking::state().statsRequests, sent);
 
   panel().LeagueEndedButton();
   EXPECT_EQ(paid, 25000);
   EXPECT_EQ(prefs->GetInt("LEAGUE_CHIPS_WON"), 0);
   EXPECT_EQ(prefs->GetString("LEAGUE"), "Pro\nLeague High");
   EXPECT_EQ(prefs->GetInt("LEAGUE_END_TIME"), 0);
-  EXPECT_EQ(LeagueRanking::state.newLeagueRequests, 1);
-  EXPECT_FALSE(LeagueSummary::leagueHasEnded);
+  EXPECT_EQ(LeagueRanking::state().newLeagueRequests, 1);
+  EXPECT_FALSE(LeagueSummary::leagueHasEnded());
   // The step runs only once per end.
   LeagueSummary::LeagueHasPossiblyEnded0();
   EXPECT_EQ(payments, 1);
@@ -373,7 +384,7 @@ TEST_F(PanelRules, LowRanksAtTheEnd) {
       {0, "Elite\nLeague High", "You've won 0 chips!", "Cool!", "Elite\nLeague High"},
   };
   int payments = 0;
-  LeagueSummary::rewardPaid = [&] { ++payments; };
+  onRewardPaid([&] { ++payments; });
   for (const Case& c : cases) {
     prefs->SetString("LEAGUE", c.title);
     prefs->SetInt("LAST_RANK", c.rank);
@@ -392,7 +403,7 @@ TEST_F(PanelRules, AnEndPassedWhileHiddenShowsWhenThePanelIsShownAgain) {
   LeagueRanking::HideLeagueRanking();
   advance(60);
   frames(2);
-  EXPECT_FALSE(LeagueSummary::leagueHasEnded);
+  EXPECT_FALSE(LeagueSummary::leagueHasEnded());
   LeagueRanking::ShowLeagueRanking();
   frames(1);
   EXPECT_EQ(panel().StateName(), "ended");
@@ -400,7 +411,7 @@ TEST_F(PanelRules, AnEndPassedWhileHiddenShowsWhenThePanelIsShownAgain) {
 
 TEST_F(PanelRules, AResultLeftUpWhileAtATableIsStillThereOnReturn) {
   int payments = 0;
-  LeagueSummary::rewardPaid = [&] { ++payments; };
+  onRewardPaid([&] { ++payments; });
   points(100);
   reply(0, {{"Amy", 5}}, false, "Amateur\nLeague Mid", 20);
   advance(30);
@@ -419,13 +430,13 @@ TEST_F(PanelRules, AResultLeftUpWhileAtATableIsStillThereOnReturn) {
 TEST_F(PanelRules, OpeningTheTableWithNoStandingsHeldRunsTheEndStep) {
   // While a new league is being made the standings are dropped each frame.
   reply(0, {{"Amy", 500}});
-  LeagueRanking::state.creatingNewLeague = true;
+  LeagueRanking::state().creatingNewLeague = true;
   frames(1);
-  EXPECT_FALSE(LeagueRanking::state.leagueStats);
+  EXPECT_FALSE(LeagueRanking::state().leagueStats);
   prefs->SetInt("LAST_RANK", 2);
   panel().ShowLeagueSummary();
   EXPECT_EQ(prefs->GetString("LEAGUE"), "Amateur\nLeague High");
-  EXPECT_EQ(LeagueRanking::state.newLeagueRequests, 1);
+  EXPECT_EQ(LeagueRanking::state().newLeagueRequests, 1);
   EXPECT_FALSE(shown(panel().leagueSummaryCanvas));
 }
 
@@ -433,7 +444,7 @@ TEST_F(PanelRules, TheRewardIsPaidIntoTheWalletOnceWithoutTheScreen) {
   prefs->SetInt("LEAGUE_CHIPS_WON", 700);
   const int64_t before = Wallet::Current().bankroll();
   for (int step = 0; step < 2; ++step) {
-    LeagueSummary::leagueHasEnded = true;
+    LeagueSummary::leagueHasEnded() = true;
     LeagueSummary::LeagueHasPossiblyEnded0();
   }
   EXPECT_EQ(Wallet::Current().bankroll(), before + 700);
@@ -444,13 +455,13 @@ TEST_F(PanelRules, TheRewardIsPaidIntoTheWalletOnceWithoutTheScreen) {
 TEST_F(PanelRules, ComingBackToTheForegroundAsksForStandingsAtOnce) {
   reply(0, {{"Amy", 500}});
   frames(1);
-  const int sent = LeagueRanking::state.statsRequests;
+  const int sent = LeagueRanking::state().statsRequests;
   frames(3);
-  EXPECT_EQ(LeagueRanking::state.statsRequests, sent);
+  EXPECT_EQ(LeagueRanking::state().statsRequests, sent);
   AppFocus::Changed(false);
   AppFocus::Changed(true);
   frames(1);
-  EXPECT_EQ(LeagueRanking::state.statsRequests, sent + 1);
+  EXPECT_EQ(LeagueRanking::state().statsRequests, sent + 1);
 }
 
 TEST_F(PanelRules, ALaterVisitDrawsTheStandingsHeldWithoutASpinner) {

@@ -54,19 +54,19 @@ TEST_P(LeagueServerFlow, FromTheIntroductionThroughATakenNameToLiveStandings) {
   settleAll();
   EXPECT_EQ(ui->signupWaiters, 0);
   EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NAME_TAKEN_TEXT});
-  EXPECT_EQ(Networking::username, "");
+  EXPECT_EQ(Networking::username(), "");
   EXPECT_EQ(prefs->GetString("USERNAME"), "");
   EXPECT_EQ(panel().StateName(), "signup");
   advance(30);
   frames(3);
-  EXPECT_EQ(LeagueRanking::state.statsRequests, 0);
+  EXPECT_EQ(LeagueRanking::state().statsRequests, 0);
 
   const std::string name = "Rosa \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\xEE\x80\x81";  // right-to-left letters and an emoji
   signup().enteredUsername->SetText(" " + name + " ");
   signup().AcceptName();
   settleAll();
   EXPECT_EQ(ui->alerts.size(), 1U);
-  EXPECT_EQ(Networking::username, name);
+  EXPECT_EQ(Networking::username(), name);
   EXPECT_EQ(prefs->GetString("USERNAME"), name);
   ASSERT_TRUE(until("live"));
   EXPECT_FALSE(shown(panel().leagueOnboardingCanvas));
@@ -125,8 +125,8 @@ TEST_P(LeagueServerFlow, TheMenusChangeOfNameShowsForOthersWhileTheUsernameStays
   form->ChangeName();
   settleAll();
   EXPECT_EQ(prefs->GetString("NEW_USERNAME"), "Queenie");
-  EXPECT_EQ(Networking::username, "Original");
-  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas, nullptr);
+  EXPECT_EQ(Networking::username(), "Original");
+  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas(), nullptr);
   const auto seen = server->service().standings("Rival", "0_0");
   ASSERT_TRUE(seen);
   bool queenie = false;
@@ -163,9 +163,9 @@ TEST_F(LeagueServerDown, TheWholeTimeOfflineWithoutAnAlertStorm) {
   EXPECT_EQ(panel().StateName(), "offline");
   EXPECT_TRUE(ui->alerts.empty());
   // One request at once, then one per 10 seconds (strictly more than 10 apart).
-  EXPECT_GE(LeagueRanking::state.statsRequests, 10);
-  EXPECT_LE(LeagueRanking::state.statsRequests, 12);
-  EXPECT_EQ(LeagueRanking::state.statsFailures, LeagueRanking::state.statsRequests);
+  EXPECT_GE(LeagueRanking::state().statsRequests, 10);
+  EXPECT_LE(LeagueRanking::state().statsRequests, 12);
+  EXPECT_EQ(LeagueRanking::state().statsFailures, LeagueRanking::state().statsRequests);
   // The app's start-up request failed silently too, and the defaults hold.
   EXPECT_EQ(AppConfig::experimentNum, 0);
   EXPECT_EQ(AppConfig::experimentVariationID, "0_0");

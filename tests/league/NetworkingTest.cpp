@@ -65,8 +65,8 @@ class NetworkingTest : public test::LeagueWorldTest, public ::testing::WithParam
     return rows;
   }
   void signUp(const std::string& name) {
-    Networking::usernameBeforeSignup = Networking::username;
-    Networking::username = name;
+    Networking::usernameBeforeSignup() = Networking::username();
+    Networking::username() = name;
     Networking::CreateUser();
     settle();
   }
@@ -89,16 +89,16 @@ TEST_P(NetworkingTest, ASignupStoresTheNameOnlyWhenTheServerTakesIt) {
   EXPECT_TRUE(ui->alerts.empty());
   EXPECT_EQ(ui->usersCreated, 1);
   EXPECT_EQ(prefs->GetString("USERNAME"), "Alice");
-  EXPECT_EQ(Networking::username, "Alice");
+  EXPECT_EQ(Networking::username(), "Alice");
 
   // Another device wants the same name: refused as taken, and the name the
   // server refused is not kept.
   prefs->DeleteKey("USERNAME");
   prefs->SetString("deviceID", "another-device-0001");
-  Networking::username.clear();
+  Networking::username().clear();
   signUp("alice");
   EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NAME_TAKEN_TEXT});
-  EXPECT_EQ(Networking::username, "");
+  EXPECT_EQ(Networking::username(), "");
   EXPECT_EQ(prefs->GetString("USERNAME"), "");
   EXPECT_EQ(ui->signupWaiters, 0);
 }
@@ -106,17 +106,17 @@ TEST_P(NetworkingTest, ASignupStoresTheNameOnlyWhenTheServerTakesIt) {
 TEST_P(NetworkingTest, ASignupThatFailsPutsTheEarlierNameBack) {
   FakePeer zero(FakePeer::Replying(p::ERROR));
   NetworkTools::SetServers({zero.address()});
-  Networking::username = "Old";
+  Networking::username() = "Old";
   signUp("Newer");
   EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NETWORK_ERROR_TEXT});  // not the name-taken text
-  EXPECT_EQ(Networking::username, "Old");
+  EXPECT_EQ(Networking::username(), "Old");
 
   ui->alerts.clear();
   NetworkTools::SetServers({test::RefusingAddress()});
   signUp("Newest");
   EXPECT_EQ(ui->alerts, std::vector<std::string>{Networking::NETWORK_ERROR_TEXT});
   EXPECT_EQ(ui->signupWaiters, 0);
-  EXPECT_EQ(Networking::username, "Old");
+  EXPECT_EQ(Networking::username(), "Old");
   EXPECT_EQ(prefs->GetString("USERNAME"), "");
 }
 
@@ -183,7 +183,7 @@ TEST_P(NetworkingTest, OnlyTheDeviceHoldingTheSecretActsForTheAccount) {
 
 TEST_P(NetworkingTest, ALostSignupReplyIsMadeGoodByTheClaimAndNotByTheDeviceId) {
   // The first signup reached the server, its reply did not.
-  Networking::username = "Alice";
+  Networking::username() = "Alice";
   const std::string claim = Networking::SignupClaim();
   ASSERT_EQ(server->service().createUser(Util::ReturnDeviceID(), "Alice", nullptr, {}, claim), server::LeagueService::Outcome::Ok);
 
@@ -213,14 +213,14 @@ TEST_P(NetworkingTest, AnOlderAccountPicksUpItsSecretAtAppStart) {
   prefs->DeleteKey(Networking::SECRET_PREF);
   db->acquire()->execute("UPDATE users SET secret_hash = NULL");
   // The league screen sends the app start before it loads the username.
-  Networking::username.clear();
+  Networking::username().clear();
   PushManager::Start();
   Networking::SendAppStarted();
   settle();
   EXPECT_TRUE(AppConfig::loaded);
   const std::string secret = prefs->GetString(Networking::SECRET_PREF);
   EXPECT_EQ(secret.size(), 64u);
-  Networking::username = "Alice";
+  Networking::username() = "Alice";
   Networking::UpdateUserPoints(700);
   settle();
   EXPECT_EQ(db->acquire()->query("SELECT points_total FROM users WHERE username = 'Alice'").at(0).integer(0), 700);
@@ -258,7 +258,7 @@ TEST_P(NetworkingTest, ANameChangeShowsForOthersWhileTheUsernameStaysTheKey) {
   Networking::NameChange("Queenie");
   settle();
   EXPECT_EQ(rowsOf("Bobby").count("Queenie"), 1u);
-  EXPECT_EQ(Networking::username, "Alice");
+  EXPECT_EQ(Networking::username(), "Alice");
   EXPECT_TRUE(standings().has_value());
 }
 
@@ -367,7 +367,7 @@ TEST_F(RequestCounterTest, RequestBodiesKeepTheirLayout) {
   using test::u64;
   const int64_t saved = int64_t{1} << 60;
   prefs->SetString("deviceID", "device-0001");
-  Networking::username = "ann";
+  Networking::username() = "ann";
   const auto bodies = [] {
     return std::vector<Bytes>{
         Networking::NameChangeMessage("bo").returnBytes(),
@@ -383,7 +383,7 @@ TEST_F(RequestCounterTest, RequestBodiesKeepTheirLayout) {
   EXPECT_EQ(plain[0], cat({u16(p::NAME_CHANGE), str("ann"), str("bo")}));
   EXPECT_EQ(plain[1], cat({u16(p::CREATE_NEW_LEAGUE), str("ann"), str("Pro\nLeague Low")}));
   EXPECT_EQ(plain[2], cat({u16(p::SYNC_STATS3), str("ann"), str(variation)}));
-  EXPECT_EQ(plain[3], cat({u16(p::APP_STARTED), str("device-0001"), str("ann"), str(PushManager::pushToken)}));
+  EXPECT_EQ(plain[3], cat({u16(p::APP_STARTED), str("device-0001"), str("ann"), str(PushManager::pushToken())}));
   EXPECT_EQ(plain[4], u16(p::GENERATE_NAMES));
   EXPECT_EQ(plain[5], u16(p::TOURNAMENT_PARAMS));
 
@@ -394,7 +394,7 @@ TEST_F(RequestCounterTest, RequestBodiesKeepTheirLayout) {
   EXPECT_EQ(held[0], cat({u16(p::NAME_CHANGE), str("ann"), str("bo"), str("s3cr3t"), u64(saved + 1)}));
   EXPECT_EQ(held[1], cat({u16(p::CREATE_NEW_LEAGUE), str("ann"), str("Pro\nLeague Low"), str("s3cr3t"), u64(saved + 2)}));
   EXPECT_EQ(held[2], cat({u16(p::SYNC_STATS3), str("ann"), str(variation), str("s3cr3t")}));
-  EXPECT_EQ(held[3], cat({u16(p::APP_STARTED), str("device-0001"), str("ann"), str(PushManager::pushToken), str("s3cr3t")}));
+  EXPECT_EQ(held[3], cat({u16(p::APP_STARTED), str("device-0001"), str("ann"), str(PushManager::pushToken()), str("s3cr3t")}));
 
   const Bytes points = Networking::UpdateUserPointsMessage(42)->returnBytes();
   EXPECT_EQ(points, cat({u16(p::UPDATE_USER_POINTS2), test::block(p::encodePointsRecord({"ann", 42}, p::LOCAL_POINTS_KEY)),
@@ -405,7 +405,7 @@ TEST_F(RequestCounterTest, RequestBodiesKeepTheirLayout) {
 
 TEST_P(NetworkingTest, AppStartAndTournamentParametersComeFromTheServer) {
   PushManager::Start();
-  Networking::username = "Alice";
+  Networking::username() = "Alice";
   Networking::SendAppStarted();
   settle();
   EXPECT_TRUE(AppConfig::loaded);

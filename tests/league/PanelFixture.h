@@ -39,6 +39,8 @@ class PanelUi : public RecordingNetworkingUi {
 
 class PanelTest : public LeagueWorldTest {
  protected:
+  static constexpr SceneId LOBBY{"Lobby"};
+
   void SetUp() override {
     LeagueWorldTest::SetUp();
     panelUi = std::make_shared<PanelUi>();
@@ -48,7 +50,7 @@ class PanelTest : public LeagueWorldTest {
     PointerInput::Main().SetScreen(720, 1280, 1);
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
-    Scenes::Register("Lobby", [] {
+    Scenes::Register(LOBBY, [] {
       SceneObject* root = Scenes::CreateRoot("Lobby");
       root->Add<Canvas>();
       LeagueRanking::Build(root);
@@ -80,14 +82,14 @@ class PanelTest : public LeagueWorldTest {
   }
   // Opens the lobby's screen with the panel, as a start of the app does.
   void openLobby() {
-    Scenes::LoadNow("Lobby");
+    Scenes::LoadNow(LOBBY);
     frames(1);
   }
-  LeagueRanking& panel() { return *LeagueRanking::singleton; }
+  LeagueRanking& panel() { return *LeagueRanking::singleton(); }
   LeagueSignup& signup() { return *panel().signup; }
   // Frames (with short waits) until the panel is in the named state.
   bool until(const std::string& stateName, int maxFrames = 2000) {
-    return pumpUntil([&] { return LeagueRanking::singleton != nullptr && panel().StateName() == stateName; }, maxFrames);
+    return pumpUntil([&] { return LeagueRanking::singleton() != nullptr && panel().StateName() == stateName; }, maxFrames);
   }
   // Frames until every request sent so far has been answered.
   void settleAll() {

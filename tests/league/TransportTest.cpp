@@ -19,6 +19,8 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId OTHER{"Other"};
+
 using test::FakePeer;
 
 struct Outcome {
@@ -156,16 +158,16 @@ TEST_F(TransportTest, TheGameSaysAFailureInItsAlertAndSpinsWhileASignupWaits) {
   Networking::SetUi(nullptr);  // the game's own
   SceneObject* screen = Scenes::CreateRoot("Signup");
   screen->Add<Canvas>();
-  AlertNetworkingUi::signupWaiter = WaitIndicator::Make(screen, {0.5f, 0.5f}, {0, 0}, 96);
+  AlertNetworkingUi::signupWaiter() = WaitIndicator::Make(screen, {0.5f, 0.5f}, {0, 0}, 96);
   NetworkTools::SetServers({test::RefusingAddress()});
-  Networking::username = "Alice";
+  Networking::username() = "Alice";
   Networking::CreateUser();
-  EXPECT_TRUE(AlertNetworkingUi::signupWaiter->Showing());
+  EXPECT_TRUE(AlertNetworkingUi::signupWaiter()->Showing());
   ASSERT_TRUE(pumpUntil([] { return Iris::alertVisible(); }));
   EXPECT_EQ(Iris::Get().message->text, Networking::NETWORK_ERROR_TEXT);
   EXPECT_TRUE(Iris::Get().CloseBoxShowing());
-  EXPECT_FALSE(AlertNetworkingUi::signupWaiter->Showing());
-  AlertNetworkingUi::signupWaiter = nullptr;
+  EXPECT_FALSE(AlertNetworkingUi::signupWaiter()->Showing());
+  AlertNetworkingUi::signupWaiter() = nullptr;
 }
 
 TEST_F(TransportTest, RequestsInFlightDoNotWaitForEachOther) {
@@ -206,11 +208,11 @@ TEST_F(TransportTest, ResultsArriveOnTheMainThreadInALaterFrame) {
 }
 
 TEST_F(TransportTest, LeavingTheSceneDropsTheResult) {
-  Scenes::Register("Other", [] { Scenes::CreateRoot("OtherRoot"); });
+  Scenes::Register(OTHER, [] { Scenes::CreateRoot("OtherRoot"); });
   FakePeer peer(FakePeer::Replying(protocol::SUCCESS));
   NetworkTools::SetServers({peer.address()});
   auto out = send();
-  ASSERT_TRUE(Scenes::LoadNow("Other"));
+  ASSERT_TRUE(Scenes::LoadNow(OTHER));
   settle();
   frames(3);
   EXPECT_EQ(out->replies + out->errors, 0);

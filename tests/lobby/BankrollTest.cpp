@@ -15,12 +15,15 @@
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "support/TestSupport.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
 
 namespace lumi {
 namespace {
+
+constexpr SceneId SCREEN{"Screen"};
 
 class BankrollTest : public test::WorldTest {
  protected:
@@ -190,11 +193,11 @@ TEST_F(BankrollTest, EveryChangeIsRecordedWithTheChipsOnTheTable) {
 
 TEST_F(BankrollTest, ACreditWithAnAlertSaysSoAndReloadsTheScreenWhenClosed) {
   int builds = 0;
-  Scenes::Register("Screen", [&] {
+  Scenes::Register(SCREEN, [&] {
     ++builds;
     Scenes::CreateRoot("Screen");
   });
-  ASSERT_TRUE(Scenes::LoadNow("Screen"));
+  ASSERT_TRUE(Scenes::LoadNow(SCREEN));
   SceneStack::EnsureInitialised();
   Bankroll::CreditWithAlert(ChipReason::Ad, 2000);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
@@ -220,8 +223,8 @@ TEST_F(BankrollTest, PacksReportTheirRevenueTier) {
 // The reward is stored before the label starts counting; the label climbs
 // to it in steps of 10 chips, one step per 0.02 s at most.
 TEST_F(BankrollTest, TheCountUpShowsTheClimbToAStoredTotal) {
-  Scenes::Register("Screen", [] {});
-  ASSERT_TRUE(Scenes::LoadNow("Screen"));
+  Scenes::Register(SCREEN, [] {});
+  ASSERT_TRUE(Scenes::LoadNow(SCREEN));
   prefs->SetString(Bankroll::KEY, "5000");
   // No label: the count-up draws nothing, and the chips are stored anyway.
   Bankroll::AnimateBankroll();
@@ -233,22 +236,27 @@ TEST_F(BankrollTest, TheCountUpShowsTheClimbToAStoredTotal) {
   auto* label = root->Add<Bankroll>();
   label->label = text;
   frames(1);
-  EXPECT_EQ(Bankroll::singleton, label);
+  EXPECT_EQ(Bankroll::singleton(), label);
   EXPECT_EQ(text->text, "Bankroll: 5300 chips");
 
   std::vector<std::string> shown;
   int finished = 0;
-  Bankroll::countUpFinished = [&] { ++finished; };
+  struct Counting final : CountUpListener {
+    int& n;
+    explicit Counting(int& count) : n(count) {}
+    void countUpFinished() override { ++n; }
+  };
+  Session::Current().provide<CountUpListener>(std::make_unique<Counting>(finished));
   Bankroll::CreditCountingUp(ChipReason::Dice, 700);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 6000);
-  for (int i = 0; i < 400 && Bankroll::chipsToAnimate != 0; ++i) {
+  for (int i = 0; i < 400 && Bankroll::chipsToAnimate() != 0; ++i) {
     frames(1, 0.01f);
     if (shown.empty() || shown.back() != text->text) shown.push_back(text->text);
     EXPECT_EQ(Bankroll::ReturnBankroll(), 6000);
   }
   frames(1);
   if (shown.back() != text->text) shown.push_back(text->text);
-  EXPECT_EQ(Bankroll::chipsToAnimate, 0);
+  EXPECT_EQ(Bankroll::chipsToAnimate(), 0);
   EXPECT_EQ(finished, 1);
   ASSERT_EQ(shown.size(), 70u);
   EXPECT_EQ(shown.front(), "Bankroll: 5310 chips");

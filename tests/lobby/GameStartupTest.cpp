@@ -42,7 +42,7 @@ TEST_F(GameStartupTest, WonPointsGoToTheLeagueOnlyWithALeagueName) {
   EXPECT_EQ(prefs->GetString("UserPointsLong"), "250");
   ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));
 
-  Networking::username = "heroine";
+  Networking::username() = "heroine";
   PlayerStats::AddToLeaguePoints(50);
   EXPECT_EQ(prefs->GetString("UserPointsLong"), "300");
   ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));

@@ -16,12 +16,15 @@
 #include "lobby/GameStartup.h"
 #include "lobby/Menus.h"
 #include "lobby/Tables.h"
+#include "lobby/VideoScene.h"
 #include "platform/Audio.h"
 #include "platform/Device.h"
 #include "platform/PointerInput.h"
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
+#include "support/TableBotsOf.h"
 #include "support/TestSupport.h"
 #include "table/GameBoardScene.h"
 #include "table/Sounds.h"
@@ -47,7 +50,8 @@ class LobbyTest : public WorldTest {
     Tables::Register();
     Menus::Register();
     GameStartup::Register();
-    Tables::botForLevel = [](int) { return std::make_unique<FixedVectorBot>(); };
+    VideoScene::Register();
+    Session::Current().provide<TableBots>(std::make_unique<TableBotsOf>([](int) { return std::make_unique<FixedVectorBot>(); }));
   }
   void TearDown() override {
     Scenes::Reset();

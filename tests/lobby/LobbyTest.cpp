@@ -84,7 +84,7 @@ TEST_F(LobbyTest, ARosterThatCannotBeReadStopsStartUpOnTheDataScreen) {
     std::string error;
     ASSERT_FALSE(AIData::tryLoad(error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    GameStartup::ran = false;
+    GameStartup::ran() = false;
     ASSERT_TRUE(Scenes::LoadNow(GameStartup::SCENE));
     frames(4);
     EXPECT_EQ(scene(), GameStartup::SCENE);
@@ -284,7 +284,7 @@ TEST_F(LobbyTest, WonLeaguePointsCountOnlyWithAUsernameAndTheLobbyOffersToDouble
   leave();
   EXPECT_FALSE(shown("AdForLeague"));
 
-  Networking::username = "heroine";
+  Networking::username() = "heroine";
   sitAt(1);
   winAHand(1);
   leave();
@@ -299,16 +299,16 @@ TEST_F(LobbyTest, WonLeaguePointsCountOnlyWithAUsernameAndTheLobbyOffersToDouble
 }
 
 TEST_F(LobbyTest, ReviewChipsNotYetAnnouncedAreAnnouncedOnceAndNotPaidAgain) {
-  Tables::addReviewChips = true;
+  Tables::addReviewChips() = true;
   openLobby();
-  EXPECT_FALSE(Tables::addReviewChips);
+  EXPECT_FALSE(Tables::addReviewChips());
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000) << "paid when she went to rate, not here";
   ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "2000 chips have been added to your bankroll.");
   Iris::PressCloseBox();
   frames(2);
   EXPECT_FALSE(Iris::alertVisible()) << "said once";
-  EXPECT_TRUE(Tables::feedbackAlertPossible);
+  EXPECT_TRUE(Tables::feedbackAlertPossible());
 }
 
 TEST_F(LobbyTest, TheDownloadMessageComesOncePerLink) {
@@ -382,7 +382,7 @@ TEST_F(LobbyTest, PointsWonAtALobbysTableReachTheLeagueServerWithAName) {
   NetworkTools::SetServers({peer.address()});
   GameStartup::Start0();
   openLobby();
-  Networking::username = "heroine";
+  Networking::username() = "heroine";
   sitAt(1);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
   Game* game = Game::singleton;
@@ -420,7 +420,7 @@ TEST_F(LobbyTest, DoubledLeaguePointsReachTheServerInThePointsRecord) {
   GameStartup::Start0();
   openLobby();
   frames(60);
-  Networking::username = "heroine";
+  Networking::username() = "heroine";
   sitAt(1);
   Game* game = Game::singleton;
   game->playerJustWon = true;

@@ -13,6 +13,7 @@
 #include "ui/TextEntryBox.h"
 #include "platform/Device.h"
 #include "platform/Keys.h"
+#include "platform/Session.h"
 #include "table/Opponent.h"
 #include "table/Sounds.h"
 
@@ -48,7 +49,7 @@ TEST_F(MenusTest, TheMenuOpensItsScreensAndEachCloseBoxGoesBackOne) {
   EXPECT_EQ(text("ConfigString"), "000000");
   // Without a league name the name change is dimmed and does nothing.
   EXPECT_TRUE(shown("Dim"));
-  Networking::username = "heroine";
+  Networking::username() = "heroine";
   frames(1);
   EXPECT_FALSE(shown("Dim"));
 
@@ -156,10 +157,10 @@ TEST_F(MenusTest, TheOptionsAreStoredAndShownChosen) {
 
 TEST_F(MenusTest, TheNextTableTakesTheOptions) {
   std::vector<int> levels;
-  Tables::botForLevel = [&](int level) {
+  Session::Current().provide<TableBots>(std::make_unique<test::TableBotsOf>([&](int level) -> std::unique_ptr<OpponentBot> {
     levels.push_back(level);
     return std::make_unique<FixedVectorBot>();
-  };
+  }));
   ASSERT_TRUE(Scenes::LoadNow(OptionsScreen::SCENE));
   SceneStack::EnsureInitialised();
   frames(1);
@@ -197,7 +198,7 @@ class MenusLeagueTest : public MenusTest {
   void SetUp() override {
     MenusTest::SetUp();
     prefs->SetString("USERNAME", "heroine");
-    Networking::username = "heroine";
+    Networking::username() = "heroine";
   }
   // The standings as a reply brings them.
   void standings(const std::vector<std::pair<std::string, int64_t>>& rows) {
@@ -243,9 +244,9 @@ TEST_F(MenusLeagueTest, TheMenuChangesTheLeagueNameInAFormOfItsOwn) {
   frames(2);
   ASSERT_TRUE(tap("ChangeLeagueName"));
   frames(2);
-  ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
-  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas->Root()->name, Menu::SCENE);
-  LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas->GetInChildren<LeagueSignup>();
+  ASSERT_NE(LeagueSignup::changeLeagueNameCanvas(), nullptr);
+  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas()->Root()->name, Menu::SCENE);
+  LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas()->GetInChildren<LeagueSignup>();
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->changeName);
   EXPECT_EQ(form->enteredUsername->EnteredText(), "heroine");
@@ -253,8 +254,8 @@ TEST_F(MenusLeagueTest, TheMenuChangesTheLeagueNameInAFormOfItsOwn) {
   ASSERT_TRUE(tap(find("ChangeNameForm")->FindDeep("Accept")));
   frames(2);
   EXPECT_EQ(prefs->GetString("NEW_USERNAME"), "Queen of Hearts");
-  EXPECT_EQ(Networking::username, "heroine");
-  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas, nullptr);
+  EXPECT_EQ(Networking::username(), "heroine");
+  EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas(), nullptr);
   EXPECT_EQ(scene(), Menu::SCENE);
 }
 
@@ -266,16 +267,16 @@ TEST_F(MenusLeagueTest, EscClosesTheChangeNameScreenWithTheKeyboardUpOrNot) {
     SCOPED_TRACE(keyboardUp);
     ASSERT_TRUE(tap("ChangeLeagueName"));
     frames(12);  // the box takes the focus a tenth of a second after it opens
-    ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
+    ASSERT_NE(LeagueSignup::changeLeagueNameCanvas(), nullptr);
     // No server here: the suggestions fail with an alert, the topmost thing,
     // which the first Esc closes.
     if (Iris::alertVisible()) {
       ASSERT_TRUE(KeyInput::Press(Key::Escape));
       frames(2);
       EXPECT_FALSE(Iris::alertVisible());
-      ASSERT_NE(LeagueSignup::changeLeagueNameCanvas, nullptr);
+      ASSERT_NE(LeagueSignup::changeLeagueNameCanvas(), nullptr);
     }
-    LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas->GetInChildren<LeagueSignup>();
+    LeagueSignup* form = LeagueSignup::changeLeagueNameCanvas()->GetInChildren<LeagueSignup>();
     ASSERT_NE(form, nullptr);
     if (keyboardUp) {
       form->enteredUsername->GainFocus();
@@ -285,7 +286,7 @@ TEST_F(MenusLeagueTest, EscClosesTheChangeNameScreenWithTheKeyboardUpOrNot) {
     EXPECT_EQ(TextFocus::Active(), keyboardUp);
     ASSERT_TRUE(KeyInput::Press(Key::Escape));
     frames(2);
-    EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas, nullptr);
+    EXPECT_EQ(LeagueSignup::changeLeagueNameCanvas(), nullptr);
     EXPECT_EQ(find("changeLeagueNameCanvas"), nullptr);
     EXPECT_EQ(scene(), Menu::SCENE) << "only the form closes, not the menu";
   }

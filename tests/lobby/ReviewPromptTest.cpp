@@ -10,17 +10,19 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId SCREEN{"Screen"};
+
 class ReviewPromptTest : public test::LobbyTest {
  protected:
   void SetUp() override {
     LobbyTest::SetUp();
-    Scenes::Register("Screen", [] { Scenes::CreateRoot("Screen"); });
-    ASSERT_TRUE(Scenes::LoadNow("Screen"));
+    Scenes::Register(SCREEN, [] { Scenes::CreateRoot("Screen"); });
+    ASSERT_TRUE(Scenes::LoadNow(SCREEN));
     SceneStack::EnsureInitialised();
   }
   // A lobby visit, then the cashier; true when the prompt came up.
   bool visit() {
-    Tables::feedbackAlertPossible = true;
+    Tables::feedbackAlertPossible() = true;
     ReviewPrompt::CashierOpened();
     return Iris::alertVisible() && Iris::Get().message->text == ReviewPrompt::QUESTION;
   }
@@ -116,7 +118,7 @@ TEST_F(ReviewPromptTest, RatingPaysItsChipsOnceHoweverOftenItIsPressed) {
   EXPECT_EQ(links.opened().size(), 3u);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000);
   frames(11 * 60);
-  EXPECT_FALSE(Tables::addReviewChips);
+  EXPECT_FALSE(Tables::addReviewChips());
   SceneStack::PushScene(Tables::SCENE);
   frames(2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 3000) << "the lobby pays nothing more";

@@ -74,7 +74,7 @@ class ScreensPicture : public test::LobbyTest {
     }
     return e;
   }
-  void show(const std::string& scene) {
+  void show(SceneId scene) {
     ASSERT_TRUE(Scenes::LoadNow(scene));
     screen.draw(4);
   }
@@ -214,7 +214,7 @@ TEST_F(ScreensPicture, TheLobbysLeagueBarWithItsNeighbours) {
   Message reply(m.returnBytes());
   LeagueRanking::SyncStats0(reply);
   // Just answered: no request goes out while the picture is taken.
-  LeagueRanking::state.lastStatsUpdateTime = Util::NowInSeconds();
+  LeagueRanking::state().lastStatsUpdateTime = Util::NowInSeconds();
   show(Tables::SCENE);
   everyLabelFits();
   EXPECT_EQ(text("rankText"), "2nd");
@@ -294,10 +294,10 @@ TEST_F(ScreensPicture, TheLeagueBarKeepsItsBandOnATallPhoneAndATablet) {
     }
 
     // Its screens fill the screen: the name screen's close control is wholly in sight.
-    ASSERT_NE(LeagueRanking::singleton, nullptr);
-    LeagueRanking::singleton->OpenSignup();
+    ASSERT_NE(LeagueRanking::singleton(), nullptr);
+    LeagueRanking::singleton()->OpenSignup();
     screen.draw(2);
-    const SceneObject* close = LeagueRanking::singleton->leagueOnboardingCanvas->Find("Close");
+    const SceneObject* close = LeagueRanking::singleton()->leagueOnboardingCanvas->Find("Close");
     ASSERT_NE(close, nullptr);
     const Extent box = drawn(close);
     EXPECT_GE(box.top, 0);
@@ -344,7 +344,7 @@ TEST_F(ScreensPicture, TheLobbyFitsPhonesAndATablet) {
     m.writeBytes(protocol::encodeStandings(s));
     Message reply(m.returnBytes());
     LeagueRanking::SyncStats0(reply);
-    LeagueRanking::state.lastStatsUpdateTime = Util::NowInSeconds();
+    LeagueRanking::state().lastStatsUpdateTime = Util::NowInSeconds();
     test::storeBankroll(123456);
     show(Tables::SCENE);
 

@@ -34,8 +34,8 @@ class VideoTest : public test::UiTest {
     sound = std::make_shared<StreamAudio>();
     Audio::Set(sound);
     VideoScene::Register();
-    Scenes::LoadNow("Startup");
-    SceneStack::PushScene("Tables");
+    Scenes::LoadNow(STARTUP);
+    SceneStack::PushScene(TABLES);
     frames(1);
   }
   StreamVideo* stream() {

@@ -10,6 +10,10 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId TABLES{"Tables"};
+constexpr SceneId GAME_BOARD{"GameBoard"};
+constexpr SceneId NO_SUCH_SCENE{"NoSuchScene"};
+
 class FrameLoopTest : public test::WorldTest {
  protected:
   // The session's, which the fixture makes in SetUp.
@@ -83,9 +87,9 @@ TEST_F(FrameLoopTest, StepsDieWithTheirOwner) {
 }
 
 TEST_F(FrameLoopTest, SceneLoadsHappenAtTheEndOfTheFrameAndKeepPersistentObjects) {
-  Scenes::Register("Tables", [] { Scenes::CreateRoot("Lobby"); });
-  Scenes::Register("GameBoard", [] { Scenes::CreateRoot("Felt"); });
-  ASSERT_TRUE(Scenes::LoadNow("Tables"));
+  Scenes::Register(TABLES, [] { Scenes::CreateRoot("Lobby"); });
+  Scenes::Register(GAME_BOARD, [] { Scenes::CreateRoot("Felt"); });
+  ASSERT_TRUE(Scenes::LoadNow(TABLES));
   SceneObject* alert = Scenes::CreateRoot("Alert");
   Scenes::DontDestroyOnLoad(alert);
   Handle lobby(Scenes::FindRoot("Lobby"));
@@ -93,7 +97,7 @@ TEST_F(FrameLoopTest, SceneLoadsHappenAtTheEndOfTheFrameAndKeepPersistentObjects
   struct Loader : ComponentOf<Loader> {
     std::vector<std::string>* log = nullptr;
     void Update(float) override {
-      Scenes::Load("GameBoard");
+      Scenes::Load(GAME_BOARD);
       log->push_back(Scenes::CurrentName());
     }
   };
@@ -104,7 +108,7 @@ TEST_F(FrameLoopTest, SceneLoadsHappenAtTheEndOfTheFrameAndKeepPersistentObjects
   EXPECT_FALSE(lobby);
   EXPECT_NE(Scenes::FindRoot("Felt"), nullptr);
   EXPECT_EQ(Scenes::FindRoot("Alert"), alert);
-  EXPECT_FALSE(Scenes::Load("NoSuchScene"));
+  EXPECT_FALSE(Scenes::Load(NO_SUCH_SCENE));
   EXPECT_EQ(Scenes::PendingName(), "");
 }
 

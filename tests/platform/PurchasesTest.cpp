@@ -18,6 +18,8 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId CASHIER{"Cashier"};
+
 // The chip packs: the game's id, the classic and the tournament edition's store id.
 const char* const PACKS[][3] = {{"15m_chips", "poker.chips.15m", "offline.poker.15m"},
                                 {"5m_chips", "poker.chips.5m", "offline.poker.5m"},
@@ -117,8 +119,8 @@ TEST_F(PurchasesTest, ABoughtPackIsPaidDeliveredAndConsumed) {
   EXPECT_EQ(store->PriceOf("15k_chips"), "$0.99");
   EXPECT_EQ(store->PriceOf("15m_chips"), "$99.99");
   EXPECT_EQ(store->PriceOf("no_such_pack"), "");
-  Scenes::Register("Cashier", [] { Scenes::CreateRoot("Cashier"); });
-  Scenes::LoadNow("Cashier");
+  Scenes::Register(CASHIER, [] { Scenes::CreateRoot("Cashier"); });
+  Scenes::LoadNow(CASHIER);
   ASSERT_TRUE(tap("Buy"));
   EXPECT_EQ(text("Processing"), "Processing\u2026");
   EXPECT_TRUE(find("Processing")->ActiveInHierarchy());

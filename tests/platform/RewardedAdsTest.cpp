@@ -14,6 +14,8 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId ELSEWHERE{"Elsewhere"};
+
 constexpr const char* UNIT = "5e6f708192a3b4c5";
 
 // Every event, in order, as one line each.
@@ -113,8 +115,8 @@ TEST_F(RewardedAdsTest, AnAdLoadsAfterItsDelayPlaysToTheEndAndOnlyThenEarnsItsRe
   EXPECT_EQ(text("Countdown"), "Reward in 3 s");
   EXPECT_TRUE(KeyInput::Press(Key::F));
   EXPECT_EQ(folds, 0);
-  Scenes::Register("Elsewhere", [] { Scenes::CreateRoot("Lobby"); });
-  Scenes::LoadNow("Elsewhere");  // the ad stays over the next screen
+  Scenes::Register(ELSEWHERE, [] { Scenes::CreateRoot("Lobby"); });
+  Scenes::LoadNow(ELSEWHERE);  // the ad stays over the next screen
   ASSERT_NE(ads->panel(), nullptr);
   EXPECT_TRUE(tap("Video"));
   seconds(1.5f);

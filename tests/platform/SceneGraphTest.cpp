@@ -9,6 +9,10 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId STAND_IN{"Stand-in"};
+constexpr SceneId DESKTOP_TABLE{"DesktopTable"};
+constexpr SceneId ALSO_0{"Also0"};
+
 class SceneGraphTest : public test::WorldTest {};
 
 void expectNear(Vec3 a, Vec3 b) {
@@ -215,13 +219,13 @@ TEST_F(SceneGraphTest, ShrinkToFitTakesTheLargestSizeThatFits) {
 
 TEST(EntrySceneTest, TheHighestOfferOpensFirst) {
   EntryScene::Reset();
-  EXPECT_EQ(EntryScene::Choose(), "");
-  EntryScene::Offer("Stand-in", -100);
-  EntryScene::Offer("DesktopTable", 0);
-  EntryScene::Offer("Also0", 0);  // equal ranks: the earlier offer
-  EXPECT_EQ(EntryScene::Choose(), "DesktopTable");
-  EntryScene::Offer("Stand-in", 10);  // offering again changes the rank
-  EXPECT_EQ(EntryScene::Choose(), "Stand-in");
+  EXPECT_FALSE(EntryScene::Choose().has_value());
+  EntryScene::Offer(STAND_IN, -100);
+  EntryScene::Offer(DESKTOP_TABLE, 0);
+  EntryScene::Offer(ALSO_0, 0);  // equal ranks: the earlier offer
+  EXPECT_EQ(EntryScene::Choose(), DESKTOP_TABLE);
+  EntryScene::Offer(STAND_IN, 10);  // offering again changes the rank
+  EXPECT_EQ(EntryScene::Choose(), STAND_IN);
   EntryScene::Reset();
 }
 

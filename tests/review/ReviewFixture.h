@@ -6,6 +6,8 @@
 
 #include "platform/DataFolder.h"
 #include "review/HandList.h"
+#include "review/LastHandsScreen.h"
+#include "review/StatisticsScreen.h"
 #include "support/HandHistoryText.h"
 #include "table/TableFixture.h"
 
@@ -66,6 +68,11 @@ inline std::string stolenHand(int number, bool replay = false) {
 
 class ReviewTest : public BoardTest {
  protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    review::LastHandsScreen::Register();
+    review::StatisticsScreen::Register();
+  }
   void writeDay(const std::string& day, const std::string& text) {
     const auto folder = review::HistoryFolder();
     std::filesystem::create_directories(folder);

@@ -9,6 +9,8 @@
 #include "engine/Game.h"
 #include "platform/Device.h"
 #include "tournament/Tournament.h"
+#include "tournament/TournamentLobby.h"
+#include "economy/Cashier.h"
 #include "economy/Economy.h"
 #include "lobby/AdManager.h"
 #include "lobby/Bankroll.h"
@@ -22,6 +24,7 @@
 #include "support/HandHistoryText.h"
 #include "support/QuietLobby.h"
 #include "support/TestSupport.h"
+#include "table/GameBoardScene.h"
 #include "terminal/TerminalGame.h"
 
 namespace lumi::test {
@@ -48,6 +51,10 @@ class TerminalGameTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    // The scenes the terminal opens, as the game registers them.
+    GameBoardScene::Register();
+    Cashier::Register();
+    TournamentLobby::Register();
     game = std::make_unique<TerminalGame>(lobby);
     game->bankroll = [this] { return lobby.chips; };
     game->tableLeft = [this] {
@@ -424,7 +431,7 @@ TEST_F(TerminalGameTest, TheTournamentEditionEntersATournamentAndShowsThePlaceAf
 
   // She goes out: the table says so, and the lobby gives her place.
   game->game()->setStack(0, 2);
-  Tournament::playerStack = 2;
+  Tournament::playerStack() = 2;
   game->key('n');
   ASSERT_TRUE(until([&] {
     if (!alertsClear()) game->key(keys::Enter);

@@ -115,7 +115,7 @@ TEST_F(PanelPictures, TheWinningsPanel) {
   std::vector<int> stacks(49, 0);
   stacks[4] = stacks[9] = 25000;
   field(0, stacks);
-  TournamentMain::tournamentOver = true;
+  TournamentMain::tournamentOver() = true;
   TournamentMain main;
   main.build(canvas);
   main.showResult();
@@ -131,7 +131,7 @@ TEST_F(PanelPictures, TheNoWinningsPanel) {
   std::vector<int> stacks(999, 0);
   for (int k = 0; k < 110; ++k) stacks[static_cast<size_t>(k)] = 100;
   field(0, stacks);
-  TournamentMain::tournamentOver = true;
+  TournamentMain::tournamentOver() = true;
   TournamentMain main;
   main.build(canvas);
   main.showResult();
@@ -160,7 +160,7 @@ TEST_F(PanelPictures, TheStatsBar) {
   Tournament::createTournament(1);
   Tournament::setBlinds(9);
   field(2500, std::vector<int>(99, 990));
-  Tournament::opponentStacks[0] = 3000;
+  Tournament::opponentStacks()[0] = 3000;
   Tournament::updateStats();
   clock->Advance(61);
   TournamentStats stats;
@@ -217,15 +217,15 @@ TEST_F(PanelPictures, TheTournamentLobby) {
   TournamentLobby::Register();
   Tournament::createTournament(2);
   field(1000, std::vector<int>(249, 1000));
-  Tournament::opponentStacks[0] = 0;
-  Tournament::playerStack = 2000;
+  Tournament::opponentStacks()[0] = 0;
+  Tournament::playerStack() = 2000;
   Tournament::saveStacks();
   Tournament::updateStats();
   test::storeBankroll(12000);
   ASSERT_TRUE(Scenes::LoadNow(TournamentLobby::SCENE));
   // Past the new blinds' grow and settle.
   frames(30);
-  TournamentLobby* lobby = TournamentLobby::singleton;
+  TournamentLobby* lobby = TournamentLobby::singleton();
   ASSERT_NE(lobby, nullptr);
   TournamentStats& stats = TournamentHud::Ensure().stats;
   EXPECT_EQ(stats.rankLabel->text, "1 / 249");

@@ -16,9 +16,9 @@ TEST_F(TournamentTest, TheScheduleRisesWithAntesFromLevelEight) {
                {-3, 100000, 200000, 20000}};
   for (const Case& c : cases) {
     Tournament::setBlinds(c.level);
-    EXPECT_EQ(Tournament::smallBlind, c.sb) << c.level;
-    EXPECT_EQ(Tournament::bigBlind, c.bb) << c.level;
-    EXPECT_EQ(Tournament::antes, c.ante) << c.level;
+    EXPECT_EQ(Tournament::smallBlind(), c.sb) << c.level;
+    EXPECT_EQ(Tournament::bigBlind(), c.bb) << c.level;
+    EXPECT_EQ(Tournament::antes(), c.ante) << c.level;
     EXPECT_EQ(prefs->GetInt("blindLevel", -99), c.level);
   }
 }
@@ -39,22 +39,22 @@ TEST_F(TournamentTest, TheClockStopsWhileTheTableOrTheAppIsAway) {
   // Losing the focus saves the field and stops the clock; coming back
   // reads the files and resumes it.
   clock->Advance(100);
-  Tournament::opponentStacks[0] = 1500;
-  Tournament::opponentStacks[1] = 500;
+  Tournament::opponentStacks()[0] = 1500;
+  Tournament::opponentStacks()[1] = 500;
   Tournament::appFocusChanged(false);
-  EXPECT_TRUE(Tournament::appExited);
+  EXPECT_TRUE(Tournament::appExited());
   EXPECT_EQ(prefs->GetInt("blindsRemaining", 0), 500);
-  Tournament::opponentStacks[0] = 1;
+  Tournament::opponentStacks()[0] = 1;
   clock->Advance(5000);
   Tournament::appFocusChanged(true);
-  EXPECT_FALSE(Tournament::appExited);
-  EXPECT_EQ(Tournament::opponentStacks[0], 1500);
+  EXPECT_FALSE(Tournament::appExited());
+  EXPECT_EQ(Tournament::opponentStacks()[0], 1500);
   EXPECT_EQ(Tournament::secondsUntilNewBlind(), 500);
   EXPECT_FALSE(Tournament::blindsShouldIncrease());
   clock->Advance(501);
   EXPECT_TRUE(Tournament::blindsShouldIncrease());
   Tournament::increaseBlindsLevel();
-  EXPECT_EQ(Tournament::blindLevel, 2);
+  EXPECT_EQ(Tournament::blindLevel(), 2);
   EXPECT_EQ(Tournament::secondsUntilNewBlind(), 900);
 }
 
@@ -76,20 +76,20 @@ TEST_F(TournamentTest, OnlyCompleteGroupsOfOffTableOpponentsPlay) {
   std::vector<int> stacks(49, 0);
   for (int k = 0; k < 16; ++k) stacks[static_cast<size_t>(k)] = 1000;
   field(1000, stacks);
-  Tournament::opponentsAtTheTable = {0, 1, 2, 3, 4};
+  Tournament::opponentsAtTheTable() = {0, 1, 2, 3, 4};
   Tournament::setBlinds(20);
   const int64_t before = Tournament::totalChips();
   const Bits heroTable = Game::random();
   const Bits statics = Bits::Singleton();
   int changed = 0;
   for (int round = 0; round < 30; ++round) {
-    const auto was = Tournament::opponentStacks;
+    const auto was = Tournament::opponentStacks();
     Tournament::simulateOffTableOpponents();
     int now = 0;
-    for (size_t k = 0; k < was.size(); ++k) now += was[k] != Tournament::opponentStacks[k] ? 1 : 0;
+    for (size_t k = 0; k < was.size(); ++k) now += was[k] != Tournament::opponentStacks()[k] ? 1 : 0;
     EXPECT_LE(now, 6);
     changed += now;
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(Tournament::opponentStacks[static_cast<size_t>(k)], 1000);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Tournament::opponentStacks()[static_cast<size_t>(k)], 1000);
     EXPECT_EQ(Tournament::totalChips(), before);
   }
   EXPECT_GT(changed, 0);
@@ -101,9 +101,9 @@ TEST_F(TournamentTest, OnlyCompleteGroupsOfOffTableOpponentsPlay) {
   stacks.assign(49, 0);
   for (int k = 0; k < 10; ++k) stacks[static_cast<size_t>(k)] = 1000;
   field(1000, stacks);
-  const auto was = Tournament::opponentStacks;
+  const auto was = Tournament::opponentStacks();
   Tournament::simulateOffTableOpponents();
-  EXPECT_EQ(Tournament::opponentStacks, was);
+  EXPECT_EQ(Tournament::opponentStacks(), was);
 }
 
 TEST(SimulatedGame, AStreetRaisesOnceAndTheOthersCallOrFold) {

@@ -174,7 +174,7 @@ TEST_F(StatsBarPictures, TheTournamentLobbyFitsANarrowPhoneAndATablet) {
     TournamentLobby::Register();
     ASSERT_TRUE(Scenes::LoadNow(TournamentLobby::SCENE));
     screen.draw(3);
-    TournamentLobby* lobby = TournamentLobby::singleton;
+    TournamentLobby* lobby = TournamentLobby::singleton();
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->tournamentControls[4]->Find("Name")->Get<TextLabel>()->text, "1000-Player Tournament");
     const float w = static_cast<float>(shape.w);

@@ -44,18 +44,18 @@ class TournamentTest : public WorldTest {
     WorldTest::TearDown();
   }
   void useRoster(std::function<int(int)> draw) {
-    Tournament::roster.RandomOpponentIndex = std::move(draw);
-    Tournament::roster.ReturnName = [](int i) { return "Char" + std::to_string(i); };
-    Tournament::roster.ReturnSprite = [](int i) { return "face_" + std::to_string(i); };
+    Tournament::roster().RandomOpponentIndex = std::move(draw);
+    Tournament::roster().ReturnName = [](int i) { return "Char" + std::to_string(i); };
+    Tournament::roster().ReturnSprite = [](int i) { return "face_" + std::to_string(i); };
   }
   static Bytes file(const std::string& path) { return FileUtil0::ReadFileBytes(path).value_or(Bytes{}); }
   static void write(const std::string& path, const Bytes& bytes) { FileUtil0::WriteFileBytes(path, bytes); }
   // Sets the field's stacks by hand: the hero's, then the opponents'.
   static void field(int hero, const std::vector<int>& opponents) {
-    Tournament::playerStack = hero;
-    Tournament::opponentStacks = opponents;
-    Tournament::opponentBotIndicies.assign(opponents.size(), 0);
-    Tournament::opponentNames.assign(opponents.size(), "x");
+    Tournament::playerStack() = hero;
+    Tournament::opponentStacks() = opponents;
+    Tournament::opponentBotIndicies().assign(opponents.size(), 0);
+    Tournament::opponentNames().assign(opponents.size(), "x");
     Tournament::updateStats();
   }
   int next = 0;

@@ -16,6 +16,7 @@
 #include "platform/Scenes.h"
 #include "support/StubTournament.h"
 #include "engine/HistoryCheck.h"
+#include "platform/Session.h"
 #include "tournament/HeadlessTournament.h"
 #include "tournament/TournamentLobby.h"
 #include "tournament/TournamentPanels.h"
@@ -42,18 +43,18 @@ TEST_F(TournamentTest, TheHerosTableIsFilledByHowManyAreLeft) {
                {16, {true, true, true, true, true}}};
   for (const Case& c : cases) {
     field(1000, alive(c.left));
-    Tournament::opponentStacks[1] = 20000000;  // impossible: out
+    Tournament::opponentStacks()[1] = 20000000;  // impossible: out
     Tournament::fillTable();
     std::set<int> seen;
     for (int i = 0; i < 5; ++i) {
-      const int k = Tournament::opponentsAtTheTable[static_cast<size_t>(i)];
+      const int k = Tournament::opponentsAtTheTable()[static_cast<size_t>(i)];
       EXPECT_EQ(k != NONE, c.filled[static_cast<size_t>(i)]) << c.left << " seat " << i;
       if (k != NONE) {
-        EXPECT_GT(Tournament::opponentStacks[static_cast<size_t>(k)], 0);
+        EXPECT_GT(Tournament::opponentStacks()[static_cast<size_t>(k)], 0);
         EXPECT_TRUE(seen.insert(k).second);
       }
     }
-    EXPECT_EQ(Tournament::opponentStacks[1], 0);
+    EXPECT_EQ(Tournament::opponentStacks()[1], 0);
   }
 }
 
@@ -88,7 +89,12 @@ TEST_F(TournamentTest, AnAdComesWithATableChangeEveryHalfHour) {
 TEST_F(TournamentTest, JoiningANewTableRefillsSavesAndReloads) {
   Tournament::createTournament(1);
   int reloads = 0;
-  Tournament::onNewTable = [&] { ++reloads; };
+  struct Counting final : NewTableListener {
+    int& n;
+    explicit Counting(int& count) : n(count) {}
+    void newTable() override { ++n; }
+  };
+  Session::Current().provide<NewTableListener>(std::make_unique<Counting>(reloads));
   field(1000, alive(7, 99));
   Tournament::joinNewTable();
   EXPECT_EQ(reloads, 1);
@@ -199,14 +205,14 @@ TEST_F(PanelsTest, KnockedOutOutsideThePrizesSaysWhatItWouldHaveTaken) {
   EXPECT_FALSE(Tournament::tournamentIsActive());
   EXPECT_FALSE(FileUtil0::Exists(Tournament::stacksPath()));
   EXPECT_FALSE(FileUtil0::Exists(Tournament::opponentsPath()));
-  EXPECT_EQ(Tournament::playerStack, 1000);
+  EXPECT_EQ(Tournament::playerStack(), 1000);
 }
 
 TEST_F(PanelsTest, APaidPlaceIsCreditedOnce) {
   Tournament::createTournament(0);
   field(0, alive(2));
   Tournament::saveStacks();
-  TournamentMain::tournamentOver = true;
+  TournamentMain::tournamentOver() = true;
   TournamentMain main;
   main.build(root);
   const int64_t start = Wallet::Current().bankroll();
@@ -218,7 +224,7 @@ TEST_F(PanelsTest, APaidPlaceIsCreditedOnce) {
   // Shown again until it is closed (the lobby reloaded, the game restarted
   // and the tournament read back), never paid again.
   main.tournamentEndedCoins->SetActive(false);
-  TournamentMain::tournamentOver = false;
+  TournamentMain::tournamentOver() = false;
   Tournament::loadTournament();
   EXPECT_TRUE(Tournament::finishIfDecided());
   EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 0);
@@ -294,8 +300,8 @@ TEST_F(TournamentTest, StacksSavedDuringAHandKeepTheFieldsTotal) {
   ASSERT_FALSE(Game::handOver);
   Tournament::loadStacks();
   EXPECT_EQ(Tournament::totalChips(), 50000);
-  EXPECT_EQ(Tournament::playerStack, g.stack(0));
-  EXPECT_EQ(Tournament::playerStack, 1000 - g.investmentInHand[0]);
+  EXPECT_EQ(Tournament::playerStack(), g.stack(0));
+  EXPECT_EQ(Tournament::playerStack(), 1000 - g.investmentInHand[0]);
 }
 
 TEST_F(TournamentTest, WholeTournamentsKeepTheirChipsMoveTheHeroAndPayByPlace) {
@@ -317,7 +323,7 @@ TEST_F(TournamentTest, WholeTournamentsKeepTheirChipsMoveTheHeroAndPayByPlace) {
     ASSERT_TRUE(run.over()) << seed;
     EXPECT_GT(run.hands(), 10);
     EXPECT_GE(run.checks(), run.hands());
-    EXPECT_EQ(run.place(), Tournament::numAlive);
+    EXPECT_EQ(run.place(), Tournament::numAlive());
     EXPECT_EQ(run.prize(), Tournament::chipsForPlace(run.place()));
     EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 1);
     tableChanges += run.tableChanges();

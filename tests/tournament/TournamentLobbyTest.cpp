@@ -5,6 +5,7 @@
 
 #include "league/NetworkRequest.h"
 #include "support/MemoryWallet.h"
+#include "support/TableBotsOf.h"
 #include "lobby/Bankroll.h"
 #include "lobby/GameStartup.h"
 #include "lobby/Tables.h"
@@ -14,6 +15,7 @@
 #include "platform/Keys.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "table/TableFixture.h"
 #include "tournament/Tournament.h"
 #include "tournament/TournamentLobby.h"
@@ -42,7 +44,8 @@ class TournamentLobbyTest : public test::BoardTest {
   }
   // The tables' opponents follow the fixture's script (again after a restart).
   void hook() {
-    Tables::botForLevel = [this](int) { return std::make_unique<test::ForwardingBot>(&script); };
+    Session::Current().provide<TableBots>(std::make_unique<test::TableBotsOf>(
+        [this](int) -> std::unique_ptr<OpponentBot> { return std::make_unique<test::ForwardingBot>(&script); }));
   }
   // The process stops and starts again: only the store and the files stay.
   void restart() {
@@ -56,8 +59,8 @@ class TournamentLobbyTest : public test::BoardTest {
     ASSERT_TRUE(Scenes::LoadNow(GameStartup::SCENE));
     frames(4);
     ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::SCENE);
-    ASSERT_NE(TournamentLobby::singleton, nullptr);
-    me = TournamentLobby::singleton;
+    ASSERT_NE(TournamentLobby::singleton(), nullptr);
+    me = TournamentLobby::singleton();
   }
   // A paid entry asks first: the question, then its ENTER pressed.
   void confirmEntry(int t) {
@@ -93,9 +96,9 @@ class TournamentLobbyTest : public test::BoardTest {
   void finish(int t, int left) {
     Tournament::createTournament(t);
     const int all = (Tournament::numOpponents[static_cast<size_t>(t)] + 1) * Tournament::INITIAL_STACK;
-    for (size_t k = 0; k < Tournament::opponentStacks.size(); ++k)
-      Tournament::opponentStacks[k] = static_cast<int>(k) < left ? all / left : 0;
-    Tournament::playerStack = left == 0 ? all : 0;
+    for (size_t k = 0; k < Tournament::opponentStacks().size(); ++k)
+      Tournament::opponentStacks()[k] = static_cast<int>(k) < left ? all / left : 0;
+    Tournament::playerStack() = left == 0 ? all : 0;
     Tournament::saveStacks();
     Tournament::markOver();
     restart();
@@ -174,7 +177,7 @@ TEST_F(TournamentLobbyTest, TheFiveTournamentsAndTheirEntries) {
   ASSERT_TRUE(SceneStack::PopTopScene());
   frames(3);
   ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::SCENE);
-  me = TournamentLobby::singleton;
+  me = TournamentLobby::singleton();
   EXPECT_EQ(dimmed(), (std::vector<bool>{true, true, false, true, true}));
   EXPECT_EQ(text(me->tournamentControls[2], "Entry"), "You are playing: tap to resume");
   EXPECT_EQ(hud.stats.bar->localScale.x, 1.2f);
@@ -274,7 +277,7 @@ TEST_F(TournamentLobbyTest, KnockedOutAtTheTableTheLobbyShowsThePlace) {
   ASSERT_TRUE(untilHandEnd());
   ASSERT_EQ(game->stack(0), 0);
   EXPECT_EQ(prefs->GetInt("tournamentOver", 0), 1);
-  EXPECT_EQ(Tournament::numAlive, 100);
+  EXPECT_EQ(Tournament::numAlive(), 100);
 
   // Leaving goes back to the lobby, which tells the place.
   ASSERT_TRUE(until([&] { return controls->leaveButton->ActiveInHierarchy(); }, 400));
@@ -287,7 +290,7 @@ TEST_F(TournamentLobbyTest, KnockedOutAtTheTableTheLobbyShowsThePlace) {
   }
   frames(2);
   ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::SCENE);
-  me = TournamentLobby::singleton;
+  me = TournamentLobby::singleton();
   EXPECT_FALSE(Tournament::tableIsOpened());
   ASSERT_TRUE(me->results.tournamentEndedNoCoins->activeSelf());
   EXPECT_EQ(text(me->results.tournamentEndedNoCoins, "Info1"), "You wound up placing 100th\nin the tournament.");

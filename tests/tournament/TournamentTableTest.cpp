@@ -58,7 +58,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   frames(4);
   ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::SCENE);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 2000);
-  ASSERT_TRUE(tap(TournamentLobby::singleton->tournamentControls[1]));
+  ASSERT_TRUE(tap(TournamentLobby::singleton()->tournamentControls[1]));
   frames(1);
   ASSERT_TRUE(Iris::alertVisible());  // the paid entry asks first
   ASSERT_TRUE(tap(Iris::Get().buttons[0]));
@@ -83,9 +83,9 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   ASSERT_TRUE(tap(Iris::Get().closebox));
   // The seats are the tournament's players.
   for (int i = 0; i < 5; ++i) {
-    const int k = Tournament::opponentsAtTheTable[static_cast<size_t>(i)];
+    const int k = Tournament::opponentsAtTheTable()[static_cast<size_t>(i)];
     ASSERT_NE(k, Tournament::NO_OPPONENT_AT_TABLE);
-    EXPECT_EQ(seat(i + 1)->name(), Tournament::opponentNames[static_cast<size_t>(k)]);
+    EXPECT_EQ(seat(i + 1)->name(), Tournament::opponentNames()[static_cast<size_t>(k)]);
     EXPECT_EQ(seat(i + 1)->stackText->text, "1000");
   }
   frames(1);
@@ -105,7 +105,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   ASSERT_TRUE(untilHandEnd());
   Tournament::loadStacks();
   EXPECT_EQ(Tournament::totalChips(), 100000);
-  EXPECT_EQ(Tournament::playerStack, game->stack(0));
+  EXPECT_EQ(Tournament::playerStack(), game->stack(0));
 
   // A table change replaces the table screen by the new table's.
   const size_t depth = SceneStack::scenes().size();
@@ -119,12 +119,12 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   // A new table (the old one had played a hand).
   EXPECT_EQ(game->handsCompleted(), 0);
   for (int i = 0; i < 5; ++i) {
-    const int k = Tournament::opponentsAtTheTable[static_cast<size_t>(i)];
+    const int k = Tournament::opponentsAtTheTable()[static_cast<size_t>(i)];
     ASSERT_NE(k, Tournament::NO_OPPONENT_AT_TABLE);
-    EXPECT_EQ(seat(i + 1)->name(), Tournament::opponentNames[static_cast<size_t>(k)]);
-    EXPECT_EQ(game->stack(i + 1), Tournament::opponentStacks[static_cast<size_t>(k)]);
+    EXPECT_EQ(seat(i + 1)->name(), Tournament::opponentNames()[static_cast<size_t>(k)]);
+    EXPECT_EQ(game->stack(i + 1), Tournament::opponentStacks()[static_cast<size_t>(k)]);
   }
-  EXPECT_EQ(game->stack(0), Tournament::playerStack);
+  EXPECT_EQ(game->stack(0), Tournament::playerStack());
   EXPECT_FALSE(Iris::alertVisible());
 
   // Away from the app, the clock stands still.
@@ -137,7 +137,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
 
   // Leaving stops the clock; sitting down again resumes the same tournament
   // at the same table, paying nothing.
-  const auto seats = Tournament::opponentsAtTheTable;
+  const auto seats = Tournament::opponentsAtTheTable();
   ASSERT_TRUE(until([&] { return controls->leaveButton->ActiveInHierarchy(); }, 400));
   ASSERT_TRUE(tap(controls->leaveButton));
   frames(2);
@@ -148,7 +148,7 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   ASSERT_EQ(Scenes::CurrentName(), TournamentLobby::SCENE);
   EXPECT_FALSE(Tournament::tableIsOpened());
   clock->Advance(500);
-  ASSERT_TRUE(tap(TournamentLobby::singleton->tournamentControls[1]));
+  ASSERT_TRUE(tap(TournamentLobby::singleton()->tournamentControls[1]));
   EXPECT_FALSE(Iris::alertVisible()) << "a resumed tournament asks nothing";
   frames(12);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 1000);
@@ -156,9 +156,9 @@ TEST_F(TournamentTable, TheHeroSitsAtHerTournamentAndComesBackToIt) {
   attach();
   EXPECT_TRUE(Tournament::tableIsOpened());
   EXPECT_EQ(Tournament::activeTournamentNum(), 1);
-  EXPECT_EQ(Tournament::opponentsAtTheTable, seats);
+  EXPECT_EQ(Tournament::opponentsAtTheTable(), seats);
   EXPECT_FALSE(Iris::alertVisible());
-  EXPECT_EQ(game->stack(0), Tournament::playerStack);
+  EXPECT_EQ(game->stack(0), Tournament::playerStack());
 }
 
 }  // namespace

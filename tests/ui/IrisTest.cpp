@@ -13,8 +13,8 @@ class IrisTest : public test::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    Scenes::LoadNow("Startup");
-    SceneStack::PushScene("Tables");
+    Scenes::LoadNow(STARTUP);
+    SceneStack::PushScene(TABLES);
     frames(1);
   }
   Iris& alert() { return Iris::Get(); }
@@ -126,7 +126,7 @@ TEST_F(IrisTest, TheScreenBeneathTakesNoTouchesWhileAnAlertIsUp) {
 TEST_F(IrisTest, TheAlertOutlivesSceneChangesAndCanReloadOrPopOnce) {
   Iris::reloadSceneOnNextAlertClose() = true;
   Iris::ShowMessageWithoutTitle("You got 500 chips");
-  SceneStack::PushScene("Cashier");
+  SceneStack::PushScene(CASHIER);
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Cashier");
   EXPECT_TRUE(Iris::alertVisible()) << "the alert went with the old scene";

@@ -325,8 +325,10 @@ TEST_F(TextEntryTest, TheContentGrowsWithTheTextAndDoesNotShrinkForFewerCharacte
 namespace lumi {
 namespace {
 
+constexpr SceneId TWO{"Two"};
+
 TEST_F(TextEntryTest, TheLastBoxToStartWithInitialFocusKeepsIt) {
-  Scenes::Register("Two", [this] {
+  Scenes::Register(TWO, [this] {
     SceneObject* root = Scenes::CreateRoot("Two");
     root->Add<Canvas>();
     TextEntryBox::Options o;
@@ -334,7 +336,7 @@ TEST_F(TextEntryTest, TheLastBoxToStartWithInitialFocusKeepsIt) {
     first = TextEntryBox::Create(root, "First", {0.5f, 0.5f}, {0, 200}, {400, 80}, o);
     second = TextEntryBox::Create(root, "Second", {0.5f, 0.5f}, {0, 0}, {400, 80}, o);
   });
-  Scenes::LoadNow("Two");
+  Scenes::LoadNow(TWO);
   frames(1);
   EXPECT_EQ(TextEntryBox::activeBox(), nullptr);
   frames(10);
@@ -342,7 +344,7 @@ TEST_F(TextEntryTest, TheLastBoxToStartWithInitialFocusKeepsIt) {
   EXPECT_EQ(first->indexNum + 1, second->indexNum);
   EXPECT_TRUE(TextFocus::Active());
   // Leaving the screen takes the keyboard away with the box.
-  Scenes::LoadNow("Form");
+  Scenes::LoadNow(FORM);
   frames(2);
   EXPECT_EQ(TextEntryBox::activeBox(), nullptr);
   EXPECT_FALSE(Iris::Get().typing->activeSelf());

@@ -8,13 +8,15 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId NO_SUCH_SCREEN{"NoSuchScreen"};
+
 using Stack = std::vector<std::string>;
 
 class SceneStackTest : public test::UiTest {
  protected:
   void launch() {
-    Scenes::LoadNow("Startup");
-    SceneStack::PushScene("Tables");
+    Scenes::LoadNow(STARTUP);
+    SceneStack::PushScene(TABLES);
     frames(1);
   }
 };
@@ -24,7 +26,7 @@ TEST_F(SceneStackTest, ScreensOpenOnTopAndTheCloseBoxReturnsToTheLobby) {
   EXPECT_EQ(SceneStack::scenes(), (Stack{"Tables", "Startup"}));
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
 
-  SceneStack::PushScene("Cashier");
+  SceneStack::PushScene(CASHIER);
   // The load waits for the end of the frame.
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
   frames(1);
@@ -42,7 +44,7 @@ TEST_F(SceneStackTest, ScreensOpenOnTopAndTheCloseBoxReturnsToTheLobby) {
 
 TEST_F(SceneStackTest, AReloadBuildsTheTopSceneAgain) {
   launch();
-  SceneStack::PushScene("Cashier");
+  SceneStack::PushScene(CASHIER);
   frames(1);
   SceneStack::ReloadScene();
   frames(1);
@@ -50,7 +52,7 @@ TEST_F(SceneStackTest, AReloadBuildsTheTopSceneAgain) {
   EXPECT_EQ(builds["Tables"], 1);
   // A switch replaces the screen without touching the history; a reload
   // then builds the switched-to screen.
-  SceneStack::SwitchToScene("Menu");
+  SceneStack::SwitchToScene(MENU);
   frames(1);
   SceneStack::ReloadScene();
   frames(1);
@@ -61,7 +63,7 @@ TEST_F(SceneStackTest, AReloadBuildsTheTopSceneAgain) {
 TEST_F(SceneStackTest, BadRequestsKeepTheCurrentScreen) {
   launch();
   test::LogCapture log;
-  EXPECT_FALSE(SceneStack::PushScene("NoSuchScreen"));
+  EXPECT_FALSE(SceneStack::PushScene(NO_SUCH_SCREEN));
   frames(1);
   EXPECT_EQ(Scenes::CurrentName(), "Tables");
   EXPECT_EQ(SceneStack::scenes(), (Stack{"Tables", "Startup"}));

@@ -8,6 +8,8 @@
 namespace lumi {
 namespace {
 
+constexpr SceneId LIST{"List"};
+
 // Counts what the provider is asked to make.
 class CountingContent : public CustomScrollerContent {
  public:
@@ -36,13 +38,13 @@ class ScrollerTest : public test::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    Scenes::Register("List", [this] {
+    Scenes::Register(LIST, [this] {
       SceneObject* root = Scenes::CreateRoot("List");
       root->Add<Canvas>();
       scroller = CustomScroller::Create(root, "Scroller", {0.5f, 0.5f}, {0, 0}, {400, 250}, false);
       content = scroller->object()->Add<CountingContent>();
     });
-    Scenes::LoadNow("List");
+    Scenes::LoadNow(LIST);
   }
   std::vector<int> cellNumbers() {
     std::vector<int> n;

@@ -15,9 +15,11 @@ namespace lumi::test {
 
 class TextEntryTest : public UiTest {
  protected:
+  static constexpr SceneId FORM{"Form"};
+
   void SetUp() override {
     UiTest::SetUp();
-    Scenes::Register("Form", [this] {
+    Scenes::Register(FORM, [this] {
       SceneObject* root = Scenes::CreateRoot("Form");
       root->Add<Canvas>();
       TextEntryBox::Options multi;
@@ -26,7 +28,7 @@ class TextEntryTest : public UiTest {
       single.singleLine = true;
       name = TextEntryBox::Create(root, "Name", {0.5f, 1}, {0, -400}, {300, 60}, single);
     });
-    Scenes::LoadNow("Form");
+    Scenes::LoadNow(FORM);
     frames(1);
   }
   // Gives a box the focus as a tap on it does, and lets the keyboard start.

@@ -19,13 +19,20 @@ namespace lumi::test {
 
 class UiTest : public WorldTest {
  protected:
+  // Stand-ins for the game's screens, under their names.
+  static constexpr SceneId STARTUP{"Startup"};
+  static constexpr SceneId TABLES{"Tables"};
+  static constexpr SceneId CASHIER{"Cashier"};
+  static constexpr SceneId MENU{"Menu"};
+
   void SetUp() override {
     WorldTest::SetUp();
     PointerInput::Main().SetScreen(720, 1280, 1);
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
-    for (const char* name : {"Startup", "Tables", "Cashier", "Menu"}) {
-      Scenes::Register(name, [this, name] {
+    for (SceneId scene : {STARTUP, TABLES, CASHIER, MENU}) {
+      const std::string name = scene.str();
+      Scenes::Register(scene, [this, name] {
         ++builds[name];
         SceneObject* root = Scenes::CreateRoot(name);
         root->Add<Canvas>();

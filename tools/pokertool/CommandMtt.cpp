@@ -59,12 +59,12 @@ int runMtt(const std::vector<std::string>& args) {
     int negative = 0;
     if (t >= 0) {
       Tournament::loadTournament();
-      negative = Tournament::playerStack < 0 ? 1 : 0;
-      for (int s : Tournament::opponentStacks) negative += s < 0 ? 1 : 0;
+      negative = Tournament::playerStack() < 0 ? 1 : 0;
+      for (int s : Tournament::opponentStacks()) negative += s < 0 ? 1 : 0;
     }
     std::printf("active %d total %lld alive %d rank %d over %d negative %d hero %d\n", t,
-                static_cast<long long>(t >= 0 ? Tournament::totalChips() : 0), Tournament::numAlive, Tournament::rank,
-                Prefs::Current().GetInt("tournamentOver", 0), negative, Tournament::playerStack);
+                static_cast<long long>(t >= 0 ? Tournament::totalChips() : 0), Tournament::numAlive(), Tournament::rank(),
+                Prefs::Current().GetInt("tournamentOver", 0), negative, Tournament::playerStack());
     Prefs::Use(previousPrefs);
     return 0;
   }
@@ -120,7 +120,7 @@ int runMtt(const std::vector<std::string>& args) {
     resumed = run.resumed();
     over = run.over();
     total = run.expectedTotal();
-    level = Tournament::blindLevel;
+    level = Tournament::blindLevel();
     t = Tournament::activeTournamentNum();
   }
   const double seconds = wall.MonotonicSeconds() - start;

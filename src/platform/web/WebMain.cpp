@@ -12,9 +12,11 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <string>
 
+#include "game/GameParts.h"
 #include "lobby/GameStartup.h"
 #include "platform/AppFocus.h"
 #include "platform/Audio.h"
@@ -139,12 +141,12 @@ class WebFrontEnd : public PictureLoader {
       PointerInput::Main().Tick();
     });
     PictureLoader::Set(std::shared_ptr<PictureLoader>(this, [](PictureLoader*) {}));
-    GameStartup::waitForData = false;
+    GameStartup::waitForData() = false;
     Startup::Run();
-    const std::string scene = EntryScene::Choose();
-    if (scene.empty() || !Scenes::IsRegistered(scene)) return fail("no scene to open");
+    const std::optional<SceneId> scene = EntryScene::Choose();
+    if (!scene || !Scenes::IsRegistered(*scene)) return fail("no scene to open");
     resized();
-    Scenes::LoadNow(scene);
+    Scenes::LoadNow(*scene);
     return true;
   }
 
@@ -302,8 +304,9 @@ WebFrontEnd* frontEnd = nullptr;
 }  // namespace lumi::web
 
 int main() {
-  // The page's game runs in the process's session.
+  // The page's game runs in the process's session: its parts registered once.
   lumi::Session::Current().provide<lumi::TableSoundPlayer>(std::make_unique<lumi::SoundsPlayer>());
+  lumi::RegisterGameParts();
   lumi::web::frontEnd = new lumi::web::WebFrontEnd();
   emscripten_set_main_loop([] { lumi::web::frontEnd->Tick(); }, 0, 0);
   return 0;
