@@ -36,6 +36,27 @@ namespace lumi {
 
 class HandObserver;
 class HandRecorder;
+class Game;
+
+// What the tables of one running game share (Game::shared()): the cash
+// table's blinds and its pacing, the hero's locks and the last winner, the
+// table being opened. Everything starts as a fresh game has it; the
+// generator is seeded from the session's clock.
+struct GameState {
+  float foldDelay = 0.5f, turnDelay = 0.5f, shortDelay = 0.5f;
+  // Cash-table blinds; the opening values stay for raise sizes.
+  int tableNum = 2, smallBlind = 10, bigBlind = 20, smallBlind0 = 10, bigBlind0 = 20;
+  int64_t lastTableOpenTime = 0, lastBlindResetTime = 0;
+  int blindIncreases = 0;
+  Game* singleton = nullptr;
+  Bits random;
+  bool handOver = false, raiseDisabled = false, foldDisabled = false;
+  int playerFoldedCount = 0;
+  // The seat paid last; -1 when the last pot was shared.
+  int lastWinner = -1;
+  // The setup of the table being opened, which the table scene is built from.
+  TableSetup opening;
+};
 
 class Game : public Component {
  public:
@@ -54,20 +75,12 @@ class Game : public Component {
   static constexpr int AD_FOR_REPLAY = 4, TOURNAMENT_AD = 6;
 
   static constexpr int SEATS = 6;
-  static float FOLD_DELAY, TURN_DELAY, SHORT_DELAY;
-
-  // Cash-table blinds; the opening values stay for raise sizes.
-  static int tableNum, smallBlind, bigBlind, smallBlind0, bigBlind0;
-  static int64_t lastTableOpenTime, lastBlindResetTime;
-  static int blindIncreases;
-
-  static Game* singleton;
+  // What the tables of the running game share, kept in the session.
+  static GameState& shared();
+  // The table playing now, if any.
+  static Game* singleton() { return shared().singleton; }
   // The table's generator: deck shuffles, the first dealer seat, characters.
-  static Bits& random();
-  static bool handOver, raiseDisabled, foldDisabled;
-  static int playerFoldedCount;
-  // The seat paid last; -1 when the last pot was shared.
-  static int lastWinner;
+  static Bits& random() { return shared().random; }
 
   static constexpr const char* BANKROLL_TOO_SMALL =
       "Your bankroll is not large enough to join this table.\n\nVisit the Cashier to add more chips instantly.";
@@ -273,7 +286,7 @@ class Game : public Component {
   void DetermineWinner();
   bool WinnersDontChange() const;
   void WinningCollectionDone();
-  std::string unitWord() const { return tableNum == 0 ? "cent" : "chip"; }
+  std::string unitWord() const { return shared().tableNum == 0 ? "cent" : "chip"; }
   // An amount as the stacks show it: "$" and the short number at tables 1
   // to 7, the short number and "¢" at table 0, the short number alone in
   // tournaments.
@@ -339,7 +352,7 @@ class Game : public Component {
   // The table waits for the hero to start the next hand (the new-hand
   // control, a won or lost text, or a tournament confirmation is showing);
   // false while a hand runs or an automatic start is due.
-  bool waitingForNextHand() const { return handOver && !autoStartPending_; }
+  bool waitingForNextHand() const { return shared().handOver && !autoStartPending_; }
   const std::string& leaveText() const { return leaveText_; }
   // Chips put on the table from outside (a tool's rebuy), so the chip count
   // still adds up.

@@ -1,5 +1,7 @@
 #include "lobby/GameStartup.h"
 
+#include <memory>
+
 #include "ai/AIData.h"
 #include "engine/AppConfig.h"
 #include "engine/PlayerStats.h"
@@ -12,7 +14,9 @@
 #include "platform/EntryScene.h"
 #include "platform/ProcessState.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Startup.h"
+#include "review/LastHandsScreen.h"
 #include "table/GameBoardScene.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
@@ -31,6 +35,19 @@ const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
 });
 }  // namespace
 
+namespace {
+
+// The hero's league points go to the league servers.
+class LeaguePoints final : public LeaguePointsSender {
+ public:
+  void sendLeaguePoints(int64_t total) override {
+    // Only a hero with a league name has a total the servers can take.
+    if (!Networking::username.empty()) Networking::UpdateUserPoints(total);
+  }
+};
+
+}  // namespace
+
 void GameStartup::Start0() {
   // The opponents' data loads meanwhile; the start-up screen waits for it
   // only if it is not done by the time the app's services are.
@@ -39,10 +56,8 @@ void GameStartup::Start0() {
   PushManager::Start();
   // A league's reward is paid by the wallet; the label pulses when it lands.
   LeagueSummary::rewardPaid = [] { Bankroll::AnimateBankroll(); };
-  PlayerStats::sendLeaguePoints = [](int64_t total) {
-    // Only a hero with a league name has a total the servers can take.
-    if (!Networking::username.empty()) Networking::UpdateUserPoints(total);
-  };
+  Session::Current().provide<LeaguePointsSender>(std::make_unique<LeaguePoints>());
+  review::LastHandsScreen::OfferAtTables();
 }
 
 std::string GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }

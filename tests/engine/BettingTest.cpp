@@ -39,17 +39,17 @@ TEST_F(Betting, RaiseSizesAfterTheBlindsDouble) {
   open(SIX, 1);
   startHand();
   EXPECT_EQ(game().raiseSizeFor(77.5), 80);  // half of a 155 pot, in units of 5
-  Game::smallBlind = 10;
-  Game::bigBlind = 20;
+  Game::shared().smallBlind = 10;
+  Game::shared().bigBlind = 20;
   EXPECT_EQ(Game::initialRaiseMultiple() * game().currentBigBlind(), 60);
   EXPECT_EQ(game().raiseSizeFor(60), 60);
   EXPECT_EQ(game().raiseSizeFor(62), 65);  // still the opening small blind's unit
   EXPECT_EQ(game().raiseSizeFor(3), 20);   // at least one big blind
-  AppConfig::initialRaiseAmount = 1;
+  AppConfig::params().initialRaiseAmount = 1;
   EXPECT_EQ(Game::initialRaiseMultiple(), 2);
-  AppConfig::initialRaiseAmount = 2;
+  AppConfig::params().initialRaiseAmount = 2;
   EXPECT_EQ(Game::initialRaiseMultiple(), 1);
-  AppConfig::initialRaiseAmount = 3;
+  AppConfig::params().initialRaiseAmount = 3;
   for (int i = 0; i < 50; ++i) {
     const int m = Game::initialRaiseMultiple();
     EXPECT_TRUE(m >= 1 && m <= 3) << m;

@@ -136,7 +136,7 @@ TEST_F(HandEngine, AllInBeforeTheFlopRunsTheBoardOutWithItsPauses) {
 TEST_F(HandEngine, AHeroWhoFoldsOutOfTurnIsSkipped) {
   open(SIX, 1);  // dealer 2: seat 5 acts first, then the hero
   startHand();
-  ASSERT_TRUE(table->runUntil([&] { return !Game::foldDisabled && game().determineActionsN == 0; }, 50));
+  ASSERT_TRUE(table->runUntil([&] { return !Game::shared().foldDisabled && game().determineActionsN == 0; }, 50));
   ASSERT_FALSE(game().waitingForHero());
   game().FoldHand();  // while seat 5's action is still playing out
   EXPECT_TRUE(game().folded[0]);
@@ -171,7 +171,7 @@ TEST_F(HandEngine, AHeroWhoFoldsOnHerTurnPassesItTenFramesLater) {
 TEST_F(HandEngine, AnEarlyFoldDoesNotMoveUnderTheGun) {
   open(SIX, 4);  // dealer 5: the hero posts the small blind, seat 1 the big
   startHand();
-  ASSERT_TRUE(table->runUntil([&] { return !Game::foldDisabled; }, 20));
+  ASSERT_TRUE(table->runUntil([&] { return !Game::shared().foldDisabled; }, 20));
   ASSERT_EQ(game().determineActionsN, 0);  // the betting has not begun
   game().FoldHand();
   ASSERT_TRUE(table->runUntil([&] { return !bot->turns.empty(); }, 20));

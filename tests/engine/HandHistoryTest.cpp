@@ -99,7 +99,7 @@ TEST_F(HandHistoryTest, AnEarlyFoldIsWrittenInTurn) {
   game().setup().handHistoryFile = file;
   open({1000, 1000, 1000, 1000, 1000, 1000}, 0);  // button 1: seat 4 acts first, the hero third
   startHand();
-  ASSERT_TRUE(table->runUntil([&] { return !Game::foldDisabled && game().determineActionsN != 0; }, 50));
+  ASSERT_TRUE(table->runUntil([&] { return !Game::shared().foldDisabled && game().determineActionsN != 0; }, 50));
   ASSERT_FALSE(game().waitingForHero());
   game().FoldHand();
   ASSERT_TRUE(game().folded[0]);

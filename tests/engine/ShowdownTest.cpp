@@ -64,7 +64,7 @@ TEST_F(Showdown, OneWinnerOfEveryLayerIsPaidOnce) {
   EXPECT_TRUE(requestsStarting("collect") == std::vector<std::string>{"collect 2 710"});
   EXPECT_EQ(messages(), std::vector<std::string>{"message Player 2 wins $710 with\nA Pair of Aces"});
   EXPECT_EQ(view().stacks[2], 710);
-  EXPECT_EQ(Game::lastWinner, 2);
+  EXPECT_EQ(Game::shared().lastWinner, 2);
   EXPECT_EQ(countRequests("chip: pause 2"), 0);
 }
 
@@ -150,7 +150,7 @@ TEST_F(Showdown, ASplitPotsOddChipGoesToTheFirstWinnerLeftOfTheButton) {
                                                                      "collect 2 " + std::to_string(c.seat2Gets)}));
     EXPECT_EQ(messages(),
               std::vector<std::string>{"message Player 1 and Player 2 win $50 each with\na Royal Flush"});
-    EXPECT_EQ(Game::lastWinner, -1);
+    EXPECT_EQ(Game::shared().lastWinner, -1);
     EXPECT_EQ(view().stacks[1] + view().stacks[2] + view().stacks[3], 3100);
   }
 

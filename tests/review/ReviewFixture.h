@@ -6,6 +6,7 @@
 
 #include "platform/DataFolder.h"
 #include "review/HandList.h"
+#include "review/LastHandsScreen.h"
 #include "support/HandHistoryText.h"
 #include "table/TableFixture.h"
 
@@ -66,6 +67,11 @@ inline std::string stolenHand(int number, bool replay = false) {
 
 class ReviewTest : public BoardTest {
  protected:
+  // The tables have their HANDS control, as in the game.
+  void SetUp() override {
+    BoardTest::SetUp();
+    review::LastHandsScreen::OfferAtTables();
+  }
   void writeDay(const std::string& day, const std::string& text) {
     const auto folder = review::HistoryFolder();
     std::filesystem::create_directories(folder);

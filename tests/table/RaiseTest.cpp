@@ -279,7 +279,7 @@ TEST_F(Raise, TheHintPlaysOnceUntilTheControlIsPressed) {
   EXPECT_FALSE(player->raiseHelpShowing());
   tap(raise->object());
   EXPECT_EQ(prefs->GetInt("raise_help4"), 1);
-  Player::raiseHelpCount = 0;
+  Player::raiseHelpCount() = 0;
   player->ShowRaiseButton();
   EXPECT_FALSE(player->raiseHelpShowing());
 }

@@ -15,15 +15,15 @@ class SoundsTest : public test::WorldTest {
     audio = std::make_shared<SilentAudio>();
     previous = Audio::Set(audio);
     Game::SetTableBlinds(1);
-    Sounds::noSound = false;
-    Sounds::lastDealSound = 0;
+    Sounds::state().noSound = false;
+    Sounds::state().lastDealSound = 0;
     holder = Scenes::CreateRoot("Sounds");
     sounds = holder->Add<Sounds>();
     animator = holder->Add<CustomAnimator>();
     frames(1);
   }
   void TearDown() override {
-    Sounds::noSound = false;
+    Sounds::state().noSound = false;
     Scenes::Reset();
     Audio::Set(previous);
     WorldTest::TearDown();
@@ -36,7 +36,7 @@ class SoundsTest : public test::WorldTest {
 };
 
 TEST_F(SoundsTest, NamesPlayTheirClipsAfterTheirDelayAtTheirDepth) {
-  EXPECT_EQ(Sounds::singleton, sounds);
+  EXPECT_EQ(Sounds::singleton(), sounds);
   EXPECT_TRUE(CustomAnimation::soundHandler);
   struct Case {
     std::string name;
@@ -111,7 +111,7 @@ TEST_F(SoundsTest, ChipSoundsGoBySize) {
 }
 
 TEST_F(SoundsTest, SoundsOffMeansNothingQueuedOrPlayed) {
-  Sounds::noSound = true;
+  Sounds::state().noSound = true;
   Sounds::ChipSound(4, *animator, false);
   EXPECT_TRUE(animator->Idle());
   animator->AddSound("chips");
@@ -124,12 +124,12 @@ TEST_F(SoundsTest, ASecondPlayerStandsAside) {
   SceneObject* other = Scenes::CreateRoot("Other");
   other->Add<Sounds>();
   frames(1);
-  EXPECT_EQ(Sounds::singleton, sounds);
+  EXPECT_EQ(Sounds::singleton(), sounds);
   EXPECT_FALSE(other->activeSelf());
   // The first one leaving takes its handler with it.
   SceneObject::Destroy(holder);
   frames(1);
-  EXPECT_EQ(Sounds::singleton, nullptr);
+  EXPECT_EQ(Sounds::singleton(), nullptr);
   EXPECT_FALSE(CustomAnimation::soundHandler);
 }
 

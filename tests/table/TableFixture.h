@@ -77,7 +77,7 @@ class BoardTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     Game::SetTableBlinds(1);
-    PlayerStats::persist = false;
+    PlayerStats::state().persist = false;
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
     PointerInput::Main().SetScreen(720, 1280, 1);
@@ -157,7 +157,7 @@ class BoardTest : public WorldTest {
     if (o == nullptr || !o->ActiveInHierarchy()) return false;
     until(
         [&] {
-          TableControls* live = TableView::singleton != nullptr ? TableView::singleton->controls : nullptr;
+          TableControls* live = TableView::singleton() != nullptr ? TableView::singleton()->controls : nullptr;
           // A tap on the felt lands on the tap area over it.
           return live == nullptr || (live->PressSettled(o) && live->PressSettled(live->tapArea));
         },

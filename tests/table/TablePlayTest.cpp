@@ -64,7 +64,7 @@ TEST_P(RandomHands, EveryChipIsAccountedForAndEveryLabelAgrees) {
   for (int table = 0; table < 60 && played < 16; ++table) {
     Scenes::Reset();
     build(1 + table % 3);
-    const int total = 6 * 50 * Game::bigBlind;
+    const int total = 6 * 50 * Game::shared().bigBlind;
     while (controls->newHand->activeSelf() && played < 16) {
       SCOPED_TRACE(played);
       ASSERT_TRUE(tap(controls->newHand));
@@ -138,7 +138,7 @@ TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
 
   ASSERT_TRUE(tap(board->felt));  // the felt is under the tap area
   frames(12);
-  EXPECT_FALSE(Game::handOver);
+  EXPECT_FALSE(Game::shared().handOver);
   EXPECT_FALSE(controls->tapArea->activeSelf());
   EXPECT_FALSE(controls->tapHint->object()->activeSelf());
   EXPECT_TRUE(board->message->text.empty());
@@ -259,7 +259,7 @@ TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   ASSERT_TRUE(tap(controls->fastForward));
   EXPECT_TRUE(game->fastForwarding);
   EXPECT_TRUE(CustomAnimation::noAnimation);
-  EXPECT_TRUE(Sounds::noSound);
+  EXPECT_TRUE(Sounds::state().noSound);
   EXPECT_FALSE(controls->fastForward->activeSelf());
   // Her fold's sound was already on its way; nothing starts after it.
   frames(20);
@@ -269,11 +269,11 @@ TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   EXPECT_FALSE(controls->newHand->activeSelf());
   // Two seconds after the pot is paid the next hand starts, animated again.
   frames(110);
-  EXPECT_TRUE(Game::handOver);
+  EXPECT_TRUE(Game::shared().handOver);
   frames(20);
-  EXPECT_FALSE(Game::handOver);
+  EXPECT_FALSE(Game::shared().handOver);
   EXPECT_FALSE(CustomAnimation::noAnimation);
-  EXPECT_FALSE(Sounds::noSound);
+  EXPECT_FALSE(Sounds::state().noSound);
 }
 
 TEST_F(TablePlay, LeavingDuringAFastForwardGivesTheAnimationsBack) {
@@ -290,7 +290,7 @@ TEST_F(TablePlay, LeavingDuringAFastForwardGivesTheAnimationsBack) {
   SceneObject::Destroy(root);
   frames(1);
   EXPECT_FALSE(CustomAnimation::noAnimation);
-  EXPECT_FALSE(Sounds::noSound);
+  EXPECT_FALSE(Sounds::state().noSound);
 }
 
 TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
@@ -386,7 +386,7 @@ TEST_F(ReplayEnd, TheTableShowsTheRealStacksAndSaysTheReplayChipsDoNotCount) {
   ASSERT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy() && !player->raiseHelpShowing(); }, 400));
   ASSERT_TRUE(tap(controls->actionButton));
   frames(10);
-  ASSERT_FALSE(Game::handOver);
+  ASSERT_FALSE(Game::shared().handOver);
   // Her chips in a replay's pot are not hers: leaving asks nothing and
   // takes nothing.
   ASSERT_TRUE(tap(controls->leaveButton));
@@ -501,9 +501,9 @@ TEST_F(TablePlay, TheOptionsTakeEffectWhenTheTableStarts) {
   prefs->SetInt("prefs_sound", 1);
   build(1);
   EXPECT_TRUE(CustomAnimation::noAnimation);
-  EXPECT_TRUE(Sounds::noSound);
-  EXPECT_FLOAT_EQ(Game::FOLD_DELAY, 1.0f);
-  EXPECT_FLOAT_EQ(Game::TURN_DELAY, 1.5f);
+  EXPECT_TRUE(Sounds::state().noSound);
+  EXPECT_FLOAT_EQ(Game::shared().foldDelay, 1.0f);
+  EXPECT_FLOAT_EQ(Game::shared().turnDelay, 1.5f);
   EXPECT_TRUE(KeyInput::Press(Key::N));
   ASSERT_TRUE(untilHeroOrEnd(200));
   EXPECT_TRUE(audio->played().empty());
@@ -511,7 +511,7 @@ TEST_F(TablePlay, TheOptionsTakeEffectWhenTheTableStarts) {
 
 TEST_F(TablePlay, RisingBlindsAreAnnouncedAndShown) {
   prefs->SetInt("prefs_blinds", 1);
-  Game::lastBlindResetTime = Util::now();
+  Game::shared().lastBlindResetTime = Util::now();
   build(1);
   SceneObject* info = root->FindDeep("TableInfo");
   ASSERT_NE(info, nullptr);
@@ -532,7 +532,7 @@ TEST_F(TablePlay, MissingPicturesAndSoundsDoNotStopTheTable) {
   roster.ReturnSprite = [](int) { return std::string("nobody_99"); };
   build(1);
   EXPECT_EQ(seat(1)->picture->Get<Sprite>()->pictureName, "portraits/nobody_99");
-  Sounds::singleton->deal1 = Sounds::singleton->deal2 = Sounds::singleton->deal3 = "no_deal";
+  Sounds::singleton()->deal1 = Sounds::singleton()->deal2 = Sounds::singleton()->deal3 = "no_deal";
   game->dealerIndex = 3;
   startHand();
   heroCallsThrough();
