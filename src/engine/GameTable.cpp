@@ -25,10 +25,11 @@ constexpr int BUY_IN_BIG_BLINDS = CashTables::BUY_IN_BIG_BLINDS;
 }  // namespace
 
 void Game::SetTableBlinds(int tableNum0) {
-  shared().tableNum = tableNum0;
+  GameState& g = shared();
+  g.tableNum = tableNum0;
   const CashTables::Blinds blinds = CashTables::blinds(tableNum0);
-  shared().smallBlind = shared().smallBlind0 = blinds.small;
-  shared().bigBlind = shared().bigBlind0 = blinds.big;
+  g.smallBlind = g.smallBlind0 = blinds.small;
+  g.bigBlind = g.bigBlind0 = blinds.big;
 }
 
 const TableSetup& Game::openingSetup() { return shared().opening; }
@@ -46,16 +47,17 @@ bool Game::OpenTable(int tableNum0, TableSetup setup) {
     logging::error("the tournament edition opens tables only for a tournament");
     return false;
   }
-  shared().blindIncreases = 0;
+  GameState& g = shared();
+  g.blindIncreases = 0;
   const int64_t now = Util::now();
-  if (now - shared().lastTableOpenTime < 1000) return false;
-  shared().lastBlindResetTime = shared().lastTableOpenTime = now;
+  if (now - g.lastTableOpenTime < 1000) return false;
+  g.lastBlindResetTime = g.lastTableOpenTime = now;
   SetTableBlinds(tableNum0);
-  if (AppConfig::usingClassic() && shared().tableNum >= 1 && lobby->wallet().bankroll() < CashTables::BuyIn(shared().tableNum)) {
+  if (AppConfig::usingClassic() && g.tableNum >= 1 && lobby->wallet().bankroll() < CashTables::BuyIn(g.tableNum)) {
     lobby->showLobbyAlert(BANKROLL_TOO_SMALL, true);
     return false;
   }
-  if (shared().tableNum == 0 && !lobby->useCookie()) {
+  if (g.tableNum == 0 && !lobby->useCookie()) {
     lobby->offerCookieAd();
     return false;
   }
@@ -75,7 +77,7 @@ bool Game::OpenTable(int tableNum0, TableSetup setup) {
   }
   OpenUpGameBoard(std::move(setup));
   AppConfig::LogEvent("open_table");
-  if (shared().tableNum == 0) lobby->hideLeagueRanking();
+  if (g.tableNum == 0) lobby->hideLeagueRanking();
   return true;
 }
 
@@ -110,15 +112,16 @@ std::array<int, Game::SEATS> Game::classicStartingStacks() {
 void Game::SeatCashTable(TableSetup& setup) {
   setup.seatStacks(classicStartingStacks());
   const TableRoster& roster = setup.roster;
+  const int tableNum = shared().tableNum;
   std::set<int> used;
   for (int seat = 1; seat < SEATS; ++seat) {
     SeatSetup& s = setup.seats[static_cast<size_t>(seat)];
     if (!s.occupied || !roster.RandomOpponentIndex) continue;
-    int index = roster.RandomOpponentIndex(shared().tableNum);
+    int index = roster.RandomOpponentIndex(tableNum);
     // A roster with fewer characters than seats cannot fill the table with
     // different ones; after many draws a repeat is taken.
-    for (int tries = 0; used.count(index) != 0 && tries < 1000; ++tries) index = roster.RandomOpponentIndex(shared().tableNum);
-    if (used.count(index) != 0) logging::warning("the roster has too few characters for table " + std::to_string(shared().tableNum));
+    for (int tries = 0; used.count(index) != 0 && tries < 1000; ++tries) index = roster.RandomOpponentIndex(tableNum);
+    if (used.count(index) != 0) logging::warning("the roster has too few characters for table " + std::to_string(tableNum));
     used.insert(index);
     s.character = index;
     s.name = roster.ReturnName ? roster.ReturnName(index) : std::string();
@@ -170,10 +173,11 @@ void Game::Start() {
   deck = std::make_unique<Deck>();
   UseUserPrefs();
   const bool slow = prefs.GetInt("prefs_animation", 0) != 0;
-  shared().foldDelay = slow ? 1.0f : 0.5f;
-  shared().turnDelay = slow ? 1.5f : 0.5f;
-  shared().shortDelay = 0.5f;
-  if (shared().tableNum == 0 && Util::VariableSeenFirstTime("grandmas intro5"))
+  GameState& g = shared();
+  g.foldDelay = slow ? 1.0f : 0.5f;
+  g.turnDelay = slow ? 1.5f : 0.5f;
+  g.shortDelay = 0.5f;
+  if (g.tableNum == 0 && Util::VariableSeenFirstTime("grandmas intro5"))
     presentation_->showPanel(TablePanel::GrandmaIntro);
   if (tournament_ != nullptr && prefs.GetInt("prizes_shown", 0) == 0)
     presentation_->showPanel(TablePanel::TournamentPrizes);
@@ -191,13 +195,14 @@ void Game::blindIncreaseCheck() {
   if (minutesFive <= 0) return;
   const int64_t interval = static_cast<int64_t>(minutesFive) * 300;
   const int64_t now = Util::now();
-  const int64_t elapsed = (now - shared().lastBlindResetTime) / 1000;
-  if (elapsed < interval || shared().blindIncreases > 5) return;
-  ++shared().blindIncreases;
-  shared().smallBlind *= 2;
-  shared().bigBlind *= 2;
-  shared().lastBlindResetTime = now;
-  presentation_->showMessage("Blinds increasing to " + std::to_string(shared().smallBlind) + "/" + std::to_string(shared().bigBlind));
+  GameState& g = shared();
+  const int64_t elapsed = (now - g.lastBlindResetTime) / 1000;
+  if (elapsed < interval || g.blindIncreases > 5) return;
+  ++g.blindIncreases;
+  g.smallBlind *= 2;
+  g.bigBlind *= 2;
+  g.lastBlindResetTime = now;
+  presentation_->showMessage("Blinds increasing to " + std::to_string(g.smallBlind) + "/" + std::to_string(g.bigBlind));
 }
 
 void Game::recordHand() {
@@ -363,7 +368,8 @@ void Game::FastForward() {
 void Game::LeaveTable() {
   // Nothing of hers is in a replay's pot, and the leave control leaves even
   // where a tap on the lost-replay text would deal the next hand.
-  if (replayingHand || shared().handOver || !handPlayed || folded[0] || stack(0) == heroChipsAtHandStart || shared().tableNum == 0) {
+  const GameState& g = shared();
+  if (replayingHand || g.handOver || !handPlayed || folded[0] || stack(0) == heroChipsAtHandStart || g.tableNum == 0) {
     leaveNow();
     return;
   }
