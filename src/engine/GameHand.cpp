@@ -83,6 +83,10 @@ void Game::NewHand0() {
   presentation_->setHandSummary("");
   presentation_->markWinningCards({});
   deck->reset(replayingHand);
+  // Pre-flop from the blinds on: a fold pressed as her cards land, before
+  // the betting begins, belongs to this hand's first street, not to the
+  // street the last hand ended on.
+  determineActionsStage = PRE_FLOP;
   callLevel = 0;
   currentPot = 0;
   publicCards = {};
