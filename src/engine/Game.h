@@ -358,6 +358,23 @@ class Game : public Component {
   // still adds up.
   void addChips(int seat, int chips);
 
+  // ---- Setting a table out from outside (GameTable.cpp; tests and tools) ----
+  // The seat the next hand's button moves on from.
+  void placeButton(int seat) { hand_.button = seat; }
+  // The deck's order for the next hand dealt from it: these cards first
+  // (seat 0's two, then seat 1's, ... seat 5's, then flop, turn and river),
+  // the rest of the deck after them.
+  void stackDeck(const std::vector<int>& top);
+  // The hand as given in place of the running one, its stacks shown on the
+  // seats; nothing else of the table changes (a hand put in a state its
+  // tests need).
+  void setHand(const HandState& hand);
+  using HoleCards = std::array<std::array<int, 2>, SEATS>;
+  // A hand set out as if dealt to where it stands: the seats' cards, the
+  // streets of its board dealt, nothing of it paid yet, and its chips (the
+  // stacks and what is in the pot) the table's whole count.
+  void setOut(const HandState& hand, const HoleCards& holes);
+
   // Keeps the host's wallet told of the hero's stack ("chips_on_table")
   // whenever it changes (cash tables 1 and up, outside replays).
   void noteHeroChips();

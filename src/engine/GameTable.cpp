@@ -456,6 +456,39 @@ void Game::NewTableWithoutAd() {
   if (tournament_ != nullptr) tournament_->joinNewTable();
 }
 
+void Game::stackDeck(const std::vector<int>& top) {
+  std::vector<int> order = top;
+  for (int card : Deck::deck0) {
+    if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
+  }
+  deck->possibleCards = order;
+  deck->possibleCards0 = order;
+}
+
+void Game::setHand(const HandState& hand) {
+  hand_ = hand;
+  for (int seat = 0; seat < SEATS; ++seat) presentation_->showStack(seat, stack(seat));
+  noteHeroChips();
+}
+
+void Game::setOut(const HandState& hand, const HoleCards& holes) {
+  setHand(hand);
+  holeCards = holes;
+  int dealt = 0;
+  for (int card : hand_.board) dealt += card != 0 ? 1 : 0;
+  handPlayed = true;
+  flopDealt = dealt >= 3;
+  turnDealt = dealt >= 4;
+  riverDealt = dealt >= 5;
+  showdownSeen = false;
+  isSubpot = playerJustWon = false;
+  removedChips.clear();
+  int total = 0;
+  for (int seat = 0; seat < SEATS; ++seat) total += stack(seat) + hand_.committed[static_cast<size_t>(seat)];
+  totalWhenStartingTable = total;
+  chipsAdded_ = 0;
+}
+
 void Game::addChips(int seat, int chips) {
   if (chips <= 0) return;
   setStack(seat, stack(seat) + chips);

@@ -4,6 +4,7 @@
 #include "platform/Prefs.h"
 #include "platform/Session.h"
 #include "support/MemoryWallet.h"
+#include "support/EditHand.h"
 
 namespace lumi::test {
 namespace {
@@ -382,7 +383,7 @@ TEST_F(TournamentTable, BlindsAntesAndReports) {
   table->seat({1000, 1000, 1000, 1000, 1000, 1000});
   table->frames(1);
   Game& game = table->game();
-  game.dealerIndex = 1;
+  game.placeButton(1);
   game.NewHand();
   EXPECT_EQ(tournament.levelsRaised, 1);
   EXPECT_EQ(tournament.simulations, 1);
@@ -401,7 +402,9 @@ TEST_F(TournamentTable, BlindsAntesAndReports) {
   EXPECT_EQ(tournament.stackReports, 1);
   // The hero busts: everybody shoves over her.
   for (int seat = 1; seat < Game::SEATS; ++seat) bot->plan(seat, {Game::ALL_IN});
-  game.folded[0] = true;  // she is out of this hand; the next one decides
+  editHand(game, [&](HandState& h) {
+    h.folded[0] = true;  // she is out of this hand; the next one decides
+  });
   ASSERT_TRUE(table->runUntil([&] { return game.handsCompleted() == 1; }, 2000));
   EXPECT_EQ(tournament.statReports, 1);
   EXPECT_EQ(game.expectedTableTotal(), 6000);

@@ -148,7 +148,7 @@ TEST_F(ReviewTest, HerChipsAreRecordedAsTheTableChangesThem) {
   setup.host = &host;
   Game::SeatCashTable(setup);
   buildFrom(setup);
-  game->dealerIndex = 2;
+  game->placeButton(2);
   startHand();
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());

@@ -130,13 +130,9 @@ class BoardTest : public WorldTest {
     frames(1);
     for (int i = 0; i < 20 && game->newHandBeingStarted; ++i) frames(1);
     if (deckTop.empty()) return;
-    std::vector<int> order;
-    for (const auto& text : deckTop) order.push_back(Deck::encodeCard(text));
-    for (int card : Deck::deck0) {
-      if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
-    }
-    game->deck->possibleCards = order;
-    game->deck->possibleCards0 = order;
+    std::vector<int> top;
+    for (const auto& text : deckTop) top.push_back(Deck::encodeCard(text));
+    game->stackDeck(top);
   }
   bool until(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
