@@ -125,10 +125,9 @@ class Game : public Component {
   HandState hand_;
 
  public:
-  // ---- Per-table state (names into the hand) ----
+  // ---- Per-table state (names into the hand), read by the table's views,
+  // the bots, tools and tests ----
   int& dealerIndex = hand_.button;
-  // This hand's button and blinds (dealerIndex is the button).
-  const BlindSeats& blindSeats() const { return blindSeats_; }
   std::array<int, SEATS>& investmentInStage = hand_.bets;
   std::array<int, SEATS>& investmentInHand = hand_.committed;
   std::array<bool, SEATS>& acted = hand_.acted;
@@ -137,7 +136,6 @@ class Game : public Component {
   int& callLevel = hand_.callLevel;
   int& currentPot = hand_.pot;
   int& lastRaiseAmount = hand_.lastRaise;
-  std::array<int, SEATS>& callLevelWhenActed = hand_.levelWhenActed;
   int& numPlayersWhenRaiseMade = hand_.playersWhenRaised;
   std::array<int, 5>& publicCards = hand_.board;
   std::array<std::array<int, 2>, SEATS> holeCards{};
@@ -145,32 +143,39 @@ class Game : public Component {
   int& determineActionsStage = hand_.street;
   // The seat whose turn it is.
   int& determineActionsN = hand_.toAct;
-  bool flopDealt = false, turnDealt = false, riverDealt = false, showdownSeen = false;
+  bool flopDealt = false, showdownSeen = false;
   bool headsUp = false;
   bool waitingToContinue = false;
   bool newHandBeingStarted = false;
   bool handPlayed = false;
+  bool fastForwarding = false;
   int heroChipsAtHandStart = 0;
-  int totalWhenStartingTable = -1;
   int nonHeroChipsOnTable = 0;
   std::array<int, SEATS> stacksBeforeLastHand{};
-  std::array<int, SEATS> stacksAfterLastHand{};
   bool opponentHandsRevealed = false;
-  WorkQueue* dummyAnimator = nullptr;
   // The hero's pre-flop actions of this hand: "0" check, "1" call, "2" raise.
   std::string playerPreflopActions;
-
-  // Pot distribution.
   bool chipsCollectedForSoloWinner = false;
-  bool isSubpot = false;
   bool playerJustWon = false;
-  std::set<int> removedChips;
-
-  // Table lifecycle.
-  bool fastForwarding = false;
-  bool autoStartDisabled = false;
   bool replayingHand = false;
+
+ private:
+  std::array<int, SEATS>& callLevelWhenActed = hand_.levelWhenActed;
+  bool turnDealt = false, riverDealt = false;
+  int totalWhenStartingTable = -1;
+  // The real stacks while a replay plays.
+  std::array<int, SEATS> stacksAfterLastHand{};
+  WorkQueue* dummyAnimator = nullptr;
+  // Pot distribution.
+  bool isSubpot = false;
+  std::set<int> removedChips;
+  // Table lifecycle.
+  bool autoStartDisabled = false;
   bool replayedHand = false;
+
+ public:
+  // This hand's button and blinds (dealerIndex is the button).
+  const BlindSeats& blindSeats() const { return blindSeats_; }
 
   // ---- Hand engine (GameHand.cpp) ----
   void NewHand();
