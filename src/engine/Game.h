@@ -10,9 +10,10 @@
 //
 // The hand itself (seats, stacks, bets, pot, board, turn) is a HandState the
 // table owns; every action goes through act(). Out of line: Game.cpp
-// (construction, statics, queue callbacks), GameHand.cpp (hand engine),
-// GameBetting.cpp (betting, the bots' resolutions and queries),
-// GameShowdown.cpp (showdown), GameTable.cpp (table lifecycle).
+// (construction, the shared state, queue callbacks), GameHand.cpp (hand
+// engine), GameBetting.cpp (betting, the bots' resolutions and queries),
+// GameShowdown.cpp (showdown), GameTable.cpp (table lifecycle, setting a
+// table out). Each section below names its file.
 #include <array>
 #include <cstdint>
 #include <memory>
