@@ -92,7 +92,9 @@ class OpenOverTable final : public LastHandsOpener {
 };
 }  // namespace
 
-void LastHandsScreen::OfferAtTables() { Session::Current().provide<LastHandsOpener>(std::make_unique<OpenOverTable>()); }
+void LastHandsScreen::OfferAtTables() {
+  Session::Current().provide<LastHandsOpener>(std::make_unique<OpenOverTable>());
+}
 
 namespace {
 // Registered when the library is linked whole into the game.

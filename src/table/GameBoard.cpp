@@ -71,7 +71,8 @@ void GameBoard::Start() {
   chipsInPot.clear();
   updateCount = 0;
   if (felt != nullptr) {
-    if (auto* sprite = felt->Get<Sprite>()) sprite->pictureName = TablePictures::Felt(std::clamp(Game::shared().tableNum, 0, 7));
+    const int tableNum = Game::shared().tableNum;
+    if (auto* sprite = felt->Get<Sprite>()) sprite->pictureName = TablePictures::Felt(std::clamp(tableNum, 0, 7));
   }
   FrameLoop::Main().Invoke(object(), 0.1f, [this] { LateStart(); });
 }

@@ -120,7 +120,8 @@ void TableControls::SetTapHintOpacity(float opacity) {
 }
 
 std::string TableControls::TableInfo() {
-  const std::string name = Game::shared().tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::shared().tableNum);
+  const int tableNum = Game::shared().tableNum;
+  const std::string name = tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(tableNum);
   const Game* g = Game::singleton();
   const int small = g != nullptr ? g->currentSmallBlind() : Game::shared().smallBlind;
   const int big = g != nullptr ? g->currentBigBlind() : Game::shared().bigBlind;
