@@ -73,7 +73,7 @@ void BM_PostflopDecisionColdCache(benchmark::State& state) {
     game.publicCards = {x[2], x[3], x[4], 0, 0};
     // The cache is emptied outside the timing: the figure is the decision's.
     state.PauseTiming();
-    Statistics::oddsCache->Clear();
+    Statistics::oddsCache()->Clear();
     state.ResumeTiming();
     const auto decision = BotTurn::decide(game, 3);
     double target = 0;

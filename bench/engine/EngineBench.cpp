@@ -278,7 +278,7 @@ void BM_HeadlessHands(benchmark::State& state) {
   ScopedClock scoped(clock);
   auto prefs = std::make_shared<Prefs>();
   auto previousPrefs = Prefs::Use(prefs);
-  PlayerStats::persist = false;
+  PlayerStats::state().persist = false;
   Scenes::Reset();
   FrameLoop::Main().Reset();
   Game::random().setSeed(7);
@@ -292,7 +292,7 @@ void BM_HeadlessHands(benchmark::State& state) {
     for (auto _ : state) {
       Game& game = table.game();
       for (int seat = 0; seat < Game::SEATS; ++seat) {
-        if (game.stack(seat) == 0) game.addChips(seat, 50 * Game::bigBlind);
+        if (game.stack(seat) == 0) game.addChips(seat, 50 * Game::shared().bigBlind);
       }
       const int done = game.handsCompleted();
       game.NewHand();
@@ -311,7 +311,7 @@ void BM_HeadlessHands(benchmark::State& state) {
   Scenes::Reset();
   FrameLoop::Main().Reset();
   Prefs::Use(previousPrefs);
-  PlayerStats::persist = true;
+  PlayerStats::state().persist = true;
 }
 BENCHMARK(BM_HeadlessHands);
 

@@ -58,7 +58,7 @@ struct Table {
     Scenes::LoadNow(Tables::SCENE);
     SceneStack::EnsureInitialised();
     // Each run opens its table at once (tables refuse to open twice a second).
-    Game::lastTableOpenTime = 0;
+    Game::shared().lastTableOpenTime = 0;
     Game::OpenTable(1, Tables::Setup());
     Scenes::ApplyPendingLoad();
   }
@@ -111,7 +111,7 @@ void BM_TablePlayingFrame(benchmark::State& state) {
       if (ms > 8 && std::getenv("TABLE_BENCH_SLOW") != nullptr) std::fprintf(stderr, "slow frame %d: %.1f ms\n", i, ms);
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (63 * 60));
-    state.counters["hands"] = Game::singleton != nullptr ? Game::singleton->handsCompleted() : 0;
+    state.counters["hands"] = Game::singleton() != nullptr ? Game::singleton()->handsCompleted() : 0;
     report(state, "first3s", first);
     report(state, "after", after);
     report(state, "update", update);

@@ -10,7 +10,7 @@
 #include "ai/Range.h"
 #include "ai/State.h"
 #include "ai/Statistics.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -19,48 +19,52 @@ std::atomic<bool> AIData::loaded_{false};
 
 namespace {
 
-// The background load, if one was started and not yet taken: empty when it
-// loaded, else the reason.
-std::mutex backgroundMutex;
-std::future<std::string> background;
+// The session's background load, if one was started and not yet taken:
+// empty when it loaded, else the reason. Ended before the scenes, waiting
+// for a load still under way, so that none outlives its session or answers
+// a later session's tryLoad with stale news. The data it loaded stays
+// (loaded() says whether it did).
+struct BackgroundLoad {
+  static constexpr int TEARDOWN = Session::BEFORE_SCENES;
+  std::mutex mutex;
+  std::future<std::string> result;
+};
+
+BackgroundLoad& backgroundLoad() { return Session::Current().state<BackgroundLoad>(); }
 
 // Waits for the background load, if any: true with its result in error.
 bool takeBackground(std::string& error) {
+  BackgroundLoad& load = backgroundLoad();
   std::future<std::string> pending;
   {
-    std::lock_guard<std::mutex> lock(backgroundMutex);
-    if (!background.valid()) return false;
-    pending = std::move(background);
+    std::lock_guard<std::mutex> lock(load.mutex);
+    if (!load.result.valid()) return false;
+    pending = std::move(load.result);
   }
   error = pending.get();
   return true;
 }
 
-// A fresh process has no load under way and no result waiting: one left by
-// an earlier start-up would answer a later tryLoad with stale news. The data
-// it loaded stays (loaded() says whether it did).
-const bool resetRegistered = ProcessState::Register(ProcessState::SCENES - 1, [] {
-  std::string ignored;
-  takeBackground(ignored);
-});
-
 }  // namespace
 
 void AIData::waitForBackground() {
-  std::lock_guard<std::mutex> lock(backgroundMutex);
-  if (background.valid()) background.wait();
+  BackgroundLoad& load = backgroundLoad();
+  std::lock_guard<std::mutex> lock(load.mutex);
+  if (load.result.valid()) load.result.wait();
 }
 
 bool AIData::stillLoading() {
-  std::lock_guard<std::mutex> lock(backgroundMutex);
-  return background.valid() && background.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  BackgroundLoad& load = backgroundLoad();
+  std::lock_guard<std::mutex> lock(load.mutex);
+  return load.result.valid() && load.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void AIData::loadInBackground() {
   if (loaded_) return;
-  std::lock_guard<std::mutex> lock(backgroundMutex);
-  if (background.valid()) return;
-  background = std::async(std::launch::async, [] {
+  BackgroundLoad& background = backgroundLoad();
+  std::lock_guard<std::mutex> lock(background.mutex);
+  if (background.result.valid()) return;
+  background.result = std::async(std::launch::async, [] {
     try {
       load();
       return std::string();

@@ -23,8 +23,8 @@ class AIData {
   // may read the data before one of them has returned.
   static void loadInBackground();
   // Waits for a background load, keeping its result for tryLoad: before the
-  // process ends the loading thread must be done. Putting the process state
-  // back waits for it too, and drops its result.
+  // process ends the loading thread must be done. Ending the session waits
+  // for it too, and drops its result.
   static void waitForBackground();
   // A background load is under way and not finished yet.
   static bool stillLoading();

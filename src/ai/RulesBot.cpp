@@ -61,7 +61,7 @@ double RulesBot::cat1SlowPlayPercent = USUAL.cat1SlowPlayPercent;
 bool RulesBot::noPrint = false;
 
 void RulesBot::init() {
-  const Thresholds& t = AppConfig::newRulesBot == 1 ? NEW_RULES_BOT : USUAL;
+  const Thresholds& t = AppConfig::params().newRulesBot == 1 ? NEW_RULES_BOT : USUAL;
   preflopCutoffs = t.preflopCutoffs;
   preflopCall70Gap = t.preflopCall70Gap;
   preflopCallBigPercent = t.preflopCallBigPercent;
@@ -78,11 +78,11 @@ void RulesBot::init() {
   postflopCat3 = t.postflopCat3;
   cat1SlowPlayPercent = t.cat1SlowPlayPercent;
   double looser = 0;
-  if (AppConfig::looserPlay == 1) looser += 0.025;
-  if (AppConfig::looserPlay == 2) looser += 0.05;
-  if (AppConfig::adjustToUserPFR == 1 || AppConfig::adjustToUserPFR == 2) {
+  if (AppConfig::params().looserPlay == 1) looser += 0.025;
+  if (AppConfig::params().looserPlay == 2) looser += 0.05;
+  if (AppConfig::params().adjustToUserPFR == 1 || AppConfig::params().adjustToUserPFR == 2) {
     const double pfr = PlayerStats::PFR();
-    const bool strong = AppConfig::adjustToUserPFR == 2;
+    const bool strong = AppConfig::params().adjustToUserPFR == 2;
     if (pfr > 80) {
       looser += strong ? 0.1 : 0.05;
     } else if (pfr > 50) {
@@ -97,7 +97,7 @@ void RulesBot::init() {
   preflopReraiseGap -= looser;
 }
 
-int RulesBot::bigBlind() { return Game::singleton != nullptr ? Game::singleton->currentBigBlind() : Game::bigBlind; }
+int RulesBot::bigBlind() { return Game::singleton() != nullptr ? Game::singleton()->currentBigBlind() : Game::shared().bigBlind; }
 
 RulesBot::Weights RulesBot::determineActionsPreflop(double chance, int requiredCall, int pot, int numRemaining,
                                                    int numRemainingWhenRaised) {
@@ -147,7 +147,7 @@ RulesBot::Weights RulesBot::determineActionsPostflop(int stage, double chance, i
       if (printing()) Util::Log("RulesBot postflop: slow play");
       return w;
     }
-    if (stage == Game::TURN && AppConfig::largerBetOnTurn >= 1) {
+    if (stage == Game::TURN && AppConfig::params().largerBetOnTurn >= 1) {
       w[Game::RAISE_3_4_POT] = 10;
     } else {
       w[Game::RAISE_1_2_POT] = 10;
@@ -155,7 +155,7 @@ RulesBot::Weights RulesBot::determineActionsPostflop(int stage, double chance, i
     }
     w[Game::RAISE_POT] = 0.01;
     w[Game::ALL_IN] = 0.01;
-    if (chance > 0.95 && stage == Game::RIVER && AppConfig::allInOnRiver >= 1) w[Game::ALL_IN] = 1000;
+    if (chance > 0.95 && stage == Game::RIVER && AppConfig::params().allInOnRiver >= 1) w[Game::ALL_IN] = 1000;
     if (requiredCall > 0) w[Game::RAISE_3_4_POT] = w[Game::RAISE_POT] = 10;
     if (printing()) Util::Log("RulesBot postflop: strong hand, chance " + std::to_string(chance));
     return w;
@@ -169,13 +169,13 @@ RulesBot::Weights RulesBot::determineActionsPostflop(int stage, double chance, i
     return w;
   }
   if (chance > postflopCat3) {
-    if (stage == Game::TURN && AppConfig::largerBetOnTurn == 2 && Bits::random() < 0.3) {
+    if (stage == Game::TURN && AppConfig::params().largerBetOnTurn == 2 && Bits::random() < 0.3) {
       w[Game::RAISE_3_4_POT] = 10;
       w[Game::RAISE_POT] = 0.01;
     } else {
       w[Game::RAISE_1_2_POT] = 10;
     }
-    if (stage == Game::RIVER && AppConfig::allInOnRiver == 2 && Bits::random() < 0.05) w[Game::ALL_IN] = 1000;
+    if (stage == Game::RIVER && AppConfig::params().allInOnRiver == 2 && Bits::random() < 0.05) w[Game::ALL_IN] = 1000;
   }
   return w;
 }

@@ -28,7 +28,7 @@ class RulesBot {
   static Weights determineActionsPostflop(int stage, double chanceOfWinning, int requiredCall, int pot);
 
   // The big blind the preflop rules measure raises by: the running table's
-  // (its tournament's on a tournament table), else Game::bigBlind.
+  // (its tournament's on a tournament table), else Game::shared().bigBlind.
   static int bigBlind();
 };
 

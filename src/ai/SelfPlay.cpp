@@ -104,12 +104,12 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
     if (const int level = levelOf(p); level >= 0) p = forLevel(BotLevels::played(level));
   }
   // Cached odds would skip the draws a fresh run makes: a seed must replay.
-  if (Statistics::oddsCache) Statistics::oddsCache->Clear();
+  if (Statistics::oddsCache()) Statistics::oddsCache()->Clear();
   clock_ = std::make_unique<ScopedClock>(std::make_shared<FakeClock>());
   previousPrefs_ = Prefs::Use(std::make_shared<Prefs>());
   Prefs::Current().SetInt("prefs_opponents", options.opponents == 5 ? 0 : options.opponents == 1 ? 1 : 2);
-  previousPersist_ = PlayerStats::persist;
-  PlayerStats::persist = false;
+  previousPersist_ = PlayerStats::state().persist;
+  PlayerStats::state().persist = false;
   Scenes::Reset();
   FrameLoop::Main().Reset();
   // The players by roster names, drawn as the game draws a table's
@@ -129,8 +129,8 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   Game::random().setSeed(options.seed);
   Bits::Singleton().setSeed(options.seed ^ 0x5DEECE66DLL);
   Game::SetTableBlinds(options.table);
-  Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
-  Game::handOver = false;
+  Game::shared().lastTableOpenTime = Game::shared().lastBlindResetTime = 0;
+  Game::shared().handOver = false;
   auto seats = std::make_unique<Seats>(*this);
   seats_ = seats.get();
   table_ = std::make_unique<HeadlessTable>(std::move(seats));
@@ -156,7 +156,7 @@ SelfPlay::~SelfPlay() {
   Scenes::Reset();
   FrameLoop::Main().Reset();
   Prefs::Use(previousPrefs_);
-  PlayerStats::persist = previousPersist_;
+  PlayerStats::state().persist = previousPersist_;
 }
 
 Game& SelfPlay::game() const { return table_->game(); }
@@ -289,7 +289,7 @@ bool SelfPlay::playHand() {
     return false;
   }
   audit_->handEnded();
-  if (!g.waitingForNextHand()) table_->runUntil([&] { return !Game::handOver; }, 100, 0.25f);
+  if (!g.waitingForNextHand()) table_->runUntil([&] { return !Game::shared().handOver; }, 100, 0.25f);
   ++handsPlayed_;
   if (g.showdownSeen) ++showdowns_;
   if (g.conservationFaults() != 0) why_ = "the table's own chip count found a difference";

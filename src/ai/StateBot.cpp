@@ -8,14 +8,14 @@
 
 namespace lumi {
 
-bool StateBot::chartsEnabled(const Game& game) { return game.tournamentTable() || AppConfig::newAIVariation2 != 0; }
+bool StateBot::chartsEnabled(const Game& game) { return game.tournamentTable() || AppConfig::params().newAIVariation2 != 0; }
 
 StateBot::PreflopEVs StateBot::chartEVs(Game& game, int seat, int chartIndex) {
   PreflopEVs evs{};
   const auto& hole = game.holeCards[static_cast<size_t>(seat)];
   const double p = Charts::actionPercent(chartIndex, hole);
   if (!(p > Bits::random())) return evs;
-  const double q = game.tournamentTable() && AppConfig::newAIVariation2 == 0 ? 0.5 : 1.0;
+  const double q = game.tournamentTable() && AppConfig::params().newAIVariation2 == 0 ? 0.5 : 1.0;
   evs[q > Bits::random() ? Game::PRE_CALL : Game::PRE_RAISE_3X] = CHOSEN;
   return evs;
 }

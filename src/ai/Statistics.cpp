@@ -9,26 +9,18 @@
 #include "engine/Deck.h"
 #include "engine/Game.h"
 #include "engine/HandRanking.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-std::array<std::vector<std::optional<Statistics::Odds>>, Statistics::MAX_TABLE_OPPONENTS> Statistics::holeCardOdds;
-std::unique_ptr<Statistics::OddsCache> Statistics::oddsCache;
-
-namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { Statistics::Reset(); });
-}  // namespace
-std::vector<int16_t> Statistics::pairIndices;
-bool Statistics::initialized = false;
-bool Statistics::loaded = false;
-
 namespace {
 
-void fillPairIndices(std::vector<int16_t>& indices) {
-  indices.assign(256 * 256, -1);
+// Key card1 * 256 + card2 to pair index, -1 where there is none: the same
+// for every session, built once.
+std::vector<int16_t> makePairIndices() {
+  std::vector<int16_t> indices(256 * 256, -1);
   int16_t next = 0;
   for (int card1 : Deck::deck0) {
     for (int card2 : Deck::deck0) {
@@ -39,26 +31,42 @@ void fillPairIndices(std::vector<int16_t>& indices) {
       indices[key] = indices[reverse] = next++;
     }
   }
+  return indices;
 }
+
+const std::vector<int16_t>& pairIndices() {
+  static const std::vector<int16_t> indices = makePairIndices();
+  return indices;
+}
+
+// The tables and the memo of one session. A background load (AIData) fills
+// them on its own thread while the main thread waits for it.
+struct StatisticsState {
+  Statistics::OddsTables holeCardOdds;
+  std::unique_ptr<Statistics::OddsCache> oddsCache;
+  bool initialized = false;
+  bool loaded = false;
+};
+
+StatisticsState& tables() { return Session::Current().state<StatisticsState>(); }
 
 }  // namespace
 
+const Statistics::OddsTables& Statistics::holeCardOdds() { return tables().holeCardOdds; }
+Statistics::OddsCache* Statistics::oddsCache() { return tables().oddsCache.get(); }
+bool Statistics::initialized() { return tables().initialized; }
+
 void Statistics::Init() {
-  if (initialized) return;
+  StatisticsState& t = tables();
+  if (t.initialized) return;
   Util::Log("Statistics.Init");
-  oddsCache = std::make_unique<OddsCache>(ODDS_CACHE_CAPACITY);
-  for (auto& table : holeCardOdds) table.assign(NUM_PAIRS, std::nullopt);
-  fillPairIndices(pairIndices);
+  t.oddsCache = std::make_unique<OddsCache>(ODDS_CACHE_CAPACITY);
+  for (auto& table : t.holeCardOdds) table.assign(NUM_PAIRS, std::nullopt);
   loadHoleCardOdds();
-  initialized = true;
+  t.initialized = true;
 }
 
-void Statistics::Reset() {
-  initialized = loaded = false;
-  oddsCache.reset();
-  for (auto& table : holeCardOdds) table.clear();
-  pairIndices.clear();
-}
+void Statistics::Reset() { tables() = StatisticsState(); }
 
 std::vector<std::optional<Statistics::Odds>> Statistics::readHoleCardOdds(Message& message, const std::string& name) {
   std::vector<std::optional<Odds>> table(NUM_PAIRS);
@@ -78,23 +86,24 @@ std::vector<std::optional<Statistics::Odds>> Statistics::readHoleCardOdds(Messag
 }
 
 void Statistics::loadHoleCardOdds() {
-  if (loaded) return;
+  StatisticsState& t = tables();
+  if (t.loaded) return;
   for (int k = 1; k <= MAX_TABLE_OPPONENTS; ++k) {
     const std::string name = RESOURCE_PREFIX + std::to_string(k);
     auto bytes = Util::LoadResourceBytes(name);
     if (!bytes) throw std::runtime_error("the hole-card odds \"" + name + "\" are missing");
     Message message(std::move(*bytes));
-    holeCardOdds[static_cast<size_t>(k - 1)] = readHoleCardOdds(message, name);
+    t.holeCardOdds[static_cast<size_t>(k - 1)] = readHoleCardOdds(message, name);
   }
-  loaded = true;
+  t.loaded = true;
 }
 
 int Statistics::getPairIndex(int card1, int card2) {
-  if (pairIndices.empty()) fillPairIndices(pairIndices);
-  if (card1 <= 0 || card2 <= 0 || card1 > 255 || card2 > 255 || pairIndices[static_cast<size_t>(card1 * 256 + card2)] < 0) {
+  const std::vector<int16_t>& indices = pairIndices();
+  if (card1 <= 0 || card2 <= 0 || card1 > 255 || card2 > 255 || indices[static_cast<size_t>(card1 * 256 + card2)] < 0) {
     throw std::out_of_range("no pair index for the cards " + std::to_string(card1) + " and " + std::to_string(card2));
   }
-  return pairIndices[static_cast<size_t>(card1 * 256 + card2)];
+  return indices[static_cast<size_t>(card1 * 256 + card2)];
 }
 
 uint64_t Statistics::cacheKey(const std::array<int, 2>& hole, const std::array<int, 5>& board) {
@@ -105,19 +114,20 @@ uint64_t Statistics::cacheKey(const std::array<int, 2>& hole, const std::array<i
 
 Statistics::Odds Statistics::determineOdds(int n, const std::array<int, 2>& hole, const std::array<int, 5>& board,
                                            int numOpponents) {
-  if (!oddsCache) oddsCache = std::make_unique<OddsCache>(ODDS_CACHE_CAPACITY);
+  StatisticsState& t = tables();
+  if (!t.oddsCache) t.oddsCache = std::make_unique<OddsCache>(ODDS_CACHE_CAPACITY);
   const uint64_t key = cacheKey(hole, board);
   Odds odds;
-  if (oddsCache->TryGetValue(key, odds)) return odds;
+  if (t.oddsCache->TryGetValue(key, odds)) return odds;
   if (board[0] != 0 || board[1] != 0 || board[2] != 0 || board[3] != 0 || board[4] != 0) {
     odds = determineOdds0(n, hole, board, numOpponents);
-    oddsCache->Put(key, odds);
+    t.oddsCache->Put(key, odds);
     return odds;
   }
   if (numOpponents < 1 || numOpponents > MAX_TABLE_OPPONENTS) {
     throw std::invalid_argument("preflop odds exist against 1 to 5 opponents, not " + std::to_string(numOpponents));
   }
-  const auto& table = holeCardOdds[static_cast<size_t>(numOpponents - 1)];
+  const auto& table = t.holeCardOdds[static_cast<size_t>(numOpponents - 1)];
   const int index = getPairIndex(hole[0], hole[1]);
   if (table.empty() || !table[static_cast<size_t>(index)]) {
     throw std::logic_error("the hole-card odds are not loaded (Statistics::Init)");

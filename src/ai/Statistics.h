@@ -44,16 +44,16 @@ class Statistics {
   };
   using OddsCache = LRU<uint64_t, Odds, KeyHash>;
 
-  // Table k - 1 holds the odds against k opponents, by pair index.
-  static std::array<std::vector<std::optional<Odds>>, MAX_TABLE_OPPONENTS> holeCardOdds;
-  static std::unique_ptr<OddsCache> oddsCache;
-  // Key card1 * 256 + card2 to pair index, -1 where there is none.
-  static std::vector<int16_t> pairIndices;
-  static bool initialized;
-  static bool loaded;
+  using OddsTables = std::array<std::vector<std::optional<Odds>>, MAX_TABLE_OPPONENTS>;
+  // Table k - 1 holds the odds against k opponents, by pair index (the
+  // session's, loaded by Init).
+  static const OddsTables& holeCardOdds();
+  // The session's memo of simulated odds; null before Init or the first
+  // simulation.
+  static OddsCache* oddsCache();
+  static bool initialized();
 
-  // Once per process: the odds cache, the pair indices and the
-  // tables. Throws std::runtime_error when a table is missing or damaged.
+  // Once per session: the odds cache and the tables. Throws std::runtime_error when a table is missing or damaged.
   static void Init();
   static void loadHoleCardOdds();
   // Reads one table (1,326 records: pair index, win and second x 10,000).
@@ -94,10 +94,8 @@ class Statistics {
   static double determineOddsWithRanges(const std::array<int, 2>& holeCards, const std::array<int, 5>& publicCards,
                                         const std::vector<Range*>& opponentRanges);
 
-  // Back to the state before Init: no cached odds, no tables, no pair
-  // indices, and no evaluator cache (Init creates it too). Tests start from
-  // here so that none sees what an earlier one left; the next Init loads the
-  // tables again.
+  // Back to the state before Init: no cached odds and no tables; the next
+  // Init loads the tables again.
   static void Reset();
 };
 

@@ -6,30 +6,12 @@
 #include "engine/Bits.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 
 namespace lumi {
 
-int AppConfig::experimentNum = 0;
-int AppConfig::experimentVariation = 15;
-std::string AppConfig::experimentVariationID = "0_0";
-bool AppConfig::allowReplays = true;
-bool AppConfig::showVideoPrompt = false;
-bool AppConfig::promotePokerStrategy = true;
-std::string AppConfig::iosDownloadMessage;
-std::string AppConfig::iosDownloadLink;
-std::string AppConfig::androidDownloadMessage;
-std::string AppConfig::androidDownloadLink;
-int AppConfig::newRulesBot = 0;
-int AppConfig::largerBetOnTurn = 0;
-int AppConfig::allInOnRiver = 0;
-int AppConfig::adjustToUserPFR = 0;
-int AppConfig::looserPlay = 0;
-int AppConfig::initialRaiseAmount = 0;
-int AppConfig::newAIVariation = 0;
-int AppConfig::newAIVariation2 = 0;
-bool AppConfig::loaded = false;
+AppConfig::Params& AppConfig::params() { return Session::Current().state<Params>(); }
 
 bool AppConfig::usingClassic() {
   const std::string id = Device::ApplicationIdentifier();
@@ -54,15 +36,17 @@ int AppConfig::cachedValue(const std::string& name, int numChoices) {
 }
 
 void AppConfig::applyExperiment(int& parameter, const std::string& name, int numChoices) {
-  experimentVariation = cachedValue(name, numChoices);
-  experimentVariationID = std::to_string(experimentNum) + "_" + std::to_string(experimentVariation);
-  parameter = experimentVariation;
+  Params& p = params();
+  p.experimentVariation = cachedValue(name, numChoices);
+  p.experimentVariationID = std::to_string(p.experimentNum) + "_" + std::to_string(p.experimentVariation);
+  parameter = p.experimentVariation;
 }
 
 // Both readers take every field first and only then change the parameters, so
 // a reply cut short (readString throws) leaves everything as it was instead
 // of half applied.
 void AppConfig::ReadClassicParamsFromServer(Message& response) {
+  Params& p = params();
   const int num = response.read2Bytes();
   for (int i = 0; i < 34; ++i) response.read2Bytes();
   const int rulesBot = response.read2Bytes();
@@ -78,29 +62,30 @@ void AppConfig::ReadClassicParamsFromServer(Message& response) {
   const int variation = response.read2Bytes();
   const int variation2 = response.read2Bytes();
 
-  experimentNum = num;
-  newRulesBot = rulesBot;
-  largerBetOnTurn = largerBet;
-  allInOnRiver = allIn;
-  adjustToUserPFR = adjustPFR;
-  iosDownloadMessage = std::move(iosMessage);
-  iosDownloadLink = std::move(iosLink);
-  androidDownloadMessage = std::move(androidMessage);
-  androidDownloadLink = std::move(androidLink);
-  looserPlay = looser;
-  initialRaiseAmount = initialRaise;
-  newAIVariation = variation;
-  newAIVariation2 = variation2;
-  switch (experimentNum) {
-    case 41: applyExperiment(initialRaiseAmount, "initialRaiseAmount", 4); break;
-    case 42: applyExperiment(newAIVariation, "newAIVariation", 4); break;
-    case 43: applyExperiment(newAIVariation2, "newAIVariation2", 2); break;
+  p.experimentNum = num;
+  p.newRulesBot = rulesBot;
+  p.largerBetOnTurn = largerBet;
+  p.allInOnRiver = allIn;
+  p.adjustToUserPFR = adjustPFR;
+  p.iosDownloadMessage = std::move(iosMessage);
+  p.iosDownloadLink = std::move(iosLink);
+  p.androidDownloadMessage = std::move(androidMessage);
+  p.androidDownloadLink = std::move(androidLink);
+  p.looserPlay = looser;
+  p.initialRaiseAmount = initialRaise;
+  p.newAIVariation = variation;
+  p.newAIVariation2 = variation2;
+  switch (p.experimentNum) {
+    case 41: applyExperiment(p.initialRaiseAmount, "initialRaiseAmount", 4); break;
+    case 42: applyExperiment(p.newAIVariation, "newAIVariation", 4); break;
+    case 43: applyExperiment(p.newAIVariation2, "newAIVariation2", 2); break;
     default: break;
   }
-  loaded = true;
+  p.loaded = true;
 }
 
 void AppConfig::ReadTournamentParamsFromServer(Message& response) {
+  Params& p = params();
   std::string iosMessage = response.readString();
   std::string iosLink = response.readString();
   std::string androidMessage = response.readString();
@@ -114,33 +99,34 @@ void AppConfig::ReadTournamentParamsFromServer(Message& response) {
   response.read2Bytes();
   const int variation = response.read2Bytes();
 
-  iosDownloadMessage = std::move(iosMessage);
-  iosDownloadLink = std::move(iosLink);
-  androidDownloadMessage = std::move(androidMessage);
-  androidDownloadLink = std::move(androidLink);
-  experimentNum = num;
-  newRulesBot = rulesBot;
-  largerBetOnTurn = largerBet;
-  allInOnRiver = allIn;
-  adjustToUserPFR = adjustPFR;
-  looserPlay = looser;
-  newAIVariation = variation;
-  switch (experimentNum) {
-    case 1: applyExperiment(newRulesBot, "newRulesBot", 3); break;
-    case 2: applyExperiment(largerBetOnTurn, "largerBetOnTurn", 3); break;
-    case 3: applyExperiment(allInOnRiver, "allInOnRiver", 3); break;
-    case 4: applyExperiment(adjustToUserPFR, "adjustToUserPFR", 3); break;
-    case 5: applyExperiment(looserPlay, "looserPlay", 3); break;
-    case 7: applyExperiment(newAIVariation, "newAIVariation", 4); break;
-    case 8: applyExperiment(newAIVariation2, "newAIVariation2", 2); break;
+  p.iosDownloadMessage = std::move(iosMessage);
+  p.iosDownloadLink = std::move(iosLink);
+  p.androidDownloadMessage = std::move(androidMessage);
+  p.androidDownloadLink = std::move(androidLink);
+  p.experimentNum = num;
+  p.newRulesBot = rulesBot;
+  p.largerBetOnTurn = largerBet;
+  p.allInOnRiver = allIn;
+  p.adjustToUserPFR = adjustPFR;
+  p.looserPlay = looser;
+  p.newAIVariation = variation;
+  switch (p.experimentNum) {
+    case 1: applyExperiment(p.newRulesBot, "newRulesBot", 3); break;
+    case 2: applyExperiment(p.largerBetOnTurn, "largerBetOnTurn", 3); break;
+    case 3: applyExperiment(p.allInOnRiver, "allInOnRiver", 3); break;
+    case 4: applyExperiment(p.adjustToUserPFR, "adjustToUserPFR", 3); break;
+    case 5: applyExperiment(p.looserPlay, "looserPlay", 3); break;
+    case 7: applyExperiment(p.newAIVariation, "newAIVariation", 4); break;
+    case 8: applyExperiment(p.newAIVariation2, "newAIVariation2", 2); break;
     default: break;
   }
-  loaded = true;
+  p.loaded = true;
 }
 
 std::string AppConfig::ReturnConfigString() {
-  return std::to_string(newRulesBot) + std::to_string(largerBetOnTurn) + std::to_string(allInOnRiver) +
-         std::to_string(adjustToUserPFR) + std::to_string(looserPlay) + std::to_string(initialRaiseAmount);
+  Params& p = params();
+  return std::to_string(p.newRulesBot) + std::to_string(p.largerBetOnTurn) + std::to_string(p.allInOnRiver) +
+         std::to_string(p.adjustToUserPFR) + std::to_string(p.looserPlay) + std::to_string(p.initialRaiseAmount);
 }
 
 void AppConfig::LogEvent(const std::string& /*name*/) {}
@@ -174,24 +160,7 @@ std::string AppConfig::adUnitId() {
   return {};
 }
 
-namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { AppConfig::ResetToDefaults(); });
-}  // namespace
 
-void AppConfig::ResetToDefaults() {
-  experimentNum = 0;
-  experimentVariation = 15;
-  experimentVariationID = "0_0";
-  allowReplays = true;
-  showVideoPrompt = false;
-  promotePokerStrategy = true;
-  iosDownloadMessage.clear();
-  iosDownloadLink.clear();
-  androidDownloadMessage.clear();
-  androidDownloadLink.clear();
-  newRulesBot = largerBetOnTurn = allInOnRiver = adjustToUserPFR = looserPlay = initialRaiseAmount = 0;
-  newAIVariation = newAIVariation2 = 0;
-  loaded = false;
-}
+void AppConfig::ResetToDefaults() { params() = Params(); }
 
 }  // namespace lumi

@@ -19,27 +19,31 @@ class AppConfig {
   static bool usingMTT() { return !usingClassic(); }
   static bool usingAndroid();
 
-  static int experimentNum;
-  static int experimentVariation;
-  static std::string experimentVariationID;
+  // The parameters the league servers may set, as this session has them.
+  struct Params {
+    int experimentNum = 0;
+    int experimentVariation = 15;
+    std::string experimentVariationID = "0_0";
 
-  static bool allowReplays;
-  static bool showVideoPrompt;
-  static bool promotePokerStrategy;
-  static std::string iosDownloadMessage;
-  static std::string iosDownloadLink;
-  static std::string androidDownloadMessage;
-  static std::string androidDownloadLink;
-  static int newRulesBot;
-  static int largerBetOnTurn;
-  static int allInOnRiver;
-  static int adjustToUserPFR;
-  static int looserPlay;
-  static int initialRaiseAmount;
-  static int newAIVariation;
-  static int newAIVariation2;
-  // A parameter reply has been applied.
-  static bool loaded;
+    bool allowReplays = true;
+    bool showVideoPrompt = false;
+    bool promotePokerStrategy = true;
+    std::string iosDownloadMessage;
+    std::string iosDownloadLink;
+    std::string androidDownloadMessage;
+    std::string androidDownloadLink;
+    int newRulesBot = 0;
+    int largerBetOnTurn = 0;
+    int allInOnRiver = 0;
+    int adjustToUserPFR = 0;
+    int looserPlay = 0;
+    int initialRaiseAmount = 0;
+    int newAIVariation = 0;
+    int newAIVariation2 = 0;
+    // A parameter reply has been applied.
+    bool loaded = false;
+  };
+  static Params& params();
 
   // This install's variation of an experiment parameter, drawn once and kept
   // in the preference name + "v2".

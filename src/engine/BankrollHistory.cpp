@@ -1,25 +1,24 @@
 #include "engine/BankrollHistory.h"
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/Clock.h"
 #include "platform/DataFolder.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "util/Files.h"
 
 namespace lumi {
 
 namespace {
 
-int64_t lastRecorded = -1;
-std::string lastPath;
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  lastRecorded = -1;
-  lastPath.clear();
-  BankrollHistory::now = nullptr;
-});
+// The last point written, so a repeat is not; read again from the file
+// when the data folder changes.
+struct BankrollHistoryState {
+  int64_t lastRecorded = -1;
+  std::string lastPath;
+};
 
 bool parse(const std::string& line, BankrollHistory::Point& p) {
   std::istringstream in(line);
@@ -28,8 +27,6 @@ bool parse(const std::string& line, BankrollHistory::Point& p) {
 }
 
 }  // namespace
-
-std::function<int64_t()> BankrollHistory::now;
 
 std::string BankrollHistory::FilePath() { return DataFolder::PathString() + "/" + FILE_NAME; }
 
@@ -52,14 +49,15 @@ std::vector<BankrollHistory::Point> BankrollHistory::Parse(std::string_view text
 
 void BankrollHistory::Record(int64_t chips) {
   const std::string path = FilePath();
-  if (path != lastPath) {
-    lastPath = path;
+  BankrollHistoryState& last = Session::Current().state<BankrollHistoryState>();
+  if (path != last.lastPath) {
+    last.lastPath = path;
     const std::vector<Point> points = Read();
-    lastRecorded = points.empty() ? -1 : points.back().chips;
+    last.lastRecorded = points.empty() ? -1 : points.back().chips;
   }
-  if (chips == lastRecorded) return;
-  lastRecorded = chips;
-  const int64_t t = now ? now() : static_cast<int64_t>(std::time(nullptr));
+  if (chips == last.lastRecorded) return;
+  last.lastRecorded = chips;
+  const int64_t t = (Clock::Current().UtcTicks() - Clock::TICKS_AT_UNIX_EPOCH) / Clock::TICKS_PER_SECOND;
   std::error_code ec;
   if (std::filesystem::file_size(path, ec) > MAX_BYTES && !ec) {
     const std::vector<Point> points = Read();

@@ -5,7 +5,6 @@
 // "bankroll_history" in the data folder; a line that does not read so is
 // skipped.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +22,12 @@ class BankrollHistory {
     int64_t chips = 0;
   };
   static std::string FilePath();
-  // Appends a point unless the chips are what the last point says.
+  // Appends a point, at the session clock's time in Unix seconds, unless
+  // the chips are what the last point says.
   static void Record(int64_t chips);
   static std::vector<Point> Read();
   // The points of the file's text, skipping lines that do not read.
   static std::vector<Point> Parse(std::string_view text);
-  // Seconds since the epoch for the points (tests set it).
-  static std::function<int64_t()> now;
 };
 
 }  // namespace lumi

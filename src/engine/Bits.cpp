@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 
 namespace lumi {
@@ -23,18 +24,19 @@ int64_t absolute(int64_t x) {
 
 }  // namespace
 
-Bits* Bits::singleton = nullptr;
-
 Bits::Bits() {
   const double u = Clock::Current().SeededUniform();
   nextRandom = static_cast<int64_t>(u * 9223372036854775808.0);
   if (nextRandom == 0) nextRandom = 1;  // a zero state would draw zeros forever
 }
 
-Bits& Bits::Singleton() {
-  if (singleton == nullptr) singleton = new Bits();
-  return *singleton;
-}
+namespace {
+struct BitsState {
+  Bits generator;
+};
+}  // namespace
+
+Bits& Bits::Singleton() { return Session::Current().state<BitsState>().generator; }
 
 void Bits::setSeed(int64_t seed) {
   const int64_t s = absolute(seed);

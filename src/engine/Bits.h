@@ -25,8 +25,7 @@ class Bits {
   float randomFloat0();
   int randomSign0();
 
-  // The process-wide generator behind every static draw, made on first use.
-  static Bits* singleton;
+  // The session's generator behind every static draw, made on first use.
   static Bits& Singleton();
 
   static double random();

@@ -34,7 +34,7 @@ class Deck {
   bool cardIsPossible(int card) const;
   void removeCard(int card);
   int removeTopCard();
-  // A uniform position drawn from Bits::random (the process-wide generator).
+  // A uniform position drawn from Bits::random (the session's generator).
   int pullRandomCard();
 
   // Operations on card codes.

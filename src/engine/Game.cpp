@@ -1,27 +1,15 @@
-// The table's construction, its statics and the queue callbacks every step
+// The table's construction, its shared state and the queue callbacks every step
 // is chained with.
 #include <stdexcept>
 
 #include "engine/Game.h"
 #include "engine/HandRecorder.h"
 #include "platform/FrameLoop.h"
+#include "platform/Session.h"
 
 namespace lumi {
 
-float Game::FOLD_DELAY = 0.5f;
-float Game::TURN_DELAY = 0.5f;
-float Game::SHORT_DELAY = 0.5f;
-Game* Game::singleton = nullptr;
-bool Game::handOver = false;
-bool Game::raiseDisabled = false;
-bool Game::foldDisabled = false;
-int Game::playerFoldedCount = 0;
-int Game::lastWinner = -1;
-
-Bits& Game::random() {
-  static Bits generator;
-  return generator;
-}
+GameState& Game::shared() { return Session::Current().state<GameState>(); }
 
 Game::Game(TablePresentation& presentation, TableSetup setup, std::unique_ptr<OpponentBot> bot)
     : setup_(std::move(setup)), presentation_(&presentation), bot_(std::move(bot)), tournament_(setup_.tournament) {
@@ -31,7 +19,7 @@ Game::Game(TablePresentation& presentation, TableSetup setup, std::unique_ptr<Op
 }
 
 Game::~Game() {
-  if (singleton == this) singleton = nullptr;
+  if (shared().singleton == this) shared().singleton = nullptr;
 }
 
 std::unique_ptr<Component> Game::Clone() const { throw std::logic_error("a table cannot be cloned"); }

@@ -10,9 +10,10 @@
 //
 // The hand itself (seats, stacks, bets, pot, board, turn) is a HandState the
 // table owns; every action goes through act(). Out of line: Game.cpp
-// (construction, statics, queue callbacks), GameHand.cpp (hand engine),
-// GameBetting.cpp (betting, the bots' resolutions and queries),
-// GameShowdown.cpp (showdown), GameTable.cpp (table lifecycle).
+// (construction, the shared state, queue callbacks), GameHand.cpp (hand
+// engine), GameBetting.cpp (betting, the bots' resolutions and queries),
+// GameShowdown.cpp (showdown), GameTable.cpp (table lifecycle, setting a
+// table out). Each section below names its file.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,27 @@ namespace lumi {
 
 class HandObserver;
 class HandRecorder;
+class Game;
+
+// What the tables of one running game share (Game::shared()): the cash
+// table's blinds and its pacing, the hero's locks and the last winner, the
+// table being opened. Everything starts as a fresh game has it; the
+// generator is seeded from the session's clock.
+struct GameState {
+  float foldDelay = 0.5f, turnDelay = 0.5f, shortDelay = 0.5f;
+  // Cash-table blinds; the opening values stay for raise sizes.
+  int tableNum = 2, smallBlind = 10, bigBlind = 20, smallBlind0 = 10, bigBlind0 = 20;
+  int64_t lastTableOpenTime = 0, lastBlindResetTime = 0;
+  int blindIncreases = 0;
+  Game* singleton = nullptr;
+  Bits random;
+  bool handOver = false, raiseDisabled = false, foldDisabled = false;
+  int playerFoldedCount = 0;
+  // The seat paid last; -1 when the last pot was shared.
+  int lastWinner = -1;
+  // The setup of the table being opened, which the table scene is built from.
+  TableSetup opening;
+};
 
 class Game : public Component {
  public:
@@ -54,20 +76,12 @@ class Game : public Component {
   static constexpr int AD_FOR_REPLAY = 4, TOURNAMENT_AD = 6;
 
   static constexpr int SEATS = 6;
-  static float FOLD_DELAY, TURN_DELAY, SHORT_DELAY;
-
-  // Cash-table blinds; the opening values stay for raise sizes.
-  static int tableNum, smallBlind, bigBlind, smallBlind0, bigBlind0;
-  static int64_t lastTableOpenTime, lastBlindResetTime;
-  static int blindIncreases;
-
-  static Game* singleton;
+  // What the tables of the running game share, kept in the session.
+  static GameState& shared();
+  // The table playing now, if any.
+  static Game* singleton() { return shared().singleton; }
   // The table's generator: deck shuffles, the first dealer seat, characters.
-  static Bits& random();
-  static bool handOver, raiseDisabled, foldDisabled;
-  static int playerFoldedCount;
-  // The seat paid last; -1 when the last pot was shared.
-  static int lastWinner;
+  static Bits& random() { return shared().random; }
 
   static constexpr const char* BANKROLL_TOO_SMALL =
       "Your bankroll is not large enough to join this table.\n\nVisit the Cashier to add more chips instantly.";
@@ -112,10 +126,9 @@ class Game : public Component {
   HandState hand_;
 
  public:
-  // ---- Per-table state (names into the hand) ----
+  // ---- Per-table state (names into the hand), read by the table's views,
+  // the bots, tools and tests ----
   int& dealerIndex = hand_.button;
-  // This hand's button and blinds (dealerIndex is the button).
-  const BlindSeats& blindSeats() const { return blindSeats_; }
   std::array<int, SEATS>& investmentInStage = hand_.bets;
   std::array<int, SEATS>& investmentInHand = hand_.committed;
   std::array<bool, SEATS>& acted = hand_.acted;
@@ -124,7 +137,6 @@ class Game : public Component {
   int& callLevel = hand_.callLevel;
   int& currentPot = hand_.pot;
   int& lastRaiseAmount = hand_.lastRaise;
-  std::array<int, SEATS>& callLevelWhenActed = hand_.levelWhenActed;
   int& numPlayersWhenRaiseMade = hand_.playersWhenRaised;
   std::array<int, 5>& publicCards = hand_.board;
   std::array<std::array<int, 2>, SEATS> holeCards{};
@@ -132,32 +144,39 @@ class Game : public Component {
   int& determineActionsStage = hand_.street;
   // The seat whose turn it is.
   int& determineActionsN = hand_.toAct;
-  bool flopDealt = false, turnDealt = false, riverDealt = false, showdownSeen = false;
+  bool flopDealt = false, showdownSeen = false;
   bool headsUp = false;
   bool waitingToContinue = false;
   bool newHandBeingStarted = false;
   bool handPlayed = false;
+  bool fastForwarding = false;
   int heroChipsAtHandStart = 0;
-  int totalWhenStartingTable = -1;
   int nonHeroChipsOnTable = 0;
   std::array<int, SEATS> stacksBeforeLastHand{};
-  std::array<int, SEATS> stacksAfterLastHand{};
   bool opponentHandsRevealed = false;
-  WorkQueue* dummyAnimator = nullptr;
   // The hero's pre-flop actions of this hand: "0" check, "1" call, "2" raise.
   std::string playerPreflopActions;
-
-  // Pot distribution.
   bool chipsCollectedForSoloWinner = false;
-  bool isSubpot = false;
   bool playerJustWon = false;
-  std::set<int> removedChips;
-
-  // Table lifecycle.
-  bool fastForwarding = false;
-  bool autoStartDisabled = false;
   bool replayingHand = false;
+
+ private:
+  std::array<int, SEATS>& callLevelWhenActed = hand_.levelWhenActed;
+  bool turnDealt = false, riverDealt = false;
+  int totalWhenStartingTable = -1;
+  // The real stacks while a replay plays.
+  std::array<int, SEATS> stacksAfterLastHand{};
+  WorkQueue* dummyAnimator = nullptr;
+  // Pot distribution.
+  bool isSubpot = false;
+  std::set<int> removedChips;
+  // Table lifecycle.
+  bool autoStartDisabled = false;
   bool replayedHand = false;
+
+ public:
+  // This hand's button and blinds (dealerIndex is the button).
+  const BlindSeats& blindSeats() const { return blindSeats_; }
 
   // ---- Hand engine (GameHand.cpp) ----
   void NewHand();
@@ -273,7 +292,7 @@ class Game : public Component {
   void DetermineWinner();
   bool WinnersDontChange() const;
   void WinningCollectionDone();
-  std::string unitWord() const { return tableNum == 0 ? "cent" : "chip"; }
+  std::string unitWord() const { return shared().tableNum == 0 ? "cent" : "chip"; }
   // An amount as the stacks show it: "$" and the short number at tables 1
   // to 7, the short number and "¢" at table 0, the short number alone in
   // tournaments.
@@ -339,11 +358,28 @@ class Game : public Component {
   // The table waits for the hero to start the next hand (the new-hand
   // control, a won or lost text, or a tournament confirmation is showing);
   // false while a hand runs or an automatic start is due.
-  bool waitingForNextHand() const { return handOver && !autoStartPending_; }
+  bool waitingForNextHand() const { return shared().handOver && !autoStartPending_; }
   const std::string& leaveText() const { return leaveText_; }
   // Chips put on the table from outside (a tool's rebuy), so the chip count
   // still adds up.
   void addChips(int seat, int chips);
+
+  // ---- Setting a table out from outside (GameTable.cpp; tests and tools) ----
+  // The seat the next hand's button moves on from.
+  void placeButton(int seat) { hand_.button = seat; }
+  // The deck's order for the next hand dealt from it: these cards first
+  // (seat 0's two, then seat 1's, ... seat 5's, then flop, turn and river),
+  // the rest of the deck after them.
+  void stackDeck(const std::vector<int>& top);
+  // The hand as given in place of the running one, its stacks shown on the
+  // seats; nothing else of the table changes (a hand put in a state its
+  // tests need).
+  void setHand(const HandState& hand);
+  using HoleCards = std::array<std::array<int, 2>, SEATS>;
+  // A hand set out as if dealt to where it stands: the seats' cards, the
+  // streets of its board dealt, nothing of it paid yet, and its chips (the
+  // stacks and what is in the pot) the table's whole count.
+  void setOut(const HandState& hand, const HoleCards& holes);
 
   // Keeps the host's wallet told of the hero's stack ("chips_on_table")
   // whenever it changes (cash tables 1 and up, outside replays).

@@ -12,17 +12,17 @@
 
 namespace lumi {
 
-int Game::currentBigBlind() const { return tournament_ != nullptr ? tournament_->bigBlind() : bigBlind; }
-int Game::currentSmallBlind() const { return tournament_ != nullptr ? tournament_->smallBlind() : smallBlind; }
+int Game::currentBigBlind() const { return tournament_ != nullptr ? tournament_->bigBlind() : shared().bigBlind; }
+int Game::currentSmallBlind() const { return tournament_ != nullptr ? tournament_->smallBlind() : shared().smallBlind; }
 int Game::currentAntes() const { return tournament_ != nullptr ? tournament_->antes() : 0; }
 
 int Game::chipUnit() const {
-  const int unit = tournament_ != nullptr ? tournament_->smallBlind() : smallBlind0;
+  const int unit = tournament_ != nullptr ? tournament_->smallBlind() : shared().smallBlind0;
   return unit > 0 ? unit : 1;
 }
 
 int Game::initialRaiseMultiple() {
-  switch (AppConfig::initialRaiseAmount) {
+  switch (AppConfig::params().initialRaiseAmount) {
     case 1:
       return 2;
     case 2:
@@ -114,7 +114,7 @@ void Game::request(int seat, Ask ask, int raiseBy) {
 
 void Game::queueNextTurn() {
   const int next = nextActivePlayer(determineActionsN);
-  queueDispatcher(*dummyAnimator, next == 0 ? SHORT_DELAY : TURN_DELAY);
+  queueDispatcher(*dummyAnimator, next == 0 ? shared().shortDelay : shared().turnDelay);
 }
 
 void Game::fold(int seat) {
@@ -126,7 +126,7 @@ void Game::fold(int seat) {
   } else {
     presentation_->showActionText(0, "FOLD");
   }
-  queueDispatcher(*dummyAnimator, FOLD_DELAY);
+  queueDispatcher(*dummyAnimator, shared().foldDelay);
 }
 
 void Game::check(int seat) {
@@ -350,7 +350,7 @@ void Game::TakeAction() {
 
 void Game::TakeAction0() {
   // A press that can no longer apply (she folded, or the hand is over) is dropped.
-  if (handOver || folded[0]) {
+  if (shared().handOver || folded[0]) {
     heroActionPending_ = false;
     return;
   }
@@ -359,7 +359,7 @@ void Game::TakeAction0() {
     return;
   }
   presentation_->setControl(TableControl::Action, ControlState::Hidden);
-  raiseDisabled = true;
+  shared().raiseDisabled = true;
   presentation_->setControl(TableControl::Raise, ControlState::Faded);
   const Action action = presentation_->heroAction(hand_);
   const bool checking = action.kind == Action::Kind::Check;
@@ -378,7 +378,7 @@ void Game::TakeAction0() {
 
 void Game::FoldHand() {
   const int owed = std::min(callLevel - investmentInStage[0], stack(0));
-  if (foldDisabled || owed <= 0 || folded[0] || handOver) return;
+  if (shared().foldDisabled || owed <= 0 || folded[0] || shared().handOver) return;
   request(0, Ask::Fold, 0);
   autoStartDisabled = false;
   presentation_->setControl(TableControl::Raise, ControlState::Hidden);

@@ -21,7 +21,7 @@ void Game::noteHeroChips() {
   // A replay's chips are not hers: from its start until the next hand puts
   // the real stacks back, nothing is written. Only a cash table's chips go
   // back to the bankroll; a tournament's stay in it.
-  if (tableNum < 1 || replayingHand || replayedHand || tournament_ != nullptr) return;
+  if (shared().tableNum < 1 || replayingHand || replayedHand || tournament_ != nullptr) return;
   // Durable at once: the lobby takes these chips back at its next start,
   // even after the process was killed at the table.
   if (setup_.host != nullptr) setup_.host->wallet().tableChips(stack(0));
@@ -59,11 +59,11 @@ void Game::NewHand0() {
   nonHeroChipsOnTable = 0;
   opponentHandsRevealed = false;
   if (tournament_ == nullptr && !replayingHand) blindIncreaseCheck();
-  lastTableOpenTime = Util::now();
-  playerFoldedCount = 0;
+  shared().lastTableOpenTime = Util::now();
+  shared().playerFoldedCount = 0;
   isSubpot = false;
   presentation_->removeAllCards();
-  handOver = false;
+  shared().handOver = false;
   UseUserPrefs();
   fastForwarding = false;
   chipsCollectedForSoloWinner = false;
@@ -77,12 +77,16 @@ void Game::NewHand0() {
   presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
   presentation_->setControl(TableControl::Fold, ControlState::Hidden);
   presentation_->setControl(TableControl::Raise, ControlState::Hidden);
-  raiseDisabled = true;
+  shared().raiseDisabled = true;
   presentation_->enableOpponents();
   presentation_->setBoardMessage("");
   presentation_->setHandSummary("");
   presentation_->markWinningCards({});
   deck->reset(replayingHand);
+  // Pre-flop from the blinds on: a fold pressed as her cards land, before
+  // the betting begins, belongs to this hand's first street, not to the
+  // street the last hand ended on.
+  determineActionsStage = PRE_FLOP;
   callLevel = 0;
   currentPot = 0;
   publicCards = {};
@@ -249,7 +253,7 @@ void Game::determinePlayerAction() {
     const bool skipped = !live(n) || stack(n) == 0 || (acted[s] && investmentInStage[s] == callLevel);
     if (!skipped) bot_->takeTurn(*this, n);
     determineActionsN = nextActivePlayer(n);
-    if (skipped) queueDispatcher(*dummyAnimator, SHORT_DELAY);
+    if (skipped) queueDispatcher(*dummyAnimator, shared().shortDelay);
     return;
   }
   // A hero who folded while others were thinking is skipped like any folded seat.
@@ -259,7 +263,7 @@ void Game::determinePlayerAction() {
     return;
   }
   determineActionsN = nextActivePlayer(0);
-  queueDispatcher(*dummyAnimator, SHORT_DELAY);
+  queueDispatcher(*dummyAnimator, shared().shortDelay);
 }
 
 void Game::possiblyRevealBeforeShowdown() {
@@ -277,7 +281,7 @@ void Game::possiblyRevealBeforeShowdown() {
 
 void Game::RevealOpponentHands() {
   opponentHandsRevealed = true;
-  if (tableNum == 0 && folded[0] && Util::VariableSeenFirstTime("grandmas card reveal")) {
+  if (shared().tableNum == 0 && folded[0] && Util::VariableSeenFirstTime("grandmas card reveal")) {
     presentation_->showPanel(TablePanel::CardRevealHint);
   }
   for (int k = 1; k <= SEATS; ++k) {
@@ -336,7 +340,7 @@ void Game::AdjustPlayerUI() {
   // No raise control when the betting is not open to her (a short all-in
   // did not reopen it, or she has no more than the call).
   if (raiseOptions(0).open) {
-    raiseDisabled = false;
+    shared().raiseDisabled = false;
     presentation_->setControl(TableControl::Raise, ControlState::Shown);
   }
   presentation_->setControl(TableControl::CheckMark, ControlState::Hidden);
@@ -351,11 +355,11 @@ void Game::AdjustPlayerUI() {
 
 void Game::Update(float /*dt*/) {
   if (!heroToAct_ || determineActionsN != 0 || !folded[0]) return;
-  if (++playerFoldedCount < 10) return;
+  if (++shared().playerFoldedCount < 10) return;
   heroToAct_ = false;
-  playerFoldedCount = 0;
+  shared().playerFoldedCount = 0;
   determineActionsN = nextActivePlayer(0);
-  queueDispatcher(*dummyAnimator, SHORT_DELAY);
+  queueDispatcher(*dummyAnimator, shared().shortDelay);
 }
 
 }  // namespace lumi

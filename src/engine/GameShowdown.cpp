@@ -106,7 +106,7 @@ std::string Game::seatDisplayName(int seat) const { return seat == 0 ? "You" : p
 std::string Game::MoneyText(int64_t amount) {
   const std::string short_ = StringUtils::NumericAbbreviation(amount);
   if (AppConfig::usingMTT()) return short_;
-  if (tableNum == 0) return short_ + "¢";
+  if (shared().tableNum == 0) return short_ + "¢";
   return "$" + short_;
 }
 
@@ -243,7 +243,7 @@ void Game::uncontestedWin() {
   chipsCollectedForSoloWinner = true;
   presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
   presentation_->setControl(TableControl::Fold, ControlState::Faded);
-  foldDisabled = true;
+  shared().foldDisabled = true;
   int winner = 0;
   for (int seat = 0; seat < SEATS; ++seat) {
     if (live(seat)) winner = seat;
@@ -271,7 +271,7 @@ void Game::uncontestedWin() {
   presentation_->setBoardMessage(message);
   presentation_->moveDealerButton(-1);
   queue.AddDelay(0.1f);
-  lastWinner = winner;
+  shared().lastWinner = winner;
   queue.AddEndMethod(callback(&Game::WinningCollectionDone));
 }
 
@@ -279,7 +279,7 @@ void Game::startShowdown() {
   showdownSeen = true;
   presentation_->setControl(TableControl::FastForward, ControlState::Hidden);
   presentation_->setControl(TableControl::Fold, ControlState::Faded);
-  foldDisabled = true;
+  shared().foldDisabled = true;
   for (int k = 1; k <= SEATS; ++k) {
     const int seat = (dealerIndex + k) % SEATS;
     if (seat == 0 || !live(seat)) continue;
@@ -391,10 +391,10 @@ void Game::DetermineWinner() {
       const int seat = outcome.winners[i];
       last = &payWinner(shares[i], seat, paid[static_cast<size_t>(seat)]);
     }
-    lastWinner = -1;
+    shared().lastWinner = -1;
   } else {
     last = &payWinner(layerChips, outcome.winners[0], paid[static_cast<size_t>(outcome.winners[0])]);
-    lastWinner = outcome.winners[0];
+    shared().lastWinner = outcome.winners[0];
   }
   if (more) {
     isSubpot = true;
@@ -446,9 +446,9 @@ void Game::WinningCollectionDone() {
   if (difference != 0) {
     ++conservationFaults_;
     logging::warning("table chip count is off by " + std::to_string(difference) + " chips after a hand");
-    if (lastWinner != -1) {
-      const int corrected = static_cast<int>(std::max<int64_t>(0, stack(lastWinner) - difference));
-      setStack(lastWinner, corrected);
+    if (shared().lastWinner != -1) {
+      const int corrected = static_cast<int>(std::max<int64_t>(0, stack(shared().lastWinner) - difference));
+      setStack(shared().lastWinner, corrected);
     }
   }
   noteHeroChips();
@@ -467,7 +467,7 @@ void Game::WinningCollectionDone() {
     }
   }
   EnableTapToStart();
-  if (tableNum == 0) RevealOpponentHands();
+  if (shared().tableNum == 0) RevealOpponentHands();
 }
 
 }  // namespace lumi

@@ -13,7 +13,6 @@
 #include "engine/Wallet.h"
 #include "platform/Links.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 #include "util/Log.h"
@@ -25,55 +24,15 @@ constexpr int BUY_IN_BIG_BLINDS = CashTables::BUY_IN_BIG_BLINDS;
 
 }  // namespace
 
-int Game::tableNum = 2;
-int Game::smallBlind = 10;
-int Game::bigBlind = 20;
-int Game::smallBlind0 = 10;
-int Game::bigBlind0 = 20;
-int64_t Game::lastTableOpenTime = 0;
-int64_t Game::lastBlindResetTime = 0;
-int Game::blindIncreases = 0;
-
-namespace {
-
-TableSetup& pendingSetup();
-
-// The table's statics as a fresh process has them: table 2's blinds, no
-// table opened, the engine's switches back to their start.
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Game::SetTableBlinds(2);
-  Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
-  Game::blindIncreases = 0;
-  Game::FOLD_DELAY = Game::TURN_DELAY = Game::SHORT_DELAY = 0.5f;
-  Game::singleton = nullptr;
-  Game::handOver = Game::raiseDisabled = Game::foldDisabled = false;
-  Game::playerFoldedCount = 0;
-  Game::lastWinner = -1;
-  pendingSetup() = TableSetup();
-  // Fixed seeds: a run of tests deals the same cards whatever ran before.
-  Game::random().setSeed(12345);
-  Bits::Singleton().setSeed(777);
-});
-
-}  // namespace
-
 void Game::SetTableBlinds(int tableNum0) {
-  tableNum = tableNum0;
+  GameState& g = shared();
+  g.tableNum = tableNum0;
   const CashTables::Blinds blinds = CashTables::blinds(tableNum0);
-  smallBlind = smallBlind0 = blinds.small;
-  bigBlind = bigBlind0 = blinds.big;
+  g.smallBlind = g.smallBlind0 = blinds.small;
+  g.bigBlind = g.bigBlind0 = blinds.big;
 }
 
-namespace {
-
-TableSetup& pendingSetup() {
-  static TableSetup setup;
-  return setup;
-}
-
-}  // namespace
-
-const TableSetup& Game::openingSetup() { return pendingSetup(); }
+const TableSetup& Game::openingSetup() { return shared().opening; }
 
 bool Game::OpenTable(int tableNum0, TableSetup setup) {
   TableHost* lobby = setup.host;
@@ -88,16 +47,17 @@ bool Game::OpenTable(int tableNum0, TableSetup setup) {
     logging::error("the tournament edition opens tables only for a tournament");
     return false;
   }
-  blindIncreases = 0;
+  GameState& g = shared();
+  g.blindIncreases = 0;
   const int64_t now = Util::now();
-  if (now - lastTableOpenTime < 1000) return false;
-  lastBlindResetTime = lastTableOpenTime = now;
+  if (now - g.lastTableOpenTime < 1000) return false;
+  g.lastBlindResetTime = g.lastTableOpenTime = now;
   SetTableBlinds(tableNum0);
-  if (AppConfig::usingClassic() && tableNum >= 1 && lobby->wallet().bankroll() < CashTables::BuyIn(tableNum)) {
+  if (AppConfig::usingClassic() && g.tableNum >= 1 && lobby->wallet().bankroll() < CashTables::BuyIn(g.tableNum)) {
     lobby->showLobbyAlert(BANKROLL_TOO_SMALL, true);
     return false;
   }
-  if (tableNum == 0 && !lobby->useCookie()) {
+  if (g.tableNum == 0 && !lobby->useCookie()) {
     lobby->offerCookieAd();
     return false;
   }
@@ -117,7 +77,7 @@ bool Game::OpenTable(int tableNum0, TableSetup setup) {
   }
   OpenUpGameBoard(std::move(setup));
   AppConfig::LogEvent("open_table");
-  if (tableNum == 0) lobby->hideLeagueRanking();
+  if (g.tableNum == 0) lobby->hideLeagueRanking();
   return true;
 }
 
@@ -125,17 +85,17 @@ void Game::OpenUpGameBoard(TableSetup setup) {
   TableHost* lobby = setup.host;
   // The buy-in lands on the table in the write that takes it from the
   // bankroll: a kill between the two can neither lose nor double it.
-  if (AppConfig::usingClassic() && tableNum >= 1) lobby->wallet().buyIn(tableNum);
+  if (AppConfig::usingClassic() && shared().tableNum >= 1) lobby->wallet().buyIn(shared().tableNum);
   // What the table's win counts from, for the points it later adds.
   Prefs::Current().SetString("STARTING_LEAGUE_POINTS", std::to_string(PlayerStats::currentLeaguePoints()));
   Prefs::Current().Save();
-  pendingSetup() = std::move(setup);
+  shared().opening = std::move(setup);
   lobby->pushGameBoard();
 }
 
 std::array<int, Game::SEATS> Game::classicStartingStacks() {
   std::array<int, SEATS> stacks{};
-  stacks.fill(BUY_IN_BIG_BLINDS * bigBlind);
+  stacks.fill(BUY_IN_BIG_BLINDS * shared().bigBlind);
   switch (Prefs::Current().GetInt("prefs_opponents", 0)) {
     case 2:
       stacks[1] = stacks[5] = 0;
@@ -152,6 +112,7 @@ std::array<int, Game::SEATS> Game::classicStartingStacks() {
 void Game::SeatCashTable(TableSetup& setup) {
   setup.seatStacks(classicStartingStacks());
   const TableRoster& roster = setup.roster;
+  const int tableNum = shared().tableNum;
   std::set<int> used;
   for (int seat = 1; seat < SEATS; ++seat) {
     SeatSetup& s = setup.seats[static_cast<size_t>(seat)];
@@ -178,7 +139,7 @@ void Game::seatTable() {
 }
 
 void Game::offerStrategyVideo() {
-  if (!AppConfig::usingClassic() || tableNum == 0 || !AppConfig::showVideoPrompt) return;
+  if (!AppConfig::usingClassic() || shared().tableNum == 0 || !AppConfig::params().showVideoPrompt) return;
   auto watch = [] {
     const std::string link = Settings::Get("links.strategy_video");
     if (link.empty() || !Links::Open(link)) logging::warning("the strategy video could not be opened");
@@ -201,7 +162,7 @@ void Game::Start() {
     prefs.SetInt("REPLAY_GEMS", 5);
     prefs.Save();
   }
-  singleton = this;
+  shared().singleton = this;
   if (!setup_.handHistoryFolder.empty() || !setup_.handHistoryFile.empty()) {
     recorder_ = std::make_unique<HandRecorder>(setup_.handHistoryFile.empty() ? HandRecorder::IntoFolder(setup_.handHistoryFolder)
                                                                               : HandRecorder::IntoFile(setup_.handHistoryFile));
@@ -212,10 +173,11 @@ void Game::Start() {
   deck = std::make_unique<Deck>();
   UseUserPrefs();
   const bool slow = prefs.GetInt("prefs_animation", 0) != 0;
-  FOLD_DELAY = slow ? 1.0f : 0.5f;
-  TURN_DELAY = slow ? 1.5f : 0.5f;
-  SHORT_DELAY = 0.5f;
-  if (tableNum == 0 && Util::VariableSeenFirstTime("grandmas intro5"))
+  GameState& g = shared();
+  g.foldDelay = slow ? 1.0f : 0.5f;
+  g.turnDelay = slow ? 1.5f : 0.5f;
+  g.shortDelay = 0.5f;
+  if (g.tableNum == 0 && Util::VariableSeenFirstTime("grandmas intro5"))
     presentation_->showPanel(TablePanel::GrandmaIntro);
   if (tournament_ != nullptr && prefs.GetInt("prizes_shown", 0) == 0)
     presentation_->showPanel(TablePanel::TournamentPrizes);
@@ -233,17 +195,18 @@ void Game::blindIncreaseCheck() {
   if (minutesFive <= 0) return;
   const int64_t interval = static_cast<int64_t>(minutesFive) * 300;
   const int64_t now = Util::now();
-  const int64_t elapsed = (now - lastBlindResetTime) / 1000;
-  if (elapsed < interval || blindIncreases > 5) return;
-  ++blindIncreases;
-  smallBlind *= 2;
-  bigBlind *= 2;
-  lastBlindResetTime = now;
-  presentation_->showMessage("Blinds increasing to " + std::to_string(smallBlind) + "/" + std::to_string(bigBlind));
+  GameState& g = shared();
+  const int64_t elapsed = (now - g.lastBlindResetTime) / 1000;
+  if (elapsed < interval || g.blindIncreases > 5) return;
+  ++g.blindIncreases;
+  g.smallBlind *= 2;
+  g.bigBlind *= 2;
+  g.lastBlindResetTime = now;
+  presentation_->showMessage("Blinds increasing to " + std::to_string(g.smallBlind) + "/" + std::to_string(g.bigBlind));
 }
 
 void Game::recordHand() {
-  handOver = true;
+  shared().handOver = true;
   presentation_->showActionText(0, "");
   if (tournament_ != nullptr) {
     tournament_->updateStacks(*this);
@@ -270,7 +233,7 @@ void Game::EnableTapToStart() {
     endReplay();
     return;
   }
-  const bool replaysOffered = AppConfig::allowReplays && tableNum >= 1;
+  const bool replaysOffered = AppConfig::params().allowReplays && shared().tableNum >= 1;
   if (!playerJustWon && stack(0) == 0) {
     setLeave(LOST_TEXT);
     if (tournament_ != nullptr) {
@@ -370,7 +333,7 @@ void Game::offerReplay() {
   // The replay is over whether or not another is offered: a replay state
   // left standing would deal the same cards again at every hand.
   replayingHand = false;
-  if (!AppConfig::allowReplays || tableNum < 1) return;
+  if (!AppConfig::params().allowReplays || shared().tableNum < 1) return;
   const bool needsAd = Prefs::Current().GetInt("REPLAY_GEMS", 0) <= 0;
   presentation_->setControl(needsAd ? TableControl::ReplayAdOffer : TableControl::ReplayOffer, ControlState::Shown);
   presentation_->setControl(TableControl::Action, ControlState::Shown);
@@ -405,7 +368,8 @@ void Game::FastForward() {
 void Game::LeaveTable() {
   // Nothing of hers is in a replay's pot, and the leave control leaves even
   // where a tap on the lost-replay text would deal the next hand.
-  if (replayingHand || handOver || !handPlayed || folded[0] || stack(0) == heroChipsAtHandStart || tableNum == 0) {
+  const GameState& g = shared();
+  if (replayingHand || g.handOver || !handPlayed || folded[0] || stack(0) == heroChipsAtHandStart || g.tableNum == 0) {
     leaveNow();
     return;
   }
@@ -490,6 +454,39 @@ void Game::ViewTournamentAd() {
 
 void Game::NewTableWithoutAd() {
   if (tournament_ != nullptr) tournament_->joinNewTable();
+}
+
+void Game::stackDeck(const std::vector<int>& top) {
+  std::vector<int> order = top;
+  for (int card : Deck::deck0) {
+    if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
+  }
+  deck->possibleCards = order;
+  deck->possibleCards0 = order;
+}
+
+void Game::setHand(const HandState& hand) {
+  hand_ = hand;
+  for (int seat = 0; seat < SEATS; ++seat) presentation_->showStack(seat, stack(seat));
+  noteHeroChips();
+}
+
+void Game::setOut(const HandState& hand, const HoleCards& holes) {
+  setHand(hand);
+  holeCards = holes;
+  int dealt = 0;
+  for (int card : hand_.board) dealt += card != 0 ? 1 : 0;
+  handPlayed = true;
+  flopDealt = dealt >= 3;
+  turnDealt = dealt >= 4;
+  riverDealt = dealt >= 5;
+  showdownSeen = false;
+  isSubpot = playerJustWon = false;
+  removedChips.clear();
+  int total = 0;
+  for (int seat = 0; seat < SEATS; ++seat) total += stack(seat) + hand_.committed[static_cast<size_t>(seat)];
+  totalWhenStartingTable = total;
+  chipsAdded_ = 0;
 }
 
 void Game::addChips(int seat, int chips) {

@@ -182,7 +182,8 @@ void HandRecorder::handStarting(const Game& game) {
   // a number they have, and the table's name marks it for the review.
   const bool replay = game.replayingHand && last_.number > 0;
   hand_.number = replay ? last_.number : nextNumber ? nextNumber() : ++counter_;
-  hand_.table = Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum);
+  const int tableNum = Game::shared().tableNum;
+  hand_.table = tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(tableNum);
   hand_.table += tableSuffix;
   hand_.replay = game.replayingHand;
   if (TournamentLink* t = game.tournament()) {
@@ -196,7 +197,7 @@ void HandRecorder::handStarting(const Game& game) {
   hand_.smallBlind = game.currentSmallBlind();
   hand_.bigBlind = game.currentBigBlind();
   hand_.ante = game.currentAntes();
-  hand_.centsPerChip = Game::tableNum == 0 ? 1 : 100;
+  hand_.centsPerChip = tableNum == 0 ? 1 : 100;
   hand_.time = utc(nowSeconds ? nowSeconds() : static_cast<int64_t>(std::time(nullptr)), "%Y/%m/%d %H:%M:%S");
   hand_.button = game.dealerIndex + 1;
   hand_.hero = "You";

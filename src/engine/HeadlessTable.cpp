@@ -92,7 +92,7 @@ void HeadlessPresentation::dealCard(int slot, int card) {
   note([&] { return std::string("deal " + std::to_string(slot) + " " + Deck::fullCardName(card)); });
   // The hero's fold button appears when her second card has landed.
   if (slot == 6) {
-    Game::foldDisabled = false;
+    Game::shared().foldDisabled = false;
     controls_[TableControl::Fold] = ControlState::Shown;
   }
 }
@@ -291,6 +291,6 @@ bool HeadlessTable::runUntil(const std::function<bool()>& done, int maxFrames, f
   return done();
 }
 
-bool HeadlessTable::handFinished() const { return Game::handOver && game_->handPlayed && view_->idle(); }
+bool HeadlessTable::handFinished() const { return Game::shared().handOver && game_->handPlayed && view_->idle(); }
 
 }  // namespace lumi

@@ -9,23 +9,14 @@
 #include "platform/DataFolder.h"
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "util/Files.h"
 #include "util/Log.h"
 #include "util/Message.h"
 
 namespace lumi {
-std::vector<std::string> PlayerStats::preflopActions;
-std::function<void(int64_t)> PlayerStats::sendLeaguePoints;
-bool PlayerStats::persist = true;
 
-namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  PlayerStats::preflopActions.clear();
-  PlayerStats::sendLeaguePoints = nullptr;
-  PlayerStats::persist = true;
-});
-}  // namespace
+PlayerStats::State& PlayerStats::state() { return Session::Current().state<State>(); }
 
 int64_t PlayerStats::currentLeaguePoints() { return Wallet::Current().leaguePoints(); }
 
@@ -38,7 +29,7 @@ void PlayerStats::Load() {
   if (bytes) {
     try {
       // The same layout as a persistent list: a count, then the texts.
-      preflopActions = PersistentList::ParseList(std::move(*bytes));
+      state().preflopActions = PersistentList::ParseList(std::move(*bytes));
       return;
     } catch (const std::exception& e) {
       why = e.what();
@@ -54,10 +45,11 @@ void PlayerStats::Load() {
 }
 
 void PlayerStats::Save() {
-  if (!persist) return;
+  const State& s = state();
+  if (!s.persist) return;
   Message message;
-  message.write4Bytes(static_cast<int32_t>(preflopActions.size()));
-  for (const auto& text : preflopActions) message.writeString(text);
+  message.write4Bytes(static_cast<int32_t>(s.preflopActions.size()));
+  for (const auto& text : s.preflopActions) message.writeString(text);
   try {
     FileUtil0::WriteFileBytes(FilePath(), message.returnBytes());
   } catch (const std::exception& e) {
@@ -67,31 +59,34 @@ void PlayerStats::Save() {
 }
 
 void PlayerStats::UpdateStats(const std::string& preflopActionsForHand) {
-  preflopActions.push_back(preflopActionsForHand);
-  while (preflopActions.size() > MAX_HANDS) preflopActions.erase(preflopActions.begin());
+  std::vector<std::string>& actions = state().preflopActions;
+  actions.push_back(preflopActionsForHand);
+  while (actions.size() > MAX_HANDS) actions.erase(actions.begin());
   Save();
 }
 
 double PlayerStats::VPIP() {
-  if (preflopActions.size() < 5) return 0;
-  const auto n = std::count_if(preflopActions.begin(), preflopActions.end(), [](const std::string& t) {
+  const std::vector<std::string>& actions = state().preflopActions;
+  if (actions.size() < 5) return 0;
+  const auto n = std::count_if(actions.begin(), actions.end(), [](const std::string& t) {
     return t.find('1') != std::string::npos || t.find('2') != std::string::npos;
   });
-  return 100.0 * static_cast<double>(n) / static_cast<double>(preflopActions.size());
+  return 100.0 * static_cast<double>(n) / static_cast<double>(actions.size());
 }
 
 float PlayerStats::PFR() {
-  if (preflopActions.size() < 5) return 0;
-  const auto n = std::count_if(preflopActions.begin(), preflopActions.end(),
+  const std::vector<std::string>& actions = state().preflopActions;
+  if (actions.size() < 5) return 0;
+  const auto n = std::count_if(actions.begin(), actions.end(),
                                [](const std::string& t) { return t.find('2') != std::string::npos; });
-  return static_cast<float>(100.0 * static_cast<double>(n) / static_cast<double>(preflopActions.size()));
+  return static_cast<float>(100.0 * static_cast<double>(n) / static_cast<double>(actions.size()));
 }
 
 void PlayerStats::AddToLeaguePoints(int64_t chipsWon) {
-  if (Game::tableNum == 0) return;
+  if (Game::shared().tableNum == 0) return;
   const int64_t total = chipsWon + currentLeaguePoints();
   Wallet::Current().setLeaguePoints(total);
-  if (sendLeaguePoints) sendLeaguePoints(total);
+  if (auto* sender = Session::Current().service<LeaguePointsSender>()) sender->sendLeaguePoints(total);
 }
 
 }  // namespace lumi

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Prefs.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "util/Files.h"
 #include "util/Log.h"
@@ -20,10 +21,14 @@
 namespace lumi {
 namespace {
 
-// Neither needs putting back between tests: a fresh store reads as a fresh
-// wallet, and a label only compares the count with the one it last drew.
-uint64_t changes = 0;
-Wallet::Move last;
+// The session's wallet, the count of its changes and its last move.
+struct WalletState {
+  Wallet wallet;
+  uint64_t changes = 0;
+  Wallet::Move last;
+};
+
+WalletState& walletState() { return Session::Current().state<WalletState>(); }
 
 // The whole text as a signed decimal, nothing before or after it.
 std::optional<int64_t> parseDecimal(const std::string& text) {
@@ -101,6 +106,7 @@ void record(const Wallet::Move& m) {
 }
 
 void note(ChipReason reason, int64_t chips, int64_t after, int table = -1) {
+  Wallet::Move& last = walletState().last;
   last = {Util::NowInSeconds(), reason, chips, after, table, table >= 0 ? utcNow() : 0};
   logging::info(std::string("wallet: ") + (chips >= 0 ? "+" : "") + std::to_string(chips) + " " + ReasonName(reason) +
                 ", bankroll " + std::to_string(after));
@@ -125,13 +131,10 @@ const char* ReasonName(ChipReason reason) {
   return "?";
 }
 
-Wallet& Wallet::Current() {
-  static Wallet wallet;
-  return wallet;
-}
+Wallet& Wallet::Current() { return walletState().wallet; }
 
-uint64_t Wallet::revision() { return changes; }
-Wallet::Move Wallet::lastMove() { return last; }
+uint64_t Wallet::revision() { return walletState().changes; }
+Wallet::Move Wallet::lastMove() { return walletState().last; }
 
 std::vector<Wallet::Move> Wallet::Moves() {
   std::vector<Move> moves;
@@ -185,7 +188,7 @@ void Wallet::store(int64_t value, const Alongside& alongside) {
   prefs.SetString(KEY, std::to_string(value));
   if (alongside) alongside(prefs);
   prefs.Save();
-  ++changes;
+  ++walletState().changes;
   // What she has in all: a buy-in is on the table in the same save that takes it from here.
   BankrollHistory::Record(value + prefs.GetInt(CHIPS_ON_TABLE, 0));
 }
@@ -204,7 +207,7 @@ void Wallet::tableChips(int64_t chips) {
   if (prefs.HasKey(CHIPS_ON_TABLE) && prefs.GetInt(CHIPS_ON_TABLE) == chips) return;
   prefs.SetInt(CHIPS_ON_TABLE, static_cast<int32_t>(chips));
   prefs.Save();
-  ++changes;
+  ++walletState().changes;
   BankrollHistory::Record(bankroll() + chips);
 }
 
@@ -253,7 +256,7 @@ void Wallet::setLeaguePoints(int64_t total) {
   Prefs& prefs = Prefs::Current();
   prefs.SetString(LEAGUE_POINTS, std::to_string(total));
   prefs.Save();
-  ++changes;
+  ++walletState().changes;
 }
 
 int Wallet::cookies() const { return Prefs::Current().GetInt(COOKIES, FULL_COOKIES); }

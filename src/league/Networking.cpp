@@ -206,7 +206,7 @@ Message Networking::NameChangeMessage(const std::string& newName) {
 
 Message Networking::RevenueAdMessage() {
   // Only the low byte of each experiment number goes out.
-  return protocol::AdRevenueRequest{!AppConfig::usingClassic(), AppConfig::experimentNum & 0xFF, AppConfig::experimentVariation & 0xFF,
+  return protocol::AdRevenueRequest{!AppConfig::usingClassic(), AppConfig::params().experimentNum & 0xFF, AppConfig::params().experimentVariation & 0xFF,
                                     AppConfig::usingAndroid() ? 1 : 0}
       .encode();
 }
@@ -218,7 +218,7 @@ Message Networking::CreateNewLeagueMessage(const std::string& title) {
 }
 
 Message Networking::SyncStatsMessage() {
-  return protocol::SyncStatsRequest{username(), AppConfig::experimentVariationID, SecretForUsername()}.encode();
+  return protocol::SyncStatsRequest{username(), AppConfig::params().experimentVariationID, SecretForUsername()}.encode();
 }
 
 // Requests.

@@ -15,6 +15,7 @@
 #include "platform/Scenes.h"
 #include "platform/Session.h"
 #include "platform/Startup.h"
+#include "review/LastHandsScreen.h"
 #include "table/GameBoardScene.h"
 #include "ui/Iris.h"
 #include "ui/SceneStack.h"
@@ -44,6 +45,19 @@ class PulseTheBankroll final : public LeagueRewardPaid {
 
 }  // namespace
 
+namespace {
+
+// The hero's league points go to the league servers.
+class LeaguePoints final : public LeaguePointsSender {
+ public:
+  void sendLeaguePoints(int64_t total) override {
+    // Only a hero with a league name has a total the servers can take.
+    if (!Networking::username().empty()) Networking::UpdateUserPoints(total);
+  }
+};
+
+}  // namespace
+
 void GameStartup::Start0() {
   // The opponents' data loads meanwhile; the start-up screen waits for it
   // only if it is not done by the time the app's services are.
@@ -52,10 +66,8 @@ void GameStartup::Start0() {
   PushManager::Start();
   // A league's reward is paid by the wallet; the label pulses when it lands.
   Session::Current().provide<LeagueRewardPaid>(std::make_unique<PulseTheBankroll>());
-  PlayerStats::sendLeaguePoints = [](int64_t total) {
-    // Only a hero with a league name has a total the servers can take.
-    if (!Networking::username().empty()) Networking::UpdateUserPoints(total);
-  };
+  Session::Current().provide<LeaguePointsSender>(std::make_unique<LeaguePoints>());
+  review::LastHandsScreen::OfferAtTables();
 }
 
 SceneId GameStartup::LobbyScene() { return AppConfig::usingClassic() ? Tables::SCENE : Tables::MTT_SCENE; }

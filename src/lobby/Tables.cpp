@@ -128,7 +128,7 @@ void TablesHost::showLobbyAlert(const std::string& text, bool reloadLobby) {
 void TablesHost::pushGameBoard() {
   // The felt is the largest picture the table opens with: decoded while the
   // scene is built (a no-op when the lobby asked for it already).
-  PictureLoader::Ahead(TablePictures::Felt(std::clamp(Game::tableNum, 0, 7)));
+  PictureLoader::Ahead(TablePictures::Felt(std::clamp(Game::shared().tableNum, 0, 7)));
   SceneStack::PushScene(GameBoardScene::SCENE);
   PersistentSound::OpenScene();
 }
@@ -255,8 +255,8 @@ void Tables::StartLobby() {
     leaguePointsToAward() = 0;
   });
   AdManager::SetReward(AdManager::AD_FOR_REPLAY, [] {
-    if (Game::singleton != nullptr) {
-      Game::singleton->replayAdRewarded();
+    if (Game::singleton() != nullptr) {
+      Game::singleton()->replayAdRewarded();
     } else {
       // The table went while the ad played: the gems wait for the next one.
       Prefs::Current().SetInt("REPLAY_GEMS", 5);
@@ -267,10 +267,10 @@ void Tables::StartLobby() {
 }
 
 void Tables::DownloadMessages() {
-  if (AppConfig::usingAndroid() && AppConfig::androidDownloadLink.size() > 5)
-    downloadMessage(AppConfig::androidDownloadMessage, AppConfig::androidDownloadLink);
-  if (Device::ApplicationIdentifier() == AppConfig::IOS_CLASSIC && AppConfig::iosDownloadLink.size() > 5)
-    downloadMessage(AppConfig::iosDownloadMessage, AppConfig::iosDownloadLink);
+  if (AppConfig::usingAndroid() && AppConfig::params().androidDownloadLink.size() > 5)
+    downloadMessage(AppConfig::params().androidDownloadMessage, AppConfig::params().androidDownloadLink);
+  if (Device::ApplicationIdentifier() == AppConfig::IOS_CLASSIC && AppConfig::params().iosDownloadLink.size() > 5)
+    downloadMessage(AppConfig::params().iosDownloadMessage, AppConfig::params().iosDownloadLink);
 }
 
 void Tables::Start() {
@@ -284,7 +284,7 @@ void Tables::Start() {
       prefs.Save();
       if (adForCookiesAlert != nullptr) adForCookiesAlert->SetActive(true);
     }
-    if (Game::tableNum == 0 && Game::lastTableOpenTime != 0 && Util::VariableSeenFirstTime("grandmas outro") &&
+    if (Game::shared().tableNum == 0 && Game::shared().lastTableOpenTime != 0 && Util::VariableSeenFirstTime("grandmas outro") &&
         grandmasOutro != nullptr) {
       grandmasOutro->SetActive(true);
     }
@@ -317,7 +317,7 @@ void Tables::downloadMessage(const std::string& message, const std::string& link
 void Tables::DownloadAction() { OpenDownloadLink(); }
 
 void Tables::OpenDownloadLink() {
-  const std::string& link = AppConfig::usingAndroid() ? AppConfig::androidDownloadLink : AppConfig::iosDownloadLink;
+  const std::string& link = AppConfig::usingAndroid() ? AppConfig::params().androidDownloadLink : AppConfig::params().iosDownloadLink;
   if (!Links::Open(link)) logging::warning("the download link could not be opened");
 }
 

@@ -81,10 +81,10 @@ HandReplay* HandReplay::Open(const history::Hand& hand) {
     if (seat.character >= 0 && roster.ReturnSprite) seat.picture = roster.ReturnSprite(seat.character);
     replay->stacks[static_cast<size_t>(s.number - 1)] = s.stack;
   }
-  TableView* previous = TableView::singleton;
+  TableView* previous = TableView::singleton();
   auto* view = f.root->Add<TableView>();
   // The table underneath keeps its own view as the one in play.
-  if (previous != nullptr) TableView::singleton = previous;
+  if (previous != nullptr) TableView::singleton() = previous;
   view->turns = f.root->AddChild("TurnQueue")->Add<CustomAnimator>();
   GameBoardScene::BuildView(f.root, view, nullptr, TableNumber(hand.table), seats);
   replay->view = view;

@@ -1,6 +1,9 @@
 #include "review/LastHandsScreen.h"
 
+#include <memory>
+
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "review/HandReplay.h"
 #include "review/ScreenFrame.h"
@@ -80,9 +83,17 @@ void LastHandsScreen::Choose(int row) {
   HandReplay::Open(list.hands[static_cast<size_t>(row)]);
 }
 
-void LastHandsScreen::Register() {
-  Scenes::Register(SCENE, &LastHandsScreen::BuildScene);
-  GameBoardScene::openLastHands() = [] { OpenOver(); };
+void LastHandsScreen::Register() { Scenes::Register(SCENE, &LastHandsScreen::BuildScene); }
+
+namespace {
+class OpenOverTable final : public LastHandsOpener {
+ public:
+  void openLastHands() override { LastHandsScreen::OpenOver(); }
+};
+}  // namespace
+
+void LastHandsScreen::OfferAtTables() {
+  Session::Current().provide<LastHandsOpener>(std::make_unique<OpenOverTable>());
 }
 
 }  // namespace lumi::review

@@ -42,6 +42,9 @@ class LastHandsScreen : public CustomScrollerContent {
   bool HasDivider() override { return true; }
 
   static void Register();
+  // Gives the tables of the current session their HANDS control (and key
+  // H), which open this screen over the table.
+  static void OfferAtTables();
 };
 
 }  // namespace lumi::review

@@ -157,7 +157,7 @@ std::string percent(double value) {
 std::vector<std::pair<std::string, std::string>> FigureRows(const HandStats& s) {
   PlayerStats::Load();
   // VPIP and PFR need a few hands before they say anything.
-  const bool enough = PlayerStats::preflopActions.size() >= 5;
+  const bool enough = PlayerStats::state().preflopActions.size() >= 5;
   return {
       {"Hands played", std::to_string(s.hands)},
       {"VPIP", enough ? percent(PlayerStats::VPIP()) : "-"},

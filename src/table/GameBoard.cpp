@@ -16,11 +16,7 @@
 
 namespace lumi {
 
-GameBoard* GameBoard::singleton = nullptr;
-
-GameBoard::~GameBoard() {
-  if (singleton == this) singleton = nullptr;
-}
+GameBoard::~GameBoard() = default;
 
 const std::array<int, ChipAnimator::DENOMINATIONS>& GameBoard::chipValuesAll() {
   static const std::array<int, ChipAnimator::DENOMINATIONS> values = [] {
@@ -68,7 +64,6 @@ void GameBoard::SetChipValues() {
 }
 
 void GameBoard::Start() {
-  singleton = this;
   dealerIndex = 0;
   if (cardAnimator != nullptr) cardAnimator->dealerIndex = 0;
   SetChipValues();
@@ -76,7 +71,8 @@ void GameBoard::Start() {
   chipsInPot.clear();
   updateCount = 0;
   if (felt != nullptr) {
-    if (auto* sprite = felt->Get<Sprite>()) sprite->pictureName = TablePictures::Felt(std::clamp(Game::tableNum, 0, 7));
+    const int tableNum = Game::shared().tableNum;
+    if (auto* sprite = felt->Get<Sprite>()) sprite->pictureName = TablePictures::Felt(std::clamp(tableNum, 0, 7));
   }
   FrameLoop::Main().Invoke(object(), 0.1f, [this] { LateStart(); });
 }

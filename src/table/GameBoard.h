@@ -26,7 +26,6 @@ class GameBoard : public ComponentOf<GameBoard> {
   static constexpr float PICTURE_ALPHA = 0.79607844f;
   static constexpr float POT_ALPHA = 0.9019608f;
 
-  static GameBoard* singleton;
   static const std::array<int, ChipAnimator::DENOMINATIONS>& chipValuesAll();
 
   TextLabel* message = nullptr;

@@ -9,9 +9,9 @@
 #include "engine/Game.h"
 #include "platform/Device.h"
 #include "platform/PointerInput.h"
-#include "platform/ProcessState.h"
 #include "platform/Prefs.h"
 #include "platform/Scenes.h"
+#include "platform/Session.h"
 #include "platform/Settings.h"
 #include "platform/Util.h"
 #include "table/CardAnimator.h"
@@ -287,7 +287,7 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   view->turns = animatorOn(root, "TurnQueue");
   view->onClose = setup.onClose;
   auto* game = root->Add<Game>(*view, setup);
-  BuildView(root, view, game, Game::tableNum, setup.seats);
+  BuildView(root, view, game, Game::shared().tableNum, setup.seats);
   // At a tournament's table the stats bar stands where the title is, and
   // says the blinds itself.
   if (setup.tournament != nullptr && view->controls->tableInfo != nullptr) view->controls->tableInfo->object()->SetActive(false);
@@ -310,13 +310,13 @@ SceneObject* GameBoardScene::Build(const TableSetup& setup) {
   for (int p = 0; p < RaisePresets::COUNT; ++p) {
     KeyActions::Bind(TableKeys::PRESETS[p], root, [controls, p] { controls->KeyPreset(p); });
   }
-  if (openLastHands()) {
+  if (LastHandsOpener* opener = Session::Current().service<LastHandsOpener>()) {
     // The last hands: a control at the top right, and key H.
     controls->lastHands = widgets::Button(controls->canvas, "LastHands", TablePictures::Button("button_plain"), {1, 1},
                                           {-78, -46}, {128, 52}, "HANDS", 22);
-    Util::AddEventTriggerListener(controls->lastHands, PointerEventType::Click, [] { openLastHands()(); });
+    Util::AddEventTriggerListener(controls->lastHands, PointerEventType::Click, [opener] { opener->openLastHands(); });
     KeyMap::Map(Key::H, TableKeys::LAST_HANDS);
-    KeyActions::Bind(TableKeys::LAST_HANDS, root, [] { openLastHands()(); });
+    KeyActions::Bind(TableKeys::LAST_HANDS, root, [opener] { opener->openLastHands(); });
   }
 
   if (AutoPlay()) {
@@ -448,10 +448,6 @@ TableView* GameBoardScene::BuildView(SceneObject* root, TableView* view, Game* g
   return view;
 }
 
-std::function<void()>& GameBoardScene::openLastHands() {
-  static std::function<void()> open;
-  return open;
-}
 
 void GameBoardScene::Register() {
   Settings::SetDefault(AUTOPLAY_SETTING, "0", Settings::Form::OneOf({"0", "1"}));

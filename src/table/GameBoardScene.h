@@ -15,19 +15,26 @@ namespace lumi {
 class Game;
 class TableView;
 
+// Opens the last hands over the table (its HANDS control and key H); the
+// screen's library offers one to the session. Without one the table has
+// neither.
+class LastHandsOpener {
+ public:
+  virtual ~LastHandsOpener() = default;
+  virtual void openLastHands() = 0;
+};
+
 class GameBoardScene {
  public:
   static constexpr SceneId SCENE{"GameBoard"};
 
-  // Builds the table for Game::tableNum into the current scene; returns its root.
+  // Builds the table for Game::shared().tableNum into the current scene; returns its root.
   static SceneObject* Build(const TableSetup& setup);
   // The table's view alone under root (which holds the view, its turn queue
   // set): felt, seats, cards, chips and the canvas of controls, seated from
   // seats. With no game nothing plays on it but what drives the view.
   static TableView* BuildView(SceneObject* root, TableView* view, Game* game, int tableNum,
                               const std::array<SeatSetup, 6>& seats);
-  // Opens the last hands over the table (key H); set by the screen's library.
-  static std::function<void()>& openLastHands();
   // Registers the scene.
   static void Register();
 

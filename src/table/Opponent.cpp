@@ -10,7 +10,7 @@
 namespace lumi {
 namespace {
 
-bool replaying() { return Game::singleton != nullptr && Game::singleton->replayingHand; }
+bool replaying() { return Game::singleton() != nullptr && Game::singleton()->replayingHand; }
 
 }  // namespace
 
@@ -86,7 +86,7 @@ void Opponent::PushChips(const std::string& message, int amount) {
   betInFlight_ += chipsValue;
   const int newTotal = betInFlight_;
   Sounds::ChipSound(total, *animator, false);
-  const bool cents = Game::tableNum == 0;
+  const bool cents = Game::shared().tableNum == 0;
   int chipNum = 0;
   for (int i = 0; i < ChipAnimator::DENOMINATIONS; ++i) {
     for (int k = 0; k < counts[static_cast<size_t>(i)]; ++k) {

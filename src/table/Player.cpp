@@ -6,7 +6,7 @@
 #include "engine/AppConfig.h"
 #include "engine/Game.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "table/GameBoard.h"
 #include "table/RaiseButton.h"
@@ -29,21 +29,23 @@ Vec3 columnOffset(int column) {
 
 }  // namespace
 
-Player* Player::singleton = nullptr;
-int Player::raiseHelpCount = 0;
+namespace {
+struct PlayerState {
+  int raiseHelpCount = 0;
+};
+}  // namespace
+
+int& Player::raiseHelpCount() { return Session::Current().state<PlayerState>().raiseHelpCount; }
 
 namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { Player::raiseHelpCount = 0; });
 }  // namespace
 
 Player::~Player() {
-  if (singleton == this) singleton = nullptr;
 }
 
 std::unique_ptr<Component> Player::Clone() const { throw std::logic_error("the hero's seat cannot be cloned"); }
 
 void Player::Start() {
-  singleton = this;
   std::lock_guard<std::recursive_mutex> lock(chipsLock);
   chipsToPush2.clear();
   chipsOnTable.clear();
@@ -84,7 +86,7 @@ void Player::SetStack(int amount) {
   const std::string short_ = StringUtils::NumericAbbreviation(amount);
   if (AppConfig::usingMTT()) {
     stackText->text = "Stack: " + short_;
-  } else if (Game::tableNum == 0) {
+  } else if (Game::shared().tableNum == 0) {
     stackText->text = "Stack: " + short_ + "¢";
   } else {
     stackText->text = "Stack: $" + short_;
@@ -104,7 +106,7 @@ std::string Player::ActionText(const std::string& message, int amount) {
   if (message == "ALL IN") return message;
   const std::string short_ = StringUtils::NumericAbbreviation(amount);
   if (AppConfig::usingMTT()) return message + " " + short_;
-  if (Game::tableNum == 0) return message + " " + short_ + "¢";
+  if (Game::shared().tableNum == 0) return message + " " + short_ + "¢";
   return message + " $" + short_;
 }
 
@@ -144,7 +146,7 @@ void Player::SetChips(const std::string& message, int amount, bool updateChips) 
 void Player::CreatePlayerChip(int chipIndex, int locationIndex, int chipNum) {
   const Vec3 at = playerStack + columnOffset(locationIndex) +
                   Vec3{0, 0.03f * static_cast<float>(chipNum), -0.01f * static_cast<float>(chipNum)};
-  SceneObject* chip = ChipAnimator::MakeChip(sprites, chipIndex, at, true, Game::tableNum == 0);
+  SceneObject* chip = ChipAnimator::MakeChip(sprites, chipIndex, at, true, Game::shared().tableNum == 0);
   chip->localScale = {STAGED_SCALE, STAGED_SCALE, 1};
   std::lock_guard<std::recursive_mutex> lock(chipsLock);
   chipsToPush2.push_back(chip);
@@ -180,7 +182,7 @@ void Player::DestroyPushChips() {
 
 void Player::FoldHand() {
   if (raise != nullptr) raise->ResetPosition();
-  if (game == nullptr || Game::foldDisabled || foldDimmed) return;
+  if (game == nullptr || Game::shared().foldDisabled || foldDimmed) return;
   game->FoldHand();
 }
 
@@ -245,7 +247,7 @@ void Player::fade(StepGroup& group, SceneObject* target, float from, float to, f
 }
 
 void Player::ShowFoldButton() {
-  Game::foldDisabled = false;
+  Game::shared().foldDisabled = false;
   if (foldButton == nullptr) return;
   foldFades_.cancel();
   foldButton->SetActive(true);
@@ -275,7 +277,7 @@ void Player::DisableFold() {
 void Player::ShowRaiseButton() {
   if (raiseButton == nullptr || game == nullptr) return;
   if (game->stack(0) <= game->callLevel - game->investmentInStage[0]) return;
-  Game::raiseDisabled = false;
+  Game::shared().raiseDisabled = false;
   raiseFades_.cancel();
   raiseButton->SetActive(true);
   if (raise != nullptr) raise->ResetPosition();
@@ -308,8 +310,9 @@ bool Player::raiseHelpShowing() const { return raiseHelp != nullptr && raiseHelp
 
 void Player::AnimateRaiseHelp() {
   if (raiseHelp == nullptr) return;
-  ++raiseHelpCount;
-  if (raiseHelpCount > 1 || Prefs::Current().GetInt("raise_help4", 0) != 0) {
+  int& count = raiseHelpCount();
+  ++count;
+  if (count > 1 || Prefs::Current().GetInt("raise_help4", 0) != 0) {
     raiseHelp->SetActive(false);
     return;
   }

@@ -21,7 +21,6 @@ class TableControls;
 
 class Player : public Component {
  public:
-  static Player* singleton;
 
   TextLabel* actionText = nullptr;
   TextLabel* stackText = nullptr;
@@ -66,7 +65,9 @@ class Player : public Component {
   float actionTextAlpha = 0.8f;
   Vec3 helpPos0;
   bool helpPosKnown = false;
-  static int raiseHelpCount;
+  // The raise help shown this session (it shows once, or never again
+  // once dismissed for good).
+  static int& raiseHelpCount();
 
   Player() = default;
   ~Player() override;

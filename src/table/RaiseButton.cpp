@@ -12,15 +12,10 @@
 
 namespace lumi {
 
-RaiseButton* RaiseButton::singleton = nullptr;
-
-RaiseButton::~RaiseButton() {
-  if (singleton == this) singleton = nullptr;
-}
+RaiseButton::~RaiseButton() = default;
 
 void RaiseButton::Awake() {
   // The control starts hidden, so its handlers cannot wait for Start.
-  singleton = this;
   recordHome();
   auto* handlers = object()->GetOrAdd<PointerHandlers>();
   handlers->Add(PointerEventType::Down, [this](const PointerEvent& e) { HandlePointerDown(e); });
@@ -106,11 +101,11 @@ int RaiseButton::RaiseForHeight(float y) const {
 }
 
 bool RaiseButton::ignoresTouches() const {
-  return Game::raiseDisabled || (player != nullptr && player->raiseHelpShowing());
+  return Game::shared().raiseDisabled || (player != nullptr && player->raiseHelpShowing());
 }
 
 void RaiseButton::HandlePointerDown(const PointerEvent& e) {
-  if (Game::raiseDisabled) return;
+  if (Game::shared().raiseDisabled) return;
   if (raiseHelp != nullptr) raiseHelp->SetActive(false);
   Prefs::Current().SetInt("raise_help4", 1);
   Prefs::Current().Save();
@@ -151,7 +146,7 @@ void RaiseButton::HandleDragEnd(const PointerEvent& /*e*/) {
   if (!dragging) return;
   dragging = false;
   ResetPosition();
-  if (!Game::raiseDisabled) AdjustChips(true);
+  if (!Game::shared().raiseDisabled) AdjustChips(true);
 }
 
 void RaiseButton::HandlePointerUp(const PointerEvent& e) {

@@ -14,7 +14,6 @@ class TableControls;
 
 class RaiseButton : public ComponentOf<RaiseButton> {
  public:
-  static RaiseButton* singleton;
 
   // The amount box shown while dragging.
   SceneObject* amount = nullptr;

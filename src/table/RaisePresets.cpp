@@ -33,7 +33,7 @@ int RaisePresets::RaiseFor(Preset preset) const {
 }
 
 bool RaisePresets::Showing() const {
-  if (raise == nullptr || game == nullptr || Game::raiseDisabled) return false;
+  if (raise == nullptr || game == nullptr || Game::shared().raiseDisabled) return false;
   const SceneObject* control = raise->object();
   return control->ActiveInHierarchy() && Util::GetAlpha(control) > 0.5f && !raise->dragging && game->waitingForHero() &&
          !game->folded[0];

@@ -5,24 +5,16 @@
 #include "engine/Game.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 
 namespace lumi {
 
-Sounds* Sounds::singleton = nullptr;
-int Sounds::lastDealSound = 0;
-bool Sounds::noSound = false;
-
-namespace {
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] {
-  Sounds::noSound = false;
-  Sounds::lastDealSound = 0;
-});
-}  // namespace
+Sounds::State& Sounds::state() { return Session::Current().state<State>(); }
 
 Sounds::~Sounds() { uninstall(); }
 
 void Sounds::Start() {
+  Sounds*& singleton = state().singleton;
   if (singleton != nullptr && singleton != this) {
     object()->SetActive(false);
     return;
@@ -33,31 +25,33 @@ void Sounds::Start() {
 void Sounds::OnDestroy() { uninstall(); }
 
 void Sounds::uninstall() {
+  Sounds*& singleton = state().singleton;
   if (singleton != this) return;
   singleton = nullptr;
 }
 
 bool SoundsPlayer::Play(const std::string& name) {
-  if (Sounds::singleton == nullptr) return false;
+  if (Sounds::singleton() == nullptr) return false;
   Sounds::PlaySound(name);
   return true;
 }
 
 void Sounds::PlaySound(const std::string& soundName) {
-  if (noSound || singleton == nullptr) return;
-  const Choice choice = singleton->Resolve(soundName);
-  if (!choice.clip.empty()) singleton->play(choice);
+  const State& s = state();
+  if (s.noSound || s.singleton == nullptr) return;
+  const Choice choice = s.singleton->Resolve(soundName);
+  if (!choice.clip.empty()) s.singleton->play(choice);
 }
 
 void Sounds::ChipSound(int numChips, CustomAnimator& animator, bool isPlayer) {
-  if (noSound) return;
+  if (state().noSound) return;
   const char* size = numChips < 3 ? "chip1" : numChips < 6 ? "chip2" : "chip3";
   animator.AddSound(std::string(size) + (isPlayer ? "_player" : "_opponent"));
 }
 
 Sounds::Choice Sounds::Resolve(const std::string& name) {
   // Grandma's chips are coins.
-  const bool coinsTable = Game::tableNum == 0;
+  const bool coinsTable = Game::shared().tableNum == 0;
   const std::string& c1 = coinsTable ? coin1 : chip1;
   const std::string& c2 = coinsTable ? coin2 : chip2;
   const std::string& c3 = coinsTable ? coin3 : chip3;
@@ -71,6 +65,7 @@ Sounds::Choice Sounds::Resolve(const std::string& name) {
     return u < 0.2 ? fold1 : u < 0.4 ? fold2 : u < 0.6 ? fold3 : u < 0.8 ? fold4 : fold5;
   };
   const auto deal = [this] {
+    int& lastDealSound = state().lastDealSound;
     lastDealSound = (lastDealSound + 1) % 3;
     return lastDealSound == 0 ? deal1 : lastDealSound == 1 ? deal2 : deal3;
   };

@@ -15,11 +15,16 @@ class CustomAnimator;
 
 class Sounds : public ComponentOf<Sounds> {
  public:
-  static Sounds* singleton;
-  // Index of the last deal clip played.
-  static int lastDealSound;
-  // All table sounds off ("prefs_sound" 1, fast-forward).
-  static bool noSound;
+  struct State {
+    Sounds* singleton = nullptr;
+    // Index of the last deal clip played.
+    int lastDealSound = 0;
+    // All table sounds off ("prefs_sound" 1, fast-forward).
+    bool noSound = false;
+  };
+  // The session's table sounds.
+  static State& state();
+  static Sounds* singleton() { return state().singleton; }
 
   // The clips (names under "sounds/").
   std::string chip1 = "chip1", chip2 = "chip2", chip3 = "chip3", chips = "chips";
@@ -60,7 +65,7 @@ class Sounds : public ComponentOf<Sounds> {
 class SoundsPlayer : public TableSoundPlayer {
  public:
   bool Play(const std::string& name) override;
-  bool Muted() const override { return Sounds::noSound; }
+  bool Muted() const override { return Sounds::state().noSound; }
 };
 
 }  // namespace lumi

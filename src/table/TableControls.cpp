@@ -4,6 +4,7 @@
 
 #include "engine/Game.h"
 #include "platform/Prefs.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "table/GameBoard.h"
 #include "table/Player.h"
@@ -119,10 +120,11 @@ void TableControls::SetTapHintOpacity(float opacity) {
 }
 
 std::string TableControls::TableInfo() {
-  const std::string name = Game::tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(Game::tableNum);
-  const Game* g = Game::singleton;
-  const int small = g != nullptr ? g->currentSmallBlind() : Game::smallBlind;
-  const int big = g != nullptr ? g->currentBigBlind() : Game::bigBlind;
+  const int tableNum = Game::shared().tableNum;
+  const std::string name = tableNum == 0 ? std::string("Grandma's Table") : "Table " + std::to_string(tableNum);
+  const Game* g = Game::singleton();
+  const int small = g != nullptr ? g->currentSmallBlind() : Game::shared().smallBlind;
+  const int big = g != nullptr ? g->currentBigBlind() : Game::shared().bigBlind;
   return name + "  ·  Blinds " + GameBoard::MoneyText(small) + "/" + GameBoard::MoneyText(big);
 }
 
@@ -204,11 +206,9 @@ std::string TableControls::PanelTitle(TablePanel panel) {
   return {};
 }
 
-std::function<std::string(TablePanel)> TableControls::panelText;
-
 std::string TableControls::PanelText(TablePanel panel) {
-  if (panelText) {
-    if (std::string text = panelText(panel); !text.empty()) return text;
+  if (auto* texts = Session::Current().service<TablePanelTexts>()) {
+    if (std::string text = texts->panelText(panel); !text.empty()) return text;
   }
   switch (panel) {
     case TablePanel::GrandmaIntro:

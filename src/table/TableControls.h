@@ -23,6 +23,14 @@ class Player;
 class RaiseButton;
 class RaisePresets;
 
+// A text for a panel from outside the table (the tournament's prizes),
+// provided to the session by whoever owns it; empty keeps the table's own.
+class TablePanelTexts {
+ public:
+  virtual ~TablePanelTexts() = default;
+  virtual std::string panelText(TablePanel panel) = 0;
+};
+
 class TableControls : public Component {
  public:
   Game* game = nullptr;
@@ -97,9 +105,6 @@ class TableControls : public Component {
   static std::string TableInfo();
   static std::string PanelTitle(TablePanel panel);
   static std::string PanelText(TablePanel panel);
-  // A text for a panel from outside the table (the tournament's prizes);
-  // empty keeps the table's own.
-  static std::function<std::string(TablePanel panel)> panelText;
 
  private:
   void show(SceneObject* o, ControlState state);

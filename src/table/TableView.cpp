@@ -4,6 +4,7 @@
 
 #include "engine/Game.h"
 #include "platform/Prefs.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "table/CardAnimator.h"
 #include "table/ChipAnimator.h"
@@ -40,19 +41,25 @@ void tint(TextLabel* label, Color colour, float alpha) {
 
 }  // namespace
 
-TableView* TableView::singleton = nullptr;
+namespace {
+struct TableViewState {
+  TableView* singleton = nullptr;
+};
+}  // namespace
 
-TableView::TableView() { singleton = this; }
+TableView*& TableView::singleton() { return Session::Current().state<TableViewState>().singleton; }
+
+TableView::TableView() { singleton() = this; }
 
 TableView::~TableView() {
-  if (singleton == this) singleton = nullptr;
+  if (singleton() == this) singleton() = nullptr;
 }
 
 std::unique_ptr<Component> TableView::Clone() const { throw std::logic_error("a table view cannot be cloned"); }
 
 void TableView::OnDestroy() {
   CustomAnimation::noAnimation() = Prefs::Current().GetInt("prefs_animation", 0) == 2;
-  Sounds::noSound = Prefs::Current().GetInt("prefs_sound", 0) == 1;
+  Sounds::state().noSound = Prefs::Current().GetInt("prefs_sound", 0) == 1;
 }
 
 WorkQueue& TableView::turnQueue() { return *turns; }
@@ -200,9 +207,9 @@ void TableView::setBoardMessage(const std::string& text) {
 }
 
 void TableView::Update(float /*dt*/) {
-  const Game* g = Game::singleton;
+  const Game* g = Game::singleton();
   if (g == nullptr || board == nullptr) return;
-  const bool running = g->handPlayed && !Game::handOver && !g->newHandBeingStarted && !g->showdownSeen &&
+  const bool running = g->handPlayed && !Game::shared().handOver && !g->newHandBeingStarted && !g->showdownSeen &&
                        !g->chipsCollectedForSoloWinner;
   // The seat about to act is lit while it thinks; nobody waiting for the
   // replay to start is.
@@ -300,7 +307,7 @@ void TableView::showPanel(TablePanel panel) { TableControls::ShowPanel(panel); }
 
 void TableView::setEffects(bool animations, bool sounds) {
   CustomAnimation::noAnimation() = !animations;
-  Sounds::noSound = !sounds;
+  Sounds::state().noSound = !sounds;
 }
 
 void TableView::showMessage(const std::string& text) { TableControls::ShowMessage(text); }

@@ -27,7 +27,8 @@ class TableControls;
 
 class TableView : public Component, public TablePresentation {
  public:
-  static TableView* singleton;
+  // The table view on show (a replay's while it plays); kept in the session.
+  static TableView*& singleton();
   // What leaving the table does (from its setup); empty pops the scene stack.
   std::function<void()> onClose;
 

@@ -170,7 +170,7 @@ void TerminalGame::openTable() {
 
 void TerminalGame::closeTable() {
   closing_ = false;
-  const int table = Game::tableNum;
+  const int table = Game::shared().tableNum;
   if (AppConfig::usingMTT()) {
     // Her tournament chips stay in the tournament; its lobby shows it again.
     notice_ = Tournament::tournamentIsActive() ? "You left the tournament's table: Enter or its number resumes it." : "";
@@ -215,7 +215,7 @@ void TerminalGame::frame(float dt) {
 }
 
 bool TerminalGame::heroToAct() const {
-  return game_ != nullptr && game_->waitingForHero() && !game_->folded[0] && !Game::handOver;
+  return game_ != nullptr && game_->waitingForHero() && !game_->folded[0] && !Game::shared().handOver;
 }
 
 // A raise staged or typed belongs to the decision it was made at: once her
@@ -333,7 +333,7 @@ void TerminalGame::tableKey(int code) {
   }
   Game& g = *game_;
   const bool myTurn = heroToAct();
-  const bool canRaise = myTurn && !Game::raiseDisabled && g.raiseOptions(0).open &&
+  const bool canRaise = myTurn && !Game::shared().raiseDisabled && g.raiseOptions(0).open &&
                         v.control(TableControl::Raise) == ControlState::Shown;
   if (typing_) {
     // An amount to raise to, typed after A and closed by Enter (or C).
@@ -369,7 +369,7 @@ void TerminalGame::tableKey(int code) {
   switch (code) {
     case 'f':
     case 'F':
-      if (v.control(TableControl::Fold) == ControlState::Shown && !Game::foldDisabled && !g.folded[0]) {
+      if (v.control(TableControl::Fold) == ControlState::Shown && !Game::shared().foldDisabled && !g.folded[0]) {
         clearRaise();
         g.FoldHand();
       }
@@ -430,7 +430,7 @@ void TerminalGame::tableKey(int code) {
 std::string TerminalGame::money(int64_t chips) const {
   // Tournament chips are no money: counted as the tournament's table counts them.
   if (AppConfig::usingMTT()) return StringUtils::NumericAbbreviation(chips);
-  return moneyAt(Game::tableNum, chips);
+  return moneyAt(Game::shared().tableNum, chips);
 }
 
 TextGrid TerminalGame::render(int cols, int rows) const {
@@ -502,9 +502,9 @@ void TerminalGame::renderTable(TextGrid& g) const {
   const int cols = g.cols(), rows = g.rows(), cx = cols / 2;
   const bool mtt = AppConfig::usingMTT();
   g.put(1, 0,
-        tableName(Game::tableNum) + "  ·  Blinds " + money(game.currentSmallBlind()) + "/" + money(game.currentBigBlind()),
+        tableName(Game::shared().tableNum) + "  ·  Blinds " + money(game.currentSmallBlind()) + "/" + money(game.currentBigBlind()),
         Style::Title);
-  if (!mtt && Game::tableNum >= 1 && bankroll) {
+  if (!mtt && Game::shared().tableNum >= 1 && bankroll) {
     const std::string bank = Bankroll::LabelText(bankroll());
     g.put(cols - 1 - TextGrid::width(bank), 0, bank, Style::Dim);
   }
@@ -532,7 +532,7 @@ void TerminalGame::renderTable(TextGrid& g) const {
                                      {cx - w / 2, 2},
                                      {cols - 2 - w, 3},
                                      {cols - 2 - w, lowY}};
-  const bool handLive = !Game::handOver && game.handPlayed;
+  const bool handLive = !Game::shared().handOver && game.handPlayed;
   const int acting = handLive && !game.newHandBeingStarted ? game.determineActionsN : -1;
   for (int seat = 0; seat < Game::SEATS; ++seat) {
     const size_t s = static_cast<size_t>(seat);
@@ -607,7 +607,7 @@ void TerminalGame::renderTable(TextGrid& g) const {
     for (int i = 0; i < needed; ++i) g.centre(cx, below + i, leave[static_cast<size_t>(i)], Style::Title);
   }
   if (typing_) g.put(cx + 16, rows - 6, "Raise to: " + typed_ + "▏", Style::Turn);
-  if (heroToAct() && !typing_ && !Game::raiseDisabled && game.raiseOptions(0).open &&
+  if (heroToAct() && !typing_ && !Game::shared().raiseDisabled && game.raiseOptions(0).open &&
       v.control(TableControl::Raise) == ControlState::Shown) {
     // The presets, as the window's row beside the raise control: the total
     // each would bet, the one staged lit, one that is not legal now dimmed.
@@ -647,10 +647,10 @@ std::string TerminalGame::helpLine() const {
     } else {
       add(owed > 0 ? "C call " + money(std::min(owed, g.stack(0))) : std::string("C check"));
     }
-    if (!typing_ && !Game::raiseDisabled && g.raiseOptions(0).open && v.control(TableControl::Raise) == ControlState::Shown)
+    if (!typing_ && !Game::shared().raiseDisabled && g.raiseOptions(0).open && v.control(TableControl::Raise) == ControlState::Shown)
       add("R raise (1-4 presets, A amount)");
   }
-  if (v.control(TableControl::Fold) == ControlState::Shown && !Game::foldDisabled && !g.folded[0]) add("F fold");
+  if (v.control(TableControl::Fold) == ControlState::Shown && !Game::shared().foldDisabled && !g.folded[0]) add("F fold");
   if (v.control(TableControl::StartReplay) == ControlState::Shown) {
     add("N start the replay");
   } else if (!v.leaveText.empty() && v.control(TableControl::Leave) == ControlState::Shown) {
@@ -660,7 +660,7 @@ std::string TerminalGame::helpLine() const {
   }
   if (!myTurn) add("H last hands");
   add(raiseTo_ > 0 || typing_ ? "Esc cancel" : "Esc leave");
-  if (!myTurn && g.waitingForHero() == false && !Game::handOver && game_->handPlayed) {
+  if (!myTurn && g.waitingForHero() == false && !Game::shared().handOver && game_->handPlayed) {
     const int n = g.determineActionsN;
     if (n > 0 && n < Game::SEATS) help = v.names[static_cast<size_t>(n)] + " is thinking…   " + help;
   }

@@ -60,8 +60,8 @@ HeadlessTournament::HeadlessTournament(const Options& options) : options_(option
   const TournamentKind& kind = Tournament::KINDS[static_cast<size_t>(t)];
   expectedTotal_ = static_cast<int64_t>(kind.players) * Tournament::INITIAL_STACK;
   Game::SetTableBlinds(kind.table);
-  Game::lastTableOpenTime = Game::lastBlindResetTime = 0;
-  Game::handOver = false;
+  Game::shared().lastTableOpenTime = Game::shared().lastBlindResetTime = 0;
+  Game::shared().handOver = false;
   if (!over_) {
     Tournament::tableOpened();
     if (!check("at the start")) return;
@@ -104,7 +104,7 @@ void HeadlessTournament::seatTable() {
     Tournament::saveOpponents();
   }
   table_.reset();
-  Game::handOver = false;
+  Game::shared().handOver = false;
   TableSetup setup = Tournament::tableSetup(nullptr);
   setup.handHistoryFile = options_.historyFile;
   std::array<std::string, Game::SEATS> names;

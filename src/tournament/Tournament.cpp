@@ -535,7 +535,7 @@ void Tournament::simulateOffTableOpponents() {
 void Tournament::updateStacks(const Game& game) {
   std::array<int, Game::SEATS> stacks{};
   for (int s = 0; s < Game::SEATS; ++s) stacks[static_cast<size_t>(s)] = game.stack(s);
-  if (!Game::handOver && game.currentPot > 0) {
+  if (!Game::shared().handOver && game.currentPot > 0) {
     // A hand under way: each opponent takes back what it put in, and the
     // hero's chips in the pot are shared among the opponents still in it.
     std::vector<int> live;

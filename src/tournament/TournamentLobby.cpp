@@ -160,7 +160,7 @@ void TournamentHud::Update(float /*dt*/) {
   }
   if (stats.bar != nullptr && stats.bar->activeSelf() != visible) stats.bar->SetActive(visible);
   if (atTable) placeAtTable();
-  if (visible) stats.refresh(Game::handOver);
+  if (visible) stats.refresh(Game::shared().handOver);
 }
 
 // ---- The lobby ----
@@ -196,14 +196,23 @@ TournamentLobby::~TournamentLobby() {
   if (singleton() == this) singleton() = nullptr;
 }
 
-void TournamentLobby::InstallTablePanels() {
-  // The first table of a tournament announces its prizes once.
-  TableControls::panelText = [](TablePanel panel) -> std::string {
+namespace {
+
+// The first table of a tournament announces its prizes once.
+class PrizePanel final : public TablePanelTexts {
+ public:
+  std::string panelText(TablePanel panel) override {
     if (panel != TablePanel::TournamentPrizes || !Tournament::tournamentIsActive()) return {};
     Prefs::Current().SetInt("prizes_shown", 1);
     Prefs::Current().Save();
     return Tournament::prizesText();
-  };
+  }
+};
+
+}  // namespace
+
+void TournamentLobby::InstallTablePanels() {
+  Session::Current().provide<TablePanelTexts>(std::make_unique<PrizePanel>());
 }
 
 void TournamentLobby::wireTables() {

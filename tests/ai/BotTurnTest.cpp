@@ -87,7 +87,7 @@ TEST_F(BotTable, CashTablesUseTheChartsOnlyWhenSwitchedOn) {
   // the chart decides, entering by calling the big blind, or folding.
   const Case cases[] = {{0, 0.0, 40}, {1, 1.0, 10}, {1, 0.0, 0}};
   for (const auto& c : cases) {
-    AppConfig::newAIVariation2 = c.variation;
+    AppConfig::params().newAIVariation2 = c.variation;
     setCharts(c.chart);
     open();
     startHand(ACES_FOR_SEAT_5);
@@ -128,7 +128,7 @@ TEST_F(BotTable, TournamentChartsRaiseHalfTheHandsTheyPlay) {
   }
   EXPECT_EQ(calls + raises, 2000);
   EXPECT_NEAR(raises / 2000.0, 0.5, 0.05);
-  AppConfig::newAIVariation2 = 1;
+  AppConfig::params().newAIVariation2 = 1;
   EXPECT_EQ(StateBot::chartEVs(game(), 3, 0)[Game::PRE_CALL], StateBot::CHOSEN);
   setCharts(0.0);
   EXPECT_EQ(StateBot::chartEVs(game(), 3, 0), StateBot::PreflopEVs{});
@@ -185,7 +185,7 @@ TEST(SelfPlayTable, WholeHandsKeepEveryInvariant) {
                         {{P::Bot, P::Bot, P::Bot, P::Bot, P::Bot, P::Bot}, 1, 0}};
   for (const auto& c : cases) {
     AppConfig::ResetToDefaults();
-    AppConfig::newAIVariation2 = c.charts;
+    AppConfig::params().newAIVariation2 = c.charts;
     std::array<int64_t, 6> first{};
     for (int run = 0; run < 2; ++run) {
       SelfPlay::Options o;

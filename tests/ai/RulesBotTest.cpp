@@ -15,14 +15,14 @@ class Rules : public AiTest {
  protected:
   void SetUp() override {
     AiTest::SetUp();
-    Game::singleton = nullptr;
-    Game::bigBlind = 10;
-    PlayerStats::preflopActions.clear();
+    Game::shared().singleton = nullptr;
+    Game::shared().bigBlind = 10;
+    PlayerStats::state().preflopActions.clear();
     RulesBot::init();
   }
   void TearDown() override {
     AppConfig::ResetToDefaults();
-    PlayerStats::preflopActions.clear();
+    PlayerStats::state().preflopActions.clear();
     RulesBot::init();
     AiTest::TearDown();
   }
@@ -60,14 +60,14 @@ TEST_F(Rules, ParametersPerHand) {
       {"cat1SlowPlayPercent", &RulesBot::cat1SlowPlayPercent, 0.14, 0.23},
   };
   for (const auto& p : parameters) EXPECT_EQ(*p.value, p.usual) << p.name;
-  AppConfig::newRulesBot = 1;
+  AppConfig::params().newRulesBot = 1;
   RulesBot::init();
   for (const auto& p : parameters) EXPECT_EQ(*p.value, p.newRulesBot) << p.name;
   // The loosening switches still apply on top of the second set, and only
   // to the four preflop call parameters.
-  for (int i = 0; i < 10; ++i) PlayerStats::preflopActions.push_back(i == 0 ? "1" : "2");  // PFR 90
-  AppConfig::adjustToUserPFR = 2;
-  AppConfig::looserPlay = 2;
+  for (int i = 0; i < 10; ++i) PlayerStats::state().preflopActions.push_back(i == 0 ? "1" : "2");  // PFR 90
+  AppConfig::params().adjustToUserPFR = 2;
+  AppConfig::params().looserPlay = 2;
   RulesBot::init();
   for (const auto& p : parameters) {
     const std::string name = p.name;
@@ -75,18 +75,18 @@ TEST_F(Rules, ParametersPerHand) {
                           name == "preflopCallHugePercent" || name == "preflopReraiseGap";
     EXPECT_NEAR(*p.value, p.newRulesBot - (loosened ? 0.15 : 0), 1e-12) << p.name;
   }
-  AppConfig::newRulesBot = 2;  // only 1 selects the second set
-  AppConfig::adjustToUserPFR = AppConfig::looserPlay = 0;
-  PlayerStats::preflopActions.clear();
+  AppConfig::params().newRulesBot = 2;  // only 1 selects the second set
+  AppConfig::params().adjustToUserPFR = AppConfig::params().looserPlay = 0;
+  PlayerStats::state().preflopActions.clear();
   RulesBot::init();
   for (const auto& p : parameters) EXPECT_EQ(*p.value, p.usual) << p.name;
 
   // A user who raises 90% of hands, with both loosening switches at 2.
-  for (int i = 0; i < 10; ++i) PlayerStats::preflopActions.push_back(i == 0 ? "1" : "2");
-  AppConfig::adjustToUserPFR = 2;
+  for (int i = 0; i < 10; ++i) PlayerStats::state().preflopActions.push_back(i == 0 ? "1" : "2");
+  AppConfig::params().adjustToUserPFR = 2;
   RulesBot::init();
   EXPECT_NEAR(RulesBot::preflopCall70Gap, 0.05 - 0.1, 1e-12);
-  AppConfig::looserPlay = 2;
+  AppConfig::params().looserPlay = 2;
   RulesBot::init();
   EXPECT_NEAR(RulesBot::preflopCall70Gap, 0.05 - 0.15, 1e-12);
   EXPECT_NEAR(RulesBot::preflopCallBigPercent, 0.50 - 0.15, 1e-12);
@@ -95,12 +95,12 @@ TEST_F(Rules, ParametersPerHand) {
   EXPECT_EQ(RulesBot::preflopCutoffs[2], 0.46);  // cutoffs and postflop never move
   EXPECT_EQ(RulesBot::postflopCat3, 0.40);
   // Milder steps for milder raisers.
-  PlayerStats::preflopActions = {"2", "2", "2", "1", "1", "1", "0", "0", "0", "0"};  // 30%: not above 30
-  AppConfig::looserPlay = 1;
-  AppConfig::adjustToUserPFR = 1;
+  PlayerStats::state().preflopActions = {"2", "2", "2", "1", "1", "1", "0", "0", "0", "0"};  // 30%: not above 30
+  AppConfig::params().looserPlay = 1;
+  AppConfig::params().adjustToUserPFR = 1;
   RulesBot::init();
   EXPECT_NEAR(RulesBot::preflopReraiseGap, 0.27 - 0.025, 1e-12);
-  PlayerStats::preflopActions[3] = "2";  // 40%
+  PlayerStats::state().preflopActions[3] = "2";  // 40%
   RulesBot::init();
   EXPECT_NEAR(RulesBot::preflopReraiseGap, 0.27 - 0.035, 1e-12);
 }
@@ -149,8 +149,8 @@ TEST_F(Rules, PostflopSizeClassesAndCategories) {
   // Strong: bet half the pot; facing a bet, raise three ways.
   EXPECT_EQ(RulesBot::determineActionsPostflop(1, 0.9, 0, 100), (W{0, 0, 0, 10, 0.01, 0.01, 0.01}));
   EXPECT_EQ(RulesBot::determineActionsPostflop(1, 0.9, 20, 100), (W{0, 0, 0, 10, 10, 10, 0.01}));
-  AppConfig::largerBetOnTurn = 1;
-  AppConfig::allInOnRiver = 1;
+  AppConfig::params().largerBetOnTurn = 1;
+  AppConfig::params().allInOnRiver = 1;
   EXPECT_EQ(RulesBot::determineActionsPostflop(2, 0.9, 0, 100), (W{0, 0, 0, 0, 10, 0.01, 0.01}));
   EXPECT_EQ(RulesBot::determineActionsPostflop(3, 0.96, 0, 100)[6], 1000);
   EXPECT_EQ(RulesBot::determineActionsPostflop(3, 0.95, 0, 100)[6], 0.01);
@@ -165,10 +165,10 @@ TEST_F(Rules, PostflopSizeClassesAndCategories) {
 }
 
 TEST_F(Rules, BigBlindOfTheRunningTable) {
-  Game::bigBlind = 20;
+  Game::shared().bigBlind = 20;
   // 20 to call is no raise at 10/20, a raise at 5/10.
   EXPECT_EQ(RulesBot::determineActionsPreflop(0.9, 20, 30, 6, 0)[2], 10);
-  Game::bigBlind = 10;
+  Game::shared().bigBlind = 10;
   EXPECT_EQ(RulesBot::determineActionsPreflop(0.9, 20, 30, 6, 0)[2], 0);
 }
 

@@ -45,7 +45,7 @@ TEST_F(Odds, PreflopComesFromTheTablesUncached) {
       EXPECT_EQ(odds.second, second / 10000.0);
     }
   }
-  EXPECT_EQ(Statistics::oddsCache->Count(), 0);
+  EXPECT_EQ(Statistics::oddsCache()->Count(), 0);
   EXPECT_THROW(Statistics::determineOdds(1000, {card("Qh"), card("Kh")}, {}, 6), std::invalid_argument);
   // Better hands win more, and more opponents beat every hand more often.
   const std::array<int, 5> none{};
@@ -58,17 +58,17 @@ TEST_F(Odds, FlopResultsAreCachedByTheExactCards) {
   const std::array<int, 2> hole{card("Ah"), card("Kh")};
   const std::array<int, 5> flop{card("Qh"), card("7c"), card("2d"), 0, 0};
   const auto first = Statistics::determineOdds(1000, hole, flop, 1);
-  const int count = Statistics::oddsCache->Count();
+  const int count = Statistics::oddsCache()->Count();
   EXPECT_EQ(Statistics::determineOdds(50, hole, flop, 4), first);  // trials and opponents are not in the key
-  EXPECT_EQ(Statistics::oddsCache->Count(), count);
+  EXPECT_EQ(Statistics::oddsCache()->Count(), count);
   const std::array<int, 2> swapped{card("Kh"), card("Ah")};
   Statistics::determineOdds(1000, swapped, flop, 1);  // another order is another key
-  EXPECT_EQ(Statistics::oddsCache->Count(), count + 1);
+  EXPECT_EQ(Statistics::oddsCache()->Count(), count + 1);
   // What each test starts from: nothing cached, tables loaded again by Init.
   Statistics::Reset();
-  EXPECT_FALSE(Statistics::initialized);
+  EXPECT_FALSE(Statistics::initialized());
   Statistics::Init();
-  EXPECT_EQ(Statistics::oddsCache->Count(), 0);
+  EXPECT_EQ(Statistics::oddsCache()->Count(), 0);
   EXPECT_EQ(Statistics::getPairIndex(card("Ad"), card("As")), 1325);
 }
 
@@ -236,7 +236,7 @@ TEST(OddsTables, DamagedTablesAbortTheirLoading) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("hole_card_odds_1"), std::string::npos);
   }
-  EXPECT_FALSE(Statistics::initialized);
+  EXPECT_FALSE(Statistics::initialized());
 }
 
 }  // namespace

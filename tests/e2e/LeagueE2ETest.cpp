@@ -50,19 +50,15 @@ class LeagueE2E : public test::PanelTest, public ::testing::WithParamInterface<s
     game.setup().host = &host;
     table->seat({1000, 0, 0, 1000, 0, 0});
     table->frames(1);
-    game.dealerIndex = 0;
+    game.placeButton(0);
     for (int h = 0; h < hands; ++h) {
       const int before = game.handsCompleted();
       game.NewHand();
       ASSERT_TRUE(table->runUntil([&] { return !game.newHandBeingStarted; }, 20));
-      std::vector<int> order;
+      std::vector<int> top;
       for (const char* c : {"Ac", "Ad", "4s", "5s", "6s", "8s", "7c", "2d", "9h", "9d", "Js", "Qh", "3c", "Kd", "Th", "8c", "4h"})
-        order.push_back(Deck::encodeCard(c));
-      for (int card : Deck::deck0) {
-        if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
-      }
-      game.deck->possibleCards = order;
-      game.deck->possibleCards0 = order;
+        top.push_back(Deck::encodeCard(c));
+      game.stackDeck(top);
       auto over = [&] { return game.handsCompleted() > before; };
       while (table->runUntil([&] { return game.waitingForHero() || over(); }, 2000) && game.waitingForHero()) {
         game.TakeAction();

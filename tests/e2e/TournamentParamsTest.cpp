@@ -32,10 +32,10 @@ TEST_F(TournamentParams, TheStatsBarAsksTheServerAtEveryStartAndKeepsWhatItHadWh
   ASSERT_TRUE(startServer("sqlite", withSwitches()));
   EXPECT_EQ(AppConfig::ReturnConfigString(), "000000");
   start();
-  EXPECT_EQ(AppConfig::newRulesBot, 1);
-  EXPECT_EQ(AppConfig::looserPlay, 1);
+  EXPECT_EQ(AppConfig::params().newRulesBot, 1);
+  EXPECT_EQ(AppConfig::params().looserPlay, 1);
   EXPECT_EQ(AppConfig::ReturnConfigString(), "100010");
-  EXPECT_EQ(AppConfig::androidDownloadMessage, "The new tables are open");
+  EXPECT_EQ(AppConfig::params().androidDownloadMessage, "The new tables are open");
   EXPECT_EQ(server->service().settings().tournament.newRulesBot, 1);
 
   // The next start (the bar made again) asks again and takes what is new.
@@ -57,7 +57,7 @@ TEST_F(TournamentParams, TheStatsBarAsksTheServerAtEveryStartAndKeepsWhatItHadWh
   server.reset();
   start();
   EXPECT_EQ(AppConfig::ReturnConfigString(), "100000");
-  EXPECT_EQ(AppConfig::androidDownloadMessage, "The new tables are open");
+  EXPECT_EQ(AppConfig::params().androidDownloadMessage, "The new tables are open");
   EXPECT_TRUE(ui->alerts.empty());
 }
 

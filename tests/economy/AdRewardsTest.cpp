@@ -37,7 +37,7 @@ TEST_F(AdRewardsTest, EachReasonPaysItsRewardOnTheFrameAfterTheWatchedAdCloses) 
       {AdManager::AD_FOR_CHIPS, [] {}, [] { return Bankroll::ReturnBankroll() == 1200 && Iris::alertVisible(); }},
       {AdManager::DOUBLE_LEAGUE_POINTS,
        [] {
-         Game::tableNum = 1;
+         Game::shared().tableNum = 1;
          Tables::leaguePointsToAward() = 1500;
        },
        [this] {

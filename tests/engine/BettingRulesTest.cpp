@@ -175,7 +175,7 @@ TEST_F(Rules, AShortAllInDoesNotReopenTheBetting) {
   EXPECT_EQ(game().investmentInStage[5], 55);  // its pot-sized raise became a call
   EXPECT_FALSE(game().raiseOptions(0).open);
   EXPECT_FALSE(raiseControlOffered());
-  EXPECT_TRUE(Game::raiseDisabled);
+  EXPECT_TRUE(Game::shared().raiseDisabled);
   heroPlays(200);  // pushed past the control anyway: a call
   EXPECT_EQ(game().investmentInStage[0], 55);
   finish();

@@ -1,5 +1,6 @@
 // Chips into the pot, raise sizes and refusals, the hero's actions.
 #include "TableFixture.h"
+#include "support/EditHand.h"
 
 namespace lumi::test {
 namespace {
@@ -30,7 +31,9 @@ TEST_F(Betting, PotSizedRaisesAreBlockedInAnUnopenedPot) {
     ASSERT_TRUE(table->runUntil([&] { return !bot->turns.empty(); }, 20));
     EXPECT_TRUE(game().folded[5]) << action;  // nothing left with a positive weight
     EXPECT_EQ(game().investmentInStage[5], 0);
-    game().folded[0] = true;  // let the rest of the hand go
+    editHand(game(), [&](HandState& h) {
+      h.folded[0] = true;  // let the rest of the hand go
+    });
     ASSERT_TRUE(untilHandEnd());
   }
 }
@@ -39,17 +42,17 @@ TEST_F(Betting, RaiseSizesAfterTheBlindsDouble) {
   open(SIX, 1);
   startHand();
   EXPECT_EQ(game().raiseSizeFor(77.5), 80);  // half of a 155 pot, in units of 5
-  Game::smallBlind = 10;
-  Game::bigBlind = 20;
+  Game::shared().smallBlind = 10;
+  Game::shared().bigBlind = 20;
   EXPECT_EQ(Game::initialRaiseMultiple() * game().currentBigBlind(), 60);
   EXPECT_EQ(game().raiseSizeFor(60), 60);
   EXPECT_EQ(game().raiseSizeFor(62), 65);  // still the opening small blind's unit
   EXPECT_EQ(game().raiseSizeFor(3), 20);   // at least one big blind
-  AppConfig::initialRaiseAmount = 1;
+  AppConfig::params().initialRaiseAmount = 1;
   EXPECT_EQ(Game::initialRaiseMultiple(), 2);
-  AppConfig::initialRaiseAmount = 2;
+  AppConfig::params().initialRaiseAmount = 2;
   EXPECT_EQ(Game::initialRaiseMultiple(), 1);
-  AppConfig::initialRaiseAmount = 3;
+  AppConfig::params().initialRaiseAmount = 3;
   for (int i = 0; i < 50; ++i) {
     const int m = Game::initialRaiseMultiple();
     EXPECT_TRUE(m >= 1 && m <= 3) << m;
@@ -60,9 +63,11 @@ TEST_F(Betting, RaiseRules) {
   open(SIX, 1);
   startHand();
   auto& g = game();
-  g.callLevel = 60;
-  g.lastRaiseAmount = 40;
-  g.investmentInStage[2] = 20;
+  editHand(g, [&](HandState& h) {
+    h.callLevel = 60;
+    h.lastRaise = 40;
+    h.bets[2] = 20;
+  });
   // To 90 is 30 over the call, below the last full raise of 40 and not all in.
   EXPECT_EQ(g.act(Action::raiseTo(2, 90)), "seat 2 may not raise to 90, less than 100");
   EXPECT_EQ(g.callLevel, 60);
@@ -88,10 +93,12 @@ TEST_F(Betting, ARefusedRaiseBecomesACallAndAShortCallGoesAllIn) {
   open(SIX, 1);
   startHand();
   auto& g = game();
-  g.callLevel = 60;
-  g.lastRaiseAmount = 40;
-  g.investmentInStage[0] = 20;
-  g.determineActionsN = 0;
+  editHand(g, [&](HandState& h) {
+    h.callLevel = 60;
+    h.lastRaise = 40;
+    h.bets[0] = 20;
+    h.toAct = 0;
+  });
   g.requestAction(0, Game::Ask::Raise, 30);
   EXPECT_EQ(g.investmentInStage[0], 60);
   EXPECT_EQ(requestsStarting("push 0").back(), "push 0 40 CALL");
@@ -100,7 +107,7 @@ TEST_F(Betting, ARefusedRaiseBecomesACallAndAShortCallGoesAllIn) {
   // 25 chips facing 40.
   game().setStack(3, 25);
   const int before = g.investmentInStage[3];
-  g.callLevel = before + 40;
+  editHand(g, [&](HandState& h) { h.callLevel = before + 40; });
   g.takeAction(Game::PRE_FLOP, 3, ScriptedBot::only(Game::CALL));
   EXPECT_EQ(view().stacks[3], 0);
   EXPECT_EQ(g.investmentInStage[3], before + 25);
@@ -115,7 +122,7 @@ TEST_F(Betting, NoPositiveScoreFoldsWhenOwingAndChecksOtherwise) {
   g.takeAction(Game::FLOP, 5, nothing);
   EXPECT_TRUE(g.folded[5]);
   EXPECT_EQ(requestsStarting("fold"), std::vector<std::string>{"fold 5"});
-  g.callLevel = g.investmentInStage[1];
+  editHand(g, [&](HandState& h) { h.callLevel = g.investmentInStage[1]; });
   g.takeAction(Game::FLOP, 1, nothing);
   EXPECT_FALSE(g.folded[1]);
   EXPECT_TRUE(g.acted[1]);
@@ -149,7 +156,7 @@ TEST_F(Betting, StateBotResolutions) {
   EXPECT_TRUE(g.acted[5]);
   // All in is the whole stack, however far below the last raise.
   g.newStage();
-  g.lastRaiseAmount = 500;
+  editHand(g, [&](HandState& h) { h.lastRaise = 500; });
   std::array<double, 6> post{};
   post[Game::POST_ALL_IN] = 1;
   game().setStack(1, 105);
@@ -157,7 +164,7 @@ TEST_F(Betting, StateBotResolutions) {
   EXPECT_EQ(view().stacks[1], 0);
   EXPECT_EQ(view().actionTexts[1], "BET");
   // Nothing positive while owing: a fold.
-  g.callLevel = 40;
+  editHand(g, [&](HandState& h) { h.callLevel = 40; });
   EXPECT_EQ(g.takePostflopActionForStateBot(2, std::array<double, 6>{}), Game::POST_FOLD);
   EXPECT_TRUE(g.folded[2]);
 }
@@ -204,10 +211,10 @@ TEST_F(Betting, EveryActionIsHeardAndShown) {
   open(SIX, 1);
   startHand();
   auto& g = game();
-  g.determineActionsN = 5;
+  editHand(g, [&](HandState& h) { h.toAct = 5; });
   g.takeAction(Game::PRE_FLOP, 5, ScriptedBot::only(Game::FOLD));
   EXPECT_EQ(countRequests("fold 5"), 1);
-  g.callLevel = g.investmentInStage[1];
+  editHand(g, [&](HandState& h) { h.callLevel = g.investmentInStage[1]; });
   g.takeAction(Game::PRE_FLOP, 1, ScriptedBot::only(Game::CALL));
   table->frames(2);
   EXPECT_EQ(countRequests("turn: sound fold_opponent"), 1);

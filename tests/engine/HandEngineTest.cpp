@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "TableFixture.h"
+#include "support/EditHand.h"
 
 namespace lumi::test {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(HandEngine, ASeatThatLosesEverythingIsGoneFromTheNextHand) {
   ASSERT_TRUE(untilHandEnd());
   EXPECT_FALSE(game().playerGone[2]);
   game().setStack(2, 0);  // as if it had lost its last chip
-  game().dealerIndex = 1;
+  game().placeButton(1);
   bot->turns.clear();
   startHand();
   EXPECT_TRUE(game().playerGone[2]);
@@ -88,16 +89,20 @@ TEST_F(HandEngine, WhenStreetsAreDone) {
   startHand();
   auto& g = game();
   // Pre-flop, everybody has called the big blind, and the big blind has not acted.
-  g.folded = {};
-  g.callLevel = 10;
-  g.investmentInStage = {10, 10, 10, 10, 10, 10};
-  g.acted = {true, true, true, true, false, true};
+  editHand(g, [&](HandState& h) {
+    h.folded = {};
+    h.callLevel = 10;
+    h.bets = {10, 10, 10, 10, 10, 10};
+    h.acted = {true, true, true, true, false, true};
+  });
   EXPECT_FALSE(g.isStageDone());
-  g.acted[4] = true;
+  editHand(g, [&](HandState& h) { h.acted[4] = true; });
   EXPECT_TRUE(g.isStageDone());
   // One bet not yet called.
-  g.investmentInStage[2] = 40;
-  g.callLevel = 40;
+  editHand(g, [&](HandState& h) {
+    h.bets[2] = 40;
+    h.callLevel = 40;
+  });
   EXPECT_FALSE(g.isStageDone());
   // Those who have not matched it are all in.
   for (int seat : {0, 1, 3, 4, 5}) game().setStack(seat, 0);
@@ -108,7 +113,7 @@ TEST_F(HandEngine, WhenStreetsAreDone) {
   // Everybody but one has folded.
   for (int seat = 0; seat < Game::SEATS; ++seat) game().setStack(seat, 1000);
   g.newStage();
-  g.folded = {true, true, false, true, true, true};
+  editHand(g, [&](HandState& h) { h.folded = {true, true, false, true, true, true}; });
   EXPECT_TRUE(g.isStageDone());
 }
 
@@ -136,7 +141,7 @@ TEST_F(HandEngine, AllInBeforeTheFlopRunsTheBoardOutWithItsPauses) {
 TEST_F(HandEngine, AHeroWhoFoldsOutOfTurnIsSkipped) {
   open(SIX, 1);  // dealer 2: seat 5 acts first, then the hero
   startHand();
-  ASSERT_TRUE(table->runUntil([&] { return !Game::foldDisabled && game().determineActionsN == 0; }, 50));
+  ASSERT_TRUE(table->runUntil([&] { return !Game::shared().foldDisabled && game().determineActionsN == 0; }, 50));
   ASSERT_FALSE(game().waitingForHero());
   game().FoldHand();  // while seat 5's action is still playing out
   EXPECT_TRUE(game().folded[0]);
@@ -171,7 +176,7 @@ TEST_F(HandEngine, AHeroWhoFoldsOnHerTurnPassesItTenFramesLater) {
 TEST_F(HandEngine, AnEarlyFoldDoesNotMoveUnderTheGun) {
   open(SIX, 4);  // dealer 5: the hero posts the small blind, seat 1 the big
   startHand();
-  ASSERT_TRUE(table->runUntil([&] { return !Game::foldDisabled; }, 20));
+  ASSERT_TRUE(table->runUntil([&] { return !Game::shared().foldDisabled; }, 20));
   ASSERT_EQ(game().determineActionsN, 0);  // the betting has not begun
   game().FoldHand();
   ASSERT_TRUE(table->runUntil([&] { return !bot->turns.empty(); }, 20));

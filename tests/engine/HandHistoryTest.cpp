@@ -99,7 +99,7 @@ TEST_F(HandHistoryTest, AnEarlyFoldIsWrittenInTurn) {
   game().setup().handHistoryFile = file;
   open({1000, 1000, 1000, 1000, 1000, 1000}, 0);  // button 1: seat 4 acts first, the hero third
   startHand();
-  ASSERT_TRUE(table->runUntil([&] { return !Game::foldDisabled && game().determineActionsN != 0; }, 50));
+  ASSERT_TRUE(table->runUntil([&] { return !Game::shared().foldDisabled && game().determineActionsN != 0; }, 50));
   ASSERT_FALSE(game().waitingForHero());
   game().FoldHand();
   ASSERT_TRUE(game().folded[0]);
@@ -107,6 +107,53 @@ TEST_F(HandHistoryTest, AnEarlyFoldIsWrittenInTurn) {
   const std::string text = readFile(file);
   const history::FileCheck check = history::CheckText(text);
   EXPECT_TRUE(check.faults.empty()) << describe(check) << text;
+}
+
+// A fold pressed the moment her cards land, from every seat and with a
+// raise or none before her turn: the history writes it on the pre-flop
+// street at her turn, and the raises and the uncalled bet stay as played.
+TEST_F(HandHistoryTest, AFoldRightAfterTheDealIsWrittenOnItsStreetInTurn) {
+  struct Case {
+    int button;  // of the hand she folds in
+    int raiser;  // a seat that raises three big blinds there; -1 for none
+  };
+  // Every seat of hers but the big blind, who owes nothing as the cards land.
+  const Case cases[] = {{1, -1}, {2, -1}, {3, -1}, {5, -1}, {0, -1}, {2, 5}, {3, 1}, {1, 4}, {5, 3}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("button " + std::to_string(c.button) + ", raiser " + std::to_string(c.raiser));
+    const std::string file = (dir->path() / ("deal-fold-" + std::to_string(n++) + ".txt")).string();
+    auto scripted = std::make_unique<ScriptedBot>();
+    bot = scripted.get();
+    table = std::make_unique<HeadlessTable>(std::move(scripted));
+    game().setup().handHistoryFile = file;
+    open({1000, 1000, 1000, 1000, 1000, 1000}, (c.button + Game::SEATS - 2) % Game::SEATS);
+    // A hand played to the river first: the table's street is the river's
+    // until the next hand's betting begins.
+    startHand();
+    heroCallsThrough();
+    ASSERT_TRUE(untilHandEnd());
+    ASSERT_EQ(game().determineActionsStage, Game::RIVER);
+    if (c.raiser > 0) bot->plan(c.raiser, {Game::RAISE_3BB});
+    startHand();
+    ASSERT_EQ(game().dealerIndex, c.button);
+    // The first moment her fold control takes a press: her cards have landed.
+    ASSERT_TRUE(table->runUntil([&] { return !Game::shared().foldDisabled; }, 50));
+    game().FoldHand();
+    ASSERT_TRUE(game().folded[0]);
+    ASSERT_TRUE(untilHandEnd());
+    const std::string text = readFile(file);
+    const history::FileCheck check = history::CheckText(text);
+    EXPECT_TRUE(check.faults.empty()) << describe(check) << text;
+    const history::ReadResult read = history::Read(text);
+    ASSERT_EQ(read.hands.size(), 2u) << read.error;
+    const auto& actions = read.hands[1].actions;
+    const auto fold = std::find_if(actions.begin(), actions.end(), [](const history::Action& a) {
+      return a.player == "You" && a.kind == history::Action::Kind::Fold;
+    });
+    ASSERT_NE(fold, actions.end()) << text;
+    EXPECT_EQ(fold->street, history::Street::Preflop) << text;
+  }
 }
 
 // Stacks past a hundred million chips still make one pot per all-in level.

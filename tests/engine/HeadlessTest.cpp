@@ -90,7 +90,7 @@ TEST_P(RandomHands, TheRefereeFindsNothingToFault) {
     showdowns += game().showdownSeen ? 1 : 0;
     folds += game().chipsCollectedForSoloWinner ? 1 : 0;
     if (!game().waitingForNextHand()) {
-      ASSERT_TRUE(table->runUntil([&] { return !Game::handOver; }, 20, 0.25f));
+      ASSERT_TRUE(table->runUntil([&] { return !Game::shared().handOver; }, 20, 0.25f));
     }
   }
   EXPECT_EQ(audit.counts().hands, 150);

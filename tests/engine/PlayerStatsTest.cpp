@@ -16,10 +16,10 @@ class Stats : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    PlayerStats::preflopActions.clear();
+    PlayerStats::state().preflopActions.clear();
   }
   void TearDown() override {
-    PlayerStats::preflopActions.clear();
+    PlayerStats::state().preflopActions.clear();
     WorldTest::TearDown();
   }
 };
@@ -29,7 +29,7 @@ TEST_F(Stats, VpipAndPfr) {
   EXPECT_EQ(PlayerStats::VPIP(), 0);  // fewer than five hands
   EXPECT_EQ(PlayerStats::PFR(), 0);
   EXPECT_TRUE(PlayerStats::HasPlayedBefore());
-  PlayerStats::preflopActions.clear();
+  PlayerStats::state().preflopActions.clear();
   for (const char* hand : {"1", "2", "", "0", "12", "0"}) PlayerStats::UpdateStats(hand);
   EXPECT_DOUBLE_EQ(PlayerStats::VPIP(), 50);
   EXPECT_NEAR(PlayerStats::PFR(), 33.33, 0.01);
@@ -37,8 +37,8 @@ TEST_F(Stats, VpipAndPfr) {
 
 TEST_F(Stats, TheLastThirtyHandsSurviveARestart) {
   for (int i = 0; i < 31; ++i) PlayerStats::UpdateStats(std::to_string(i % 3));
-  ASSERT_EQ(PlayerStats::preflopActions.size(), 30u);
-  EXPECT_EQ(PlayerStats::preflopActions.front(), "1");  // hand 0 is gone
+  ASSERT_EQ(PlayerStats::state().preflopActions.size(), 30u);
+  EXPECT_EQ(PlayerStats::state().preflopActions.front(), "1");  // hand 0 is gone
 
   // The file as another process finds it: a count, then the texts.
   auto bytes = FileUtil0::ReadFileBytes(PlayerStats::FilePath());
@@ -47,12 +47,12 @@ TEST_F(Stats, TheLastThirtyHandsSurviveARestart) {
   ASSERT_EQ(m.read4Bytes(), 30);
   EXPECT_EQ(m.readString(), "1");
 
-  const auto before = PlayerStats::preflopActions;
-  PlayerStats::preflopActions.clear();
+  const auto before = PlayerStats::state().preflopActions;
+  PlayerStats::state().preflopActions.clear();
   PlayerStats::Load();
-  EXPECT_EQ(PlayerStats::preflopActions, before);
+  EXPECT_EQ(PlayerStats::state().preflopActions, before);
   PlayerStats::Load();
-  EXPECT_EQ(PlayerStats::preflopActions.size(), 30u);  // not doubled
+  EXPECT_EQ(PlayerStats::state().preflopActions.size(), 30u);  // not doubled
 }
 
 TEST_F(Stats, AnotherProcessFindsTheHandsOfTheFirst) {
@@ -65,9 +65,9 @@ TEST_F(Stats, AnotherProcessFindsTheHandsOfTheFirst) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_TRUE(PlayerStats::preflopActions.empty());
+  ASSERT_TRUE(PlayerStats::state().preflopActions.empty());
   PlayerStats::Load();
-  EXPECT_EQ(PlayerStats::preflopActions, (std::vector<std::string>{"1", "02", "", "0", "2"}));
+  EXPECT_EQ(PlayerStats::state().preflopActions, (std::vector<std::string>{"1", "02", "", "0", "2"}));
   EXPECT_DOUBLE_EQ(PlayerStats::VPIP(), 60);
   EXPECT_FLOAT_EQ(PlayerStats::PFR(), 40);
 }
@@ -96,15 +96,15 @@ TEST_F(Stats, ADamagedFileIsKeptAsideAndTheNextStartsAfresh) {
     FileUtil0::WriteFileBytes(PlayerStats::FilePath(), c.bytes);
     LogCapture log;
     PlayerStats::Load();
-    EXPECT_TRUE(PlayerStats::preflopActions.empty());
+    EXPECT_TRUE(PlayerStats::state().preflopActions.empty());
     EXPECT_TRUE(log.contains("preflop_actions is damaged"));
     EXPECT_EQ(FileUtil0::ReadFileBytes(c.copy), c.bytes);
     EXPECT_FALSE(FileUtil0::Exists(PlayerStats::FilePath()));
   }
   PlayerStats::UpdateStats("1");
-  PlayerStats::preflopActions.clear();
+  PlayerStats::state().preflopActions.clear();
   PlayerStats::Load();
-  EXPECT_EQ(PlayerStats::preflopActions, std::vector<std::string>{"1"});
+  EXPECT_EQ(PlayerStats::state().preflopActions, std::vector<std::string>{"1"});
 
   // A folder in its place is set aside too, and saving works again.
   FileUtil0::Delete(PlayerStats::FilePath());
@@ -112,9 +112,9 @@ TEST_F(Stats, ADamagedFileIsKeptAsideAndTheNextStartsAfresh) {
   PlayerStats::Load();
   EXPECT_TRUE(std::filesystem::is_directory(aside + "-5"));
   PlayerStats::UpdateStats("2");
-  PlayerStats::preflopActions.clear();
+  PlayerStats::state().preflopActions.clear();
   PlayerStats::Load();
-  EXPECT_EQ(PlayerStats::preflopActions, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(PlayerStats::state().preflopActions, (std::vector<std::string>{"1", "2"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "TableFixture.h"
 #include "engine/TableAudit.h"
+#include "support/EditHand.h"
 
 namespace lumi::test {
 namespace {
@@ -119,8 +120,10 @@ TEST_F(Referee, FaultsAPlayerWhoBreaksTheBettingRules) {
       {"an all-in turned into a call",
        [](Game& g, int seat) {
          if (seat != 3) return false;
-         g.acted[3] = true;  // as if it had acted already, so that the table refuses the raise
-         g.callLevelWhenActed[3] = g.callLevel;
+         editHand(g, [&](HandState& h) {
+           h.acted[3] = true;  // as if it had acted already, so that the table refuses the raise
+           h.levelWhenActed[3] = g.callLevel;
+         });
          g.requestAction(3, Game::Ask::Raise, g.stack(3) - g.callLevel);
          return true;
        },
@@ -130,8 +133,10 @@ TEST_F(Referee, FaultsAPlayerWhoBreaksTheBettingRules) {
          if (seat != 5 || g.determineActionsStage != Game::FLOP) return false;
          g.takeAction(Game::FLOP, seat, ScriptedBot::only(Game::RAISE_POT));
          for (int other : {0, 3}) {  // as if both had called
-           g.acted[static_cast<size_t>(other)] = true;
-           g.investmentInStage[static_cast<size_t>(other)] = g.callLevel;
+           editHand(g, [&](HandState& h) {
+             h.acted[static_cast<size_t>(other)] = true;
+             h.bets[static_cast<size_t>(other)] = g.callLevel;
+           });
          }
          return true;
        },
@@ -171,7 +176,7 @@ TEST_F(Referee, FaultsAWrongPayout) {
        1000,
        {},
        SEAT_5_HOLDS_ACES,
-       [](Game& g) { g.folded[5] = false; },
+       [](Game& g) { editHand(g, [](HandState& h) { h.folded[5] = false; }); },
        "seat 5 (folded) was paid 15 instead of 0"},
       // Seat 5 is all in for 100 and has the best hand; the hero bets 200 on
       // the flop and seat 3 calls: a main pot of 300 and a side pot of 400,
@@ -185,9 +190,11 @@ TEST_F(Referee, FaultsAWrongPayout) {
        {0, 200},
        SEAT_5_HOLDS_ACES,
        [](Game& g) {
-         g.investmentInHand[0] = 233;
-         g.investmentInHand[3] = 233;
-         g.investmentInHand[5] = 234;
+         editHand(g, [&](HandState& h) {
+           h.committed[0] = 233;
+           h.committed[3] = 233;
+           h.committed[5] = 234;
+         });
        },
        "seat 5 was paid 700 instead of 300"},
       // Everybody plays the royal flush on the board; seat 5 folds its small

@@ -23,31 +23,27 @@ class Showdown : public TableTest {
     for (const auto& s : seats) stacks[static_cast<size_t>(s.seat)] = s.invested + s.stackLeft;
     open(stacks, dealer);
     auto& g = game();
-    int total = 0, pot = 0;
+    HandState h = g.hand();
+    Game::HoleCards holes{};
     for (int seat = 0; seat < Game::SEATS; ++seat) {
-      total += stacks[static_cast<size_t>(seat)];
-      g.playerGone[static_cast<size_t>(seat)] = seat != 0 && stacks[static_cast<size_t>(seat)] == 0;
+      const auto i = static_cast<size_t>(seat);
+      h.gone[i] = seat != 0 && stacks[i] == 0;
+      h.committed[i] = 0;
+      h.folded[i] = false;
+      h.stacks[i] = 0;
     }
-    for (int seat = 0; seat < Game::SEATS; ++seat) {
-      g.investmentInHand[static_cast<size_t>(seat)] = 0;
-      g.folded[static_cast<size_t>(seat)] = false;
-      g.setStack(seat, 0);
-    }
+    h.pot = 0;
     for (const auto& s : seats) {
       const auto i = static_cast<size_t>(s.seat);
-      g.investmentInHand[i] = s.invested;
-      g.folded[i] = s.folded;
-      g.holeCards[i] = {Deck::encodeCard(s.card1), Deck::encodeCard(s.card2)};
-      g.setStack(s.seat, s.stackLeft);
-      pot += s.invested;
+      h.committed[i] = s.invested;
+      h.folded[i] = s.folded;
+      h.stacks[i] = s.stackLeft;
+      h.pot += s.invested;
+      holes[i] = {Deck::encodeCard(s.card1), Deck::encodeCard(s.card2)};
     }
-    for (size_t i = 0; i < 5; ++i) g.publicCards[i] = Deck::encodeCard(board[i]);
-    g.currentPot = pot;
-    g.totalWhenStartingTable = total;
-    g.handPlayed = g.flopDealt = g.turnDealt = g.riverDealt = g.showdownSeen = true;
-    g.determineActionsStage = Game::RIVER;
-    g.isSubpot = g.playerJustWon = false;
-    g.removedChips.clear();
+    for (size_t i = 0; i < 5; ++i) h.board[i] = Deck::encodeCard(board[i]);
+    h.street = Game::RIVER;
+    g.setOut(h, holes);
     markHandStart();
     view().requests.clear();
     g.DetermineWinner();
@@ -64,7 +60,7 @@ TEST_F(Showdown, OneWinnerOfEveryLayerIsPaidOnce) {
   EXPECT_TRUE(requestsStarting("collect") == std::vector<std::string>{"collect 2 710"});
   EXPECT_EQ(messages(), std::vector<std::string>{"message Player 2 wins $710 with\nA Pair of Aces"});
   EXPECT_EQ(view().stacks[2], 710);
-  EXPECT_EQ(Game::lastWinner, 2);
+  EXPECT_EQ(Game::shared().lastWinner, 2);
   EXPECT_EQ(countRequests("chip: pause 2"), 0);
 }
 
@@ -150,18 +146,20 @@ TEST_F(Showdown, ASplitPotsOddChipGoesToTheFirstWinnerLeftOfTheButton) {
                                                                      "collect 2 " + std::to_string(c.seat2Gets)}));
     EXPECT_EQ(messages(),
               std::vector<std::string>{"message Player 1 and Player 2 win $50 each with\na Royal Flush"});
-    EXPECT_EQ(Game::lastWinner, -1);
+    EXPECT_EQ(Game::shared().lastWinner, -1);
     EXPECT_EQ(view().stacks[1] + view().stacks[2] + view().stacks[3], 3100);
   }
 
   // Next hand: everybody folds to seat 2, who is paid the pot and no more.
   auto& g = game();
   const int before = view().stacks[2];
-  g.investmentInHand = {0, 10, 20, 0, 0, 0};
-  g.setStack(1, g.stack(1) - 10);
-  g.setStack(2, g.stack(2) - 20);
-  g.currentPot = 30;
-  g.folded = {false, true, false, true, false, false};
+  HandState h = g.hand();
+  h.committed = {0, 10, 20, 0, 0, 0};
+  h.stacks[1] -= 10;
+  h.stacks[2] -= 20;
+  h.pot = 30;
+  h.folded = {false, true, false, true, false, false};
+  g.setHand(h);
   markHandStart();
   g.uncontestedWin();
   ASSERT_TRUE(untilHandEnd(100));
@@ -235,14 +233,16 @@ TEST_F(Showdown, ChipPicturesFollowTheLayers) {
   auto* g = root->Add<Game>(*felt);
   frames(1);
   felt->onFelt = {{1, 100}, {2, 25}, {3, 25}, {4, 500}, {5, 5}};
-  g->setStack(2, 500);
-  g->playerGone = {false, false, false, true, true, true};
-  g->folded = {true, false, false, false, false, false};
-  g->holeCards[1] = {Deck::encodeCard("Ah"), Deck::encodeCard("Ad")};
-  g->holeCards[2] = {Deck::encodeCard("Qs"), Deck::encodeCard("Qd")};
-  for (size_t i = 0; i < 5; ++i) g->publicCards[i] = Deck::encodeCard(BOARD[i]);
-  g->investmentInHand = {0, 250, 400, 0, 0, 0};  // 150 of seat 2's bet goes back to it
-  g->totalWhenStartingTable = 1150;
+  HandState h = g->hand();
+  h.stacks[2] = 500;
+  h.gone = {false, false, false, true, true, true};
+  h.folded = {true, false, false, false, false, false};
+  for (size_t i = 0; i < 5; ++i) h.board[i] = Deck::encodeCard(BOARD[i]);
+  h.committed = {0, 250, 400, 0, 0, 0};  // 150 of seat 2's bet goes back to it
+  Game::HoleCards holes{};
+  holes[1] = {Deck::encodeCard("Ah"), Deck::encodeCard("Ad")};
+  holes[2] = {Deck::encodeCard("Qs"), Deck::encodeCard("Qd")};
+  g->setOut(h, holes);
   g->DetermineWinner();
   ASSERT_EQ(felt->collected.size(), 1u);
   // 100, 25 and 5 are each worth less than what is still owed (150, 50, 20).

@@ -71,7 +71,7 @@ class TableTest : public WorldTest {
   void open(const std::array<int, Game::SEATS>& stacks, int buttonBefore) {
     table->seat(stacks);
     table->frames(1);
-    game().dealerIndex = buttonBefore;
+    game().placeButton(buttonBefore);
   }
 
   // Starts a hand and stops when the deck has been shuffled but nothing is
@@ -82,13 +82,9 @@ class TableTest : public WorldTest {
     game().NewHand();
     ASSERT_TRUE(table->runUntil([&] { return !game().newHandBeingStarted; }, 20));
     if (deckTop.empty()) return;
-    std::vector<int> order;
-    for (const auto& text : deckTop) order.push_back(Deck::encodeCard(text));
-    for (int card : Deck::deck0) {
-      if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
-    }
-    game().deck->possibleCards = order;
-    game().deck->possibleCards0 = order;
+    std::vector<int> top;
+    for (const auto& text : deckTop) top.push_back(Deck::encodeCard(text));
+    game().stackDeck(top);
   }
 
   // Frames until the dispatcher waits for the hero, or the hand is over.

@@ -2,7 +2,9 @@
 #include "TableFixture.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
+#include "platform/Session.h"
 #include "support/MemoryWallet.h"
+#include "support/EditHand.h"
 
 namespace lumi::test {
 namespace {
@@ -61,13 +63,13 @@ TEST_F(TableLife, OpeningATableTakesTheBuyIn) {
   EXPECT_EQ(lobby.chips, 0);
   EXPECT_EQ(prefs->GetInt("chips_on_table"), 5000);
   EXPECT_EQ(lobby.boardsPushed, 1);
-  EXPECT_EQ(Game::smallBlind, 50);
-  EXPECT_EQ(Game::bigBlind0, 100);
+  EXPECT_EQ(Game::shared().smallBlind, 50);
+  EXPECT_EQ(Game::shared().bigBlind0, 100);
   // A second request within a second is ignored.
   clock->Advance(0.5);
   lobby.chips = 1000000;
   EXPECT_FALSE(Game::OpenTable(1, fromLobby()));
-  EXPECT_EQ(Game::tableNum, 3);
+  EXPECT_EQ(Game::shared().tableNum, 3);
   // Grandma's table wants a cookie.
   clock->Advance(2);
   EXPECT_FALSE(Game::OpenTable(0, fromLobby()));
@@ -86,17 +88,17 @@ TEST_F(TableLife, BlindsDoubleOnTheClockAtMostSixTimes) {
   open(SIX, 1);
   clock->Advance(599);
   playToShowdown();
-  EXPECT_EQ(Game::bigBlind, 10);
+  EXPECT_EQ(Game::shared().bigBlind, 10);
   clock->Advance(1);
   playToShowdown();
-  EXPECT_EQ(Game::smallBlind, 10);
-  EXPECT_EQ(Game::bigBlind, 20);
+  EXPECT_EQ(Game::shared().smallBlind, 10);
+  EXPECT_EQ(Game::shared().bigBlind, 20);
   EXPECT_EQ(view().alerts, std::vector<std::string>{"Blinds increasing to 10/20"});
-  EXPECT_EQ(Game::smallBlind0, 5);
-  Game::blindIncreases = 6;
+  EXPECT_EQ(Game::shared().smallBlind0, 5);
+  Game::shared().blindIncreases = 6;
   clock->Advance(601);
   playToShowdown();
-  EXPECT_EQ(Game::bigBlind, 20);
+  EXPECT_EQ(Game::shared().bigBlind, 20);
 }
 
 TEST_F(TableLife, AfterAShowdownTheTableWaitsForTheHero) {
@@ -127,7 +129,7 @@ TEST_F(TableLife, AFastForwardedFoldStartsTheNextHandByItself) {
   EXPECT_FALSE(game().waitingToContinue);
   EXPECT_FALSE(game().waitingForNextHand());
   const double paidAt = FrameLoop::Main().time();
-  ASSERT_TRUE(table->runUntil([&] { return !Game::handOver; }, 400));
+  ASSERT_TRUE(table->runUntil([&] { return !Game::shared().handOver; }, 400));
   EXPECT_NEAR(FrameLoop::Main().time() - paidAt, 2.1, 0.05);  // 2 s, then the hand start's 0.1 s
   EXPECT_TRUE(view().animations);
 }
@@ -196,7 +198,7 @@ TEST_F(TableLife, LosingAReplayLeadsBackToTheRealStacks) {
   EXPECT_EQ(prefs->GetInt("chips_on_table"), real[0]);
   game().LeaveTableImmediately();
   EXPECT_FALSE(view().closed);
-  ASSERT_TRUE(table->runUntil([&] { return !Game::handOver; }, 30));
+  ASSERT_TRUE(table->runUntil([&] { return !Game::shared().handOver; }, 30));
   EXPECT_EQ(game().stacksBeforeLastHand, real);
 }
 
@@ -236,7 +238,7 @@ TEST_F(TableLife, AReplayEndsEvenWhenReplaysAreSwitchedOffMeanwhile) {
   markHandStart();
   game().TakeAction();
   ASSERT_TRUE(table->runUntil([&] { return view().control(TableControl::StartReplay) == ControlState::Shown; }, 50));
-  AppConfig::allowReplays = false;  // a parameter reply arrives during the replay
+  AppConfig::params().allowReplays = false;  // a parameter reply arrives during the replay
   game().ReplayStarted();
   heroCallsThrough();
   EXPECT_FALSE(game().replayingHand);
@@ -325,7 +327,12 @@ TEST_F(TableLife, WinningEveryChipEndsTheTable) {
 TEST_F(TableLife, LeaguePointsForAWinWithAUsername) {
   lobby.username = "hero";
   int64_t sent = -1;
-  PlayerStats::sendLeaguePoints = [&](int64_t total) { sent = total; };
+  struct Sender final : LeaguePointsSender {
+    int64_t* sent;
+    explicit Sender(int64_t* s) : sent(s) {}
+    void sendLeaguePoints(int64_t total) override { *sent = total; }
+  };
+  Session::Current().provide<LeaguePointsSender>(std::make_unique<Sender>(&sent));
   prefs->SetString("UserPointsLong", "1000");
   open({1000, 0, 0, 1000, 0, 0}, 0);
   bot->plan(3, {Game::CALL});
@@ -352,7 +359,7 @@ class TournamentTable : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    Game::handOver = false;
+    Game::shared().handOver = false;
     auto scripted = std::make_unique<ScriptedBot>();
     bot = scripted.get();
     table = std::make_unique<HeadlessTable>(std::move(scripted), &tournament);
@@ -376,7 +383,7 @@ TEST_F(TournamentTable, BlindsAntesAndReports) {
   table->seat({1000, 1000, 1000, 1000, 1000, 1000});
   table->frames(1);
   Game& game = table->game();
-  game.dealerIndex = 1;
+  game.placeButton(1);
   game.NewHand();
   EXPECT_EQ(tournament.levelsRaised, 1);
   EXPECT_EQ(tournament.simulations, 1);
@@ -395,7 +402,9 @@ TEST_F(TournamentTable, BlindsAntesAndReports) {
   EXPECT_EQ(tournament.stackReports, 1);
   // The hero busts: everybody shoves over her.
   for (int seat = 1; seat < Game::SEATS; ++seat) bot->plan(seat, {Game::ALL_IN});
-  game.folded[0] = true;  // she is out of this hand; the next one decides
+  editHand(game, [&](HandState& h) {
+    h.folded[0] = true;  // she is out of this hand; the next one decides
+  });
   ASSERT_TRUE(table->runUntil([&] { return game.handsCompleted() == 1; }, 2000));
   EXPECT_EQ(tournament.statReports, 1);
   EXPECT_EQ(game.expectedTableTotal(), 6000);

@@ -60,7 +60,7 @@ TEST_F(TableOpening, ATournamentTableNeedsItsTournament) {
 }
 
 TEST_F(TableOpening, TheStartOffersTheStrategyVideoTwiceAtMost) {
-  AppConfig::showVideoPrompt = true;
+  AppConfig::params().showVideoPrompt = true;
   Settings::Override("links.strategy_video", "https://videos.example/poker-ai");
   Links::Recorder links;
   table->seat({1000, 1000, 1000, 1000, 1000, 1000});

@@ -85,20 +85,20 @@ TEST_F(AppConfigTest, ClassicExperimentDrawsOncePerInstallAndOverridesTheReply) 
   const int drawn = prefs->GetInt("initialRaiseAmountv2", -1);
   ASSERT_GE(drawn, 0);
   ASSERT_LE(drawn, 3);
-  EXPECT_EQ(AppConfig::initialRaiseAmount, drawn);
-  EXPECT_EQ(AppConfig::experimentVariation, drawn);
-  EXPECT_EQ(AppConfig::experimentVariationID, "41_" + std::to_string(drawn));
-  EXPECT_EQ(AppConfig::newRulesBot, 1);
-  EXPECT_EQ(AppConfig::iosDownloadLink, "https://example.com/mtt");
-  EXPECT_TRUE(AppConfig::loaded);
+  EXPECT_EQ(AppConfig::params().initialRaiseAmount, drawn);
+  EXPECT_EQ(AppConfig::params().experimentVariation, drawn);
+  EXPECT_EQ(AppConfig::params().experimentVariationID, "41_" + std::to_string(drawn));
+  EXPECT_EQ(AppConfig::params().newRulesBot, 1);
+  EXPECT_EQ(AppConfig::params().iosDownloadLink, "https://example.com/mtt");
+  EXPECT_TRUE(AppConfig::params().loaded);
 
   // The next start reuses the stored draw.
   AppConfig::ResetToDefaults();
   prefs->SetInt("initialRaiseAmountv2", 2);
   Message again = classic(p);
   AppConfig::ReadClassicParamsFromServer(again);
-  EXPECT_EQ(AppConfig::initialRaiseAmount, 2);
-  EXPECT_EQ(AppConfig::experimentVariationID, "41_2");
+  EXPECT_EQ(AppConfig::params().initialRaiseAmount, 2);
+  EXPECT_EQ(AppConfig::params().experimentVariationID, "41_2");
 }
 
 TEST_F(AppConfigTest, EachExperimentNumberAppliesItsParameter) {
@@ -110,16 +110,16 @@ TEST_F(AppConfigTest, EachExperimentNumberAppliesItsParameter) {
     int choices;
   };
   const Case cases[] = {
-      {true, 41, &AppConfig::initialRaiseAmount, "initialRaiseAmount", 4},
-      {true, 42, &AppConfig::newAIVariation, "newAIVariation", 4},
-      {true, 43, &AppConfig::newAIVariation2, "newAIVariation2", 2},
-      {false, 1, &AppConfig::newRulesBot, "newRulesBot", 3},
-      {false, 2, &AppConfig::largerBetOnTurn, "largerBetOnTurn", 3},
-      {false, 3, &AppConfig::allInOnRiver, "allInOnRiver", 3},
-      {false, 4, &AppConfig::adjustToUserPFR, "adjustToUserPFR", 3},
-      {false, 5, &AppConfig::looserPlay, "looserPlay", 3},
-      {false, 7, &AppConfig::newAIVariation, "newAIVariation", 4},
-      {false, 8, &AppConfig::newAIVariation2, "newAIVariation2", 2},
+      {true, 41, &AppConfig::params().initialRaiseAmount, "initialRaiseAmount", 4},
+      {true, 42, &AppConfig::params().newAIVariation, "newAIVariation", 4},
+      {true, 43, &AppConfig::params().newAIVariation2, "newAIVariation2", 2},
+      {false, 1, &AppConfig::params().newRulesBot, "newRulesBot", 3},
+      {false, 2, &AppConfig::params().largerBetOnTurn, "largerBetOnTurn", 3},
+      {false, 3, &AppConfig::params().allInOnRiver, "allInOnRiver", 3},
+      {false, 4, &AppConfig::params().adjustToUserPFR, "adjustToUserPFR", 3},
+      {false, 5, &AppConfig::params().looserPlay, "looserPlay", 3},
+      {false, 7, &AppConfig::params().newAIVariation, "newAIVariation", 4},
+      {false, 8, &AppConfig::params().newAIVariation2, "newAIVariation2", 2},
   };
   for (const auto& c : cases) {
     AppConfig::ResetToDefaults();
@@ -135,7 +135,7 @@ TEST_F(AppConfigTest, EachExperimentNumberAppliesItsParameter) {
       AppConfig::ReadTournamentParamsFromServer(reply);
     }
     EXPECT_EQ(*c.parameter, c.choices - 1) << c.experiment;
-    EXPECT_EQ(AppConfig::experimentVariationID, std::to_string(c.experiment) + "_" + std::to_string(c.choices - 1));
+    EXPECT_EQ(AppConfig::params().experimentVariationID, std::to_string(c.experiment) + "_" + std::to_string(c.choices - 1));
   }
 }
 
@@ -149,12 +149,12 @@ TEST_F(AppConfigTest, ANumberWithoutAnExperimentTakesTheReplyAsItIs) {
     p.newAIVariation = 3;
     Message reply = tournament(p);  // 41 is a classic experiment only
     AppConfig::ReadTournamentParamsFromServer(reply);
-    EXPECT_EQ(AppConfig::experimentNum, experiment);
-    EXPECT_EQ(AppConfig::newRulesBot, 2);
-    EXPECT_EQ(AppConfig::looserPlay, 1);
-    EXPECT_EQ(AppConfig::newAIVariation, 3);
-    EXPECT_EQ(AppConfig::experimentVariation, 15);
-    EXPECT_EQ(AppConfig::experimentVariationID, "0_0");
+    EXPECT_EQ(AppConfig::params().experimentNum, experiment);
+    EXPECT_EQ(AppConfig::params().newRulesBot, 2);
+    EXPECT_EQ(AppConfig::params().looserPlay, 1);
+    EXPECT_EQ(AppConfig::params().newAIVariation, 3);
+    EXPECT_EQ(AppConfig::params().experimentVariation, 15);
+    EXPECT_EQ(AppConfig::params().experimentVariationID, "0_0");
     EXPECT_EQ(AppConfig::ReturnConfigString(), "200010");
   }
   EXPECT_EQ(prefs->size(), 0u);
@@ -170,10 +170,10 @@ TEST_F(AppConfigTest, AReplyCutShortChangesNothing) {
   const Bytes bytes = whole.returnBytes();
   Message cut(Bytes(bytes.begin(), bytes.begin() + 2 + 68 + 8 + 10));
   EXPECT_THROW(AppConfig::ReadClassicParamsFromServer(cut), std::out_of_range);
-  EXPECT_EQ(AppConfig::experimentNum, 0);
-  EXPECT_EQ(AppConfig::newRulesBot, 0);
-  EXPECT_EQ(AppConfig::iosDownloadMessage, "");
-  EXPECT_FALSE(AppConfig::loaded);
+  EXPECT_EQ(AppConfig::params().experimentNum, 0);
+  EXPECT_EQ(AppConfig::params().newRulesBot, 0);
+  EXPECT_EQ(AppConfig::params().iosDownloadMessage, "");
+  EXPECT_FALSE(AppConfig::params().loaded);
   EXPECT_EQ(AppConfig::ReturnConfigString(), "000000");
 }
 
@@ -188,14 +188,14 @@ TEST_F(AppConfigTest, OnlyAGoodStatusLetsAReplyIn) {
     protocol::writeTournamentParams(m, p);
     Message reply(m.returnBytes());
     Networking::TournamentParams0(reply);
-    EXPECT_EQ(AppConfig::loaded, status == 99) << status;
-    EXPECT_EQ(AppConfig::newRulesBot, status == 99 ? 1 : 0) << status;
+    EXPECT_EQ(AppConfig::params().loaded, status == 99) << status;
+    EXPECT_EQ(AppConfig::params().newRulesBot, status == 99 ? 1 : 0) << status;
   }
   AppConfig::ResetToDefaults();
   Message empty(Bytes{});
   Networking::AppStarted0(empty);
-  EXPECT_FALSE(AppConfig::loaded);
-  EXPECT_EQ(AppConfig::experimentNum, 0);
+  EXPECT_FALSE(AppConfig::params().loaded);
+  EXPECT_EQ(AppConfig::params().experimentNum, 0);
 }
 
 // A secret rides on the app start's reply for an account that has none yet;
@@ -233,7 +233,7 @@ TEST_F(AppConfigTest, AnAppStartReplyGivesASecretOnlyOfTheIssuedFormAndOnlyToAGa
     m.writeString(c.sent);
     Message reply(m.returnBytes());
     Networking::AppStarted0(reply);
-    EXPECT_TRUE(AppConfig::loaded) << c.what;
+    EXPECT_TRUE(AppConfig::params().loaded) << c.what;
     EXPECT_EQ(prefs->GetString(Networking::SECRET_PREF), c.kept) << c.what;
   }
 

@@ -29,13 +29,13 @@ TEST_P(LeagueServerFlow, FromTheIntroductionThroughATakenNameToLiveStandings) {
   EXPECT_EQ(panel().StateName(), "introduction");
   settleAll();
   // The start-up request brought the server's parameters to the bots: experiment 41 draws this install's raise size.
-  EXPECT_EQ(AppConfig::experimentNum, 41);
-  EXPECT_EQ(AppConfig::looserPlay, 2);
+  EXPECT_EQ(AppConfig::params().experimentNum, 41);
+  EXPECT_EQ(AppConfig::params().looserPlay, 2);
   const int variation = prefs->GetInt("initialRaiseAmountv2", -1);
   EXPECT_GE(variation, 0);
   EXPECT_LT(variation, 4);
-  EXPECT_EQ(AppConfig::initialRaiseAmount, variation);
-  EXPECT_EQ(AppConfig::experimentVariationID, "41_" + std::to_string(variation));
+  EXPECT_EQ(AppConfig::params().initialRaiseAmount, variation);
+  EXPECT_EQ(AppConfig::params().experimentVariationID, "41_" + std::to_string(variation));
 
   panel().OpenSignup();
   EXPECT_EQ(panel().StateName(), "signup");
@@ -72,7 +72,7 @@ TEST_P(LeagueServerFlow, FromTheIntroductionThroughATakenNameToLiveStandings) {
   EXPECT_FALSE(shown(panel().leagueOnboardingCanvas));
   EXPECT_FALSE(shown(panel().callToAction));
   // The server knows the name byte for byte, and the standings carry the variation drawn above.
-  const auto standings = server->service().standings(name, AppConfig::experimentVariationID);
+  const auto standings = server->service().standings(name, AppConfig::params().experimentVariationID);
   ASSERT_TRUE(standings);
   EXPECT_EQ(panel().leagueTitle->text, standings->title);
   EXPECT_EQ(panel().heroPoints->text, "0 points");
@@ -167,8 +167,8 @@ TEST_F(LeagueServerDown, TheWholeTimeOfflineWithoutAnAlertStorm) {
   EXPECT_LE(LeagueRanking::state().statsRequests, 12);
   EXPECT_EQ(LeagueRanking::state().statsFailures, LeagueRanking::state().statsRequests);
   // The app's start-up request failed silently too, and the defaults hold.
-  EXPECT_EQ(AppConfig::experimentNum, 0);
-  EXPECT_EQ(AppConfig::experimentVariationID, "0_0");
+  EXPECT_EQ(AppConfig::params().experimentNum, 0);
+  EXPECT_EQ(AppConfig::params().experimentVariationID, "0_0");
 }
 
 }  // namespace

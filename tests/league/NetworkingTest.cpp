@@ -217,7 +217,7 @@ TEST_P(NetworkingTest, AnOlderAccountPicksUpItsSecretAtAppStart) {
   PushManager::Start();
   Networking::SendAppStarted();
   settle();
-  EXPECT_TRUE(AppConfig::loaded);
+  EXPECT_TRUE(AppConfig::params().loaded);
   const std::string secret = prefs->GetString(Networking::SECRET_PREF);
   EXPECT_EQ(secret.size(), 64u);
   Networking::username() = "Alice";
@@ -378,7 +378,7 @@ TEST_F(RequestCounterTest, RequestBodiesKeepTheirLayout) {
         Networking::TournamentParamsMessage().returnBytes(),
     };
   };
-  const std::string variation = AppConfig::experimentVariationID;
+  const std::string variation = AppConfig::params().experimentVariationID;
   const auto plain = bodies();
   EXPECT_EQ(plain[0], cat({u16(p::NAME_CHANGE), str("ann"), str("bo")}));
   EXPECT_EQ(plain[1], cat({u16(p::CREATE_NEW_LEAGUE), str("ann"), str("Pro\nLeague Low")}));
@@ -408,11 +408,11 @@ TEST_P(NetworkingTest, AppStartAndTournamentParametersComeFromTheServer) {
   Networking::username() = "Alice";
   Networking::SendAppStarted();
   settle();
-  EXPECT_TRUE(AppConfig::loaded);
-  EXPECT_EQ(AppConfig::experimentNum, 41);
-  EXPECT_EQ(AppConfig::initialRaiseAmount, prefs->GetInt("initialRaiseAmountv2", -1));
-  EXPECT_EQ(AppConfig::experimentVariationID, "41_" + std::to_string(AppConfig::initialRaiseAmount));
-  EXPECT_EQ(AppConfig::androidDownloadMessage, "Play our tournaments");
+  EXPECT_TRUE(AppConfig::params().loaded);
+  EXPECT_EQ(AppConfig::params().experimentNum, 41);
+  EXPECT_EQ(AppConfig::params().initialRaiseAmount, prefs->GetInt("initialRaiseAmountv2", -1));
+  EXPECT_EQ(AppConfig::params().experimentVariationID, "41_" + std::to_string(AppConfig::params().initialRaiseAmount));
+  EXPECT_EQ(AppConfig::params().androidDownloadMessage, "Play our tournaments");
   auto starts = db->acquire()->query("SELECT device_id, username, push_token FROM app_start_days");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].text(0), Util::ReturnDeviceID());
@@ -421,8 +421,8 @@ TEST_P(NetworkingTest, AppStartAndTournamentParametersComeFromTheServer) {
 
   Networking::SendTournamentParams();
   settle();
-  EXPECT_EQ(AppConfig::experimentNum, 7);
-  EXPECT_EQ(AppConfig::newAIVariation, prefs->GetInt("newAIVariationv2", -1));
+  EXPECT_EQ(AppConfig::params().experimentNum, 7);
+  EXPECT_EQ(AppConfig::params().newAIVariation, prefs->GetInt("newAIVariationv2", -1));
 }
 
 TEST_P(NetworkingTest, FailuresOfIgnoredRequestsStaySilent) {
@@ -436,7 +436,7 @@ TEST_P(NetworkingTest, FailuresOfIgnoredRequestsStaySilent) {
   Util::forceLog() = false;
   EXPECT_TRUE(ui->alerts.empty());
   EXPECT_TRUE(log.contains("IGNORED NETWORK ERROR"));
-  EXPECT_FALSE(AppConfig::loaded);
+  EXPECT_FALSE(AppConfig::params().loaded);
 }
 
 TEST_P(NetworkingTest, RequestBodiesAreWhatTheServerExpects) {
@@ -445,8 +445,8 @@ TEST_P(NetworkingTest, RequestBodiesAreWhatTheServerExpects) {
   // No username yet: the points record carries an empty name.
   Networking::UpdateUserPoints(42);
   settle();
-  AppConfig::experimentNum = 300;  // only the low byte goes out
-  AppConfig::experimentVariation = 2;
+  AppConfig::params().experimentNum = 300;  // only the low byte goes out
+  AppConfig::params().experimentVariation = 2;
   Device::SetApplicationIdentifier(AppConfig::ANDROID_CLASSIC);
   Networking::Revenue_Ad();
   settle();

@@ -24,11 +24,11 @@ class GameStartupTest : public test::WorldTest {
 };
 
 TEST_F(GameStartupTest, StatisticsFromTheLastRunAreBack) {
-  PlayerStats::preflopActions = {"1", "2", "0"};
+  PlayerStats::state().preflopActions = {"1", "2", "0"};
   PlayerStats::Save();
-  PlayerStats::preflopActions.clear();
+  PlayerStats::state().preflopActions.clear();
   GameStartup::Start0();
-  EXPECT_EQ(PlayerStats::preflopActions, (std::vector<std::string>{"1", "2", "0"}));
+  EXPECT_EQ(PlayerStats::state().preflopActions, (std::vector<std::string>{"1", "2", "0"}));
 }
 
 TEST_F(GameStartupTest, WonPointsGoToTheLeagueOnlyWithALeagueName) {
@@ -37,7 +37,7 @@ TEST_F(GameStartupTest, WonPointsGoToTheLeagueOnlyWithALeagueName) {
   // Another key than the local default, so the record must use the configured one.
   Settings::Override("league.points_key", "271828182845904523");
   GameStartup::Start0();
-  Game::tableNum = 3;
+  Game::shared().tableNum = 3;
   PlayerStats::AddToLeaguePoints(250);
   EXPECT_EQ(prefs->GetString("UserPointsLong"), "250");
   ASSERT_TRUE(NetworkRequest::WaitForIdle(10000));

@@ -40,7 +40,7 @@ class LobbyTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    PlayerStats::persist = false;
+    PlayerStats::state().persist = false;
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
     // The table's sounds, as the app has them.
@@ -111,10 +111,10 @@ class LobbyTest : public WorldTest {
   }
   // Leaves the table through its leave control.
   void leave() {
-    ASSERT_NE(TableView::singleton, nullptr);
+    ASSERT_NE(TableView::singleton(), nullptr);
     // A hint over the table (grandma's introduction) is closed first.
     if (Iris::alertVisible()) Iris::PressCloseBox();
-    ASSERT_TRUE(tap(TableView::singleton->controls->leaveButton));
+    ASSERT_TRUE(tap(TableView::singleton()->controls->leaveButton));
     if (Iris::alertVisible()) {
       ASSERT_TRUE(Iris::PressButton(0));
     }

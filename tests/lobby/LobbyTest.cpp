@@ -142,10 +142,10 @@ TEST_F(LobbyTest, ATableTakesItsBuyInAndTheLobbyTakesBackWhatIsLeft) {
   EXPECT_EQ(SceneStack::scenes().front(), GameBoardScene::SCENE);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 0);
   EXPECT_EQ(prefs->GetInt("chips_on_table"), 5000);
-  EXPECT_EQ(Game::singleton->stack(0), 5000);
+  EXPECT_EQ(Game::singleton()->stack(0), 5000);
 
   // She leaves with 137 chips: the lobby credits them silently and stores 0.
-  Game::singleton->setStack(0, 137);
+  Game::singleton()->setStack(0, 137);
   EXPECT_EQ(prefs->GetInt("chips_on_table"), 137);
   leave();
   ASSERT_EQ(scene(), Tables::SCENE);
@@ -239,7 +239,7 @@ TEST_F(LobbyTest, TheCommandLinesTableOpensThroughTheLobbyOncePerRun) {
   openLobby();
   frames(1);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
-  EXPECT_EQ(Game::tableNum, 2);
+  EXPECT_EQ(Game::shared().tableNum, 2);
   EXPECT_EQ(Bankroll::ReturnBankroll(), 0);
   EXPECT_EQ(prefs->GetInt("chips_on_table"), 1000);
   leave();
@@ -272,7 +272,7 @@ TEST_F(LobbyTest, WonLeaguePointsCountOnlyWithAUsernameAndTheLobbyOffersToDouble
   frames(60);
   ASSERT_TRUE(AdManager::AdExists());
   const auto winAHand = [&](int chipsFromOthers) {
-    Game* game = Game::singleton;
+    Game* game = Game::singleton();
     game->playerJustWon = true;
     game->nonHeroChipsOnTable = chipsFromOthers;
     game->recordHand();
@@ -313,8 +313,8 @@ TEST_F(LobbyTest, ReviewChipsNotYetAnnouncedAreAnnouncedOnceAndNotPaidAgain) {
 
 TEST_F(LobbyTest, TheDownloadMessageComesOncePerLink) {
   Links::Recorder links;
-  AppConfig::androidDownloadMessage = "Try our tournament game!";
-  AppConfig::androidDownloadLink = "https://example.com/a";
+  AppConfig::params().androidDownloadMessage = "Try our tournament game!";
+  AppConfig::params().androidDownloadLink = "https://example.com/a";
   openLobby();
   ASSERT_TRUE(Iris::alertVisible());
   EXPECT_EQ(Iris::Get().message->text, "Try our tournament game!");
@@ -323,14 +323,14 @@ TEST_F(LobbyTest, TheDownloadMessageComesOncePerLink) {
   EXPECT_EQ(links.opened(), std::vector<std::string>{"https://example.com/a"});
   reloadLobby();
   EXPECT_FALSE(Iris::alertVisible());
-  AppConfig::androidDownloadLink = "https://example.com/b";
+  AppConfig::params().androidDownloadLink = "https://example.com/b";
   reloadLobby();
   EXPECT_TRUE(Iris::alertVisible());
   EXPECT_EQ(prefs->GetInt(Tables::DownloadKey("https://example.com/a")), 1);
   EXPECT_NE(Tables::DownloadKey("https://example.com/a"), Tables::DownloadKey("https://example.com/b"));
   // A short link announces nothing.
   Iris::PressCloseBox();
-  AppConfig::androidDownloadLink = "x.io";
+  AppConfig::params().androidDownloadLink = "x.io";
   reloadLobby();
   EXPECT_FALSE(Iris::alertVisible());
 }
@@ -385,7 +385,7 @@ TEST_F(LobbyTest, PointsWonAtALobbysTableReachTheLeagueServerWithAName) {
   Networking::username() = "heroine";
   sitAt(1);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
-  Game* game = Game::singleton;
+  Game* game = Game::singleton();
   game->playerJustWon = true;
   game->nonHeroChipsOnTable = 120;
   game->recordHand();
@@ -422,7 +422,7 @@ TEST_F(LobbyTest, DoubledLeaguePointsReachTheServerInThePointsRecord) {
   frames(60);
   Networking::username() = "heroine";
   sitAt(1);
-  Game* game = Game::singleton;
+  Game* game = Game::singleton();
   game->playerJustWon = true;
   game->nonHeroChipsOnTable = 700;
   game->recordHand();

@@ -178,11 +178,11 @@ TEST_F(MenusTest, TheNextTableTakesTheOptions) {
   frames(2);
   sitAt(1);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
-  TableView* view = TableView::singleton;
+  TableView* view = TableView::singleton();
   // One opponent, in seat 3.
   for (int s = 1; s <= 5; ++s) EXPECT_EQ(view->opponents[static_cast<size_t>(s - 1)]->object()->activeSelf(), s == 3) << s;
   EXPECT_TRUE(CustomAnimation::noAnimation());
-  EXPECT_TRUE(Sounds::noSound);
+  EXPECT_TRUE(Sounds::state().noSound);
   ASSERT_FALSE(levels.empty());
   EXPECT_EQ(levels.back(), 1);
 }

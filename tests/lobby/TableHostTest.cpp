@@ -45,7 +45,7 @@ TEST_F(TableHostTest, ATournamentTableOpensWithTheTournamentsBlindsAndPlayers) {
   ASSERT_TRUE(Game::OpenTable(1, setup));
   frames(12);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
-  TableView* view = TableView::singleton;
+  TableView* view = TableView::singleton();
   if (Iris::alertVisible()) Iris::PressCloseBox();  // the tournament's prizes
   EXPECT_EQ(view->player->stackText->text, "Stack: 1500");
   EXPECT_EQ(view->opponents[0]->stackText->text, "2200");
@@ -68,8 +68,8 @@ TEST_F(TableHostTest, AReplayWithoutGemsAndWithoutAnAdSaysThereAreNoAds) {
   sitAt(1);
   ASSERT_EQ(scene(), GameBoardScene::SCENE);
   prefs->SetInt("REPLAY_GEMS", 0);
-  Game* game = Game::singleton;
-  TableView* view = TableView::singleton;
+  Game* game = Game::singleton();
+  TableView* view = TableView::singleton();
   game->NewHand();
   const int hands = game->handsCompleted();
   for (int i = 0; i < 6000 && !(game->handsCompleted() > hands && view->Idle()); ++i) {

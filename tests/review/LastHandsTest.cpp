@@ -120,7 +120,7 @@ TEST_F(ReviewTest, AHandIsReplayedStreetByStreetWithoutTouchingTheTable) {
   auto* replay = replayRoot->Get<HandReplay>();
   TableView* shown = replay->view;
   ASSERT_NE(shown, view);
-  EXPECT_EQ(TableView::singleton, view);
+  EXPECT_EQ(TableView::singleton(), view);
   const auto idle = [&] { return until([&] { return replay->Idle() && shown->Idle(); }, 1200); };
   const auto stackOf = [&](int seat) {
     return seat == 0 ? shown->player->stackText->text : shown->opponents[static_cast<size_t>(seat - 1)]->stackText->text;
@@ -162,7 +162,7 @@ TEST_F(ReviewTest, AHandIsReplayedStreetByStreetWithoutTouchingTheTable) {
   EXPECT_TRUE(game->waitingForHero());
   for (int s = 0; s < 6; ++s) EXPECT_EQ(game->stack(s), stacks[static_cast<size_t>(s)]) << "seat " << s;
   EXPECT_EQ(player->stackText->text, heroStack);
-  EXPECT_EQ(TableView::singleton, view);
+  EXPECT_EQ(TableView::singleton(), view);
   heroCallsThrough();
   EXPECT_TRUE(untilHandEnd());
 }

@@ -72,6 +72,7 @@ class ReviewTest : public BoardTest {
     BoardTest::SetUp();
     review::LastHandsScreen::Register();
     review::StatisticsScreen::Register();
+    review::LastHandsScreen::OfferAtTables();
   }
   void writeDay(const std::string& day, const std::string& text) {
     const auto folder = review::HistoryFolder();

@@ -163,13 +163,15 @@ TEST_F(ReviewPicture, TheStatisticsReadTheirFiguresAndPlotHerChips) {
   writeDay("2026-12-23", test::foldedHand(5) + test::foldedHand(6));
   writeDay("2026-12-24", test::SIDE_POT_HAND + test::stolenHand(8));
   int64_t t = 0;
-  BankrollHistory::now = [&] { return ++t; };
-  for (int64_t chips : {1000, 1200, 900, 1500, 400, 800}) BankrollHistory::Record(chips);
-  PlayerStats::preflopActions = {"1", "0", "2", "1", "0", "0", "2", "0", "1", "0"};
-  PlayerStats::persist = true;
+  for (int64_t chips : {1000, 1200, 900, 1500, 400, 800}) {
+    clock->SetLocalTicks(Clock::TICKS_AT_UNIX_EPOCH + ++t * Clock::TICKS_PER_SECOND);
+    BankrollHistory::Record(chips);
+  }
+  PlayerStats::state().preflopActions = {"1", "0", "2", "1", "0", "0", "2", "0", "1", "0"};
+  PlayerStats::state().persist = true;
   PlayerStats::Save();
-  PlayerStats::persist = false;
-  PlayerStats::preflopActions.clear();
+  PlayerStats::state().persist = false;
+  PlayerStats::state().preflopActions.clear();
   review::StatisticsScreen::Register();
   Scenes::LoadNow(review::StatisticsScreen::SCENE);
   frames(3);

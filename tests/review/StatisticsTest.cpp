@@ -126,9 +126,9 @@ TEST(PlotHeights, BarsSpanTheChipsWithAFloorAndSampleLongHistories) {
 // Her chips are recorded after each hand at a table with a host (bankroll
 // and the stack she holds), a repeat is not, and a damaged line is skipped.
 TEST_F(ReviewTest, HerChipsAreRecordedAsTheTableChangesThem) {
-  int64_t clockNow = 1000;
-  BankrollHistory::now = [&] { return clockNow++; };
+  clock->SetLocalTicks(Clock::TICKS_AT_UNIX_EPOCH + 1000 * Clock::TICKS_PER_SECOND);
   BankrollHistory::Record(700);
+  clock->Advance(1);
   BankrollHistory::Record(700);
   {
     std::ofstream out(BankrollHistory::FilePath(), std::ios::app);
@@ -148,7 +148,7 @@ TEST_F(ReviewTest, HerChipsAreRecordedAsTheTableChangesThem) {
   setup.host = &host;
   Game::SeatCashTable(setup);
   buildFrom(setup);
-  game->dealerIndex = 2;
+  game->placeButton(2);
   startHand();
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());

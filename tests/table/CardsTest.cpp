@@ -33,7 +33,7 @@ class Cards : public BoardTest {
   Timeline deal(int animationPref) {
     prefs->SetInt("prefs_animation", animationPref);
     build(1);
-    game->dealerIndex = 4;
+    game->placeButton(4);
     startHand();
     Timeline t;
     for (int f = 0; f < 400; ++f) {
@@ -85,7 +85,7 @@ TEST_F(Cards, OpponentsCardsLandOnTheirMarkers) {
 
 TEST_F(Cards, AnOpponentDealingStartsSmallFromItsSeat) {
   build(1);
-  game->dealerIndex = 2;  // the first hand moves the button to seat 3
+  game->placeButton(2);  // the first hand moves the button to seat 3
   startHand();
   ASSERT_EQ(view->cards->dealerIndex, 3);
   const Vec3 from = view->cards->DealerPosition();

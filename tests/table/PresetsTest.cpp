@@ -49,7 +49,7 @@ TEST_F(Presets, EachStagesItsSizeByPointerOrKeyAndTheActionControlBetsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(RaisePresets::Text(static_cast<RaisePresets::Preset>(c.preset)));
     build(1);
-    game->dealerIndex = 0;
+    game->placeButton(0);
     bot->plan(4, {Game::RAISE_3BB});
     startHand();
     heroTurn();
@@ -79,7 +79,7 @@ TEST_F(Presets, EachStagesItsSizeByPointerOrKeyAndTheActionControlBetsIt) {
 TEST_F(Presets, SizesTheRuleDoesNotAllowAreDimmedAndDoNothing) {
   build(1);
   game->setStack(0, 50);
-  game->dealerIndex = 0;
+  game->placeButton(0);
   bot->plan(4, {Game::RAISE_3BB});
   startHand();
   heroTurn();

@@ -5,6 +5,7 @@
 #include "TableFixture.h"
 #include "platform/Prefs.h"
 #include "platform/Util.h"
+#include "support/EditHand.h"
 
 namespace lumi {
 namespace {
@@ -20,7 +21,7 @@ class Raise : public BoardTest {
   // The hero's turn with the button moved on to `dealer`; seats act first by plan.
   void heroTurn(int table, int dealer) {
     build(table);
-    game->dealerIndex = (dealer + 5) % 6;
+    game->placeButton((dealer + 5) % 6);
     startHand();
     ASSERT_TRUE(untilHeroOrEnd());
     ASSERT_TRUE(game->waitingForHero());
@@ -169,7 +170,7 @@ TEST_F(Raise, RaisesRoundDownToTheUnitExceptAllIn) {
   // After an all-in of an odd size the smallest raise is not a whole number
   // of units; rounding down would make it too small, and the table would
   // turn her raise into a call.
-  game->lastRaiseAmount = 37;
+  test::editHand(*game, [&](HandState& h) { h.lastRaise = 37; });
   EXPECT_EQ(raise->RaiseForHeight(home), 37);
   EXPECT_EQ(raise->RaiseForHeight(home + 0.1f * (top - home)), 130);
 }
@@ -177,7 +178,7 @@ TEST_F(Raise, RaisesRoundDownToTheUnitExceptAllIn) {
 TEST_F(Raise, AShortStackReachesAllOfItAtTheTop) {
   build(1);
   game->setStack(0, 50);
-  game->dealerIndex = 0;
+  game->placeButton(0);
   bot->plan(4, {Game::RAISE_3BB});
   startHand();
   ASSERT_TRUE(untilHeroOrEnd());
@@ -192,7 +193,7 @@ TEST_F(Raise, AShortStackReachesAllOfItAtTheTop) {
 TEST_F(Raise, AfterAShoveTheSmallestRaiseIsTheRaiseMade) {
   build(1);
   game->setStack(4, 65);
-  game->dealerIndex = 0;
+  game->placeButton(0);
   bot->plan(4, {Game::ALL_IN});  // to 65 over the big blind of 10: a raise of 55
   startHand();
   ASSERT_TRUE(untilHeroOrEnd());
@@ -279,7 +280,7 @@ TEST_F(Raise, TheHintPlaysOnceUntilTheControlIsPressed) {
   EXPECT_FALSE(player->raiseHelpShowing());
   tap(raise->object());
   EXPECT_EQ(prefs->GetInt("raise_help4"), 1);
-  Player::raiseHelpCount = 0;
+  Player::raiseHelpCount() = 0;
   player->ShowRaiseButton();
   EXPECT_FALSE(player->raiseHelpShowing());
 }

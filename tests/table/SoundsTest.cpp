@@ -16,15 +16,15 @@ class SoundsTest : public test::WorldTest {
     previous = Audio::Set(audio);
     Session::Current().provide<TableSoundPlayer>(std::make_unique<SoundsPlayer>());
     Game::SetTableBlinds(1);
-    Sounds::noSound = false;
-    Sounds::lastDealSound = 0;
+    Sounds::state().noSound = false;
+    Sounds::state().lastDealSound = 0;
     holder = Scenes::CreateRoot("Sounds");
     sounds = holder->Add<Sounds>();
     animator = holder->Add<CustomAnimator>();
     frames(1);
   }
   void TearDown() override {
-    Sounds::noSound = false;
+    Sounds::state().noSound = false;
     Scenes::Reset();
     Audio::Set(previous);
     WorldTest::TearDown();
@@ -37,7 +37,7 @@ class SoundsTest : public test::WorldTest {
 };
 
 TEST_F(SoundsTest, NamesPlayTheirClipsAfterTheirDelayAtTheirDepth) {
-  EXPECT_EQ(Sounds::singleton, sounds);
+  EXPECT_EQ(Sounds::singleton(), sounds);
   // A sound step reaches the table's sounds, which have no clip for this name.
   CustomAnimation::PlayTableSound("applause");
   frames(1);
@@ -115,7 +115,7 @@ TEST_F(SoundsTest, ChipSoundsGoBySize) {
 }
 
 TEST_F(SoundsTest, SoundsOffMeansNothingQueuedOrPlayed) {
-  Sounds::noSound = true;
+  Sounds::state().noSound = true;
   Sounds::ChipSound(4, *animator, false);
   EXPECT_TRUE(animator->Idle());
   animator->AddSound("chips");
@@ -128,13 +128,13 @@ TEST_F(SoundsTest, ASecondPlayerStandsAside) {
   SceneObject* other = Scenes::CreateRoot("Other");
   other->Add<Sounds>();
   frames(1);
-  EXPECT_EQ(Sounds::singleton, sounds);
+  EXPECT_EQ(Sounds::singleton(), sounds);
   EXPECT_FALSE(other->activeSelf());
   // The first one leaving takes the sound steps with it: they play the clip
   // of their own name again.
   SceneObject::Destroy(holder);
   frames(1);
-  EXPECT_EQ(Sounds::singleton, nullptr);
+  EXPECT_EQ(Sounds::singleton(), nullptr);
   audio->Clear();
   CustomAnimation::PlayTableSound("applause");
   ASSERT_EQ(audio->played().size(), 1u);

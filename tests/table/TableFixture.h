@@ -77,7 +77,7 @@ class BoardTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     Game::SetTableBlinds(1);
-    PlayerStats::persist = false;
+    PlayerStats::state().persist = false;
     audio = std::make_shared<SilentAudio>();
     previousAudio = Audio::Set(audio);
     // The table's sound steps go to its sounds, as the app has them.
@@ -132,13 +132,9 @@ class BoardTest : public WorldTest {
     frames(1);
     for (int i = 0; i < 20 && game->newHandBeingStarted; ++i) frames(1);
     if (deckTop.empty()) return;
-    std::vector<int> order;
-    for (const auto& text : deckTop) order.push_back(Deck::encodeCard(text));
-    for (int card : Deck::deck0) {
-      if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
-    }
-    game->deck->possibleCards = order;
-    game->deck->possibleCards0 = order;
+    std::vector<int> top;
+    for (const auto& text : deckTop) top.push_back(Deck::encodeCard(text));
+    game->stackDeck(top);
   }
   bool until(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -159,7 +155,7 @@ class BoardTest : public WorldTest {
     if (o == nullptr || !o->ActiveInHierarchy()) return false;
     until(
         [&] {
-          TableControls* live = TableView::singleton != nullptr ? TableView::singleton->controls : nullptr;
+          TableControls* live = TableView::singleton() != nullptr ? TableView::singleton()->controls : nullptr;
           // A tap on the felt lands on the tap area over it.
           return live == nullptr || (live->PressSettled(o) && live->PressSettled(live->tapArea));
         },

@@ -170,7 +170,7 @@ class TablePicture : public test::BoardTest {
 // seat's plate, portrait, cards, bet or its label, nor under the controls.
 TEST_F(TablePicture, TheHerosChipsStayInFrontOfHerOnEveryWindowShape) {
   build(7);
-  game->dealerIndex = 3;  // the button moves to 4: she is the big blind
+  game->placeButton(3);  // the button moves to 4: she is the big blind
   for (int s : {1, 2, 3, 4, 5}) bot->plan(s, {Game::CALL});
   startHand();
   ASSERT_TRUE(untilHeroOrEnd());
@@ -229,7 +229,7 @@ TEST_F(TablePicture, TheHerosChipsStayInFrontOfHerOnEveryWindowShape) {
 // felt, plate or button it is drawn on.
 TEST_F(TablePicture, TheReplaysTintReadsAgainstWhatItSitsOn) {
   build(1);
-  game->dealerIndex = 2;  // she owes the big blind: every control of hers is up
+  game->placeButton(2);  // she owes the big blind: every control of hers is up
   startHand();
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());
@@ -360,7 +360,7 @@ TEST_F(TablePicture, TheLostPanelLeavesTheLastPotInSight) {
 TEST_F(TablePicture, ThePresetsReadInTheirButtonsAndTheDisallowedAreDimmed) {
   build(1);
   game->setStack(0, 50);  // short of a full raise: half the pot and the pot are out
-  game->dealerIndex = 0;
+  game->placeButton(0);
   bot->plan(4, {Game::RAISE_3BB});
   startHand();
   ASSERT_TRUE(untilHeroOrEnd());
@@ -421,7 +421,7 @@ TEST_F(TablePicture, OnATallPhoneHerSeatComesDownTowardsHerControls) {
     Scenes::Reset();
     screen(shape.w, shape.h);  // as the scene starts
     build(7);
-    game->dealerIndex = 3;
+    game->placeButton(3);
     for (int s : {1, 2, 3, 4, 5}) bot->plan(s, {Game::CALL});
     startHand();
     ASSERT_TRUE(untilHeroOrEnd());

@@ -64,7 +64,7 @@ TEST_P(RandomHands, EveryChipIsAccountedForAndEveryLabelAgrees) {
   for (int table = 0; table < 60 && played < 16; ++table) {
     Scenes::Reset();
     build(1 + table % 3);
-    const int total = 6 * 50 * Game::bigBlind;
+    const int total = 6 * 50 * Game::shared().bigBlind;
     while (controls->newHand->activeSelf() && played < 16) {
       SCOPED_TRACE(played);
       ASSERT_TRUE(tap(controls->newHand));
@@ -116,7 +116,7 @@ TEST_F(TablePlay, ATableBuiltWithoutARosterPlaysWithoutCharacters) {
 
 TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
   build(1);
-  game->dealerIndex = 3;  // the hero is under the gun
+  game->placeButton(3);  // the hero is under the gun
   EXPECT_TRUE(controls->newHand->activeSelf());
   checkDeck();
   heroCallsThrough();
@@ -138,7 +138,7 @@ TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
 
   ASSERT_TRUE(tap(board->felt));  // the felt is under the tap area
   frames(12);
-  EXPECT_FALSE(Game::handOver);
+  EXPECT_FALSE(Game::shared().handOver);
   EXPECT_FALSE(controls->tapArea->activeSelf());
   EXPECT_FALSE(controls->tapHint->object()->activeSelf());
   EXPECT_TRUE(board->message->text.empty());
@@ -150,7 +150,7 @@ TEST_F(TablePlay, AShowdownShowsTheCardsAndThenWaitsForTheHero) {
 // settling time, a tap folds.
 TEST_F(TablePlay, ATapOnAControlThatJustChangedIsIgnored) {
   build(1);
-  game->dealerIndex = 2;  // she owes the big blind: her fold is live
+  game->placeButton(2);  // she owes the big blind: her fold is live
   ASSERT_TRUE(tap(controls->newHand));
   ASSERT_TRUE(until([&] { return player->foldButton->ActiveInHierarchy(); }, 300));
   EXPECT_EQ(player->foldButton->localPosition, controls->newHand->localPosition);
@@ -167,7 +167,7 @@ TEST_F(TablePlay, ATapOnAControlThatJustChangedIsIgnored) {
 // the pot before the flop, and at the showdown the five winning cards.
 TEST_F(TablePlay, TheTurnThePotAndTheWinningCardsAreShown) {
   build(1);
-  game->dealerIndex = 3;
+  game->placeButton(3);
   checkDeck();  // her aces against seat 1's kings on 2c 7d 9h Js 3s
   const auto lit = [&] {
     std::vector<int> seats;
@@ -212,7 +212,7 @@ TEST_F(TablePlay, TheHandNameFollowsTheBoardWhenAskedFor) {
     Scenes::Reset();
     prefs->SetInt(Player::HAND_NAME_PREF, pref);
     build(1);
-    game->dealerIndex = 3;
+    game->placeButton(3);
     startHand({"Kh", "7s", "4c", "8d", "5h", "Tc", "6s", "Qd", "Qc", "6h", "2s", "3d", "Kd", "7c", "2h", "9s", "Ac"});
     ASSERT_TRUE(untilHeroOrEnd());
     frames(2);
@@ -232,7 +232,7 @@ TEST_F(TablePlay, TheHandNameFollowsTheBoardWhenAskedFor) {
 
 TEST_F(TablePlay, EverybodyFoldsToTheBigBlind) {
   build(1);
-  game->dealerIndex = 3;  // the button moves to 4: blinds 5 and 0
+  game->placeButton(3);  // the button moves to 4: blinds 5 and 0
   for (int s : {1, 2, 3, 4, 5}) bot->plan(s, {Game::FOLD});
   startHand();
   ASSERT_TRUE(untilHandEnd());
@@ -248,7 +248,7 @@ TEST_F(TablePlay, EverybodyFoldsToTheBigBlind) {
 
 TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   build(1);
-  game->dealerIndex = 2;  // the button moves to 3; the hero is under the gun
+  game->placeButton(2);  // the button moves to 3; the hero is under the gun
   for (int s : {1, 2, 3, 4}) bot->plan(s, {Game::FOLD});
   startHand();
   ASSERT_TRUE(untilHeroOrEnd());
@@ -259,7 +259,7 @@ TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   ASSERT_TRUE(tap(controls->fastForward));
   EXPECT_TRUE(game->fastForwarding);
   EXPECT_TRUE(CustomAnimation::noAnimation());
-  EXPECT_TRUE(Sounds::noSound);
+  EXPECT_TRUE(Sounds::state().noSound);
   EXPECT_FALSE(controls->fastForward->activeSelf());
   // Her fold's sound was already on its way; nothing starts after it.
   frames(20);
@@ -269,16 +269,16 @@ TEST_F(TablePlay, AFoldedHeroFastForwardsAndTheNextHandDealsItself) {
   EXPECT_FALSE(controls->newHand->activeSelf());
   // Two seconds after the pot is paid the next hand starts, animated again.
   frames(110);
-  EXPECT_TRUE(Game::handOver);
+  EXPECT_TRUE(Game::shared().handOver);
   frames(20);
-  EXPECT_FALSE(Game::handOver);
+  EXPECT_FALSE(Game::shared().handOver);
   EXPECT_FALSE(CustomAnimation::noAnimation());
-  EXPECT_FALSE(Sounds::noSound);
+  EXPECT_FALSE(Sounds::state().noSound);
 }
 
 TEST_F(TablePlay, LeavingDuringAFastForwardGivesTheAnimationsBack) {
   build(1);
-  game->dealerIndex = 2;
+  game->placeButton(2);
   startHand();
   ASSERT_TRUE(untilHeroOrEnd());
   ASSERT_TRUE(until([&] { return player->foldButton->ActiveInHierarchy(); }, 100));
@@ -290,12 +290,12 @@ TEST_F(TablePlay, LeavingDuringAFastForwardGivesTheAnimationsBack) {
   SceneObject::Destroy(root);
   frames(1);
   EXPECT_FALSE(CustomAnimation::noAnimation());
-  EXPECT_FALSE(Sounds::noSound);
+  EXPECT_FALSE(Sounds::state().noSound);
 }
 
 TEST_F(TablePlay, AReplayDealsTheSameHandAgainAfterItsStart) {
   build(1);
-  game->dealerIndex = 3;
+  game->placeButton(3);
   checkDeck();
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());
@@ -333,7 +333,7 @@ class ReplayEnd : public TablePlay {
   // Plays the real hand and the replay; the real stacks after the hand.
   std::array<int, 6> playHandAndReplay(std::initializer_list<std::string> cards) {
     build(1);
-    game->dealerIndex = 3;
+    game->placeButton(3);
     startHand(cards);
     heroCallsThrough();
     EXPECT_TRUE(untilHandEnd());
@@ -386,7 +386,7 @@ TEST_F(ReplayEnd, TheTableShowsTheRealStacksAndSaysTheReplayChipsDoNotCount) {
   ASSERT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy() && !player->raiseHelpShowing(); }, 400));
   ASSERT_TRUE(tap(controls->actionButton));
   frames(10);
-  ASSERT_FALSE(Game::handOver);
+  ASSERT_FALSE(Game::shared().handOver);
   // Her chips in a replay's pot are not hers: leaving asks nothing and
   // takes nothing.
   ASSERT_TRUE(tap(controls->leaveButton));
@@ -413,7 +413,7 @@ TEST_F(ReplayEnd, TheLeaveControlLeavesAfterALostReplay) {
 
 TEST_F(TablePlay, LeavingWithChipsInPlayAsksFirst) {
   build(1);
-  game->dealerIndex = 3;
+  game->placeButton(3);
   startHand();
   heroCallsThrough();  // just the first turn would do; the hand plays out
   ASSERT_TRUE(untilHandEnd());
@@ -447,7 +447,7 @@ TEST_F(TablePlay, EscAndTheLeaveControlAgree) {
       if (Iris::alertVisible()) {
         ASSERT_TRUE(tap(Iris::Get().closebox));  // grandma's introduction
       }
-      game->dealerIndex = 2;  // she is under the gun after the blinds
+      game->placeButton(2);  // she is under the gun after the blinds
       startHand();
       ASSERT_TRUE(untilHeroOrEnd());
       ASSERT_TRUE(until([&] { return controls->actionButton->ActiveInHierarchy(); }, 120));
@@ -478,7 +478,7 @@ TEST_F(TablePlay, EscAndTheLeaveControlAgree) {
 
 TEST_F(TablePlay, LosingEverythingLeavesOnATap) {
   build(1);
-  game->dealerIndex = 3;
+  game->placeButton(3);
   // The hero's kings all in against seat 1's aces.
   startHand({"Kh", "Kd", "Ah", "Ad", "4c", "8d", "5h", "Tc", "6s", "Qd", "Qc", "6h", "2c", "7d", "9h", "Js", "3s"});
   for (int s : {2, 3, 4, 5}) bot->plan(s, {Game::FOLD});
@@ -501,9 +501,9 @@ TEST_F(TablePlay, TheOptionsTakeEffectWhenTheTableStarts) {
   prefs->SetInt("prefs_sound", 1);
   build(1);
   EXPECT_TRUE(CustomAnimation::noAnimation());
-  EXPECT_TRUE(Sounds::noSound);
-  EXPECT_FLOAT_EQ(Game::FOLD_DELAY, 1.0f);
-  EXPECT_FLOAT_EQ(Game::TURN_DELAY, 1.5f);
+  EXPECT_TRUE(Sounds::state().noSound);
+  EXPECT_FLOAT_EQ(Game::shared().foldDelay, 1.0f);
+  EXPECT_FLOAT_EQ(Game::shared().turnDelay, 1.5f);
   EXPECT_TRUE(KeyInput::Press(Key::N));
   ASSERT_TRUE(untilHeroOrEnd(200));
   EXPECT_TRUE(audio->played().empty());
@@ -511,7 +511,7 @@ TEST_F(TablePlay, TheOptionsTakeEffectWhenTheTableStarts) {
 
 TEST_F(TablePlay, RisingBlindsAreAnnouncedAndShown) {
   prefs->SetInt("prefs_blinds", 1);
-  Game::lastBlindResetTime = Util::now();
+  Game::shared().lastBlindResetTime = Util::now();
   build(1);
   SceneObject* info = root->FindDeep("TableInfo");
   ASSERT_NE(info, nullptr);
@@ -532,8 +532,8 @@ TEST_F(TablePlay, MissingPicturesAndSoundsDoNotStopTheTable) {
   roster.ReturnSprite = [](int) { return std::string("nobody_99"); };
   build(1);
   EXPECT_EQ(seat(1)->picture->Get<Sprite>()->pictureName, "portraits/nobody_99");
-  Sounds::singleton->deal1 = Sounds::singleton->deal2 = Sounds::singleton->deal3 = "no_deal";
-  game->dealerIndex = 3;
+  Sounds::singleton()->deal1 = Sounds::singleton()->deal2 = Sounds::singleton()->deal3 = "no_deal";
+  game->placeButton(3);
   startHand();
   heroCallsThrough();
   ASSERT_TRUE(untilHandEnd());

@@ -51,6 +51,9 @@ class TerminalGameTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    // The seats and cards from a seed of the fixture's own, whatever drew from
+    // the clock's generator before: the cases walk a deal where the bots open.
+    Game::random().setSeed(2);
     // The scenes the terminal opens, as the game registers them.
     GameBoardScene::Register();
     Cashier::Register();
@@ -94,7 +97,7 @@ class TerminalGameTest : public WorldTest {
   }
   // No message waits to be read at the table.
   bool alertsClear() const { return screen().find("Enter OK") == std::string::npos; }
-  bool heroToAct() const { return game->atTable() && game->game()->waitingForHero() && !Game::handOver; }
+  bool heroToAct() const { return game->atTable() && game->game()->waitingForHero() && !Game::shared().handOver; }
 
   FakeLobby lobby;
   std::unique_ptr<TerminalGame> game;
@@ -141,7 +144,7 @@ TEST_F(TerminalGameTest, AHandPlaysToTheEndByKeysAndKeysOutOfTurnAreIgnored) {
   run(5);
   game->key('n');
   // Out of turn: the bots act first pre-flop from seat 3 on; a raise key does nothing.
-  ASSERT_TRUE(until([&] { return !Game::handOver && game->game()->determineActionsN != 0; }));
+  ASSERT_TRUE(until([&] { return !Game::shared().handOver && game->game()->determineActionsN != 0; }));
   ASSERT_FALSE(heroToAct());
   {
     game->key('c');
@@ -150,7 +153,7 @@ TEST_F(TerminalGameTest, AHandPlaysToTheEndByKeysAndKeysOutOfTurnAreIgnored) {
     EXPECT_EQ(screen().find("RAISE TO"), std::string::npos);
     EXPECT_EQ(screen().find("Raise to:"), std::string::npos);
   }
-  ASSERT_TRUE(until([&] { return heroToAct() || Game::handOver; }));
+  ASSERT_TRUE(until([&] { return heroToAct() || Game::shared().handOver; }));
   ASSERT_TRUE(heroToAct()) << "her first decision of the first hand";
   // The C pressed before her turn was not kept for it.
   run(60);
@@ -214,7 +217,7 @@ TEST_F(TerminalGameTest, ARaiseBelongsToItsDecisionAndTheTableShowsThePotAndWhos
       EXPECT_EQ(helpLine(now).find("C raise to"), std::string::npos) << now;
       game->key('c');
     }
-    if (game->game()->handsCompleted() > handsBefore && Game::handOver) game->key('n');
+    if (game->game()->handsCompleted() > handsBefore && Game::shared().handOver) game->key('n');
     return game->game()->handsCompleted() >= handsBefore + 2 && decisions >= 2;
   }, 12000));
   EXPECT_TRUE(sawThinking) << "a bot's turn is marked in its seat";
@@ -252,8 +255,8 @@ TEST_F(TerminalGameTest, ABustedHeroSeesWhoWonAndHowToLeave) {
   game->key('n');
   ASSERT_TRUE(until([&] {
     if (heroToAct()) game->key('c');
-    if (Game::handOver && game->game()->stack(0) > 0 && game->game()->waitingForHero() == false) game->key('n');
-    return Game::handOver && game->game()->stack(0) == 0 && !game->game()->newHandBeingStarted;
+    if (Game::shared().handOver && game->game()->stack(0) > 0 && game->game()->waitingForHero() == false) game->key('n');
+    return Game::shared().handOver && game->game()->stack(0) == 0 && !game->game()->newHandBeingStarted;
   }, 20000));
   run(200);
   const std::string text = screen();
@@ -437,7 +440,7 @@ TEST_F(TerminalGameTest, TheTournamentEditionEntersATournamentAndShowsThePlaceAf
     if (!alertsClear()) game->key(keys::Enter);
     if (heroToAct()) game->key('4'), game->key('c');
     if (helpLine(screen()).find("N next hand") != std::string::npos) game->key('n');
-    return Game::handOver && game->game()->stack(0) == 0 && has("Press N to leave");
+    return Game::shared().handOver && game->game()->stack(0) == 0 && has("Press N to leave");
   }, 30000)) << screen();
   game->key('n');
   ASSERT_TRUE(until([&] { return !game->atTable(); }, 300));

@@ -297,7 +297,7 @@ TEST_F(TournamentTest, StacksSavedDuringAHandKeepTheFieldsTotal) {
   table.game().TakeAction();
   Game& g = table.game();
   ASSERT_TRUE(table.runUntil([&] { return g.investmentInHand[0] > 0 && !g.waitingForHero(); }, 200));
-  ASSERT_FALSE(Game::handOver);
+  ASSERT_FALSE(Game::shared().handOver);
   Tournament::loadStacks();
   EXPECT_EQ(Tournament::totalChips(), 50000);
   EXPECT_EQ(Tournament::playerStack(), g.stack(0));

@@ -81,8 +81,8 @@ class TournamentLobbyTest : public test::BoardTest {
     return o != nullptr && o->Get<TextLabel>() != nullptr ? o->Get<TextLabel>()->text : "<none>";
   }
   void attachTable() {
-    view = TableView::singleton;
-    game = Game::singleton;
+    view = TableView::singleton();
+    game = Game::singleton();
     controls = view->controls;
     player = view->player;
   }
@@ -162,9 +162,9 @@ TEST_F(TournamentLobbyTest, TheFiveTournamentsAndTheirEntries) {
   EXPECT_EQ(Bankroll::ReturnBankroll(), 0);
   EXPECT_EQ(Tournament::activeTournamentNum(), 2);
   ASSERT_EQ(Scenes::CurrentName(), GameBoardScene::SCENE);
-  ASSERT_NE(Game::singleton, nullptr);
-  EXPECT_TRUE(Game::singleton->tournamentTable());
-  EXPECT_EQ(Game::singleton->currentBigBlind(), 2);
+  ASSERT_NE(Game::singleton(), nullptr);
+  EXPECT_TRUE(Game::singleton()->tournamentTable());
+  EXPECT_EQ(Game::singleton()->currentBigBlind(), 2);
   EXPECT_TRUE(Tournament::tableIsOpened());
   // The bar sits narrow at the table's top, with the new field's place.
   EXPECT_FLOAT_EQ(hud.stats.bar->localScale.x, 1.0f);

@@ -39,8 +39,8 @@ class TournamentTable : public test::BoardTest {
     BoardTest::TearDown();
   }
   void attach() {
-    view = TableView::singleton;
-    game = Game::singleton;
+    view = TableView::singleton();
+    game = Game::singleton();
     controls = view->controls;
     player = view->player;
   }

@@ -41,7 +41,7 @@ int makeExpert(const Options& o) {
       const int hand = ExpertData::classOf(a, b);
       combos.push_back({a, b, hand});
       strength[static_cast<size_t>(hand)] +=
-          Statistics::holeCardOdds[0][static_cast<size_t>(Statistics::getPairIndex(a, b))]->win /
+          Statistics::holeCardOdds()[0][static_cast<size_t>(Statistics::getPairIndex(a, b))]->win /
           ExpertData::combosOf(hand);
     }
   }

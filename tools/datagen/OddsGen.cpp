@@ -233,7 +233,6 @@ Exact enumerateOne(int cls, int firstBoardCard) {
 }  // namespace
 
 int checkOddsExact(const Options& o) {
-  Statistics::pairIndices.clear();
   const auto bytes = [&] {
     std::FILE* f = std::fopen((o.out / "hole_card_odds_1.bytes").c_str(), "rb");
     if (f == nullptr) throw std::runtime_error("cannot read " + (o.out / "hole_card_odds_1.bytes").string());

@@ -81,7 +81,7 @@ void runShard(const Options& o, int shard, uint64_t seed, long hands) {
   loadPlayData(o);
   const ShardConfig config = configFor(shard);
   AppConfig::ResetToDefaults();
-  AppConfig::newAIVariation2 = config.charts;
+  AppConfig::params().newAIVariation2 = config.charts;
   SelfPlay::Options options;
   options.seed = static_cast<int64_t>(mix(seed, static_cast<uint64_t>(shard)) >> 2) + 1;
   options.table = config.table;

@@ -89,8 +89,8 @@ class MultiwayOdds {
       for (int a = 0; a < 52; ++a) {
         for (int b = a + 1; b < 52; ++b) {
           const int index = Statistics::getPairIndex(Deck::deck0[static_cast<size_t>(a)], Deck::deck0[static_cast<size_t>(b)]);
-          points.emplace_back(Statistics::holeCardOdds[0][static_cast<size_t>(index)]->win,
-                              Statistics::holeCardOdds[static_cast<size_t>(k - 1)][static_cast<size_t>(index)]->win);
+          points.emplace_back(Statistics::holeCardOdds()[0][static_cast<size_t>(index)]->win,
+                              Statistics::holeCardOdds()[static_cast<size_t>(k - 1)][static_cast<size_t>(index)]->win);
         }
       }
       std::sort(points.begin(), points.end());

@@ -188,7 +188,7 @@ void verifyOdds() {
     if (bytes->size() != 12u * Statistics::NUM_PAIRS) {
       fail(name, std::to_string(bytes->size()) + " bytes, not 1326 records of 12");
     }
-    const auto& table = Statistics::holeCardOdds[static_cast<size_t>(k - 1)];
+    const auto& table = Statistics::holeCardOdds()[static_cast<size_t>(k - 1)];
     double lo = 2, hi = -1, slo = 1e9, shi = -1e9;
     int notFalling = 0, uneven = 0;
     for (int a = 0; a < 52; ++a) {
@@ -200,7 +200,7 @@ void verifyOdds() {
         slo = std::min(slo, o.second);
         shi = std::max(shi, o.second);
         if (k > 1) {
-          const auto& fewer = *Statistics::holeCardOdds[static_cast<size_t>(k - 2)][static_cast<size_t>(Statistics::getPairIndex(c1, c2))];
+          const auto& fewer = *Statistics::holeCardOdds()[static_cast<size_t>(k - 2)][static_cast<size_t>(Statistics::getPairIndex(c1, c2))];
           if (o.win > fewer.win) ++notFalling;
         }
         // Hands that differ only by suits must agree: compare with the

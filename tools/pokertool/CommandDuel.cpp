@@ -167,7 +167,7 @@ int runDuel(const std::vector<std::string>& args) {
       }
       if (++inBatch == o.batch) {
         const auto net = play.net();
-        batches.push_back(100.0 * static_cast<double>(net[0] - startNet[0]) / o.batch / Game::bigBlind0);
+        batches.push_back(100.0 * static_cast<double>(net[0] - startNet[0]) / o.batch / Game::shared().bigBlind0);
         startNet = net;
         inBatch = 0;
       }

@@ -301,8 +301,8 @@ int runSim(const std::vector<std::string>& args) {
   }
   SystemClock wall;
   if (!o.seeded) o.seed = static_cast<int64_t>(wall.SeededUniform() * 9.0e15) + 1;
-  const int previousCharts = AppConfig::newAIVariation2;
-  if (o.charts) AppConfig::newAIVariation2 = 1;
+  const int previousCharts = AppConfig::params().newAIVariation2;
+  if (o.charts) AppConfig::params().newAIVariation2 = 1;
   SelfPlay::Options options;
   options.seed = o.seed;
   options.table = o.table;
@@ -319,7 +319,7 @@ int runSim(const std::vector<std::string>& args) {
   const double start = wall.MonotonicSeconds();
   const bool ok = playTables(options, o.hands, o.threads, results, wall, error);
   const double seconds = wall.MonotonicSeconds() - start;
-  AppConfig::newAIVariation2 = previousCharts;
+  AppConfig::params().newAIVariation2 = previousCharts;
   if (!ok) {
     std::fprintf(stderr, "pokertool sim: %s\n", error.c_str());
     return 1;
@@ -346,8 +346,8 @@ int runSim(const std::vector<std::string>& args) {
   // One table times its hands alone; several, the whole run on the wall clock.
   const double elapsed = results.size() == 1 ? results[0].seconds : seconds;
 
-  std::printf("seed %lld, table %d (blinds %d/%d), %d opponents%s\n", static_cast<long long>(o.seed), Game::tableNum,
-              Game::smallBlind, Game::bigBlind, o.opponents, o.charts ? ", preflop charts on" : "");
+  std::printf("seed %lld, table %d (blinds %d/%d), %d opponents%s\n", static_cast<long long>(o.seed), Game::shared().tableNum,
+              Game::shared().smallBlind, Game::shared().bigBlind, o.opponents, o.charts ? ", preflop charts on" : "");
   std::printf("hands played %ld, %.0f hands/s, %ld showdowns, %ld rebuys\n", played,
               elapsed > 0 ? played / elapsed : 0.0, all.showdowns, all.rebuys);
   if (results.size() > 1) {
@@ -373,7 +373,7 @@ int runSim(const std::vector<std::string>& args) {
     if (all.seated[static_cast<size_t>(s)] == 0) continue;
     const double per100 = played > 0 ? 100.0 * static_cast<double>(all.net[static_cast<size_t>(s)]) / played : 0.0;
     std::printf("%4d  %-6s  %9lld  %13.1f  %24.2f\n", s, playerName(options.players[static_cast<size_t>(s)]),
-                static_cast<long long>(all.net[static_cast<size_t>(s)]), per100, per100 / Game::bigBlind0);
+                static_cast<long long>(all.net[static_cast<size_t>(s)]), per100, per100 / Game::shared().bigBlind0);
   }
   if (!broken.empty()) {
     std::fprintf(stderr, "pokertool sim: invariant broken in hand %ld: %s\n", brokenAt, broken.c_str());
