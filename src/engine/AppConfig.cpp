@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Bits.h"
+#include "league/protocol/LeagueProtocol.h"
 #include "platform/Device.h"
 #include "platform/Prefs.h"
 #include "platform/Session.h"
@@ -42,39 +43,25 @@ void AppConfig::applyExperiment(int& parameter, const std::string& name, int num
   parameter = p.experimentVariation;
 }
 
-// Both readers take every field first and only then change the parameters, so
-// a reply cut short (readString throws) leaves everything as it was instead
-// of half applied.
+// Both readers take every field first (the protocol's reader throws on a
+// reply cut short) and only then change the parameters, so a bad reply
+// leaves everything as it was instead of half applied.
 void AppConfig::ReadClassicParamsFromServer(Message& response) {
+  protocol::RemoteParams r = protocol::readClassicParams(response);
   Params& p = params();
-  const int num = response.read2Bytes();
-  for (int i = 0; i < 34; ++i) response.read2Bytes();
-  const int rulesBot = response.read2Bytes();
-  const int largerBet = response.read2Bytes();
-  const int allIn = response.read2Bytes();
-  const int adjustPFR = response.read2Bytes();
-  std::string iosMessage = response.readString();
-  std::string iosLink = response.readString();
-  std::string androidMessage = response.readString();
-  std::string androidLink = response.readString();
-  const int looser = response.read2Bytes();
-  const int initialRaise = response.read2Bytes();
-  const int variation = response.read2Bytes();
-  const int variation2 = response.read2Bytes();
-
-  p.experimentNum = num;
-  p.newRulesBot = rulesBot;
-  p.largerBetOnTurn = largerBet;
-  p.allInOnRiver = allIn;
-  p.adjustToUserPFR = adjustPFR;
-  p.iosDownloadMessage = std::move(iosMessage);
-  p.iosDownloadLink = std::move(iosLink);
-  p.androidDownloadMessage = std::move(androidMessage);
-  p.androidDownloadLink = std::move(androidLink);
-  p.looserPlay = looser;
-  p.initialRaiseAmount = initialRaise;
-  p.newAIVariation = variation;
-  p.newAIVariation2 = variation2;
+  p.experimentNum = r.experimentNum;
+  p.newRulesBot = r.newRulesBot;
+  p.largerBetOnTurn = r.largerBetOnTurn;
+  p.allInOnRiver = r.allInOnRiver;
+  p.adjustToUserPFR = r.adjustToUserPFR;
+  p.iosDownloadMessage = std::move(r.iosDownloadMessage);
+  p.iosDownloadLink = std::move(r.iosDownloadLink);
+  p.androidDownloadMessage = std::move(r.androidDownloadMessage);
+  p.androidDownloadLink = std::move(r.androidDownloadLink);
+  p.looserPlay = r.looserPlay;
+  p.initialRaiseAmount = r.initialRaiseAmount;
+  p.newAIVariation = r.newAIVariation;
+  p.newAIVariation2 = r.newAIVariation2;
   switch (p.experimentNum) {
     case 41: applyExperiment(p.initialRaiseAmount, "initialRaiseAmount", 4); break;
     case 42: applyExperiment(p.newAIVariation, "newAIVariation", 4); break;
@@ -85,31 +72,20 @@ void AppConfig::ReadClassicParamsFromServer(Message& response) {
 }
 
 void AppConfig::ReadTournamentParamsFromServer(Message& response) {
+  // The tournament layout leaves the initial raise and the second variation out.
+  protocol::RemoteParams r = protocol::readTournamentParams(response);
   Params& p = params();
-  std::string iosMessage = response.readString();
-  std::string iosLink = response.readString();
-  std::string androidMessage = response.readString();
-  std::string androidLink = response.readString();
-  const int num = response.read2Bytes();
-  const int rulesBot = response.read2Bytes();
-  const int largerBet = response.read2Bytes();
-  const int allIn = response.read2Bytes();
-  const int adjustPFR = response.read2Bytes();
-  const int looser = response.read2Bytes();
-  response.read2Bytes();
-  const int variation = response.read2Bytes();
-
-  p.iosDownloadMessage = std::move(iosMessage);
-  p.iosDownloadLink = std::move(iosLink);
-  p.androidDownloadMessage = std::move(androidMessage);
-  p.androidDownloadLink = std::move(androidLink);
-  p.experimentNum = num;
-  p.newRulesBot = rulesBot;
-  p.largerBetOnTurn = largerBet;
-  p.allInOnRiver = allIn;
-  p.adjustToUserPFR = adjustPFR;
-  p.looserPlay = looser;
-  p.newAIVariation = variation;
+  p.iosDownloadMessage = std::move(r.iosDownloadMessage);
+  p.iosDownloadLink = std::move(r.iosDownloadLink);
+  p.androidDownloadMessage = std::move(r.androidDownloadMessage);
+  p.androidDownloadLink = std::move(r.androidDownloadLink);
+  p.experimentNum = r.experimentNum;
+  p.newRulesBot = r.newRulesBot;
+  p.largerBetOnTurn = r.largerBetOnTurn;
+  p.allInOnRiver = r.allInOnRiver;
+  p.adjustToUserPFR = r.adjustToUserPFR;
+  p.looserPlay = r.looserPlay;
+  p.newAIVariation = r.newAIVariation;
   switch (p.experimentNum) {
     case 1: applyExperiment(p.newRulesBot, "newRulesBot", 3); break;
     case 2: applyExperiment(p.largerBetOnTurn, "largerBetOnTurn", 3); break;

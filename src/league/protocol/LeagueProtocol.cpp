@@ -145,4 +145,40 @@ void writeTournamentParams(Message& m, const RemoteParams& p) {
   m.write2Bytes(p.newAIVariation);
 }
 
+RemoteParams readClassicParams(Message& m) {
+  RemoteParams p;
+  p.experimentNum = m.read2Bytes();
+  for (int i = 0; i < 34; ++i) m.read2Bytes();
+  p.newRulesBot = m.read2Bytes();
+  p.largerBetOnTurn = m.read2Bytes();
+  p.allInOnRiver = m.read2Bytes();
+  p.adjustToUserPFR = m.read2Bytes();
+  p.iosDownloadMessage = m.readString();
+  p.iosDownloadLink = m.readString();
+  p.androidDownloadMessage = m.readString();
+  p.androidDownloadLink = m.readString();
+  p.looserPlay = m.read2Bytes();
+  p.initialRaiseAmount = m.read2Bytes();
+  p.newAIVariation = m.read2Bytes();
+  p.newAIVariation2 = m.read2Bytes();
+  return p;
+}
+
+RemoteParams readTournamentParams(Message& m) {
+  RemoteParams p;
+  p.iosDownloadMessage = m.readString();
+  p.iosDownloadLink = m.readString();
+  p.androidDownloadMessage = m.readString();
+  p.androidDownloadLink = m.readString();
+  p.experimentNum = m.read2Bytes();
+  p.newRulesBot = m.read2Bytes();
+  p.largerBetOnTurn = m.read2Bytes();
+  p.allInOnRiver = m.read2Bytes();
+  p.adjustToUserPFR = m.read2Bytes();
+  p.looserPlay = m.read2Bytes();
+  m.read2Bytes();
+  p.newAIVariation = m.read2Bytes();
+  return p;
+}
+
 }  // namespace lumi::protocol

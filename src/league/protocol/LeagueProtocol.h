@@ -110,5 +110,10 @@ struct RemoteParams {
 // Both write what follows the status byte.
 void writeClassicParams(Message& reply, const RemoteParams& params);
 void writeTournamentParams(Message& reply, const RemoteParams& params);
+// And both read it back, every field or none: a reply cut short throws
+// before anything is returned. The tournament layout carries neither
+// initialRaiseAmount nor newAIVariation2; they read as 0.
+RemoteParams readClassicParams(Message& reply);
+RemoteParams readTournamentParams(Message& reply);
 
 }  // namespace lumi::protocol
