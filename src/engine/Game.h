@@ -320,6 +320,7 @@ class Game : public Component {
   void UseUserPrefs();
   void blindIncreaseCheck();
   void EnableTapToStart();
+  void endHandOnceSaved();
   void recordHand();
   void offerReplay();
   void AutoStartNewHand();
@@ -407,6 +408,7 @@ class Game : public Component {
   BlindSeats blindSeats_;
   ActionRequest lastRequest_;
   int handsCompleted_ = 0;
+  uint64_t handSaved_ = 0;  // the durable writer's ticket of the last hand's saves
   bool autoStartPending_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/TableHooks.h"
 #include "engine/Wallet.h"
 #include "platform/DataFolder.h"
+#include "platform/DurableWriter.h"
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
@@ -106,6 +107,8 @@ void Tournament::createTournament(int t, const std::function<void(int)>& entered
   const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
   prefs().SetString("tournament_id", std::to_string(now.count()));
   prefs().SetInt("tournament_table", 1);
+  // The field's files reach the disk before the save that names the tournament.
+  DurableWriter::Main().Barrier();
   // The entry fee goes in this save: a kill before it leaves neither the
   // fee taken nor the tournament entered.
   if (entered) {

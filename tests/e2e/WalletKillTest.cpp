@@ -4,6 +4,9 @@
 // process pays in a loop; the kinds whose payments leave a mark on disk are
 // checked against the mark, the others against what the child had reported
 // paid before it died (one payment may have landed after its last report).
+// The child writes through the durable writer's thread, as the game does:
+// a payment is reported when the wallet returns, so what the player could
+// have seen is on the disk.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -29,6 +32,7 @@
 #include "lobby/Bankroll.h"
 #include "lobby/ReviewPrompt.h"
 #include "platform/Device.h"
+#include "platform/DurableWriter.h"
 #include "platform/Links.h"
 #include "platform/Prefs.h"
 #include "platform/Purchases.h"
@@ -85,6 +89,9 @@ class WalletKill : public test::WorldTest {
     if (child == 0) {
       close(fds[0]);
       Prefs::Use(std::make_shared<Prefs>(file));
+      // As in the game: saves leave on the writer's thread, and a payment
+      // reported is one whose write the wallet waited for.
+      DurableWriter::Main().Start();
       pay([fd = fds[1]](int64_t chips) {
         if (write(fd, &chips, sizeof chips) != sizeof chips) _exit(4);
       });
