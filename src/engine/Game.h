@@ -340,7 +340,7 @@ class Game : public Component {
   // The table waits for the hero to start the next hand (the new-hand
   // control, a won or lost text, or a tournament confirmation is showing);
   // false while a hand runs or an automatic start is due.
-  bool waitingForNextHand() const { return handOver && !autoStartPending_; }
+  bool waitingForNextHand() const { return handOver && !autoStartPending_ && !handEnding_; }
   const std::string& leaveText() const { return leaveText_; }
   // Chips put on the table from outside (a tool's rebuy), so the chip count
   // still adds up.
@@ -409,6 +409,7 @@ class Game : public Component {
   ActionRequest lastRequest_;
   int handsCompleted_ = 0;
   uint64_t handSaved_ = 0;  // the durable writer's ticket of the last hand's saves
+  bool handEnding_ = false;  // over, and its saves still on their way to the disk
   bool autoStartPending_ = false;
 };
 

@@ -270,6 +270,7 @@ void Game::EnableTapToStart() {
   // its saves are on the disk; the frames go on meanwhile. A table of the
   // tools (no host) shows nobody anything and goes straight on.
   handSaved_ = setup_.host != nullptr ? DurableWriter::Main().Last() : 0;
+  handEnding_ = true;
   endHandOnceSaved();
 }
 
@@ -278,6 +279,7 @@ void Game::endHandOnceSaved() {
     later(0, &Game::endHandOnceSaved);
     return;
   }
+  handEnding_ = false;
   if (setup_.host != nullptr) setup_.host->handEnded(*this);
   if (replayingHand) {
     endReplay();

@@ -54,6 +54,7 @@ void DurableWriter::Start() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (thread_.joinable()) return;
   stopping_ = false;
+  running_ = true;
   thread_ = std::thread([this] { run(); });
 }
 
@@ -73,7 +74,7 @@ void DurableWriter::Stop() {
 
 bool DurableWriter::Threaded() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return thread_.joinable();
+  return running_;
 }
 
 DurableWriter::Ticket DurableWriter::Replace(const std::filesystem::path& path, std::string bytes, unsigned mode,
@@ -84,16 +85,14 @@ DurableWriter::Ticket DurableWriter::Replace(const std::filesystem::path& path, 
   job.backup = std::move(backup);
   job.bytes = std::move(bytes);
   job.mode = mode;
-  add(std::move(job));
-  return Last();
+  return add(std::move(job));
 }
 
 DurableWriter::Ticket DurableWriter::Remove(const std::filesystem::path& path) {
   Job job;
   job.path = path;
   job.remove = true;
-  add(std::move(job));
-  return Last();
+  return add(std::move(job));
 }
 
 std::optional<DurableWriter::Content> DurableWriter::Pending(const std::filesystem::path& path) const {
@@ -117,16 +116,15 @@ DurableWriter::Ticket DurableWriter::Append(const std::filesystem::path& path, s
   job.path = path;
   job.bytes = std::move(text);
   job.sync = sync;
-  add(std::move(job));
-  return Last();
+  return add(std::move(job));
 }
 
-void DurableWriter::add(Job job) {
+DurableWriter::Ticket DurableWriter::add(Job job) {
   std::unique_lock<std::mutex> lock(mutex_);
-  job.ticket = ++next_;
-  if (!thread_.joinable()) {
+  const Ticket ticket = ++next_;
+  job.ticket = ticket;
+  if (!running_) {
     // No thread: written here and now, failures thrown to the caller.
-    const Ticket ticket = job.ticket;
     lock.unlock();
     Batch batch;
     batch.first = ticket;
@@ -137,11 +135,13 @@ void DurableWriter::add(Job job) {
       lock.lock();
       failedFrom_ = failedTo_ = ticket;
       done_ = std::max(done_, ticket);
+      finished_.notify_all();
       throw;
     }
     lock.lock();
     done_ = std::max(done_, ticket);
-    return;
+    finished_.notify_all();
+    return ticket;
   }
   if (!open_ || queue_.empty()) {
     queue_.emplace_back();
@@ -166,10 +166,11 @@ void DurableWriter::add(Job job) {
       it->temp = std::move(job.temp);
       it->backup = std::move(job.backup);
     }
-    return;
+    return ticket;
   }
   batch.push_back(std::move(job));
   work_.notify_one();
+  return ticket;
 }
 
 void DurableWriter::Barrier() {
@@ -267,7 +268,11 @@ void DurableWriter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [&] { return !queue_.empty() || stopping_; });
-    if (queue_.empty()) return;
+    if (queue_.empty()) {
+      // Stopped with nothing left: what comes next is written by its caller.
+      running_ = false;
+      return;
+    }
     Batch batch = std::move(queue_.front());
     queue_.pop_front();
     if (queue_.empty()) open_ = false;

@@ -94,7 +94,7 @@ class DurableWriter {
     std::vector<Job> jobs;
   };
 
-  void add(Job job);
+  Ticket add(Job job);
   // Writes a batch in order; false (and logged) when any write failed.
   bool write(Batch& batch, bool rethrow);
   void run();
@@ -108,6 +108,7 @@ class DurableWriter {
   Ticket next_ = 0, done_ = 0;
   Ticket failedFrom_ = 1, failedTo_ = 0;  // the last batch that failed; none yet
   bool stopping_ = false;
+  bool running_ = false;  // writes are queued for the thread (until it has drained them when stopped)
   std::thread thread_;
   uint64_t syncs_ = 0;
 };
