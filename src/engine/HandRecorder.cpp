@@ -396,7 +396,8 @@ void HandRecorder::handFinished(const Game& game) {
   const std::string file = path ? path() : std::string();
   if (file.empty()) return;
   std::string error;
-  if (sync ? appendDurably(file, history::Write(hand_), &error) : HandRecorder::Append(file, history::Write(hand_), &error, false)) {
+  std::string text = history::Write(hand_);
+  if (sync ? appendDurably(file, std::move(text), &error) : HandRecorder::Append(file, text, &error, false)) {
     ++written_;
     lastError.clear();
   } else if (error != lastError) {

@@ -1,6 +1,5 @@
 #include "platform/FileUtil0.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
