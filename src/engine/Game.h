@@ -339,7 +339,8 @@ class Game : public Component {
   int handsCompleted() const { return handsCompleted_; }
   // The table waits for the hero to start the next hand (the new-hand
   // control, a won or lost text, or a tournament confirmation is showing);
-  // false while a hand runs or an automatic start is due.
+  // false while a hand runs, its saves are still on their way to the disk,
+  // or an automatic start is due.
   bool waitingForNextHand() const { return handOver && !autoStartPending_ && !handEnding_; }
   const std::string& leaveText() const { return leaveText_; }
   // Chips put on the table from outside (a tool's rebuy), so the chip count
