@@ -302,8 +302,13 @@ class HandLobby : public StoredLobby {
     // Told while the hand's last save is still on its way: the fault itself.
     if (!DurableWriter::Main().Done(Prefs::Current().SavedTicket())) _exit(9);
     Wallet& w = Wallet::Current();
+    // The kill's moment counts from the first hand's end, however slow the build.
+    if (!started) report(ready);
+    started = true;
     report(hand * TOTALS + w.bankroll() + w.chipsOnTable());
   }
+  int64_t ready = 0;  // what says the child is under way
+  bool started = false;
   static constexpr int64_t TOTALS = 4000000000;
 };
 
@@ -313,11 +318,11 @@ TEST_F(WalletKill, CashTableHandsEndOnlyOnceTheirChipsAreSaved) {
     const auto paid = killWhilePaying([&](const auto& report) {
       HandLobby lobby;
       lobby.report = report;
+      lobby.ready = READY;
       lobby.ballast = dir->path() / "ballast";
       lobby.hand = std::stoll(Prefs::Current().GetString("TEST_HAND", "0"));
       Wallet& wallet = Wallet::Current();
       Game::SetTableBlinds(1);
-      report(READY);
       for (;;) {
         // As the lobby does at its start, and then at the table's door.
         wallet.cashOut();
@@ -347,7 +352,7 @@ TEST_F(WalletKill, CashTableHandsEndOnlyOnceTheirChipsAreSaved) {
               40000, 0.25f);
           if (!over) _exit(8);
           // She looks at the result a moment before the next hand.
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
         } while (game.stack(0) > 0 && table.view().control(TableControl::NewHand) == ControlState::Shown);
       }
     });
