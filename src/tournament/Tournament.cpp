@@ -657,12 +657,15 @@ std::string Tournament::prizesText() {
 
 void Tournament::tournamentEnded() {
   playerStack = INITIAL_STACK;
-  FileUtil0::Delete(opponentsPath());
-  FileUtil0::Delete(stacksPath());
   prefs().SetInt("prizes_shown", 0);
   prefs().SetInt(RESULT_SHOWN, 0);
   prefs().SetInt("activeTournamentNum", -1);
   prefs().Save();
+  // No tournament is running before its field goes: a kill in between
+  // never leaves a running tournament without its files.
+  DurableWriter::Main().Barrier();
+  FileUtil0::Delete(opponentsPath());
+  FileUtil0::Delete(stacksPath());
 }
 
 void Tournament::markOver() {

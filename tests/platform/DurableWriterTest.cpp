@@ -88,10 +88,11 @@ TEST_F(DurableWriterTest, AFailureIsToldToItsWaiterOnly) {
 }
 
 // A child writes "first" then "second" with the same count, again and
-// again, every tenth count "fenced" behind a barrier, and reports each count
-// whose ticket it waited for; it is killed at random moments. On the disk
-// "first" is never behind "second", "fenced" never ahead of either, and
-// none is behind what was reported.
+// again, every second count "fenced" behind a barrier, and reports each count
+// whose ticket it waited for; it is killed at random moments. Each file is
+// whole whatever the moment; "fenced" is never ahead of the files written
+// before its barrier, and none is behind what was reported. (Without a
+// barrier one file may be ahead of another.)
 TEST_F(DurableWriterTest, KilledAtAnyMomentTheFilesKeepTheirOrder) {
   std::mt19937 random(20270103);
   const auto first = at("first"), second = at("second"), fenced = at("fenced");
@@ -109,7 +110,7 @@ TEST_F(DurableWriterTest, KilledAtAnyMomentTheFilesKeepTheirOrder) {
       for (int i = from + 1; i < from + 1000000; ++i) {
         writer.Replace(first, std::to_string(i), files::PRIVATE_FILE);
         writer.Replace(second, std::to_string(i), files::PRIVATE_FILE);
-        if (i % 10 == 0) {
+        if (i % 2 == 0) {
           writer.Barrier();
           writer.Replace(fenced, std::to_string(i), files::PRIVATE_FILE);
         }
@@ -132,7 +133,7 @@ TEST_F(DurableWriterTest, KilledAtAnyMomentTheFilesKeepTheirOrder) {
     for (int i = 0; read(fds[0], &i, sizeof i) == sizeof i;) reported = i;
     close(fds[0]);
     const int a = count(first), b = count(second), f = count(fenced);
-    EXPECT_GE(a, b);
+    EXPECT_GE(a, f);
     EXPECT_GE(b, f);
     EXPECT_GE(f, reported);
   }
