@@ -74,7 +74,7 @@ sanitize: test-deps
 # The threaded parts (the league client and the league server) under
 # ThreadSanitizer, and the table and its animation queues for the lock order.
 TSAN_BUILD ?= build-tsan
-TSAN_SUITES = league_tests server_tests animation_tests table_tests
+TSAN_SUITES = league_tests server_tests animation_tests table_tests platform_tests
 sanitize-thread: test-deps
 	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DLUMI_SANITIZE=thread -DLUMI_BUILD_BENCH=OFF -DLUMI_BUILD_APP=OFF >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_SUITES) lumileague lumileague-load

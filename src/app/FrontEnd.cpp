@@ -24,6 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Device.h"
+#include "platform/DurableWriter.h"
 #include "platform/EntryScene.h"
 #include "platform/FrameLoop.h"
 #include "platform/Keys.h"
@@ -435,6 +436,12 @@ int RunFrontEnd(const Options& options) {
     fail(error);
     return rc;
   }
+  // From here the saves leave the frame to the durable writer's thread;
+  // whatever is still queued is written before the game exits.
+  struct Writer {
+    Writer() { DurableWriter::Main().Start(); }
+    ~Writer() { DurableWriter::Main().Stop(); }
+  } writer;
   if (choice.terminal) {
     // Said before the terminal is taken over (it shows again after the
     // game), and in the lobby.

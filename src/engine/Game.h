@@ -339,6 +339,7 @@ class Game : public Component {
   void UseUserPrefs();
   void blindIncreaseCheck();
   void EnableTapToStart();
+  void endHandOnceSaved();
   void recordHand();
   void offerReplay();
   void AutoStartNewHand();
@@ -357,8 +358,9 @@ class Game : public Component {
   int handsCompleted() const { return handsCompleted_; }
   // The table waits for the hero to start the next hand (the new-hand
   // control, a won or lost text, or a tournament confirmation is showing);
-  // false while a hand runs or an automatic start is due.
-  bool waitingForNextHand() const { return shared().handOver && !autoStartPending_; }
+  // false while a hand runs, its saves are still on their way to the disk,
+  // or an automatic start is due.
+  bool waitingForNextHand() const { return shared().handOver && !autoStartPending_ && !handEnding_; }
   const std::string& leaveText() const { return leaveText_; }
   // Chips put on the table from outside (a tool's rebuy), so the chip count
   // still adds up.
@@ -443,6 +445,8 @@ class Game : public Component {
   BlindSeats blindSeats_;
   ActionRequest lastRequest_;
   int handsCompleted_ = 0;
+  uint64_t handSaved_ = 0;  // the durable writer's ticket of the last hand's saves
+  bool handEnding_ = false;  // over, and its saves still on their way to the disk
   bool autoStartPending_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/HandRanking.h"
 #include "engine/PlayerStats.h"
 #include "engine/Wallet.h"
+#include "platform/DurableWriter.h"
 #include "platform/Links.h"
 #include "platform/Prefs.h"
 #include "platform/Settings.h"
@@ -228,6 +229,20 @@ void Game::setLeave(const std::string& text) {
 void Game::EnableTapToStart() {
   recordHand();
   ++handsCompleted_;
+  // The hand is over for her (its end told, the next hand offered) only once
+  // its saves are on the disk; the frames go on meanwhile. A table of the
+  // tools (no host) shows nobody anything and goes straight on.
+  handSaved_ = setup_.host != nullptr ? DurableWriter::Main().Last() : 0;
+  handEnding_ = true;
+  endHandOnceSaved();
+}
+
+void Game::endHandOnceSaved() {
+  if (!DurableWriter::Main().Done(handSaved_)) {
+    later(0, &Game::endHandOnceSaved);
+    return;
+  }
+  handEnding_ = false;
   if (setup_.host != nullptr) setup_.host->handEnded(*this);
   if (replayingHand) {
     endReplay();

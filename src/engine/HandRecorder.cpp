@@ -16,6 +16,7 @@
 #include "engine/Game.h"
 #include "engine/HandRanking.h"
 #include "engine/TableHooks.h"
+#include "platform/DurableWriter.h"
 #include "platform/Prefs.h"
 #include "util/Log.h"
 
@@ -32,6 +33,19 @@ std::string utc(int64_t seconds, const char* format) {
 }
 
 std::string card(int code) { return code == 0 ? std::string() : Deck::fullCardName(code); }
+
+// The game's own history goes through the durable writer, in order with the
+// preferences that number its hands; once the writer has its thread the
+// hand is only queued, and a failure is logged there.
+bool appendDurably(const std::string& file, std::string text, std::string* error) {
+  try {
+    DurableWriter::Main().Append(file, std::move(text), true);
+    return true;
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -383,7 +397,8 @@ void HandRecorder::handFinished(const Game& game) {
   const std::string file = path ? path() : std::string();
   if (file.empty()) return;
   std::string error;
-  if (HandRecorder::Append(file, history::Write(hand_), &error, sync)) {
+  std::string text = history::Write(hand_);
+  if (sync ? appendDurably(file, std::move(text), &error) : HandRecorder::Append(file, text, &error, false)) {
     ++written_;
     lastError.clear();
   } else if (error != lastError) {

@@ -42,7 +42,8 @@ class HandRecorder : public HandObserver {
   // Tells why a hand could not be written, once per failure run.
   std::string lastError;
 
-  // Each hand synced to the disk before the next (the game's own history).
+  // Each hand synced to the disk through the durable writer, after the
+  // saves that came before it (the game's own history).
   bool sync = true;
   // Appends text in one write (synced when sync); false with the reason on failure.
   static bool Append(const std::string& path, const std::string& text, std::string* error, bool sync = true);

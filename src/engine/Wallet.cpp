@@ -12,6 +12,7 @@
 #include "engine/CashTables.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "platform/DurableWriter.h"
 #include "platform/Prefs.h"
 #include "platform/Session.h"
 #include "platform/Util.h"
@@ -39,12 +40,20 @@ std::optional<int64_t> parseDecimal(const std::string& text) {
   return value;
 }
 
+// A move of money returns only once it is on the disk: the writer keeps
+// the saves in order, so this waits for this save and the few queued before
+// it, never for what comes later.
+void saveDurably(Prefs& prefs) {
+  prefs.Save();
+  DurableWriter::Main().Wait(prefs.SavedTicket());
+}
+
 // The migration's write: 0 under the old key and the value as text.
 void migrate(int64_t value) {
   Prefs& prefs = Prefs::Current();
   prefs.SetInt(Wallet::LEGACY_KEY, 0);
   prefs.SetString(Wallet::KEY, std::to_string(value));
-  prefs.Save();
+  saveDurably(prefs);
 }
 
 constexpr ChipReason ALL_REASONS[] = {ChipReason::BuyIn,        ChipReason::CashOut,       ChipReason::Dice,
@@ -187,7 +196,7 @@ void Wallet::store(int64_t value, const Alongside& alongside) {
   Prefs& prefs = Prefs::Current();
   prefs.SetString(KEY, std::to_string(value));
   if (alongside) alongside(prefs);
-  prefs.Save();
+  saveDurably(prefs);
   ++walletState().changes;
   // What she has in all: a buy-in is on the table in the same save that takes it from here.
   BankrollHistory::Record(value + prefs.GetInt(CHIPS_ON_TABLE, 0));
@@ -206,6 +215,9 @@ void Wallet::tableChips(int64_t chips) {
   Prefs& prefs = Prefs::Current();
   if (prefs.HasKey(CHIPS_ON_TABLE) && prefs.GetInt(CHIPS_ON_TABLE) == chips) return;
   prefs.SetInt(CHIPS_ON_TABLE, static_cast<int32_t>(chips));
+  // Every bet changes it: queued, not waited for. The table's hand ends
+  // only once its saves are on the disk (Game waits for the ticket), and a
+  // cash-out's save comes after this one.
   prefs.Save();
   ++walletState().changes;
   BankrollHistory::Record(bankroll() + chips);
@@ -255,6 +267,7 @@ int64_t Wallet::leaguePoints() const {
 void Wallet::setLeaguePoints(int64_t total) {
   Prefs& prefs = Prefs::Current();
   prefs.SetString(LEAGUE_POINTS, std::to_string(total));
+  // Added at a hand's end, which waits for its saves: not waited for here.
   prefs.Save();
   ++walletState().changes;
 }
@@ -267,7 +280,7 @@ bool Wallet::useCookie() {
   Prefs& prefs = Prefs::Current();
   prefs.SetInt(COOKIES, n - 1);
   if (n == 1) prefs.SetInt(COOKIES_GONE_TIME, Util::NowInSeconds());
-  prefs.Save();
+  saveDurably(prefs);
   logging::info("wallet: a cookie eaten, " + std::to_string(n - 1) + " left");
   return true;
 }
@@ -276,7 +289,7 @@ void Wallet::bakeCookies() {
   Prefs& prefs = Prefs::Current();
   prefs.SetInt(COOKIES, FULL_COOKIES);
   prefs.SetInt(JUST_OUT_OF_COOKIES, 0);
-  prefs.Save();
+  saveDurably(prefs);
 }
 
 }  // namespace lumi

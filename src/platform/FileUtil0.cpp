@@ -1,12 +1,12 @@
 #include "platform/FileUtil0.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/DataFolder.h"
+#include "platform/DurableWriter.h"
 #include "util/Files.h"
 #include "util/Log.h"
 
@@ -18,11 +18,17 @@ int32_t FileUtil0::nextTempIndex = 0;
 std::string FileUtil0::BackupPath() { return DataFolder::PathString() + "/foo"; }
 
 bool FileUtil0::Exists(const std::string& path) {
+  if (auto pending = DurableWriter::Main().Pending(path)) return pending->exists;
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
 }
 
 std::optional<Bytes> FileUtil0::ReadFileBytes(const std::string& path) {
+  // The game's own last write, even before it reaches the disk.
+  if (auto pending = DurableWriter::Main().Pending(path)) {
+    if (!pending->exists) return std::nullopt;
+    return Bytes(pending->bytes.begin(), pending->bytes.end());
+  }
   if (!Exists(path)) return std::nullopt;
   return files::readWhole(path);
 }
@@ -33,35 +39,12 @@ void FileUtil0::WriteFileBytes(const std::string& path, const Bytes& bytes) {
     std::lock_guard<std::mutex> lock(tempLock);
     n = ++nextTempIndex;
   }
-  const std::string temp = path + "." + std::to_string(n);
-  files::writeAndSync(temp, bytes.data(), bytes.size(), files::PRIVATE_FILE);
-  try {
-    if (Exists(path)) {
-      // Keep the old content as the backup before the new file takes the
-      // path; the rename below is atomic, so the path is never empty.
-      const std::string backup = BackupPath();
-      const std::string backupTemp = backup + ".new." + std::to_string(n);
-      std::error_code ec;
-      std::filesystem::remove(backupTemp, ec);
-      if (::link(path.c_str(), backupTemp.c_str()) != 0) {
-        std::filesystem::copy_file(path, backupTemp, std::filesystem::copy_options::overwrite_existing);
-      }
-      std::filesystem::rename(backupTemp, backup);
-    }
-    std::filesystem::rename(temp, path);
-    files::syncDirectory(std::filesystem::path(path).parent_path());
-  } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    throw;
-  }
+  // The old content is kept as the backup before the new file takes the path.
+  DurableWriter::Main().Replace(path, std::string(bytes.begin(), bytes.end()), files::PRIVATE_FILE,
+                                path + "." + std::to_string(n), BackupPath());
 }
 
-void FileUtil0::Delete(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  if (ec) throw std::filesystem::filesystem_error("delete", path, ec);
-}
+void FileUtil0::Delete(const std::string& path) { DurableWriter::Main().Remove(path); }
 
 std::string PersistentList::PathFor(const std::string& key) { return DataFolder::PathString() + "/list_" + key; }
 

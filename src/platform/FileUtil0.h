@@ -17,7 +17,9 @@ class FileUtil0 {
   // The whole file, or nothing when it does not exist.
   static std::optional<Bytes> ReadFileBytes(const std::string& path);
   // Replaces the file's content. The previous content is kept as the backup
-  // "/foo" in the data folder. File system errors are thrown to the caller.
+  // "/foo" in the data folder. Made through the durable writer: once its
+  // thread runs, queued there (errors are logged); before, file system
+  // errors are thrown to the caller.
   static void WriteFileBytes(const std::string& path, const Bytes& bytes);
   static void Delete(const std::string& path);
 

@@ -8,6 +8,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/Session.h"
+#include "platform/DurableWriter.h"
 #include "util/Files.h"
 #include "util/Log.h"
 
@@ -274,14 +275,19 @@ bool Prefs::Save() {
     logging::debug("preferences " + file_.string() + " are opened only to read: not saved");
     return false;
   }
-  const std::string text = Serialise();
+  std::lock_guard<std::mutex> lock(saveMutex_);
   try {
-    files::replaceAtomically(file_, reinterpret_cast<const uint8_t*>(text.data()), text.size(), files::PRIVATE_FILE);
+    savedTicket_ = DurableWriter::Main().Replace(file_, Serialise(), files::PRIVATE_FILE);
     return true;
   } catch (const std::exception& e) {
     logging::error(std::string("could not save preferences: ") + e.what());
     return false;
   }
+}
+
+uint64_t Prefs::SavedTicket() const {
+  std::lock_guard<std::mutex> lock(saveMutex_);
+  return savedTicket_;
 }
 
 }  // namespace lumi

@@ -32,8 +32,12 @@ class Prefs {
   void SetString(const std::string& key, const std::string& value);
   void DeleteKey(const std::string& key);
   void DeleteAll();
-  // Writes the store; false (and a log line) when the file could not be written.
+  // Writes the store; false (and a log line) when the file could not be
+  // written. Once the durable writer runs, the write is only queued there:
+  // a step that depends on it waits for SavedTicket().
   bool Save();
+  // The writer's ticket of the last save (0 before any).
+  uint64_t SavedTicket() const;
 
   const std::filesystem::path& file() const { return file_; }
   // Where a damaged file was moved at load, if it was.
@@ -65,6 +69,9 @@ class Prefs {
   Access access_ = Access::ReadWrite;
   mutable std::mutex mutex_;
   std::map<std::string, Value> values_;
+  // Saves reach the writer in the order their content was taken.
+  mutable std::mutex saveMutex_;
+  uint64_t savedTicket_ = 0;
 };
 
 }  // namespace lumi

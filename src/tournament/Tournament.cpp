@@ -11,6 +11,7 @@
 #include "engine/TableHooks.h"
 #include "engine/Wallet.h"
 #include "platform/DataFolder.h"
+#include "platform/DurableWriter.h"
 #include "platform/FileUtil0.h"
 #include "platform/Prefs.h"
 #include "platform/Session.h"
@@ -108,6 +109,8 @@ void Tournament::createTournament(int t, const std::function<void(int)>& entered
   const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
   prefs().SetString("tournament_id", std::to_string(now.count()));
   prefs().SetInt("tournament_table", 1);
+  // The field's files reach the disk before the save that names the tournament.
+  DurableWriter::Main().Barrier();
   // The entry fee goes in this save: a kill before it leaves neither the
   // fee taken nor the tournament entered.
   if (entered) {
@@ -656,12 +659,15 @@ std::string Tournament::prizesText() {
 
 void Tournament::tournamentEnded() {
   playerStack() = INITIAL_STACK;
-  FileUtil0::Delete(opponentsPath());
-  FileUtil0::Delete(stacksPath());
   prefs().SetInt("prizes_shown", 0);
   prefs().SetInt(RESULT_SHOWN, 0);
   prefs().SetInt("activeTournamentNum", -1);
   prefs().Save();
+  // No tournament is running before its field goes: a kill in between
+  // never leaves a running tournament without its files.
+  DurableWriter::Main().Barrier();
+  FileUtil0::Delete(opponentsPath());
+  FileUtil0::Delete(stacksPath());
 }
 
 void Tournament::markOver() {

@@ -4,6 +4,9 @@
 // process pays in a loop; the kinds whose payments leave a mark on disk are
 // checked against the mark, the others against what the child had reported
 // paid before it died (one payment may have landed after its last report).
+// The child writes through the durable writer's thread, as the game does:
+// a payment is reported when the wallet returns, so what the player could
+// have seen is on the disk.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,11 +27,13 @@
 
 #include "economy/IAP.h"
 #include "engine/AppConfig.h"
+#include "engine/HeadlessTable.h"
 #include "engine/Wallet.h"
 #include "league/LeagueSummary.h"
 #include "lobby/Bankroll.h"
 #include "lobby/ReviewPrompt.h"
 #include "platform/Device.h"
+#include "platform/DurableWriter.h"
 #include "platform/Links.h"
 #include "platform/Prefs.h"
 #include "platform/Purchases.h"
@@ -87,6 +92,9 @@ class WalletKill : public test::WorldTest {
     if (child == 0) {
       close(fds[0]);
       Prefs::Use(std::make_shared<Prefs>(file));
+      // As in the game: saves leave on the writer's thread, and a payment
+      // reported is one whose write the wallet waited for.
+      DurableWriter::Main().Start();
       pay([fd = fds[1]](int64_t chips) {
         if (write(fd, &chips, sizeof chips) != sizeof chips) _exit(4);
       });
@@ -272,6 +280,97 @@ TEST_F(WalletKill, LeagueRewardsPaidOrStillOwed) {
     EXPECT_EQ(bankroll() - BASE + d.GetInt("LEAGUE_CHIPS_WON", 0), 700 * d.GetInt("TEST_OWED", 0));
   }
   EXPECT_GT(disk().GetInt("TEST_OWED", 0), 0) << "nothing was paid";
+}
+
+// A cash table's hands, the hero calling every bet, with the disk made slow
+// by a large write queued as each hand starts: she is told a hand has ended
+// (the host's "hand ends") only once the chips it left are on the disk.
+// Each hand's number goes to the store as it starts; the child reports the
+// number and what she has in all (bankroll and chips on the table) as each
+// hand ends. After a kill the disk is at that hand or a later one, and at
+// that hand it holds exactly what she was told.
+class HandLobby : public StoredLobby {
+ public:
+  std::function<void(int64_t)> report;
+  int64_t hand = 0;
+  std::filesystem::path ballast;
+  void handStarted(const Game&) override {
+    Prefs& p = Prefs::Current();
+    p.SetString("TEST_HAND", std::to_string(++hand));
+    p.Save();
+    DurableWriter::Main().Replace(ballast, std::string(4 << 20, 'x'), 0600);
+  }
+  void handEnded(const Game&) override {
+    // Told while the hand's last save is still on its way: the fault itself.
+    if (!DurableWriter::Main().Done(Prefs::Current().SavedTicket())) _exit(9);
+    Wallet& w = Wallet::Current();
+    // The kill's moment counts from the first hand's end, however slow the build.
+    if (!started) report(ready);
+    started = true;
+    report(hand * TOTALS + w.bankroll() + w.chipsOnTable());
+  }
+  int64_t ready = 0;  // what says the child is under way
+  bool started = false;
+  static constexpr int64_t TOTALS = 4000000000;
+};
+
+TEST_F(WalletKill, CashTableHandsEndOnlyOnceTheirChipsAreSaved) {
+  int checked = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    const auto paid = killWhilePaying([&](const auto& report) {
+      HandLobby lobby;
+      lobby.report = report;
+      lobby.ready = READY;
+      lobby.ballast = dir->path() / "ballast";
+      lobby.hand = std::stoll(Prefs::Current().GetString("TEST_HAND", "0"));
+      Wallet& wallet = Wallet::Current();
+      Game::SetTableBlinds(1);
+      for (;;) {
+        // As the lobby does at its start, and then at the table's door.
+        wallet.cashOut();
+        if (!wallet.buyIn(1)) _exit(7);
+        TableSetup setup;
+        setup.host = &lobby;
+        HeadlessTable table(std::move(setup));
+        table.seat({static_cast<int>(wallet.chipsOnTable()), 2000, 2000, 2000, 2000, 2000});
+        table.frames(1);
+        Game& game = table.game();
+        do {
+          game.NewHand();
+          const int64_t ended = lobby.hand;
+          bool pressed = false;
+          const bool over = table.runUntil(
+              [&] {
+                // Frames take time, as on a screen.
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                if (game.waitingForHero() && !pressed) {
+                  pressed = true;
+                  game.TakeAction();
+                } else if (!game.waitingForHero()) {
+                  pressed = false;
+                }
+                return game.waitingForNextHand() && lobby.hand > ended;
+              },
+              40000, 0.25f);
+          if (!over) _exit(8);
+          // She looks at the result a moment before the next hand.
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (game.stack(0) > 0 && table.view().control(TableControl::NewHand) == ControlState::Shown);
+      }
+    });
+    SCOPED_TRACE(round);
+    if (paid.empty()) continue;
+    const int64_t hand = paid.back() / HandLobby::TOTALS, total = paid.back() % HandLobby::TOTALS;
+    Prefs d = disk();
+    const int64_t onDisk = std::stoll(d.GetString("TEST_HAND", "0"));
+    EXPECT_GE(onDisk, hand) << "the disk is behind a hand she was told had ended";
+    if (onDisk == hand) {
+      ++checked;
+      EXPECT_EQ(std::stoll(d.GetString(Wallet::KEY, "-1")) + d.GetInt(Wallet::CHIPS_ON_TABLE, 0), total)
+          << "hand " << hand << " ended with other chips than the disk holds";
+    }
+  }
+  EXPECT_GT(checked, 0) << "no kill fell between two hands";
 }
 
 class TournamentKill : public WalletKill {

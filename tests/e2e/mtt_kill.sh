@@ -14,6 +14,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 players_of() { case "$1" in 0) echo 50;; 1) echo 100;; 2) echo 250;; 3) echo 500;; 4) echo 1000;; esac; }
 
+# How long a whole run takes here (a sanitizer's build or a busy machine is
+# slower): the kills fall from the start-up to the end of such a run.
+t0=$(date +%s%N)
+"$tool" mtt --data-dir "$dir/timed" --tournament 3 --seed 1 >/dev/null 2>"$dir/err" || { cat "$dir/err" >&2; fail "a timed run"; }
+window=$(( ($(date +%s%N) - t0) / 1000000 ))
+((window < 20)) && window=20
+rm -rf "$dir/timed"
+
 RANDOM=4242
 data="$dir/run0"
 mkdir -p "$data"
@@ -26,8 +34,9 @@ killed=0
 for ((i = 1; killed < kills && i <= 4 * kills; i++)); do
   "$tool" mtt --data-dir "$data" --tournament "$tournament" --seed "$i" >/dev/null 2>"$dir/err" &
   pid=$!
-  # 10 to 400 ms into the run.
-  sleep "0.$(printf '%03d' $((10 + RANDOM % 390)))"
+  # 1 ms to a whole run's time into the run.
+  ms=$((1 + RANDOM % window))
+  sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   rc=$?

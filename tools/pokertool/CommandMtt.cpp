@@ -13,6 +13,7 @@
 #include "engine/HandRecorder.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "platform/DurableWriter.h"
 #include "platform/Prefs.h"
 #include "tournament/HeadlessTournament.h"
 #include "tournament/Tournament.h"
@@ -107,6 +108,10 @@ int runMtt(const std::vector<std::string>& args) {
   bool resumed = false, over = false;
   int64_t total = 0;
   const double start = wall.MonotonicSeconds();
+  // The saves go to the durable writer's thread, which writes what has
+  // piled up while it synced the last batch; all of it is on the disk
+  // before the time is taken.
+  DurableWriter::Main().Start();
   {
     HeadlessTournament run(options);
     while (run.playHand()) {
@@ -123,6 +128,7 @@ int runMtt(const std::vector<std::string>& args) {
     level = Tournament::blindLevel();
     t = Tournament::activeTournamentNum();
   }
+  DurableWriter::Main().Stop();
   const double seconds = wall.MonotonicSeconds() - start;
   Prefs::Use(previous);
   if (!scratch.empty()) {
