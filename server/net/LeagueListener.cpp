@@ -290,6 +290,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // The frame is in: from here the request's own deadline holds.
     arm(started_ + std::chrono::milliseconds(owner_.options.requestTimeoutMs) - std::chrono::steady_clock::now(), "no reply sent");
     if (!RequestHandler::NeedsDatabase(body_)) return reply(owner_.handler.handle(body_, peer_));
+    // The standings the game asks for most are often in memory: answered
+    // here, they never wait for the hand-off to a database thread and back.
+    if (auto fromMemory = owner_.handler.answerFromMemory(body_)) return reply(std::move(*fromMemory));
     auto self = shared_from_this();
     phase_.store(IN_DATABASE);
     const bool queued = owner_.database->submit([self] { self->answerFromDatabaseThread(); });
