@@ -173,19 +173,26 @@ double percentile(const std::vector<double>& sorted, double p) {
 
 struct Figures {
   double seconds = 0;
-  size_t requests = 0;
+  std::vector<double> latencies;  // ms, sorted by print()
   uint64_t failed = 0;
-  double p50 = 0, p99 = 0, max = 0;
-  double perSecond() const { return seconds > 0 ? static_cast<double>(requests) / seconds : 0; }
-  void print() const {
-    std::printf("  %.0f requests/s, p50 %.2f ms, p99 %.2f ms, max %.2f ms, %llu failed\n", perSecond(), p50, p99, max,
-                static_cast<unsigned long long>(failed));
+  size_t requests() const { return latencies.size(); }
+  double perSecond() const { return seconds > 0 ? static_cast<double>(latencies.size()) / seconds : 0; }
+  void add(Figures&& more) {
+    seconds += more.seconds;
+    failed += more.failed;
+    latencies.insert(latencies.end(), more.latencies.begin(), more.latencies.end());
+  }
+  void print() {
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("  %.0f requests/s, p50 %.2f ms, p99 %.2f ms, max %.2f ms, %llu failed\n", perSecond(), percentile(latencies, 0.50),
+                percentile(latencies, 0.99), latencies.empty() ? 0.0 : latencies.back(), static_cast<unsigned long long>(failed));
   }
 };
 
 // o.clients clients, each sending SYNC_STATS3 for a random user over a fresh
-// connection, for o.seconds after half a second of warming up.
-Figures measure(const Options& o, const std::string& host, int port, const std::vector<std::pair<std::string, std::string>>& users) {
+// connection, for `seconds` after half a second of warming up.
+Figures measure(const Options& o, double seconds, const std::string& host, int port,
+                const std::vector<std::pair<std::string, std::string>>& users) {
   std::atomic<bool> measuring{false}, stop{false};
   std::vector<std::vector<double>> latencies(static_cast<size_t>(o.clients));
   std::vector<uint64_t> errors(static_cast<size_t>(o.clients), 0);
@@ -213,24 +220,18 @@ Figures measure(const Options& o, const std::string& host, int port, const std::
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm up
   const auto begin = Clock::now();
   measuring = true;
-  std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   measuring = false;
   const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
   stop = true;
   for (auto& t : clients) t.join();
 
   Figures f;
-  std::vector<double> all;
   for (size_t c = 0; c < latencies.size(); ++c) {
-    all.insert(all.end(), latencies[c].begin(), latencies[c].end());
+    f.latencies.insert(f.latencies.end(), latencies[c].begin(), latencies[c].end());
     f.failed += errors[c];
   }
-  std::sort(all.begin(), all.end());
   f.seconds = elapsed;
-  f.requests = all.size();
-  f.p50 = percentile(all, 0.50);
-  f.p99 = percentile(all, 0.99);
-  f.max = all.empty() ? 0.0 : all.back();
   return f;
 }
 
@@ -325,7 +326,23 @@ int main(int argc, char** argv) {
   }
   const bool allIdleOpen = static_cast<int>(idle.size()) == o.idle;
 
-  const Figures league = measure(o, host, port, users);
+  // With the bare exchange, the two are measured in turns of a second or
+  // so, so that what else the machine does meanwhile weighs on both alike.
+  const int threads = o.serverThreads > 0 ? o.serverThreads : std::clamp(UsableCores(), 1, 8);
+  std::unique_ptr<bench::BareExchange> bare;
+  Figures league, yardstick;
+  if (o.bare) {
+    bare = std::make_unique<bench::BareExchange>(threads);
+    bare->Start();
+    const int turns = std::max(1, static_cast<int>(o.seconds));
+    for (int turn = 0; turn < turns; ++turn) {
+      league.add(measure(o, o.seconds / turns, host, port, users));
+      yardstick.add(measure(o, o.seconds / turns, "127.0.0.1", bare->Port(), users));
+    }
+    bare->Stop();
+  } else {
+    league = measure(o, o.seconds, host, port, users);
+  }
   // Were the idle connections held all along?
   int dropped = 0;
   for (int fd : idle) {
@@ -334,7 +351,7 @@ int main(int argc, char** argv) {
     ::close(fd);
   }
 
-  std::printf("SYNC_STATS3 over fresh connections: %d clients, %.1f s, %zu requests\n", o.clients, league.seconds, league.requests);
+  std::printf("SYNC_STATS3 over fresh connections: %d clients, %.1f s, %zu requests\n", o.clients, league.seconds, league.requests());
   league.print();
   if (o.idle > 0) {
     std::printf("  idle connections: %zu of %d opened, %d dropped during the run\n", idle.size(), o.idle, dropped);
@@ -342,16 +359,11 @@ int main(int argc, char** argv) {
   if (listener) listener->Stop();
   uint64_t failed = league.failed;
   if (o.bare) {
-    // The same cores, clients and requests; the reply is the same size as a full league's.
-    const int threads = o.serverThreads > 0 ? o.serverThreads : std::clamp(UsableCores(), 1, 8);
-    bench::BareExchange bare(threads);
-    bare.Start();
-    const Figures b = measure(o, "127.0.0.1", bare.Port(), users);
-    bare.Stop();
-    std::printf("bare exchange (%d network threads, no database), the same load:\n", threads);
-    b.print();
-    std::printf("  league server / bare exchange: %.2f of its requests/s\n", b.perSecond() > 0 ? league.perSecond() / b.perSecond() : 0.0);
-    failed += b.failed;
+    std::printf("bare exchange (%d network threads, no database), the same load in turns with it:\n", threads);
+    yardstick.print();
+    std::printf("  league server / bare exchange: %.2f of its requests/s\n",
+                yardstick.perSecond() > 0 ? league.perSecond() / yardstick.perSecond() : 0.0);
+    failed += yardstick.failed;
   }
   return failed == 0 && allIdleOpen && dropped == 0 ? 0 : 1;
 }

@@ -184,11 +184,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
  public:
   // With a TLS context the connection speaks TLS; without, plain TCP.
-  Connection(tcp::socket socket, asio::ssl::context* tls, std::string address, std::string network, LeagueListener::Impl& owner)
+  Connection(tcp::socket socket, asio::ssl::context* tls, std::string address, std::string network, std::string peer,
+             LeagueListener::Impl& owner)
       : timer_(socket.get_executor()),
         owner_(owner),
         address_(std::move(address)),
-        network_(std::move(network)) {
+        network_(std::move(network)),
+        peer_(std::move(peer)) {
     if (tls != nullptr) {
       tls_.emplace(std::move(socket), *tls);
     } else {
@@ -222,8 +224,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void start() {
     asio::error_code ec;
     fd_ = socket().native_handle();
-    const auto remote = socket().remote_endpoint(ec);
-    peer_ = ec ? std::string("unknown peer") : address_ + ":" + std::to_string(remote.port());
     socket().set_option(tcp::no_delay(true), ec);
     started_ = std::chrono::steady_clock::now();
     owner_.sheddable.join(this, place_, SheddingQueue::AWAITING_FRAME);
@@ -287,12 +287,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (ec || done_) return finish();
     // Given away to a new connection just before its frame came in.
     if (!owner_.sheddable.leave(place_)) return finish();
-    // The frame is in: from here the request's own deadline holds.
-    arm(started_ + std::chrono::milliseconds(owner_.options.requestTimeoutMs) - std::chrono::steady_clock::now(), "no reply sent");
-    if (!RequestHandler::NeedsDatabase(body_)) return reply(owner_.handler.handle(body_, peer_));
     // The standings the game asks for most are often in memory: answered
     // here, they never wait for the hand-off to a database thread and back.
-    if (auto fromMemory = owner_.handler.answerFromMemory(body_)) return reply(std::move(*fromMemory));
+    if (auto fromMemory = owner_.handler.answerFromMemory(body_)) return replyFromLoop(std::move(*fromMemory));
+    // The frame is in: from here the request's own deadline holds.
+    armRequestDeadline();
+    if (!RequestHandler::NeedsDatabase(body_)) return reply(owner_.handler.handle(body_, peer_));
     auto self = shared_from_this();
     phase_.store(IN_DATABASE);
     const bool queued = owner_.database->submit([self] { self->answerFromDatabaseThread(); });
@@ -354,6 +354,29 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void reply(Reply r) { writeFrame(protocol::replyFrame(r.transportStatus, r.body)); }
+
+  void armRequestDeadline() {
+    arm(started_ + std::chrono::milliseconds(owner_.options.requestTimeoutMs) - std::chrono::steady_clock::now(), "no reply sent");
+  }
+
+  // On the loop: a plain reply that fits the socket's buffer (nearly all do)
+  // leaves in one send and the connection closes, with no write to wait for
+  // and no new deadline; anything else is written as usual.
+  void replyFromLoop(Reply r) {
+    Bytes frame = protocol::replyFrame(r.transportStatus, r.body);
+    if (!tls_) {
+      const ssize_t sent = ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent == static_cast<ssize_t>(frame.size())) {
+        ++owner_.served;
+        ::shutdown(fd_, SHUT_WR);
+        return finish();
+      }
+      if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return finish();
+      frame.erase(frame.begin(), frame.begin() + (sent > 0 ? sent : 0));
+    }
+    armRequestDeadline();
+    writeFrame(std::move(frame));
+  }
 
   void writeFrame(Bytes frame) {
     if (done_) return;
@@ -534,7 +557,9 @@ void LeagueListener::Impl::accept(size_t index) {
         }
       }
       if (room) {
-        std::make_shared<Connection>(std::move(socket), acceptorTls[index] ? tls.get() : nullptr, address, network, *this)->start();
+        std::string peer = peerError ? std::string("unknown peer") : address + ":" + std::to_string(remote.port());
+        std::make_shared<Connection>(std::move(socket), acceptorTls[index] ? tls.get() : nullptr, address, network, std::move(peer), *this)
+            ->start();
       } else {
         perAddress.remove(address);
         perNetwork.remove(network);
