@@ -170,6 +170,8 @@ struct LeagueListener::Impl {
   // through SO_REUSEPORT: the kernel spreads the connections over them.
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
   std::vector<bool> acceptorTls;
+  // Each acceptor's next peer, filled by its accept: no getpeername per connection.
+  std::vector<tcp::endpoint> acceptedPeers;
   std::unique_ptr<asio::ssl::context> tls;
   std::vector<std::unique_ptr<asio::steady_timer>> retryTimers;
   bool started = false;
@@ -509,7 +511,7 @@ void LeagueListener::Impl::accept(size_t index) {
   tcp::acceptor& acceptor = *acceptors[index];
   // Every loop accepts on a socket of its own and serves what it accepts:
   // no connection is handed from one loop's thread to another's.
-  acceptor.async_accept([this, index](const asio::error_code& ec, tcp::socket socket) {
+  acceptor.async_accept(acceptedPeers[index], [this, index](const asio::error_code& ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptors[index]->is_open()) return;
     if (ec) {
       if (outOfDescriptors(ec)) {
@@ -526,8 +528,8 @@ void LeagueListener::Impl::accept(size_t index) {
       return;
     }
     ++accepted;
-    asio::error_code peerError;
-    const auto remote = socket.remote_endpoint(peerError);
+    const tcp::endpoint remote = acceptedPeers[index];
+    const bool peerError = remote.port() == 0;
     const std::string address = peerError ? std::string("unknown") : remote.address().to_string();
     const std::string network = NetworkOfAddress(address);
     const auto close = [&socket] {
@@ -645,6 +647,7 @@ void LeagueListener::Start() {
       s.retryTimers.push_back(std::make_unique<asio::steady_timer>(loop->io));
     }
   }
+  s.acceptedPeers.assign(s.acceptors.size(), tcp::endpoint());
   s.database = std::make_unique<WorkPool>(s.options.effectiveDatabaseThreads(), static_cast<size_t>(std::max(1, s.options.databaseQueue)));
   for (auto& loop : s.loops) loop->work.emplace(loop->io.get_executor());
   for (size_t i = 0; i < s.acceptors.size(); ++i) s.accept(i);
