@@ -229,10 +229,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
     socket().set_option(tcp::no_delay(true), ec);
     started_ = std::chrono::steady_clock::now();
     owner_.sheddable.join(this, place_, SheddingQueue::AWAITING_FRAME);
+    in_.resize(FIRST_READ);
+    have_ = 0;
+    if (!tls_) {
+      // The frame has usually come with the connection: taken at once, the
+      // request needs no deadline, and one answered here no wait at all.
+      const ssize_t n = ::recv(fd_, in_.data(), in_.size(), MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return finish();
+      have_ = n > 0 ? static_cast<size_t>(n) : 0;
+      if (frameState() != MORE) return consume();
+    }
     // The handshake counts against the first frame's deadline.
     arm(std::chrono::milliseconds(std::min(owner_.options.firstFrameTimeoutMs, owner_.options.requestTimeoutMs)), "no whole request");
+    if (!tls_) return readSome();
     auto self = shared_from_this();
-    if (!tls_) return readHeader();
     tls_->async_handshake(asio::ssl::stream_base::server, [self](const asio::error_code& e) {
       if (self->done_) return;
       if (e) {
@@ -240,7 +250,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         self->owner_.log.write(logging::Level::Info, "handshake failed", self->peer_ + ": closed: TLS handshake failed: " + e.message());
         return self->finish();
       }
-      self->readHeader();
+      self->readSome();
     });
   }
 
@@ -255,23 +265,38 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   tcp::socket& socket() { return tls_ ? tls_->next_layer() : *plain_; }
 
-  template <typename Buffer, typename Handler>
-  void readAll(const Buffer& buffer, Handler&& handler) {
+  // The frame as it comes: the header and as much of the body as a read
+  // brings (nearly always all of it, in one read), then the rest.
+  static constexpr size_t FIRST_READ = 512;
+
+  void readSome() {
+    auto self = shared_from_this();
+    const auto buffer = asio::buffer(in_.data() + have_, in_.size() - have_);
+    auto handler = [self](const asio::error_code& e, size_t n) { self->onData(e, n); };
     if (tls_) {
-      asio::async_read(*tls_, buffer, std::forward<Handler>(handler));
+      tls_->async_read_some(buffer, std::move(handler));
     } else {
-      asio::async_read(*plain_, buffer, std::forward<Handler>(handler));
+      plain_->async_read_some(buffer, std::move(handler));
     }
   }
 
-  void readHeader() {
-    auto self = shared_from_this();
-    readAll(asio::buffer(header_), [self](const asio::error_code& e, size_t n) { self->onHeader(e, n); });
+  enum FrameState { MORE, WHOLE, OVERSIZED };
+  FrameState frameState() const {
+    if (have_ < 4) return MORE;
+    const uint32_t length = protocol::readUint32(in_.data());
+    if (length > protocol::MAX_REQUEST_BODY) return OVERSIZED;
+    return have_ < 4 + static_cast<size_t>(length) ? MORE : WHOLE;
   }
 
-  void onHeader(const asio::error_code& ec, size_t /*n*/) {
+  void onData(const asio::error_code& ec, size_t n) {
     if (ec || done_) return finish();
-    const uint32_t length = protocol::readUint32(header_.data());
+    have_ += n;
+    consume();
+  }
+
+  void consume() {
+    if (have_ < 4) return readSome();
+    const uint32_t length = protocol::readUint32(in_.data());
     if (length > protocol::MAX_REQUEST_BODY) {
       ++owner_.refusedFrames;
       owner_.log.write(logging::Level::Warning, "oversized frame",
@@ -279,10 +304,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
                            std::to_string(protocol::MAX_REQUEST_BODY));
       return finish();
     }
-    body_.resize(length);
-    if (length == 0) return onBody({}, 0);
-    auto self = shared_from_this();
-    readAll(asio::buffer(body_), [self](const asio::error_code& e, size_t n) { self->onBody(e, n); });
+    const size_t whole = 4 + static_cast<size_t>(length);
+    if (have_ < whole) {
+      if (in_.size() < whole) in_.resize(whole);
+      return readSome();
+    }
+    // Anything after the frame is no part of it.
+    body_.assign(in_.begin() + 4, in_.begin() + static_cast<std::ptrdiff_t>(whole));
+    onBody({}, 0);
   }
 
   void onBody(const asio::error_code& ec, size_t /*n*/) {
@@ -435,7 +464,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   SheddingQueue::Place place_;  // guarded by the queue's mutex
   int fd_ = -1;                 // set before the connection joins the queue
   std::chrono::steady_clock::time_point started_;
-  std::array<uint8_t, 4> header_{};
+  Bytes in_;
+  size_t have_ = 0;
   Bytes body_;
   Bytes out_;
   std::string peer_;
