@@ -177,6 +177,8 @@ struct LeagueListener::Impl {
   bool started = false;
 
   void accept(size_t index);
+  // Counts, limits and starts one accepted connection.
+  void admit(size_t index, tcp::socket socket, const tcp::endpoint& remote);
 };
 
 namespace {
@@ -537,6 +539,52 @@ bool outOfDescriptors(const asio::error_code& ec) {
 
 }  // namespace
 
+void LeagueListener::Impl::admit(size_t index, tcp::socket socket, const tcp::endpoint& remote) {
+  ++accepted;
+  const bool peerError = remote.port() == 0;
+  const std::string address = peerError ? std::string("unknown") : remote.address().to_string();
+  const std::string network = NetworkOfAddress(address);
+  const auto close = [&socket] {
+    asio::error_code ignored;
+    socket.close(ignored);
+  };
+  if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
+    ++overAddressLimit;
+    log.write(logging::Level::Warning, "address limit " + address,
+              address + ": over " + std::to_string(options.maxConnectionsPerAddress) + " open connections from one address; closing new ones");
+    close();
+  } else if (!perNetwork.add(network, options.maxConnectionsPerNetwork)) {
+    perAddress.remove(address);
+    ++overNetworkLimit;
+    log.write(logging::Level::Warning, "network limit " + network,
+              network + ": over " + std::to_string(options.maxConnectionsPerNetwork) + " open connections from one network; closing new ones");
+    close();
+  } else {
+    bool room = open.load() - shedding.load() < options.maxConnections;
+    if (!room) {
+      if (auto victim = sheddable.take()) {
+        ++shedding;
+        asio::post(victim->executor(), [victim] { victim->shed(); });
+        room = true;
+        log.write(logging::Level::Info, "shedding",
+                  "over " + std::to_string(options.maxConnections) + " open connections; closing the oldest idle ones for new ones");
+      }
+    }
+    if (room) {
+      std::string peer = peerError ? std::string("unknown peer") : address + ":" + std::to_string(remote.port());
+      std::make_shared<Connection>(std::move(socket), acceptorTls[index] ? tls.get() : nullptr, address, network, std::move(peer), *this)
+          ->start();
+    } else {
+      perAddress.remove(address);
+      perNetwork.remove(network);
+      if (overCapacity.fetch_add(1) % 1000 == 0) {
+        logging::warning("over " + std::to_string(options.maxConnections) + " open connections, none of them idle; closing new ones");
+      }
+      close();
+    }
+  }
+}
+
 void LeagueListener::Impl::accept(size_t index) {
   tcp::acceptor& acceptor = *acceptors[index];
   // Every loop accepts on a socket of its own and serves what it accepts:
@@ -557,49 +605,16 @@ void LeagueListener::Impl::accept(size_t index) {
       accept(index);
       return;
     }
-    ++accepted;
-    const tcp::endpoint remote = acceptedPeers[index];
-    const bool peerError = remote.port() == 0;
-    const std::string address = peerError ? std::string("unknown") : remote.address().to_string();
-    const std::string network = NetworkOfAddress(address);
-    const auto close = [&socket] {
-      asio::error_code ignored;
-      socket.close(ignored);
-    };
-    if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
-      ++overAddressLimit;
-      log.write(logging::Level::Warning, "address limit " + address,
-                address + ": over " + std::to_string(options.maxConnectionsPerAddress) + " open connections from one address; closing new ones");
-      close();
-    } else if (!perNetwork.add(network, options.maxConnectionsPerNetwork)) {
-      perAddress.remove(address);
-      ++overNetworkLimit;
-      log.write(logging::Level::Warning, "network limit " + network,
-                network + ": over " + std::to_string(options.maxConnectionsPerNetwork) + " open connections from one network; closing new ones");
-      close();
-    } else {
-      bool room = open.load() - shedding.load() < options.maxConnections;
-      if (!room) {
-        if (auto victim = sheddable.take()) {
-          ++shedding;
-          asio::post(victim->executor(), [victim] { victim->shed(); });
-          room = true;
-          log.write(logging::Level::Info, "shedding",
-                    "over " + std::to_string(options.maxConnections) + " open connections; closing the oldest idle ones for new ones");
-        }
-      }
-      if (room) {
-        std::string peer = peerError ? std::string("unknown peer") : address + ":" + std::to_string(remote.port());
-        std::make_shared<Connection>(std::move(socket), acceptorTls[index] ? tls.get() : nullptr, address, network, std::move(peer), *this)
-            ->start();
-      } else {
-        perAddress.remove(address);
-        perNetwork.remove(network);
-        if (overCapacity.fetch_add(1) % 1000 == 0) {
-          logging::warning("over " + std::to_string(options.maxConnections) + " open connections, none of them idle; closing new ones");
-        }
-        close();
-      }
+    admit(index, std::move(socket), acceptedPeers[index]);
+    // More waiting: taken now, without a wait for readiness each (the
+    // acceptor is non-blocking), a few at a time so the loop's other work
+    // is not held back.
+    for (int more = 0; more < 16; ++more) {
+      asio::error_code again;
+      tcp::endpoint peer;
+      tcp::socket next = acceptors[index]->accept(peer, again);
+      if (again) break;
+      admit(index, std::move(next), peer);
     }
     accept(index);
   });
@@ -666,6 +681,7 @@ void LeagueListener::Start() {
       if (!ec) acceptor->set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true), ec);
       if (!ec) acceptor->bind(endpoint, ec);
       if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
+      if (!ec) acceptor->non_blocking(true, ec);
       // Port 0: the first socket's port is the address's port.
       if (!ec && endpoint.port() == 0) endpoint.port(acceptor->local_endpoint(ec).port());
       if (ec) {
