@@ -404,7 +404,8 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   // so one round trip to PostgreSQL and one snapshot in either database.
   // Kind 0 is the player's own row, 1 another player, 2 a simulated one.
   std::vector<DbRow> rows = session->query(
-      "WITH me AS (SELECT id, base_points, variation, league_id, secret_hash, claim_hash, league_total, display_name FROM users WHERE username = ?) "
+      "WITH me AS (SELECT id, base_points, variation, league_id, secret_hash, claim_hash, league_total, display_name "
+      "FROM users WHERE username = ?) "
       "SELECT 0, me.id, me.base_points, me.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, me.secret_hash, "
       "CASE WHEN me.claim_hash IS NULL THEN 0 ELSE 1 END, me.league_total - me.base_points, me.display_name "
       "FROM me LEFT JOIN leagues l ON l.id = me.league_id "
