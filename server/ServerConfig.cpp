@@ -73,7 +73,7 @@ int DefaultDatabaseThreads(const std::string& dbUrl, int networkThreads) {
   const int n = std::max(1, networkThreads);
   // SQLite works on these threads' own cores; a PostgreSQL thread mostly
   // waits for its server's answer, so more of them keep more queries going.
-  return dbUrl.rfind("sqlite:", 0) == 0 ? n : std::max(16, 2 * n);
+  return dbUrl.rfind("sqlite:", 0) == 0 ? n : std::clamp(2 * n, 4, 16);
 }
 
 std::string DefaultServerDataDir() {
@@ -233,7 +233,7 @@ std::string ServerUsage() {
          "server.max_connections (10000), server.max_connections_per_address (100),\n"
          "server.max_connections_per_network (400), server.tls_listen, server.tls_cert, server.tls_key,\n"
          "server.plain_beyond_loopback (0: plain TCP on loopback addresses only),\n"
-         "db.threads (SQLite: the network threads, PostgreSQL: twice them, at least 16), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
+         "db.threads (SQLite: the network threads, PostgreSQL: twice them, 4 to 16), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
          "signup.per_device_per_day (5), signup.per_address_per_hour (60),\n"
          "counts.per_address_per_hour (30), counts.per_network_per_hour (300), counts.keep_seconds (7776000),\n"
          "league.points_key,\n"

@@ -31,8 +31,9 @@ std::string ServerUsage();
 
 // Database threads when db.threads is not set: as many as network threads for
 // SQLite (work done in this process, fewer hand-overs measured faster),
-// twice as many and at least 16 for PostgreSQL (each statement waits on a
-// round trip).
+// twice as many for PostgreSQL (each statement waits on a round trip), 4 to
+// 16: with the standings answered from memory the pool has only the writes
+// and the reads memory cannot answer, and idle threads only wake each other.
 int DefaultDatabaseThreads(const std::string& dbUrl, int networkThreads);
 
 // $XDG_DATA_HOME/lumileague, else ~/.local/share/lumileague.

@@ -48,7 +48,8 @@ LeagueService::LeagueService(Database& db, LeagueSettings settings, Now now)
       now_(std::move(now)),
       signupsByAddress_(std::max(1, settings_.signupsPerAddressPerHour), std::max(1, settings_.signupsPerAddressPerHour) / 3600.0),
       countsByAddress_(std::max(1, settings_.countsPerAddressPerHour), std::max(1, settings_.countsPerAddressPerHour) / 3600.0),
-      countsByNetwork_(std::max(1, settings_.countsPerNetworkPerHour), std::max(1, settings_.countsPerNetworkPerHour) / 3600.0) {
+      countsByNetwork_(std::max(1, settings_.countsPerNetworkPerHour), std::max(1, settings_.countsPerNetworkPerHour) / 3600.0),
+      standingsCache_(std::chrono::milliseconds(std::max<int64_t>(0, settings_.standingsCacheMs))) {
   settings_.size = std::clamp(settings_.size, 1, 25);
   settings_.lengthSeconds = std::max<int64_t>(settings_.lengthSeconds, 60);
   settings_.freezeSeconds = std::clamp<int64_t>(settings_.freezeSeconds, 0, settings_.lengthSeconds);
@@ -77,6 +78,9 @@ LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, co
   const std::string issued = NewAccountSecret();
   const std::string hash = HashAccountSecret(issued);
   const std::vector<std::string> keys = NameKeys(username);
+  // A new player changes her league's rows, a new league lets go of ended ones.
+  StandingsCache::Writing writing(standingsCache_);
+  writing.everything();
   const Outcome o = db_.transaction(true, [&](DbSession& s) {
     const int64_t now = now_();
     // One round trip for every check: the account of that name, whether the
@@ -133,6 +137,7 @@ LeagueService::Outcome LeagueService::createUser(const std::string& deviceId, co
     if (!reserved) throw DbError("name taken by another server meanwhile", true);
     return Outcome::Ok;
   });
+  writing.committed();
   if (o == Outcome::Ok && secret != nullptr) *secret = issued;
   return o;
 }
@@ -244,7 +249,10 @@ std::string LeagueService::earnedTitle(const std::string& username) {
 LeagueService::Outcome LeagueService::createNewLeague(const std::string& username, const std::string& title,
                                                       std::optional<int64_t> counter) {
   if (protocol::leagueStep(title) == 0) return Outcome::Invalid;
-  return db_.transaction(true, [&](DbSession& s) {
+  // Two leagues change, and a new one lets go of ended ones.
+  StandingsCache::Writing writing(standingsCache_);
+  writing.everything();
+  const Outcome o = db_.transaction(true, [&](DbSession& s) {
     auto rows = s.query(USER_AND_LEAGUE, {NormalName(username)});
     if (rows.empty()) return Outcome::UnknownUser;
     if (!takeCounter(s, rows[0].integer(0), counter)) return Outcome::Replayed;
@@ -255,6 +263,8 @@ LeagueService::Outcome LeagueService::createNewLeague(const std::string& usernam
     joinLeague(s, rows[0].integer(0), current, earned, now);
     return earned == title ? Outcome::Ok : Outcome::WrongTitle;
   });
+  writing.committed();
+  return o;
 }
 
 int64_t LeagueService::joinLeague(DbSession& s, int64_t userId, std::optional<int64_t> current, const std::string& title,
@@ -386,20 +396,25 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   const std::string username = NormalName(rawName);
   const int64_t now = now_();
   if (access != nullptr) *access = Access::UnknownUser;
+  // Before the read: a write that overlaps it keeps what it read out of memory.
+  const uint64_t readSince = standingsCache_.readBegins();
   auto session = db_.acquire();
   // The game asks for this more than for anything else: the player, her
   // league, its other players and its simulated players in one statement,
   // so one round trip to PostgreSQL and one snapshot in either database.
   // Kind 0 is the player's own row, 1 another player, 2 a simulated one.
   std::vector<DbRow> rows = session->query(
-      "WITH me AS (SELECT id, base_points, variation, league_id, secret_hash, claim_hash FROM users WHERE username = ?) "
+      "WITH me AS (SELECT id, base_points, variation, league_id, secret_hash, claim_hash, league_total, display_name "
+      "FROM users WHERE username = ?) "
       "SELECT 0, me.id, me.base_points, me.variation, l.id, l.title, l.started_at, l.ends_at, l.freezes_at, me.secret_hash, "
-      "CASE WHEN me.claim_hash IS NULL THEN 0 ELSE 1 END "
+      "CASE WHEN me.claim_hash IS NULL THEN 0 ELSE 1 END, me.league_total - me.base_points, me.display_name "
       "FROM me LEFT JOIN leagues l ON l.id = me.league_id "
-      "UNION ALL SELECT 1, NULL, o.league_total - o.base_points, o.display_name, NULL, NULL, NULL, NULL, NULL, NULL, NULL "
+      "UNION ALL SELECT 1, o.id, o.league_total - o.base_points, o.display_name, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL "
       "FROM users o JOIN me ON o.league_id = me.league_id AND o.id <> me.id "
-      "UNION ALL SELECT 2, b.seed, NULL, b.name, NULL, NULL, NULL, NULL, NULL, NULL, NULL "
-      "FROM bots b JOIN me ON b.league_id = me.league_id",
+      "UNION ALL SELECT 2, b.seed, NULL, b.name, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL "
+      "FROM bots b JOIN me ON b.league_id = me.league_id "
+      // Equal points keep this order: the one the standings kept in memory follow.
+      "ORDER BY 1, 2, 4",
       {username});
   const auto own = std::find_if(rows.begin(), rows.end(), [](const DbRow& r) { return r.integer(0) == 0; });
   if (own == rows.end()) return std::nullopt;
@@ -410,13 +425,21 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
   }
   if (access != nullptr) *access = Access::Granted;
   const int64_t userId = u.integer(1);
-  if (secret != nullptr && !u.isNull(9) && u.integer(10) != 0) secretInUse(*session, userId);
+  if (secret != nullptr && !u.isNull(9) && u.integer(10) != 0) {
+    StandingsCache::Writing writing(standingsCache_);
+    writing.account(username);
+    secretInUse(*session, userId);
+    writing.committed();
+  }
   if (u.isNull(4)) {
     // A user without a league (never placed, or the league is gone) joins one now.
     {
       auto done = std::move(session);
     }
+    StandingsCache::Writing writing(standingsCache_);
+    writing.everything();
     db_.transaction(true, [&](DbSession& s) { joinLeague(s, userId, std::nullopt, protocol::DEFAULT_LEAGUE_TITLE, now); });
+    writing.committed();
     return standings(username, variation);
   }
   const std::string title = u.text(5);
@@ -438,21 +461,46 @@ std::optional<protocol::Standings> LeagueService::standings(const std::string& r
     if (r.integer(0) == 2) out.rows.push_back({0, r.text(3), BotPoints(static_cast<uint64_t>(r.integer(1)), step, elapsed)});
   }
   if (!variation.empty() && variation != u.text(3)) {
+    StandingsCache::Writing writing(standingsCache_);
+    writing.account(username);
     session->execute("UPDATE users SET variation = ? WHERE id = ?", {variation, userId});
+    writing.committed();
+  } else if (secret != nullptr && !u.isNull(9) && u.integer(10) == 0) {
+    // What the next requests of this account and league need, read in one snapshot.
+    StandingsCache::Account account{userId, u.integer(4), out.basePoints, u.text(3), u.text(9)};
+    StandingsCache::League league{title, started, ends, freezes, {}};
+    league.players.push_back({userId, 0, u.text(12), u.integer(11)});
+    for (const DbRow& r : rows) {
+      if (r.integer(0) == 1) league.players.push_back({r.integer(1), 0, r.text(3), r.integer(2)});
+    }
+    // Real players by id, as the statement lists the others.
+    std::stable_sort(league.players.begin(), league.players.end(), [](const auto& a, const auto& b) { return a.userId < b.userId; });
+    for (const DbRow& r : rows) {
+      if (r.integer(0) == 2) league.players.push_back({0, static_cast<uint64_t>(r.integer(1)), r.text(3), 0});
+    }
+    standingsCache_.fill(readSince, username, account, league);
   }
   std::stable_sort(out.rows.begin(), out.rows.end(), [](const auto& a, const auto& b) { return a.points > b.points; });
   return out;
 }
 
+std::optional<Bytes> LeagueService::standingsFromMemory(const std::string& rawName, const std::string& variation, const std::string& secret) {
+  return standingsCache_.standings(NormalName(rawName), variation, secret, now_());
+}
+
 LeagueService::PointsOutcome LeagueService::updatePoints(const protocol::PointsRecord& record, std::optional<int64_t> counter) {
   const std::string username = NormalName(record.username);
-  return db_.transaction(true, [&](DbSession& s) {
+  // The player's points are her league's rows.
+  StandingsCache::Writing writing(standingsCache_);
+  writing.account(username);
+  const PointsOutcome o = db_.transaction(true, [&](DbSession& s) {
     auto rows = s.query(
-        "SELECT u.id, u.points_total, u.points_at, u.league_total, l.freezes_at, u.points_tokens "
+        "SELECT u.id, u.points_total, u.points_at, u.league_total, l.freezes_at, u.points_tokens, u.league_id "
         "FROM users u LEFT JOIN leagues l ON l.id = u.league_id WHERE u.username = ?",
         {username});
     if (rows.empty()) return PointsOutcome::UnknownUser;
     const DbRow& u = rows[0];
+    if (!u.isNull(6)) writing.league(u.integer(6));
     if (!takeCounter(s, u.integer(0), counter)) return PointsOutcome::Replayed;
     const int64_t now = now_();
     const int64_t stored = u.integer(1);
@@ -472,13 +520,18 @@ LeagueService::PointsOutcome LeagueService::updatePoints(const protocol::PointsR
     }
     return PointsOutcome::Accepted;
   });
+  writing.committed();
+  return o;
 }
 
 LeagueService::Outcome LeagueService::changeName(const std::string& rawName, const std::string& rawNewName,
                                                  std::optional<int64_t> counter) {
   const std::string username = NormalName(rawName), newName = NormalName(rawNewName);
   if (!ValidName(newName)) return Outcome::Invalid;
-  return db_.transaction(true, [&](DbSession& s) {
+  // Her name is in her league's rows.
+  StandingsCache::Writing writing(standingsCache_);
+  writing.everything();
+  const Outcome o = db_.transaction(true, [&](DbSession& s) {
     auto rows = s.query("SELECT id, display_name FROM users WHERE username = ?", {username});
     if (rows.empty()) return Outcome::UnknownUser;
     const int64_t id = rows[0].integer(0);
@@ -499,6 +552,8 @@ LeagueService::Outcome LeagueService::changeName(const std::string& rawName, con
     s.execute("UPDATE users SET display_name = ? WHERE id = ?", {newName, id});
     return Outcome::Ok;
   });
+  writing.committed();
+  return o;
 }
 
 bool LeagueService::mayRecord(int kind, const std::string& address, int64_t now) {
@@ -532,11 +587,14 @@ std::optional<std::string> LeagueService::appStarted(const std::string& deviceId
   }
   if (username.empty()) return std::nullopt;
   const std::string secret = NewAccountSecret();
+  StandingsCache::Writing writing(standingsCache_);
+  writing.account(username);
   const bool issued = db_.transaction(true, [&](DbSession& s) {
     // Only the device the account was made on, and only while it has no secret.
     return s.execute("UPDATE users SET secret_hash = ? WHERE username = ? AND device_id = ? AND secret_hash IS NULL",
                      {HashAccountSecret(secret), username, deviceId}) == 1;
   });
+  writing.committed();
   if (!issued) return std::nullopt;
   return secret;
 }

@@ -13,6 +13,7 @@
 #include "db/Database.h"
 #include "league/LeagueRules.h"
 #include "league/RateLimit.h"
+#include "league/StandingsCache.h"
 #include "league/protocol/LeagueProtocol.h"
 
 namespace lumi::server {
@@ -42,6 +43,9 @@ struct LeagueSettings {
   int64_t keepCountsSeconds = 90 * 86400;
   protocol::RemoteParams classic;
   protocol::RemoteParams tournament;
+  // How long the standings kept in memory may go unread from the database:
+  // a write by another server on the same database shows within this.
+  int64_t standingsCacheMs = 1000;
 };
 
 class LeagueService {
@@ -87,6 +91,12 @@ class LeagueService {
   // *access says Refused (and nullopt comes back) when it does not match.
   std::optional<protocol::Standings> standings(const std::string& username, const std::string& variation,
                                                const std::string* secret = nullptr, Access* access = nullptr);
+  // The standings block (encodeStandings' bytes) from memory, without the
+  // database, when everything it needs is there and the secret is the
+  // account's; nullopt when the request needs standings() instead. Filled
+  // by standings() when it is given the secret; never older than the last
+  // write through this service.
+  std::optional<Bytes> standingsFromMemory(const std::string& username, const std::string& variation, const std::string& secret);
   PointsOutcome updatePoints(const protocol::PointsRecord& record, std::optional<int64_t> counter = std::nullopt);
   Outcome changeName(const std::string& username, const std::string& newName, std::optional<int64_t> counter = std::nullopt);
   // Counted per device and day. An account older than secrets, named from
@@ -136,6 +146,7 @@ class LeagueService {
   RateLimiter countsByAddress_;
   RateLimiter countsByNetwork_;
   std::atomic<int64_t> prunedDay_{0};
+  StandingsCache standingsCache_;
 };
 
 }  // namespace lumi::server

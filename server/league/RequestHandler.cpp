@@ -121,6 +121,25 @@ bool RequestHandler::NeedsDatabase(const Bytes& body) {
   return route != nullptr && route->needsDatabase;
 }
 
+std::optional<Reply> RequestHandler::answerFromMemory(const Bytes& body) {
+  if (body.size() < 2 || ((body[0] << 8) | body[1]) != p::SYNC_STATS3) return std::nullopt;
+  try {
+    Message request{Bytes(body)};
+    request.read2Bytes();
+    const auto r = p::SyncStatsRequest::decode(request, LIMITS);
+    // Anything to log or refuse is the database path's to say.
+    if (!ValidVariationId(r.variation)) return std::nullopt;
+    auto block = service_.standingsFromMemory(r.username, r.variation, r.secret);
+    if (!block) return std::nullopt;
+    Message m;
+    m.writeByte(p::SUCCESS);
+    m.writeBytes(*block);
+    return Reply{p::TRANSPORT_OK, m.returnBytes()};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 bool RequestHandler::authorised(const std::string& username, const std::string& secret, int code, const std::string& peer) {
   switch (service_.authorise(username, secret)) {
     case LeagueService::Access::Granted: return true;

@@ -28,6 +28,11 @@ class RequestHandler {
   // False for the requests answered without the database (the tournament
   // parameters, bodies too short to carry a code, unknown codes).
   static bool NeedsDatabase(const Bytes& body);
+  // The reply to a request that needs the database, when the standings kept
+  // in memory give it (SYNC_STATS3 of an account and league read lately and
+  // unchanged since, with the account's secret); nullopt otherwise, and
+  // then handle() answers it. Cheap enough for a network thread.
+  std::optional<Reply> answerFromMemory(const Bytes& body);
 
  private:
   // One row per request code; the body is read from just after the code.

@@ -1,7 +1,9 @@
 // lumileague-load: measures a league server the way the game uses it — one
 // SYNC_STATS3 per fresh connection — from many concurrent clients, optionally
 // while holding many idle connections open. Either against a running server
-// (--target) or against one it starts itself in this process (--db).
+// (--target) or against one it starts itself in this process (--db). With
+// --bare it measures the bare exchange (bench/server) the same way in the
+// same run and prints the league server's share of it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "BareExchange.h"
 #include "ServerConfig.h"
 #include "db/Schema.h"
 #include "league/protocol/LeagueProtocol.h"
@@ -46,6 +49,7 @@ struct Options {
   int users = 200;
   int serverThreads = 0;
   int databaseThreads = 0;
+  bool bare = false;
 };
 
 const char* USAGE =
@@ -60,6 +64,8 @@ const char* USAGE =
     "  --users N            league users to create first (200)\n"
     "  --server-threads N   network threads of the in-process server (its usable cores, at most 8)\n"
     "  --db-threads N       database threads of the in-process server (as the server chooses)\n"
+    "  --bare               then the same load on a bare exchange of the same framing\n"
+    "                       (a fixed 724-byte reply, no database, as many network threads)\n"
     "\n"
     "Prints requests per second and the p50/p99 latency of SYNC_STATS3 over fresh\n"
     "connections. Exits 1 when a request failed or an idle connection was dropped.\n";
@@ -124,6 +130,10 @@ bool parse(int argc, char** argv, Options* o) {
     if (a == "--help") return false;
     if (a == "--target" && next(&o->target)) continue;
     if (a == "--db" && next(&o->db)) continue;
+    if (a == "--bare") {
+      o->bare = true;
+      continue;
+    }
     if (!next(&v)) return false;
     // Whole numbers only: "4x" or "-1" is a mistake, not 4 or the default.
     auto whole = [&v](int lo, int hi, int* out) {
@@ -159,6 +169,70 @@ double percentile(const std::vector<double>& sorted, double p) {
   if (sorted.empty()) return 0;
   const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size())));
   return sorted[i];
+}
+
+struct Figures {
+  double seconds = 0;
+  std::vector<double> latencies;  // ms, sorted by print()
+  uint64_t failed = 0;
+  size_t requests() const { return latencies.size(); }
+  double perSecond() const { return seconds > 0 ? static_cast<double>(latencies.size()) / seconds : 0; }
+  void add(Figures&& more) {
+    seconds += more.seconds;
+    failed += more.failed;
+    latencies.insert(latencies.end(), more.latencies.begin(), more.latencies.end());
+  }
+  void print() {
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("  %.0f requests/s, p50 %.2f ms, p99 %.2f ms, max %.2f ms, %llu failed\n", perSecond(), percentile(latencies, 0.50),
+                percentile(latencies, 0.99), latencies.empty() ? 0.0 : latencies.back(), static_cast<unsigned long long>(failed));
+  }
+};
+
+// o.clients clients, each sending SYNC_STATS3 for a random user over a fresh
+// connection, for `seconds` after half a second of warming up.
+Figures measure(const Options& o, double seconds, const std::string& host, int port,
+                const std::vector<std::pair<std::string, std::string>>& users) {
+  std::atomic<bool> measuring{false}, stop{false};
+  std::vector<std::vector<double>> latencies(static_cast<size_t>(o.clients));
+  std::vector<uint64_t> errors(static_cast<size_t>(o.clients), 0);
+  std::vector<std::thread> clients;
+  for (int c = 0; c < o.clients; ++c) {
+    clients.emplace_back([&, c] {
+      std::mt19937 pick(static_cast<unsigned>(c) * 7919u + 1);
+      auto& mine = latencies[static_cast<size_t>(c)];
+      mine.reserve(200000);
+      while (!stop.load(std::memory_order_relaxed)) {
+        const auto& [user, secret] = users[pick() % users.size()];
+        const Bytes request = protocol::SyncStatsRequest{user, "0_0", secret}.encode().returnBytes();
+        const auto start = Clock::now();
+        const int status = exchange(host, port, request);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!measuring.load(std::memory_order_relaxed)) continue;
+        if (status == protocol::SUCCESS) {
+          mine.push_back(ms);
+        } else {
+          ++errors[static_cast<size_t>(c)];
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm up
+  const auto begin = Clock::now();
+  measuring = true;
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  measuring = false;
+  const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+  stop = true;
+  for (auto& t : clients) t.join();
+
+  Figures f;
+  for (size_t c = 0; c < latencies.size(); ++c) {
+    f.latencies.insert(f.latencies.end(), latencies[c].begin(), latencies[c].end());
+    f.failed += errors[c];
+  }
+  f.seconds = elapsed;
+  return f;
 }
 
 }  // namespace
@@ -252,39 +326,23 @@ int main(int argc, char** argv) {
   }
   const bool allIdleOpen = static_cast<int>(idle.size()) == o.idle;
 
-  std::atomic<bool> measuring{false}, stop{false};
-  std::vector<std::vector<double>> latencies(static_cast<size_t>(o.clients));
-  std::vector<uint64_t> errors(static_cast<size_t>(o.clients), 0);
-  std::vector<std::thread> clients;
-  for (int c = 0; c < o.clients; ++c) {
-    clients.emplace_back([&, c] {
-      std::mt19937 pick(static_cast<unsigned>(c) * 7919u + 1);
-      auto& mine = latencies[static_cast<size_t>(c)];
-      mine.reserve(200000);
-      while (!stop.load(std::memory_order_relaxed)) {
-        const auto& [user, secret] = users[pick() % users.size()];
-        const Bytes request = protocol::SyncStatsRequest{user, "0_0", secret}.encode().returnBytes();
-        const auto start = Clock::now();
-        const int status = exchange(host, port, request);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (!measuring.load(std::memory_order_relaxed)) continue;
-        if (status == protocol::SUCCESS) {
-          mine.push_back(ms);
-        } else {
-          ++errors[static_cast<size_t>(c)];
-        }
-      }
-    });
+  // With the bare exchange, the two are measured in turns of a second or
+  // so, so that what else the machine does meanwhile weighs on both alike.
+  const int threads = o.serverThreads > 0 ? o.serverThreads : std::clamp(UsableCores(), 1, 8);
+  std::unique_ptr<bench::BareExchange> bare;
+  Figures league, yardstick;
+  if (o.bare) {
+    bare = std::make_unique<bench::BareExchange>(threads);
+    bare->Start();
+    const int turns = std::max(1, static_cast<int>(o.seconds));
+    for (int turn = 0; turn < turns; ++turn) {
+      league.add(measure(o, o.seconds / turns, host, port, users));
+      yardstick.add(measure(o, o.seconds / turns, "127.0.0.1", bare->Port(), users));
+    }
+    bare->Stop();
+  } else {
+    league = measure(o, o.seconds, host, port, users);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm up
-  const auto begin = Clock::now();
-  measuring = true;
-  std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-  measuring = false;
-  const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-  stop = true;
-  for (auto& t : clients) t.join();
-
   // Were the idle connections held all along?
   int dropped = 0;
   for (int fd : idle) {
@@ -293,19 +351,19 @@ int main(int argc, char** argv) {
     ::close(fd);
   }
 
-  std::vector<double> all;
-  uint64_t failed = 0;
-  for (size_t c = 0; c < latencies.size(); ++c) {
-    all.insert(all.end(), latencies[c].begin(), latencies[c].end());
-    failed += errors[c];
-  }
-  std::sort(all.begin(), all.end());
-  std::printf("SYNC_STATS3 over fresh connections: %d clients, %.1f s, %zu requests\n", o.clients, elapsed, all.size());
-  std::printf("  %.0f requests/s, p50 %.2f ms, p99 %.2f ms, max %.2f ms, %llu failed\n", static_cast<double>(all.size()) / elapsed,
-              percentile(all, 0.50), percentile(all, 0.99), all.empty() ? 0.0 : all.back(), static_cast<unsigned long long>(failed));
+  std::printf("SYNC_STATS3 over fresh connections: %d clients, %.1f s, %zu requests\n", o.clients, league.seconds, league.requests());
+  league.print();
   if (o.idle > 0) {
     std::printf("  idle connections: %zu of %d opened, %d dropped during the run\n", idle.size(), o.idle, dropped);
   }
   if (listener) listener->Stop();
+  uint64_t failed = league.failed;
+  if (o.bare) {
+    std::printf("bare exchange (%d network threads, no database), the same load in turns with it:\n", threads);
+    yardstick.print();
+    std::printf("  league server / bare exchange: %.2f of its requests/s\n",
+                yardstick.perSecond() > 0 ? league.perSecond() / yardstick.perSecond() : 0.0);
+    failed += yardstick.failed;
+  }
   return failed == 0 && allIdleOpen && dropped == 0 ? 0 : 1;
 }

@@ -170,11 +170,15 @@ struct LeagueListener::Impl {
   // through SO_REUSEPORT: the kernel spreads the connections over them.
   std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
   std::vector<bool> acceptorTls;
+  // Each acceptor's next peer, filled by its accept: no getpeername per connection.
+  std::vector<tcp::endpoint> acceptedPeers;
   std::unique_ptr<asio::ssl::context> tls;
   std::vector<std::unique_ptr<asio::steady_timer>> retryTimers;
   bool started = false;
 
   void accept(size_t index);
+  // Counts, limits and starts one accepted connection.
+  void admit(size_t index, tcp::socket socket, const tcp::endpoint& remote);
 };
 
 namespace {
@@ -184,11 +188,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
  public:
   // With a TLS context the connection speaks TLS; without, plain TCP.
-  Connection(tcp::socket socket, asio::ssl::context* tls, std::string address, std::string network, LeagueListener::Impl& owner)
+  Connection(tcp::socket socket, asio::ssl::context* tls, std::string address, std::string network, std::string peer,
+             LeagueListener::Impl& owner)
       : timer_(socket.get_executor()),
         owner_(owner),
         address_(std::move(address)),
-        network_(std::move(network)) {
+        network_(std::move(network)),
+        peer_(std::move(peer)) {
     if (tls != nullptr) {
       tls_.emplace(std::move(socket), *tls);
     } else {
@@ -222,15 +228,23 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void start() {
     asio::error_code ec;
     fd_ = socket().native_handle();
-    const auto remote = socket().remote_endpoint(ec);
-    peer_ = ec ? std::string("unknown peer") : address_ + ":" + std::to_string(remote.port());
     socket().set_option(tcp::no_delay(true), ec);
     started_ = std::chrono::steady_clock::now();
     owner_.sheddable.join(this, place_, SheddingQueue::AWAITING_FRAME);
+    in_.resize(FIRST_READ);
+    have_ = 0;
+    if (!tls_) {
+      // The frame has usually come with the connection: taken at once, the
+      // request needs no deadline, and one answered here no wait at all.
+      const ssize_t n = ::recv(fd_, in_.data(), in_.size(), MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return finish();
+      have_ = n > 0 ? static_cast<size_t>(n) : 0;
+      if (frameState() != MORE) return consume();
+    }
     // The handshake counts against the first frame's deadline.
     arm(std::chrono::milliseconds(std::min(owner_.options.firstFrameTimeoutMs, owner_.options.requestTimeoutMs)), "no whole request");
+    if (!tls_) return readSome();
     auto self = shared_from_this();
-    if (!tls_) return readHeader();
     tls_->async_handshake(asio::ssl::stream_base::server, [self](const asio::error_code& e) {
       if (self->done_) return;
       if (e) {
@@ -238,7 +252,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         self->owner_.log.write(logging::Level::Info, "handshake failed", self->peer_ + ": closed: TLS handshake failed: " + e.message());
         return self->finish();
       }
-      self->readHeader();
+      self->readSome();
     });
   }
 
@@ -253,23 +267,38 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   tcp::socket& socket() { return tls_ ? tls_->next_layer() : *plain_; }
 
-  template <typename Buffer, typename Handler>
-  void readAll(const Buffer& buffer, Handler&& handler) {
+  // The frame as it comes: the header and as much of the body as a read
+  // brings (nearly always all of it, in one read), then the rest.
+  static constexpr size_t FIRST_READ = 512;
+
+  void readSome() {
+    auto self = shared_from_this();
+    const auto buffer = asio::buffer(in_.data() + have_, in_.size() - have_);
+    auto handler = [self](const asio::error_code& e, size_t n) { self->onData(e, n); };
     if (tls_) {
-      asio::async_read(*tls_, buffer, std::forward<Handler>(handler));
+      tls_->async_read_some(buffer, std::move(handler));
     } else {
-      asio::async_read(*plain_, buffer, std::forward<Handler>(handler));
+      plain_->async_read_some(buffer, std::move(handler));
     }
   }
 
-  void readHeader() {
-    auto self = shared_from_this();
-    readAll(asio::buffer(header_), [self](const asio::error_code& e, size_t n) { self->onHeader(e, n); });
+  enum FrameState { MORE, WHOLE, OVERSIZED };
+  FrameState frameState() const {
+    if (have_ < 4) return MORE;
+    const uint32_t length = protocol::readUint32(in_.data());
+    if (length > protocol::MAX_REQUEST_BODY) return OVERSIZED;
+    return have_ < 4 + static_cast<size_t>(length) ? MORE : WHOLE;
   }
 
-  void onHeader(const asio::error_code& ec, size_t /*n*/) {
+  void onData(const asio::error_code& ec, size_t n) {
     if (ec || done_) return finish();
-    const uint32_t length = protocol::readUint32(header_.data());
+    have_ += n;
+    consume();
+  }
+
+  void consume() {
+    if (have_ < 4) return readSome();
+    const uint32_t length = protocol::readUint32(in_.data());
     if (length > protocol::MAX_REQUEST_BODY) {
       ++owner_.refusedFrames;
       owner_.log.write(logging::Level::Warning, "oversized frame",
@@ -277,18 +306,25 @@ class Connection : public std::enable_shared_from_this<Connection> {
                            std::to_string(protocol::MAX_REQUEST_BODY));
       return finish();
     }
-    body_.resize(length);
-    if (length == 0) return onBody({}, 0);
-    auto self = shared_from_this();
-    readAll(asio::buffer(body_), [self](const asio::error_code& e, size_t n) { self->onBody(e, n); });
+    const size_t whole = 4 + static_cast<size_t>(length);
+    if (have_ < whole) {
+      if (in_.size() < whole) in_.resize(whole);
+      return readSome();
+    }
+    // Anything after the frame is no part of it.
+    body_.assign(in_.begin() + 4, in_.begin() + static_cast<std::ptrdiff_t>(whole));
+    onBody({}, 0);
   }
 
   void onBody(const asio::error_code& ec, size_t /*n*/) {
     if (ec || done_) return finish();
     // Given away to a new connection just before its frame came in.
     if (!owner_.sheddable.leave(place_)) return finish();
+    // The standings the game asks for most are often in memory: answered
+    // here, they never wait for the hand-off to a database thread and back.
+    if (auto fromMemory = owner_.handler.answerFromMemory(body_)) return replyFromLoop(std::move(*fromMemory));
     // The frame is in: from here the request's own deadline holds.
-    arm(started_ + std::chrono::milliseconds(owner_.options.requestTimeoutMs) - std::chrono::steady_clock::now(), "no reply sent");
+    armRequestDeadline();
     if (!RequestHandler::NeedsDatabase(body_)) return reply(owner_.handler.handle(body_, peer_));
     auto self = shared_from_this();
     phase_.store(IN_DATABASE);
@@ -352,6 +388,29 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void reply(Reply r) { writeFrame(protocol::replyFrame(r.transportStatus, r.body)); }
 
+  void armRequestDeadline() {
+    arm(started_ + std::chrono::milliseconds(owner_.options.requestTimeoutMs) - std::chrono::steady_clock::now(), "no reply sent");
+  }
+
+  // On the loop: a plain reply that fits the socket's buffer (nearly all do)
+  // leaves in one send and the connection closes, with no write to wait for
+  // and no new deadline; anything else is written as usual.
+  void replyFromLoop(Reply r) {
+    Bytes frame = protocol::replyFrame(r.transportStatus, r.body);
+    if (!tls_) {
+      const ssize_t sent = ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent == static_cast<ssize_t>(frame.size())) {
+        ++owner_.served;
+        ::shutdown(fd_, SHUT_WR);
+        return finish();
+      }
+      if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return finish();
+      frame.erase(frame.begin(), frame.begin() + (sent > 0 ? sent : 0));
+    }
+    armRequestDeadline();
+    writeFrame(std::move(frame));
+  }
+
   void writeFrame(Bytes frame) {
     if (done_) return;
     out_ = std::move(frame);
@@ -407,7 +466,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   SheddingQueue::Place place_;  // guarded by the queue's mutex
   int fd_ = -1;                 // set before the connection joins the queue
   std::chrono::steady_clock::time_point started_;
-  std::array<uint8_t, 4> header_{};
+  Bytes in_;
+  size_t have_ = 0;
   Bytes body_;
   Bytes out_;
   std::string peer_;
@@ -479,11 +539,57 @@ bool outOfDescriptors(const asio::error_code& ec) {
 
 }  // namespace
 
+void LeagueListener::Impl::admit(size_t index, tcp::socket socket, const tcp::endpoint& remote) {
+  ++accepted;
+  const bool peerError = remote.port() == 0;
+  const std::string address = peerError ? std::string("unknown") : remote.address().to_string();
+  const std::string network = NetworkOfAddress(address);
+  const auto close = [&socket] {
+    asio::error_code ignored;
+    socket.close(ignored);
+  };
+  if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
+    ++overAddressLimit;
+    log.write(logging::Level::Warning, "address limit " + address,
+              address + ": over " + std::to_string(options.maxConnectionsPerAddress) + " open connections from one address; closing new ones");
+    close();
+  } else if (!perNetwork.add(network, options.maxConnectionsPerNetwork)) {
+    perAddress.remove(address);
+    ++overNetworkLimit;
+    log.write(logging::Level::Warning, "network limit " + network,
+              network + ": over " + std::to_string(options.maxConnectionsPerNetwork) + " open connections from one network; closing new ones");
+    close();
+  } else {
+    bool room = open.load() - shedding.load() < options.maxConnections;
+    if (!room) {
+      if (auto victim = sheddable.take()) {
+        ++shedding;
+        asio::post(victim->executor(), [victim] { victim->shed(); });
+        room = true;
+        log.write(logging::Level::Info, "shedding",
+                  "over " + std::to_string(options.maxConnections) + " open connections; closing the oldest idle ones for new ones");
+      }
+    }
+    if (room) {
+      std::string peer = peerError ? std::string("unknown peer") : address + ":" + std::to_string(remote.port());
+      std::make_shared<Connection>(std::move(socket), acceptorTls[index] ? tls.get() : nullptr, address, network, std::move(peer), *this)
+          ->start();
+    } else {
+      perAddress.remove(address);
+      perNetwork.remove(network);
+      if (overCapacity.fetch_add(1) % 1000 == 0) {
+        logging::warning("over " + std::to_string(options.maxConnections) + " open connections, none of them idle; closing new ones");
+      }
+      close();
+    }
+  }
+}
+
 void LeagueListener::Impl::accept(size_t index) {
   tcp::acceptor& acceptor = *acceptors[index];
   // Every loop accepts on a socket of its own and serves what it accepts:
   // no connection is handed from one loop's thread to another's.
-  acceptor.async_accept([this, index](const asio::error_code& ec, tcp::socket socket) {
+  acceptor.async_accept(acceptedPeers[index], [this, index](const asio::error_code& ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptors[index]->is_open()) return;
     if (ec) {
       if (outOfDescriptors(ec)) {
@@ -499,47 +605,16 @@ void LeagueListener::Impl::accept(size_t index) {
       accept(index);
       return;
     }
-    ++accepted;
-    asio::error_code peerError;
-    const auto remote = socket.remote_endpoint(peerError);
-    const std::string address = peerError ? std::string("unknown") : remote.address().to_string();
-    const std::string network = NetworkOfAddress(address);
-    const auto close = [&socket] {
-      asio::error_code ignored;
-      socket.close(ignored);
-    };
-    if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
-      ++overAddressLimit;
-      log.write(logging::Level::Warning, "address limit " + address,
-                address + ": over " + std::to_string(options.maxConnectionsPerAddress) + " open connections from one address; closing new ones");
-      close();
-    } else if (!perNetwork.add(network, options.maxConnectionsPerNetwork)) {
-      perAddress.remove(address);
-      ++overNetworkLimit;
-      log.write(logging::Level::Warning, "network limit " + network,
-                network + ": over " + std::to_string(options.maxConnectionsPerNetwork) + " open connections from one network; closing new ones");
-      close();
-    } else {
-      bool room = open.load() - shedding.load() < options.maxConnections;
-      if (!room) {
-        if (auto victim = sheddable.take()) {
-          ++shedding;
-          asio::post(victim->executor(), [victim] { victim->shed(); });
-          room = true;
-          log.write(logging::Level::Info, "shedding",
-                    "over " + std::to_string(options.maxConnections) + " open connections; closing the oldest idle ones for new ones");
-        }
-      }
-      if (room) {
-        std::make_shared<Connection>(std::move(socket), acceptorTls[index] ? tls.get() : nullptr, address, network, *this)->start();
-      } else {
-        perAddress.remove(address);
-        perNetwork.remove(network);
-        if (overCapacity.fetch_add(1) % 1000 == 0) {
-          logging::warning("over " + std::to_string(options.maxConnections) + " open connections, none of them idle; closing new ones");
-        }
-        close();
-      }
+    admit(index, std::move(socket), acceptedPeers[index]);
+    // More waiting: taken now, without a wait for readiness each (the
+    // acceptor is non-blocking), a few at a time so the loop's other work
+    // is not held back.
+    for (int more = 0; more < 16; ++more) {
+      asio::error_code again;
+      tcp::endpoint peer;
+      tcp::socket next = acceptors[index]->accept(peer, again);
+      if (again) break;
+      admit(index, std::move(next), peer);
     }
     accept(index);
   });
@@ -606,6 +681,7 @@ void LeagueListener::Start() {
       if (!ec) acceptor->set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true), ec);
       if (!ec) acceptor->bind(endpoint, ec);
       if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
+      if (!ec) acceptor->non_blocking(true, ec);
       // Port 0: the first socket's port is the address's port.
       if (!ec && endpoint.port() == 0) endpoint.port(acceptor->local_endpoint(ec).port());
       if (ec) {
@@ -617,6 +693,7 @@ void LeagueListener::Start() {
       s.retryTimers.push_back(std::make_unique<asio::steady_timer>(loop->io));
     }
   }
+  s.acceptedPeers.assign(s.acceptors.size(), tcp::endpoint());
   s.database = std::make_unique<WorkPool>(s.options.effectiveDatabaseThreads(), static_cast<size_t>(std::max(1, s.options.databaseQueue)));
   for (auto& loop : s.loops) loop->work.emplace(loop->io.get_executor());
   for (size_t i = 0; i < s.acceptors.size(); ++i) s.accept(i);

@@ -6,7 +6,7 @@
 // body handed to the request handler and one reply frame written. Requests
 // that need the database run on a bounded pool of their own, so a stalled
 // database never holds a network thread: requests that need none are still
-// answered. A slow or silent client only holds its own connection until the
+// answered, and so are the standings the handler has in memory. A slow or silent client only holds its own connection until the
 // deadline; no address, and no network of addresses (an IPv4 /24, an IPv6
 // /64), may hold more than its share of connections. A full server sheds the
 // connections that hold a place without using it (those still without their

@@ -112,8 +112,11 @@ class HandRanking {
     return rankKey + static_cast<uint32_t>(hand_tables::sevenOffsets[rankKey >> hand_tables::ROW_BITS]);
   }
   // Seven cards with a flush: the entry of flush for that suit's ranks.
+  // The suit is found from the flush bits shifted down to one per nibble,
+  // not from the masked word the caller tested: the test then stays a plain
+  // test, one instruction fewer on the path every hand without a flush takes.
   static uint32_t flushSlot(HandKey hand) {
-    const int suit = (__builtin_ctzll(hand[0] & FLUSHED) - 32) >> 2;
+    const unsigned suit = static_cast<unsigned>(__builtin_ctzll(hand[0] >> 35 & 0x1111)) >> 2;
     return static_cast<uint32_t>(hand[1] >> (16 * suit)) & 0x1FFF;
   }
   // Five cards none of whose suits holds three: no two more cards can make

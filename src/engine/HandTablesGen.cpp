@@ -41,27 +41,33 @@ constexpr int ROW_BITS = 11;
 
 uint32_t rankWeight(int rank) { return RANK_WEIGHTS[rank - 2]; }
 
-// Rows of 2^ROW_BITS keys, the fullest first, each placed at the first
-// offset where its keys land on free entries.
+// Rows of 2^ROW_BITS keys, each placed at the first offset where its keys
+// land on free entries. The rows the most hands reach go first: packed
+// closest together, the entries random hands read share fewer cache lines
+// (bench_engine, BM_Evaluate7PrebuiltKeys, about 10% faster than placing the
+// fullest rows first). hands[i] is how many hands have the pattern of
+// entries[i].
 struct RowTable {
   std::vector<int32_t> offsets;
   std::vector<int32_t> values;
 
-  void build(const std::vector<std::pair<uint32_t, int32_t>>& entries) {
+  void build(const std::vector<std::pair<uint32_t, int32_t>>& entries, const std::vector<double>& hands) {
     uint32_t maxKey = 0;
     for (const auto& e : entries) maxKey = std::max(maxKey, e.first);
     const size_t rows = (maxKey >> ROW_BITS) + 1;
     std::vector<std::vector<std::pair<uint32_t, int32_t>>> byRow(rows);
+    std::vector<double> rowHands(rows, 0);
+    for (size_t i = 0; i < entries.size(); ++i) rowHands[entries[i].first >> ROW_BITS] += hands[i];
     for (const auto& e : entries) byRow[e.first >> ROW_BITS].push_back({e.first & ((1u << ROW_BITS) - 1), e.second});
     std::vector<size_t> order(rows);
     for (size_t r = 0; r < rows; ++r) order[r] = r;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return byRow[a].size() > byRow[b].size(); });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowHands[a] > rowHands[b]; });
     offsets.assign(rows, 0);
     std::vector<uint8_t> used;
     size_t firstFree = 0;
     for (size_t r : order) {
       const auto& row = byRow[r];
-      if (row.empty()) break;
+      if (row.empty()) continue;
       while (firstFree < used.size() && used[firstFree]) ++firstFree;
       // The row's lowest column must land on a free entry at least.
       for (size_t start = firstFree > row[0].first ? firstFree - row[0].first : 0;; ++start) {
@@ -172,6 +178,7 @@ int main(int argc, char** argv) {
   // Rank patterns: counts 0..4 per rank summing to 7 in one table, to 5 or 6
   // in the other.
   std::vector<std::pair<uint32_t, int32_t>> sevenEntries, fewerEntries;
+  std::vector<double> sevenHands, fewerHands;
   int counts[13] = {};
   auto visit = [&](auto&& self, int rankIndex, int remaining, int total) -> void {
     if (rankIndex == 13) {
@@ -183,6 +190,11 @@ int main(int argc, char** argv) {
         key += static_cast<uint32_t>(counts[r]) * rankWeight(r + 2);
       }
       (total == 7 ? sevenEntries : fewerEntries).emplace_back(key, rankPatternValue(byRank));
+      // Hands with these rank counts: the ways of choosing each rank's cards from its four suits.
+      static constexpr double WAYS[5] = {1, 4, 6, 4, 1};
+      double hands = 1;
+      for (int r = 0; r < 13; ++r) hands *= WAYS[counts[r]];
+      (total == 7 ? sevenHands : fewerHands).push_back(hands);
       return;
     }
     for (int c = 0; c <= std::min(4, remaining); ++c) {
@@ -202,8 +214,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   RowTable seven, fewer;  // 49205 patterns of seven cards; 6175 of five and 18395 of six
-  seven.build(sevenEntries);
-  fewer.build(fewerEntries);
+  seven.build(sevenEntries, sevenHands);
+  fewer.build(fewerEntries, fewerHands);
 
   const std::string path = argv[1];
   const std::string partial = path + ".part";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -474,6 +475,117 @@ TEST_P(LeagueServiceTest, CopiesOfARequestSentToTwoServersAtOnceAreTakenOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LeagueServiceTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+
+// The standings kept in memory, read back as the network thread reads them.
+class StandingsInMemoryTest : public LeagueServiceTest {
+ protected:
+  std::string signUp(const std::string& name) {
+    std::string secret;
+    EXPECT_EQ(service->createUser("device-" + name, name, &secret), Outcome::Ok);
+    return secret;
+  }
+  // What the database says, read with the secret as the game's request is (which may keep it in memory).
+  Bytes fromDatabase(const std::string& user, const std::string& secret) {
+    LeagueService::Access access;
+    auto s = service->standings(user, "0_0", &secret, &access);
+    EXPECT_EQ(access, LeagueService::Access::Granted);
+    return s ? protocol::encodeStandings(*s) : Bytes{};
+  }
+  std::optional<Bytes> fromMemory(const std::string& user, const std::string& secret) { return service->standingsFromMemory(user, "0_0", secret); }
+  static int64_t pointsOf(const Bytes& block, const std::string& name) {
+    Message m{Bytes(block)};
+    for (const auto& r : protocol::decodeStandings(m).rows) {
+      if (r.name == name) return r.points;
+    }
+    return -1;
+  }
+};
+
+TEST_P(StandingsInMemoryTest, AnswersAsTheDatabaseDoesUntilAWriteChangesThem) {
+  const std::string alice = signUp("Alice"), bobby = signUp("Bobby"), carol = signUp("Carol");
+  EXPECT_FALSE(fromMemory("Alice", alice)) << "nothing read yet";
+  // The first read records her variation, a write: the next one is kept.
+  fromDatabase("Alice", alice);
+  EXPECT_FALSE(fromMemory("Alice", alice));
+  const Bytes first = fromDatabase("Alice", alice);
+  ASSERT_EQ(fromMemory("Alice", alice), first);
+  // Another member's own row is left out of hers and hers is in: her account is read first.
+  EXPECT_FALSE(fromMemory("Bobby", bobby));
+  fromDatabase("Bobby", bobby);
+  const Bytes bobbys = fromDatabase("Bobby", bobby);
+  EXPECT_NE(bobbys, first);
+  ASSERT_EQ(fromMemory("Bobby", bobby), bobbys);
+  // Only with the account's secret, and only for the variation already stored.
+  EXPECT_FALSE(fromMemory("Alice", bobby));
+  EXPECT_FALSE(fromMemory("Alice", ""));
+  EXPECT_FALSE(service->standingsFromMemory("Alice", "3_1", alice));
+  EXPECT_FALSE(fromMemory("Nobody", alice));
+  // Time moves the simulated players and the seconds left: still the database's answer.
+  now += 7200;
+  EXPECT_EQ(fromMemory("Alice", alice), fromDatabase("Alice", alice));
+
+  // Each write: the next answer from memory is the new one, or none.
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"points", [&] { ASSERT_EQ(service->updatePoints({"Bobby", 900}), Points::Accepted); }},
+      {"name", [&] { ASSERT_EQ(service->changeName("Bobby", "Robert"), Outcome::Ok); }},
+      {"signup", [&] { signUp("Dylan"); }},
+      {"new league", [&] { ASSERT_EQ(service->createNewLeague("Carol", MID), Outcome::Ok); }},
+  };
+  for (const auto& [what, write] : writes) {
+    fromDatabase("Alice", alice);
+    ASSERT_TRUE(fromMemory("Alice", alice)) << what;
+    write();
+    const auto after = fromMemory("Alice", alice);
+    const Bytes truth = fromDatabase("Alice", alice);
+    if (after) {
+      EXPECT_EQ(*after, truth) << what;
+    }
+    EXPECT_EQ(fromMemory("Alice", alice), truth) << what;
+  }
+  EXPECT_EQ(pointsOf(fromDatabase("Alice", alice), "Robert"), 900);
+  EXPECT_EQ(pointsOf(fromDatabase("Alice", alice), "Carol"), -1);
+  (void)carol;
+}
+
+TEST_P(StandingsInMemoryTest, NothingIsKeptWithoutAnAge) {
+  settings.standingsCacheMs = 0;
+  restart();
+  const std::string alice = signUp("Alice");
+  fromDatabase("Alice", alice);
+  fromDatabase("Alice", alice);
+  EXPECT_FALSE(fromMemory("Alice", alice));
+}
+
+// Reads that fill the memory race writes: after each write returns, no
+// answer from memory shows the points from before it.
+TEST_P(StandingsInMemoryTest, NeverStaleAcrossAWrite) {
+  const std::string alice = signUp("Alice"), bobby = signUp("Bobby");
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    for (int i = 0; i < 100000 && !done.load(); ++i) fromDatabase("Alice", alice);
+  });
+  int served = 0;
+  for (int64_t total = 1; total <= 150; ++total) {
+    now += 2;  // within the points' rate limit
+    ASSERT_EQ(service->updatePoints({"Bobby", total * 10}), Points::Accepted);
+    // Until the reader has filled the memory again, or a few milliseconds.
+    for (int look = 0; look < 2000; ++look) {
+      if (auto m = fromMemory("Alice", alice)) {
+        ++served;
+        ASSERT_GE(pointsOf(*m, "Bobby"), total * 10) << "after the write of " << total * 10;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(5));
+    }
+  }
+  done = true;
+  reader.join();
+  EXPECT_GT(served, 0) << "the memory never answered: the race was not run";
+  (void)bobby;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StandingsInMemoryTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 }  // namespace

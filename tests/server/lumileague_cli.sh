@@ -38,6 +38,11 @@ if [ -n "$load" ]; then
     "$load" --db "sqlite:$dir/load.db" --server-threads "$bad" >/dev/null 2>&1; [ $? -eq 2 ] || fail "lumileague-load --server-threads '$bad' should exit 2"
   done
   [ -e "$dir/load.db" ] && fail "lumileague-load made a database for refused flags"
+  # A short run beside the bare exchange: both answer every request, and the share is printed.
+  "$load" --db "sqlite:$dir/load.db" --server-threads 1 --clients 2 --users 3 --seconds 1 --bare >"$dir/load.out" 2>&1 ||
+    fail "lumileague-load --bare: $(cat "$dir/load.out")"
+  grep -q "league server / bare exchange: [0-9.]* of its requests/s" "$dir/load.out" || fail "no ratio: $(cat "$dir/load.out")"
+  [ "$(grep -c ' 0 failed' "$dir/load.out")" -eq 2 ] || fail "failed requests: $(cat "$dir/load.out")"
 fi
 set -e
 

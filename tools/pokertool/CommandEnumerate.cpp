@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,24 +215,25 @@ int runEnumerate(const std::vector<std::string>& args) {
   for (int a = 0; a <= 52 - size; ++a)
     for (int b = a + 1; b <= 53 - size; ++b) shares.emplace_back(a, b);
   std::atomic<size_t> nextShare{0};
+  // Each thread folds its tally into the total as soon as its shares run
+  // out, while the others still work: only the last one's merge is left
+  // after the join.
+  Tally all;
+  std::mutex merging;
   auto work = [&](Tally& t) {
     for (size_t i; (i = nextShare.fetch_add(1, std::memory_order_relaxed)) < shares.size();)
       enumerateFrom(shares[i].first, shares[i].second, size, check, t);
-  };
-  std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) pool.emplace_back(work, std::ref(tallies[static_cast<size_t>(i)]));
-  work(tallies[0]);
-  for (auto& th : pool) th.join();
-
-  Tally& all = tallies[0];
-  for (size_t i = 1; i < tallies.size(); ++i) {
-    const Tally& t = tallies[i];
+    std::lock_guard<std::mutex> lock(merging);
     for (size_t c = 0; c < 10; ++c) all.perCategory[c] += t.perCategory[c];
     if (t.mismatches > 0 && all.mismatches == 0) std::copy(t.firstMismatch, t.firstMismatch + 7, all.firstMismatch);
     all.mismatches += t.mismatches;
     for (size_t slot = 0; slot < all.rankSeen.size(); ++slot) all.rankSeen[slot] |= t.rankSeen[slot];
     for (size_t slot = 0; slot < all.flushSeen.size(); ++slot) all.flushSeen[slot] |= t.flushSeen[slot];
-  }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 1; i < threads; ++i) pool.emplace_back(work, std::ref(tallies[static_cast<size_t>(i)]));
+  work(tallies[0]);
+  for (auto& th : pool) th.join();
   uint64_t hands = 0, distinct = 0;
   for (uint64_t n : all.perCategory) hands += n;
   if (marksValues) {
