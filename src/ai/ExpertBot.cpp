@@ -28,6 +28,8 @@ constexpr double PRIOR_BET = 0.40, PRIOR_FOLD = 0.45, PRIOR_RAISE = 0.10;
 
 int rankOf(int card) { return (card >> 4) - 3; }
 
+int stackOf(const HandState& hand, int seat) { return hand.stacks[static_cast<size_t>(seat)]; }
+
 }  // namespace
 
 // The levels live in BotLevels; these stay for the callers that ask the expert bot.
@@ -37,7 +39,7 @@ std::unique_ptr<OpponentBot> ExpertBot::make(int level) { return BotLevels::make
 
 std::unique_ptr<OpponentBot> ExpertBot::makeForPreferences() { return make(preferredLevel()); }
 
-void ExpertBot::handStarting(Game& /*game*/) {
+void ExpertBot::handStarting(const HandState& /*hand*/) {
   reads_.fill(Read{});
   preflopRaises_ = 0;
   lastAggressor_ = -1;
@@ -45,23 +47,23 @@ void ExpertBot::handStarting(Game& /*game*/) {
   streetBets_ = {};
 }
 
-void ExpertBot::takeTurn(Game& game, int seat) { decide(game, seat).play(game, seat); }
+Action ExpertBot::decide(const HandState& hand, const SeatView& me) { return move(hand, me).action(hand, me.seat); }
 
-void ExpertBot::seatActing(const Game& game, int seat, int kind, int raiseBy) {
-  if (seat < 0 || seat >= Game::SEATS) return;
+void ExpertBot::seatActing(const HandState& hand, int seat, int kind, int raiseBy) {
+  if (seat < 0 || seat >= HandState::SEATS) return;
   const auto s = static_cast<size_t>(seat);
-  const int stage = std::clamp(game.determineActionsStage, 0, 3);
-  const int owed = game.callLevel - game.investmentInStage[s];
+  const int stage = std::clamp(hand.street, 0, 3);
+  const int owed = hand.callLevel - hand.bets[s];
   const bool folds = kind == 0 && owed > 0;
-  const bool raises = kind >= 2 && raiseBy > 0 && game.stack(seat) > owed;
+  const bool raises = kind >= 2 && raiseBy > 0 && stackOf(hand, seat) > owed;
   SeatStats& st = stats_[s];
   Read& r = reads_[s];
-  if (stage == Game::PRE_FLOP) {
+  if (stage == HandState::PRE_FLOP) {
     if (preflopRaises_ == 0) {
       // A blind checking its option has not chosen anything.
       if (owed > 0 || raises) {
         // Heads-up the first player in opens far wider.
-        const double rate = st.open.value(game.numInHand() == 2 ? 0.6 : PRIOR_OPEN);
+        const double rate = st.open.value(hand.numInHand() == 2 ? 0.6 : PRIOR_OPEN);
         st.open.see(raises);
         if (raises) {
           r.share *= rate;
@@ -102,7 +104,7 @@ void ExpertBot::seatActing(const Game& game, int seat, int kind, int raiseBy) {
     }
   }
   if (raises) {
-    if (stage == Game::PRE_FLOP) ++preflopRaises_;
+    if (stage == HandState::PRE_FLOP) ++preflopRaises_;
     ++streetBets_[static_cast<size_t>(stage)];
     lastAggressor_ = seat;
   }
@@ -220,37 +222,38 @@ double ExpertBot::madeHandPlace(int c1, int c2, const int* board, int count) {
   return placeOn(PlaceBoard(board, count), c1, c2);
 }
 
-SeatMove ExpertBot::decide(Game& game, int seat) {
+SeatMove ExpertBot::move(const HandState& hand, const SeatView& me) {
   if (!ExpertData::available()) {
     // Never reached through make(); a bot built directly without its data
     // still acts, as a cautious caller.
     lastEquity_ = 0;
     return SeatMove::call();
   }
-  return game.determineActionsStage == Game::PRE_FLOP ? preflop(game, seat) : postflop(game, seat);
+  return hand.street == HandState::PRE_FLOP ? preflop(hand, me) : postflop(hand, me);
 }
 
-SeatMove ExpertBot::preflop(Game& game, int seat) {
+SeatMove ExpertBot::preflop(const HandState& hand, const SeatView& me) {
+  const int seat = me.seat;
   const auto s = static_cast<size_t>(seat);
-  const int bb = std::max(game.currentBigBlind(), 1);
-  const int owed = std::min(game.callLevel - game.investmentInStage[s], game.stack(seat));
-  const int pot = game.currentPot;
-  const int hand = ExpertData::classOf(game.holeCards[s][0], game.holeCards[s][1]);
-  const double t = ExpertData::topShare(hand);
+  const int bb = std::max(hand.bigBlind, 1);
+  const int owed = std::min(hand.callLevel - hand.bets[s], stackOf(hand, seat));
+  const int pot = hand.pot;
+  const int cls = ExpertData::classOf(me.cards[0], me.cards[1]);
+  const double t = ExpertData::topShare(cls);
   int players = 0;
-  for (int other = 0; other < Game::SEATS; ++other) {
-    if (game.live(other) && (game.stack(other) > 0 || game.investmentInHand[static_cast<size_t>(other)] > 0)) ++players;
+  for (int other = 0; other < HandState::SEATS; ++other) {
+    if (hand.live(other) && (stackOf(hand, other) > 0 || hand.committed[static_cast<size_t>(other)] > 0)) ++players;
   }
-  const bool headsUp = players == 2 && game.numInHand() == 2 && preflopRaises_ == 0 && limpers_ == 0;
+  const bool headsUp = players == 2 && hand.numInHand() == 2 && preflopRaises_ == 0 && limpers_ == 0;
   const double u = Bits::random();
   const double u2 = Bits::random();
-  const int stackTotal = game.stack(seat) + game.investmentInStage[s];
+  const int stackTotal = stackOf(hand, seat) + hand.bets[s];
 
   if (preflopRaises_ == 0) {
-    lastEquity_ = ExpertData::equityAgainstTop(hand, 1.0);
-    const int after = game.numPlayersAfterPlayer(Game::PRE_FLOP, seat);
+    lastEquity_ = ExpertData::equityAgainstTop(cls, 1.0);
+    const int after = hand.playersAfter(HandState::PRE_FLOP, seat);
     double frac;
-    if (headsUp || game.numInHand() == 2) {
+    if (headsUp || hand.numInHand() == 2) {
       frac = owed > 0 ? 0.78 : 0.32;
     } else if (owed == 0) {
       frac = 0.13;
@@ -264,8 +267,8 @@ SeatMove ExpertBot::preflop(Game& game, int seat) {
       // those that fight back.
       double folds = 0;
       int others = 0;
-      for (int other = 0; other < Game::SEATS; ++other) {
-        if (other == seat || !game.live(other)) continue;
+      for (int other = 0; other < HandState::SEATS; ++other) {
+        if (other == seat || !hand.live(other)) continue;
         folds += 1 - stats_[static_cast<size_t>(other)].continueRaise.value(PRIOR_CONTINUE);
         ++others;
       }
@@ -274,7 +277,7 @@ SeatMove ExpertBot::preflop(Game& game, int seat) {
     const double pRaise = below(t, frac, 0.025);
     if (u < pRaise) {
       const double size = (owed == 0 ? 3.5 : u2 < 0.5 ? 2.5 : 3.0) + limpers_;
-      return SeatMove::raise(game, seat, size * bb - game.callLevel);
+      return SeatMove::raise(hand, seat, size * bb - hand.callLevel);
     }
     if (owed == 0) return SeatMove::call();
     // Completing from the small blind, and over-limping behind limpers, with
@@ -290,39 +293,39 @@ SeatMove ExpertBot::preflop(Game& game, int seat) {
   double equity = 1;
   int against = 0;
   const auto& aggressor = reads_[static_cast<size_t>(std::max(lastAggressor_, 0))];
-  for (int other = 0; other < Game::SEATS; ++other) {
+  for (int other = 0; other < HandState::SEATS; ++other) {
     const auto o = static_cast<size_t>(other);
-    if (other == seat || !game.live(other)) continue;
+    if (other == seat || !hand.live(other)) continue;
     const Read& r = reads_[o];
     if (r.share >= 0.999 && other != lastAggressor_) continue;
-    double e = ExpertData::equityAgainstTop(hand, r.share);
+    double e = ExpertData::equityAgainstTop(cls, r.share);
     if (r.cap > 0.005 && r.cap < r.share) {
       // A capped range: the chance against the share below the cap.
-      const double eTop = ExpertData::equityAgainstTop(hand, r.cap);
+      const double eTop = ExpertData::equityAgainstTop(cls, r.cap);
       e = (e * r.share - eTop * r.cap) / (r.share - r.cap);
     }
     equity *= std::clamp(e, 0.0, 1.0);
     ++against;
   }
-  if (against == 0) equity = ExpertData::equityAgainstTop(hand, aggressor.share);
+  if (against == 0) equity = ExpertData::equityAgainstTop(cls, aggressor.share);
   if (against > 1) equity = std::pow(equity, 0.9);
   lastEquity_ = equity;
 
   const double price = static_cast<double>(owed) / (pot + owed);
-  const int behind = game.stack(seat) - owed;
+  const int behind = stackOf(hand, seat) - owed;
   const bool committed = behind <= 0 || behind < 0.3 * (pot + owed);
-  const bool inPosition = game.numPlayersAfterPlayer(Game::PRE_FLOP, seat) == 0 || seat == game.dealerIndex;
+  const bool inPosition = hand.playersAfter(HandState::PRE_FLOP, seat) == 0 || seat == hand.button;
   double realize = committed ? 1.0 : inPosition ? 0.96 : 0.91;
   double implied = 0;
-  const int r1 = rankOf(game.holeCards[s][0]), r2 = rankOf(game.holeCards[s][1]);
-  const bool suited = (game.holeCards[s][0] & 15) == (game.holeCards[s][1] & 15);
+  const int r1 = rankOf(me.cards[0]), r2 = rankOf(me.cards[1]);
+  const bool suited = (me.cards[0] & 15) == (me.cards[1] & 15);
   if (!committed && behind > 8 * owed) implied = r1 == r2 ? 0.045 : suited && std::abs(r1 - r2) <= 2 ? 0.03 : 0;
   // Away from heads-up the other seats behind make a call dearer than its price.
-  const double margin = equity * realize + implied - price - (game.numInHand() > 2 ? 0.07 : 0.0);
+  const double margin = equity * realize + implied - price - (hand.numInHand() > 2 ? 0.07 : 0.0);
   const double pCall = below(-margin, 0, committed ? 0.012 : 0.025);
 
   double pRaise = 0;
-  if (behind > 0 && game.raiseOptions(seat).open) {
+  if (behind > 0 && hand.raiseOptions(seat).open) {
     if (preflopRaises_ == 1) {
       pRaise = below(-equity, -0.60, 0.025);
       // Some re-raises with hands just outside the calling core, so that a
@@ -333,23 +336,23 @@ SeatMove ExpertBot::preflop(Game& game, int seat) {
     }
   }
   if (u < pRaise) {
-    const int level = game.callLevel;
+    const int level = hand.callLevel;
     const double factor = preflopRaises_ == 1 ? (inPosition ? 3.0 : 3.6) : 2.3;
     const double total = factor * level + (against > 1 ? level * (against - 1) : 0);
-    if (total > 0.38 * stackTotal) return SeatMove::allIn(game, seat);
-    return SeatMove::raise(game, seat, total - level);
+    if (total > 0.38 * stackTotal) return SeatMove::allIn(hand, seat);
+    return SeatMove::raise(hand, seat, total - level);
   }
   if (u2 < pCall) return SeatMove::call();
   return owed > 0 ? SeatMove::fold() : SeatMove::call();
 }
 
-double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
-  const auto s = static_cast<size_t>(seat);
-  const int stage = game.determineActionsStage;
-  const int known = stage == Game::FLOP ? 3 : stage == Game::TURN ? 4 : 5;
-  const int hero0 = game.holeCards[s][0], hero1 = game.holeCards[s][1];
+double ExpertBot::postflopEquity(const HandState& hand, const SeatView& me, int trials) {
+  const int seat = me.seat;
+  const int stage = hand.street;
+  const int known = stage == HandState::FLOP ? 3 : stage == HandState::TURN ? 4 : 5;
+  const int hero0 = me.cards[0], hero1 = me.cards[1];
   int board[5];
-  for (int i = 0; i < 5; ++i) board[i] = game.publicCards[static_cast<size_t>(i)];
+  for (int i = 0; i < 5; ++i) board[i] = hand.board[static_cast<size_t>(i)];
   std::array<int, 52> deck{};
   int deckSize = 0;
   for (int c : Deck::deck0) {
@@ -359,8 +362,8 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
   }
   std::array<int, 5> opponents{};
   int k = 0;
-  for (int other = 0; other < Game::SEATS && k < 5; ++other) {
-    if (other != seat && game.live(other)) opponents[static_cast<size_t>(k++)] = other;
+  for (int other = 0; other < HandState::SEATS && k < 5; ++other) {
+    if (other != seat && hand.live(other)) opponents[static_cast<size_t>(k++)] = other;
   }
   if (k == 0) return 1.0;
   // What depends on the decision alone is worked out before the trials.
@@ -414,9 +417,9 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
       opp[i][1] = draw();
       const Weigh& h = weigh[static_cast<size_t>(i)];
       // below(t, share, width) with exp((t - share) / width) taken apart.
-      const int hand = ExpertData::classOf(opp[i][0], opp[i][1]);
-      double w = 1 / (1 + ExpertData::shareGrowth(hand) * h.shareShrink);
-      if (h.capped) w *= 1 - 0.8 / (1 + ExpertData::capGrowth(hand) * h.capShrink);
+      const int cls = ExpertData::classOf(opp[i][0], opp[i][1]);
+      double w = 1 / (1 + ExpertData::shareGrowth(cls) * h.shareShrink);
+      if (h.capped) w *= 1 - 0.8 / (1 + ExpertData::capGrowth(cls) * h.capShrink);
       for (int street = 1; street <= stage; ++street) {
         if (!h.streetRead[static_cast<size_t>(street)]) continue;
         const auto sv = static_cast<size_t>(street - 1);
@@ -446,15 +449,16 @@ double ExpertBot::postflopEquity(Game& game, int seat, int trials) {
   return weightSum > 0 ? winSum / weightSum : 0.5;
 }
 
-SeatMove ExpertBot::postflop(Game& game, int seat) {
+SeatMove ExpertBot::postflop(const HandState& hand, const SeatView& me) {
+  const int seat = me.seat;
   const auto s = static_cast<size_t>(seat);
-  const int stage = game.determineActionsStage;
-  const int pot = std::max(game.currentPot, 1);
-  const int owed = std::min(game.callLevel - game.investmentInStage[s], game.stack(seat));
+  const int stage = hand.street;
+  const int pot = std::max(hand.pot, 1);
+  const int owed = std::min(hand.callLevel - hand.bets[s], stackOf(hand, seat));
   int k = 0;
   double foldRate = 0;
-  for (int other = 0; other < Game::SEATS; ++other) {
-    if (other == seat || !game.live(other)) continue;
+  for (int other = 0; other < HandState::SEATS; ++other) {
+    if (other == seat || !hand.live(other)) continue;
     ++k;
     foldRate += stats_[static_cast<size_t>(other)].foldToBet[static_cast<size_t>(stage)].value(PRIOR_FOLD);
   }
@@ -462,12 +466,12 @@ SeatMove ExpertBot::postflop(Game& game, int seat) {
   // Enough for a mixed choice, few enough for a decision well inside 100 us
   // even with cold caches.
   const int trials = std::clamp(200 / std::max(k, 1), 80, 200);
-  const double equity = postflopEquity(game, seat, trials);
+  const double equity = postflopEquity(hand, me, trials);
   lastEquity_ = equity;
   const double u = Bits::random(), u2 = Bits::random(), u3 = Bits::random();
-  const bool inPosition = game.isLastPostFlop(stage, seat);
-  const bool canRaise = game.raiseOptions(seat).open;
-  const int stack = game.stack(seat);
+  const bool inPosition = (hand.playersAfter(stage, seat) == 0);
+  const bool canRaise = hand.raiseOptions(seat).open;
+  const int stack = stackOf(hand, seat);
 
   auto betSize = [&] {
     static constexpr double SIZES[3] = {0.33, 0.55, 0.8};
@@ -483,29 +487,29 @@ SeatMove ExpertBot::postflop(Game& game, int seat) {
     // Bluffs where they work: against players who give up, heads-up or
     // against two, with the hands that cannot win by checking.
     if (k <= 2 && equity < 0.4) {
-      const double street = stage == Game::RIVER ? 0.45 : stage == Game::TURN ? 0.35 : 0.45;
+      const double street = stage == HandState::RIVER ? 0.45 : stage == HandState::TURN ? 0.35 : 0.45;
       pBet = std::max(pBet, street * std::clamp((foldRate - 0.25) * 2.0, 0.0, 1.0) * (k == 1 ? 1.0 : 0.5));
     }
     if (u < pBet && canRaise) {
-      if (stack < 1.3 * pot && equity > 0.7) return SeatMove::allIn(game, seat);
-      return SeatMove::raise(game, seat, betSize());
+      if (stack < 1.3 * pot && equity > 0.7) return SeatMove::allIn(hand, seat);
+      return SeatMove::raise(hand, seat, betSize());
     }
     return SeatMove::call();
   }
 
   const double price = static_cast<double>(owed) / (pot + owed);
   const bool committed = stack - owed < 0.25 * (pot + owed);
-  const double realize = stage == Game::RIVER || committed ? 1.0 : inPosition ? 0.97 : 0.92;
+  const double realize = stage == HandState::RIVER || committed ? 1.0 : inPosition ? 0.97 : 0.92;
   const double pCall = below(price, equity * realize, 0.03);
   double pRaise = 0;
   if (canRaise && stack > owed) {
     pRaise = below(-equity, -(0.74 + 0.04 * (k - 1)), 0.04);
-    if (stage < Game::RIVER && k == 1 && equity > 0.3 && equity < 0.5) pRaise = std::max(pRaise, 0.12 * foldRate);
+    if (stage < HandState::RIVER && k == 1 && equity > 0.3 && equity < 0.5) pRaise = std::max(pRaise, 0.12 * foldRate);
   }
   if (u < pRaise) {
     const double increment = (u3 < 0.5 ? 0.75 : 1.0) * (pot + owed);
-    if (owed + increment > 0.45 * stack) return SeatMove::allIn(game, seat);
-    return SeatMove::raise(game, seat, increment);
+    if (owed + increment > 0.45 * stack) return SeatMove::allIn(hand, seat);
+    return SeatMove::raise(hand, seat, increment);
   }
   if (u2 < pCall) return SeatMove::call();
   return SeatMove::fold();

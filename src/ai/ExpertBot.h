@@ -30,12 +30,12 @@ class ExpertBot : public OpponentBot {
   static std::unique_ptr<OpponentBot> makeForPreferences();
   static std::unique_ptr<OpponentBot> make(int level);
 
-  void handStarting(Game& game) override;
-  void takeTurn(Game& game, int seat) override;
-  void seatActing(const Game& game, int seat, int kind, int raiseBy) override;
+  void handStarting(const HandState& hand) override;
+  Action decide(const HandState& hand, const SeatView& me) override;
+  void seatActing(const HandState& hand, int seat, int kind, int raiseBy) override;
 
   // What the seat would do now; draws from Bits::random as the turn does.
-  SeatMove decide(Game& game, int seat);
+  SeatMove move(const HandState& hand, const SeatView& me);
   // The chance of winning the last decision was made with.
   double lastEquity() const { return lastEquity_; }
 
@@ -72,9 +72,9 @@ class ExpertBot : public OpponentBot {
   static double madeHandPlace(int card1, int card2, const int* board, int count);
 
  private:
-  SeatMove preflop(Game& game, int seat);
-  SeatMove postflop(Game& game, int seat);
-  double postflopEquity(Game& game, int seat, int trials);
+  SeatMove preflop(const HandState& hand, const SeatView& me);
+  SeatMove postflop(const HandState& hand, const SeatView& me);
+  double postflopEquity(const HandState& hand, const SeatView& me, int trials);
 
   std::array<SeatStats, 6> stats_{};
   std::array<Read, 6> reads_{};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/SeatMove.h"
+#include "engine/OpponentBot.h"
 
 namespace lumi {
 
@@ -28,7 +29,7 @@ class SimplePlayer {
   static bool parse(const std::string& text, Kind& kind);
 
   // The move of the seat now; Random draws from Bits::random.
-  static SeatMove decide(Kind kind, Game& game, int seat);
+  static SeatMove decide(Kind kind, const HandState& hand, const SeatView& me);
 };
 
 }  // namespace lumi

@@ -256,14 +256,14 @@ TEST(ExpertTable, ContinuingFollowsTheBetSizeWithoutACliff) {
       // A bot that has seen this bet only: its read of the bettor stays
       // the typical player's.
       ExpertBot bot;
-      bot.handStarting(game);
+      bot.handStarting(game.hand());
       game.callLevel = 0;
       game.investmentInStage = {};
-      bot.seatActing(game, 0, 2, bet);
+      bot.seatActing(game.hand(), 0, 2, bet);
       game.callLevel = bet;
       game.investmentInStage = {bet, 0, 0, 0, 0, 0};
       game.currentPot = pot + bet;
-      goesOn += bot.decide(game, 3).kind != SeatMove::Fold;
+      goesOn += bot.move(game.hand(), SeatView{3, game.holeCards[3], false}).kind != SeatMove::Fold;
     }
     return goesOn / 400.0;
   };
@@ -299,12 +299,13 @@ TEST(SimpleStrategies, ShoveCoversExactlyTheOtherStack) {
   game.investmentInStage = {bb, 0, 0, 3 * bb, 0, 0};
   game.callLevel = 3 * bb;
   game.lastRaiseAmount = 2 * bb;
-  const SeatMove m = SimplePlayer::decide(SimplePlayer::Kind::Shove, game, 0);
+  const SeatView hero{0, game.holeCards[0], false};
+  const SeatMove m = SimplePlayer::decide(SimplePlayer::Kind::Shove, game.hand(), hero);
   ASSERT_EQ(m.kind, SeatMove::Raise);
   EXPECT_EQ(game.callLevel + m.raiseBy, 700 + 3 * bb);
   game.investmentInStage = {bb, 0, 0, bb, 0, 0};
   game.callLevel = bb;
-  EXPECT_EQ(SimplePlayer::decide(SimplePlayer::Kind::Shove, game, 0).kind, SeatMove::Call);
+  EXPECT_EQ(SimplePlayer::decide(SimplePlayer::Kind::Shove, game.hand(), hero).kind, SeatMove::Call);
 }
 
 }  // namespace
