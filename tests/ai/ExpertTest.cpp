@@ -10,6 +10,7 @@
 #include "AiFixture.h"
 #include "ai/BotTurn.h"
 #include "ai/ExpertBot.h"
+#include "ai/HandRange.h"
 #include "ai/ExpertData.h"
 #include "ai/SelfPlay.h"
 #include "ai/SimplePlayers.h"
@@ -134,24 +135,60 @@ TEST_F(ExpertTest, PreferencePicksTheLevel) {
   }
 }
 
-TEST_F(ExpertTest, MadeHandsRankInTheirOrder) {
-  const int board[5] = {card('K', 'h'), card('8', 'd'), card('3', 'c'), card('2', 's'), card('J', 'd')};
-  auto place = [&](char r1, char s1, char r2, char s2) {
-    return ExpertBot::madeHandPlace(card(r1, s1), card(r2, s2), board, 3);
+// The board's values are the evaluator's: on a paired board trips and full
+// houses stand above any pair, on a monotone board a flush above a set.
+TEST_F(ExpertTest, BoardValuesOrderHandsAsTheEvaluatorDoes) {
+  struct Case {
+    const char* what;
+    std::array<int, 3> flop;
+    std::vector<std::array<int, 2>> weakestFirst;
   };
-  const double set = place('8', 'h', '8', 'c');
-  const double twoPair = place('K', 'd', '8', 'c');
-  const double overPair = place('A', 'h', 'A', 'c');
-  const double topPair = place('K', 's', 'Q', 'c');
-  const double underPair = place('5', 'h', '5', 'c');
-  const double flushDraw = place('A', 'd', '5', 'd');
-  const double nothing = place('7', 'h', '6', 'c');
-  EXPECT_GT(set, twoPair);
-  EXPECT_GT(twoPair, overPair);
-  EXPECT_GT(overPair, topPair);
-  EXPECT_GT(topPair, underPair);
-  EXPECT_GT(underPair, nothing);
-  EXPECT_GT(flushDraw, nothing);
+  const Case cases[] = {
+      {"paired", {card('8', 'h'), card('8', 'd'), card('K', 'c')},
+       {{card('7', 'h'), card('6', 'c')}, {card('A', 'h'), card('K', 'd')}, {card('8', 'c'), card('5', 'c')},
+        {card('K', 'd'), card('8', 's')}, {card('K', 'h'), card('K', 's')}}},
+      {"monotone", {card('9', 'h'), card('5', 'h'), card('2', 'h')},
+       {{card('A', 'c'), card('K', 'd')}, {card('9', 'c'), card('9', 'd')}, {card('4', 'h'), card('3', 'h')},
+        {card('7', 'h'), card('6', 'h')}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardValues values;
+    values.compute(c.flop.data(), 3);
+    HandRange range;
+    double last = -1;
+    for (const auto& h : c.weakestFirst) {
+      const double place = range.placeOf(values, Combos::indexOf(h[0], h[1]));
+      EXPECT_GT(place, last);
+      last = place;
+    }
+  }
+}
+
+// A range read through an action keeps every hand possible, and a large bet
+// on the river leaves the range polarised: the top and the bottom weigh more
+// than the middle, which a check would have kept.
+TEST_F(ExpertTest, ABigRiverBetPolarisesTheRange) {
+  const int board[5] = {card('K', 'h'), card('8', 'd'), card('3', 'c'), card('2', 's'), card('J', 'd')};
+  BoardValues values;
+  values.compute(board, 5);
+  ExpertBot bot;
+  HandState hand;
+  hand.street = HandState::RIVER;
+  hand.board = {board[0], board[1], board[2], board[3], board[4]};
+  hand.stacks = {5000, 5000, 5000, 5000, 5000, 5000};
+  hand.pot = 400;
+  hand.bigBlind = 20;
+  bot.handStarting(hand);
+  bot.seatActing(hand, 1, 2, 400);
+  const HandRange& r = bot.range(1);
+  auto weightOf = [&](char r1, char s1, char r2, char s2) { return r.weight(Combos::indexOf(card(r1, s1), card(r2, s2))); };
+  const double set = weightOf('K', 'c', 'K', 's');
+  const double middle = weightOf('8', 'h', '7', 'c');
+  const double air = weightOf('6', 'h', '4', 'c');
+  EXPECT_GT(set, 3 * middle);
+  EXPECT_GT(air, middle);
+  EXPECT_GT(middle, 0);
 }
 
 // Every simple strategy, heads-up and six-handed, against the expert seats:
