@@ -484,6 +484,58 @@ double ExpertBot::equityAgainstRanges(const HandState& hand, const SeatView& me,
   return done > 0 ? wins / done : 0.5;
 }
 
+double ExpertBot::placeInOwnRange(const HandState& hand, const SeatView& me) const {
+  const int known = boardCount(hand.street);
+  Combos::CardSet board;
+  for (int i = 0; i < known; ++i) board.add(hand.board[static_cast<size_t>(i)]);
+  const auto& all = Combos::all();
+  const HandRange& r = ranges_[static_cast<size_t>(me.seat)];
+  static thread_local std::array<float, Combos::COUNT> cum;
+  float acc = 0;
+  for (int c = 0; c < Combos::COUNT; ++c) {
+    const auto& h = all[static_cast<size_t>(c)];
+    if (!board.has(h.a) && !board.has(h.b)) acc += r.weight(c);
+    cum[static_cast<size_t>(c)] = acc;
+  }
+  if (!(acc > 0)) return 0.5;
+  const HandKey boardKey = HandRanking::handKey(hand.board.data(), known);
+  auto valueOf = [&](int a, int b) {
+    const HandKey key = boardKey + HandRanking::cardKey(a) + HandRanking::cardKey(b);
+    return known == 5 ? HandRanking::evaluate7(key) : HandRanking::evaluateFewer(key);
+  };
+  const int mine = valueOf(me.cards[0], me.cards[1]);
+  Local rng(static_cast<uint64_t>(mine) * 2654435761u + static_cast<uint64_t>(me.cards[0]) * 977u + static_cast<uint64_t>(me.cards[1]));
+  constexpr int SAMPLES = 48;
+  double below = 0;
+  for (int i = 0; i < SAMPLES; ++i) {
+    const float x = static_cast<float>(rng.uniform()) * acc;
+    const int c = static_cast<int>(std::upper_bound(cum.begin(), cum.end(), x) - cum.begin());
+    const auto& h = all[static_cast<size_t>(std::min(c, Combos::COUNT - 1))];
+    const int v = valueOf(h.a, h.b);
+    below += v < mine ? 1 : v == mine ? 0.5 : 0;
+  }
+  return below / SAMPLES;
+}
+
+bool ExpertBot::unbeaten(const HandState& hand, const SeatView& me) const {
+  const int known = boardCount(hand.street);
+  Combos::CardSet dead;
+  dead.add(me.cards[0]);
+  dead.add(me.cards[1]);
+  for (int i = 0; i < known; ++i) dead.add(hand.board[static_cast<size_t>(i)]);
+  const HandKey boardKey = HandRanking::handKey(hand.board.data(), known);
+  auto valueOf = [&](int a, int b) {
+    const HandKey key = boardKey + HandRanking::cardKey(a) + HandRanking::cardKey(b);
+    return known == 5 ? HandRanking::evaluate7(key) : HandRanking::evaluateFewer(key);
+  };
+  const int mine = valueOf(me.cards[0], me.cards[1]);
+  for (const auto& h : Combos::all()) {
+    if (dead.has(h.a) || dead.has(h.b)) continue;
+    if (valueOf(h.a, h.b) > mine) return false;
+  }
+  return true;
+}
+
 void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out) {
   const int seat = me.seat;
   const int stage = hand.street;
@@ -508,28 +560,14 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
   foldRate /= k;
   betRate /= k;
   betEvidence /= k;
-  const int trials = trials_ > 0 ? trials_ : std::clamp(240 / k, 80, 200);
+  const int trials = trials_ > 0 ? trials_ : std::clamp(180 / k, 50, 150);
   const double equity = equityAgainstRanges(hand, me, trials);
   out.equity = equity;
   lastEquity_ = equity;
   // Where the hand stands in the bot's own range as the table has read it,
   // and whether anything at all beats it now.
-  const BoardValues& values = valuesFor(hand);
-  const int mine = Combos::indexOf(me.cards[0], me.cards[1]);
-  const double place = ranges_[static_cast<size_t>(seat)].placeOf(values, mine);
-  bool nuts = true;
-  {
-    const auto& order = values.order();
-    const auto& all = Combos::all();
-    const int myValue = values.value(mine);
-    for (int i = values.ordered() - 1; i >= 0; --i) {
-      const int c = order[static_cast<size_t>(i)];
-      const auto& h = all[static_cast<size_t>(c)];
-      if (h.a == me.cards[0] || h.a == me.cards[1] || h.b == me.cards[0] || h.b == me.cards[1]) continue;
-      nuts = values.value(c) <= myValue;
-      break;
-    }
-  }
+  const double place = placeInOwnRange(hand, me);
+  const bool nuts = owed > 0 && equity > 0.7 && unbeaten(hand, me);
   const bool inPosition = hand.playersAfter(stage, seat) == 0;
   const bool canRaise = hand.raiseOptions(seat).open && stack > owed;
 

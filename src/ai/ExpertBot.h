@@ -81,6 +81,11 @@ class ExpertBot : public OpponentBot {
   void pushFold(const HandState& hand, const SeatView& me, double effectiveBigBlinds, Policy& out);
   void postflop(const HandState& hand, const SeatView& me, Policy& out);
   double equityAgainstRanges(const HandState& hand, const SeatView& me, int trials) const;
+  // The hand's place in the bot's own range as read (0 worst, 1 best), by a
+  // sample of that range.
+  double placeInOwnRange(const HandState& hand, const SeatView& me) const;
+  // No hand beats it on the board as it is.
+  bool unbeaten(const HandState& hand, const SeatView& me) const;
 
   std::shared_ptr<ExpertMemory> memory_;
   std::array<ExpertSeatReads, 6> seats_{};
