@@ -269,7 +269,7 @@ void ExpertBot::preflop(const HandState& hand, const SeatView& me, Policy& out) 
 
   if (preflopRaises_ == 0) {
     lastEquity_ = ExpertData::equityAgainstTop(cls, 1.0);
-    static constexpr double BY_AFTER[6] = {0.14, 0.42, 0.45, 0.28, 0.20, 0.16};
+    static constexpr double BY_AFTER[6] = {0.14, 0.44, 0.48, 0.30, 0.22, 0.18};
     double frac = headsUp ? (owed > 0 ? 0.80 : 0.30) : BY_AFTER[std::clamp(after, 0, 5)];
     if (owed == 0 && !headsUp) frac = 0.13;
     if (limpers_ > 0) frac *= 0.6;
@@ -297,7 +297,7 @@ void ExpertBot::preflop(const HandState& hand, const SeatView& me, Policy& out) 
     // Completing the small blind, and over-limping behind limpers, with hands
     // that play well in a cheap pot.
     const bool smallBlind = owed * 2 <= bb;
-    const double pLimp = smallBlind ? 0.45 * below(t, frac + 0.15, 0.03) : limpers_ > 0 ? 0.5 * below(t, frac + 0.15, 0.03) : 0;
+    const double pLimp = smallBlind ? 0.3 * below(t, frac + 0.12, 0.03) : limpers_ > 0 ? 0.5 * below(t, frac + 0.15, 0.03) : 0;
     out.add(Action::call(seat), rest * pLimp);
     out.add(Action::fold(seat), rest * (1 - pLimp));
     return;
@@ -334,10 +334,10 @@ void ExpertBot::preflop(const HandState& hand, const SeatView& me, Policy& out) 
     if (preflopRaises_ == 1) {
       // Value re-raises from the top, and bluffs with the hands that block
       // the top and play well (suited aces and kings, suited connectors).
-      const double valueLine = std::clamp(share * 0.16, 0.02, 0.07);
+      const double valueLine = std::clamp(share * 0.2, 0.025, 0.08);
       pRaise = below(t, valueLine, 0.005);
       const bool blocker = suited && (std::max(r1, r2) >= 11 || std::abs(r1 - r2) == 1);
-      if (pRaise < 0.5 && blocker && t > 0.05 && t < 0.30 && callers == 0) pRaise = std::max(pRaise, 0.30);
+      if (pRaise < 0.5 && blocker && t > 0.05 && t < 0.30 && callers == 0) pRaise = std::max(pRaise, 0.40);
     } else {
       pRaise = below(t, std::clamp(share * 0.35, 0.01, 0.03), 0.004);
     }
@@ -601,14 +601,20 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
   const double price = static_cast<double>(owed) / (pot + owed);
   const double betFraction = static_cast<double>(owed) / std::max(pot - owed, 1);
   const bool committed = stack - owed < 0.25 * (pot + owed);
-  const double realize = stage == HandState::RIVER || committed ? 1.0 : inPosition ? 0.97 : 0.92;
-  double pCall = above(equity * realize, price, 0.03);
+  // Out of position and with streets to come a hand wins less than its
+  // chance: the bets it will face fold it out of some pots.
+  const double realize = stage == HandState::RIVER || committed ? 1.0
+                         : stage == HandState::FLOP ? (inPosition ? 0.86 : 0.78)
+                                                    : (inPosition ? 0.92 : 0.86);
+  double pCall = above(equity * realize, price + 0.05, 0.03);
   const bool singleBet = streetBets_[st] <= 1;
   if (k == 1 && singleBet) {
     const double mdf = 1 / (1 + betFraction);
     // Honest bettors (betting less than a typical player) need less defence.
     const double honest = std::clamp((ExpertPrior::BET - betRate) / ExpertPrior::BET, 0.0, 1.0) * betEvidence;
-    const double defend = mdf * (1 - 0.6 * honest);
+    // The range that reaches the bet is already the one that chose to go on:
+    // three quarters of the price's share is its fair defence.
+    const double defend = 0.6 * mdf * (1 - 0.6 * honest);
     pCall = std::max(pCall, above(place, 1 - defend, 0.03));
     if (place >= 0.88) pCall = 1;
   }

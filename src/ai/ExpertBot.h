@@ -71,6 +71,14 @@ class ExpertBot : public OpponentBot {
   const HandRange& range(int seat) const { return ranges_[static_cast<size_t>(seat)]; }
   const std::shared_ptr<ExpertMemory>& memory() const { return memory_; }
 
+  // A copy whose reads (the hero's memory too) can be moved by what-if
+  // actions without touching this bot's.
+  ExpertBot whatIf() const {
+    ExpertBot copy(*this);
+    copy.memory_ = std::make_shared<ExpertMemory>(*memory_);
+    return copy;
+  }
+
   // Trials of a decision's simulation (fewer make the exploiter's questions cheap).
   void setTrials(int trials) { trials_ = trials; }
 

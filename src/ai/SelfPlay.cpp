@@ -48,7 +48,7 @@ int rawRaise(int stack) {
 // The opponent seats: each plays as its Player says.
 class SelfPlay::Seats : public OpponentBot {
  public:
-  explicit Seats(SelfPlay& owner) : owner_(&owner) {}
+  explicit Seats(SelfPlay& owner) : owner_(&owner), expert_(owner.options_.expertMemory) {}
   void handStarting(const HandState& hand) override {
     bots_.handStarting(hand);
     expert_.handStarting(hand);
@@ -60,6 +60,12 @@ class SelfPlay::Seats : public OpponentBot {
     const int seat = me.seat;
     owner_->audit_->actionStarting(seat);
     before_ = BotTurn::situation(hand, seat);
+    const Action chosen = choose(hand, me);
+    if (owner_->options_.botDecided) owner_->options_.botDecided(hand, me, chosen);
+    return chosen;
+  }
+  Action choose(const HandState& hand, const SeatView& me) {
+    const int seat = me.seat;
     switch (const Player player = owner_->options_.players[static_cast<size_t>(seat)]) {
       case Player::Bot:
         return bots_.decide(hand, me);
@@ -93,6 +99,7 @@ class SelfPlay::Seats : public OpponentBot {
 };
 
 const ExpertBot& SelfPlay::expert() const { return seats_->expert(); }
+ExpertBot& SelfPlay::expert() { return seats_->expert(); }
 
 SelfPlay::Player SelfPlay::forLevel(int levelId) {
   return levelId == BotLevels::EXPERT ? Player::Expert : Player::Bot;
@@ -201,10 +208,11 @@ void SelfPlay::heroTurn() {
       break;
     }
     case Player::Expert:
+    case Player::Outside:
     case Player::Simple: {
-      const SeatMove m = options_.players[0] == Player::Expert
-                             ? seats_->expert().move(g.hand(), heroView)
-                             : SimplePlayer::decide(options_.simple[0], g.hand(), heroView);
+      const SeatMove m = options_.players[0] == Player::Expert   ? seats_->expert().move(g.hand(), heroView)
+                         : options_.players[0] == Player::Outside ? options_.outside(g.hand(), heroView)
+                                                                  : SimplePlayer::decide(options_.simple[0], g.hand(), heroView);
       folds = m.kind == SeatMove::Fold;
       if (m.kind == SeatMove::Raise && m.raiseBy > 0) raw = m.raiseBy;
       break;

@@ -19,6 +19,12 @@ constexpr Named NAMES[] = {
     {SimplePlayer::Kind::Tight, "tight"},       {SimplePlayer::Kind::PotOdds, "pot-odds"},
     {SimplePlayer::Kind::Overbet, "overbet"},   {SimplePlayer::Kind::Shove, "shove"},
     {SimplePlayer::Kind::ShovePreflop, "shove-preflop"},
+    {SimplePlayer::Kind::CheckRaise, "check-raise"},  {SimplePlayer::Kind::Barrel, "barrel"},
+    {SimplePlayer::Kind::MinBet, "min-bet"},          {SimplePlayer::Kind::RiverOverbet, "river-overbet"},
+    {SimplePlayer::Kind::Float, "float"},             {SimplePlayer::Kind::LimpCall, "limp-call"},
+    {SimplePlayer::Kind::ThreeBet, "three-bet"},      {SimplePlayer::Kind::StationValue, "station-value"},
+    {SimplePlayer::Kind::NitShove, "nit-shove"},      {SimplePlayer::Kind::Stab, "stab"},
+    {SimplePlayer::Kind::SmallCbet, "small-cbet"},
 };
 
 // The chance against one random hand: the table before the flop, the
@@ -132,6 +138,82 @@ SeatMove SimplePlayer::decide(Kind kind, const HandState& hand, const SeatView& 
       if (!o.open) return SeatMove::call();
       const int by = std::clamp(cover - hand.callLevel, o.minRaise, o.maxRaise);
       return SeatMove{SeatMove::Raise, by};
+    }
+    case Kind::CheckRaise: {
+      if (preflop) return hand.callLevel <= bb || chance(hand, me) > 0.55 ? SeatMove::call() : SeatMove::fold();
+      if (owed == 0) return SeatMove::call();
+      const double e = chance(hand, me);
+      if (e > 0.6 || Bits::random() < 0.25) return potRaise(hand, seat);
+      const double price = static_cast<double>(owed) / (hand.pot + owed);
+      return e > price ? SeatMove::call() : SeatMove::fold();
+    }
+    case Kind::Barrel: {
+      if (preflop) {
+        if (hand.callLevel <= bb) return SeatMove::raise(hand, seat, 3 * bb - hand.callLevel);
+        return chance(hand, me) > 0.55 ? SeatMove::call() : SeatMove::fold();
+      }
+      if (owed == 0) return SeatMove::raise(hand, seat, 0.66 * hand.pot);
+      return chance(hand, me) > 0.7 ? SeatMove::call() : SeatMove::fold();
+    }
+    case Kind::MinBet: {
+      if (preflop) return hand.callLevel <= bb || chance(hand, me) > 0.55 ? SeatMove::call() : SeatMove::fold();
+      if (owed == 0) return SeatMove::raise(hand, seat, bb);
+      if (owed * 2 <= hand.pot - owed) return SeatMove::call();
+      return chance(hand, me) > 0.7 ? SeatMove::call() : SeatMove::fold();
+    }
+    case Kind::RiverOverbet: {
+      if (hand.street == HandState::RIVER && owed == 0) return SeatMove::raise(hand, seat, 1.5 * hand.pot);
+      if (owed == 0) return SeatMove::call();
+      if (preflop) return owed <= 3 * bb || chance(hand, me) > 0.6 ? SeatMove::call() : SeatMove::fold();
+      return chance(hand, me) > 0.55 ? SeatMove::call() : SeatMove::fold();
+    }
+    case Kind::Float: {
+      if (preflop) return hand.callLevel <= 3 * bb || chance(hand, me) > 0.6 ? SeatMove::call() : SeatMove::fold();
+      if (hand.street == HandState::FLOP) return SeatMove::call();
+      if (owed == 0) return hand.street == HandState::TURN ? SeatMove::raise(hand, seat, 0.6 * hand.pot) : SeatMove::call();
+      return chance(hand, me) > 0.62 ? SeatMove::call() : SeatMove::fold();
+    }
+    case Kind::LimpCall: {
+      if (owed == 0) return SeatMove::call();
+      const double e = chance(hand, me);
+      if (preflop) return e > (hand.callLevel <= bb ? 0.45 : 0.55) ? SeatMove::call() : SeatMove::fold();
+      return e > 0.5 && owed <= hand.pot - owed ? SeatMove::call() : SeatMove::fold();
+    }
+    case Kind::ThreeBet: {
+      if (preflop) {
+        if (hand.callLevel <= bb) return chance(hand, me) > 0.5 ? SeatMove::raise(hand, seat, 3 * bb - hand.callLevel) : owed == 0 ? SeatMove::call() : SeatMove::fold();
+        if (hand.callLevel <= 4 * bb) return SeatMove::raise(hand, seat, 2 * hand.callLevel);
+        return chance(hand, me) > 0.62 ? SeatMove::call() : SeatMove::fold();
+      }
+      if (owed == 0) return hand.street == HandState::FLOP ? SeatMove::raise(hand, seat, 0.5 * hand.pot) : SeatMove::call();
+      return chance(hand, me) > 0.6 ? SeatMove::call() : SeatMove::fold();
+    }
+    case Kind::StationValue: {
+      if (hand.street == HandState::RIVER && chance(hand, me) > 0.85) return potRaise(hand, seat);
+      return SeatMove::call();
+    }
+    case Kind::NitShove: {
+      if (preflop) {
+        const double e = chance(hand, me);
+        if (e > 0.66) return SeatMove::allIn(hand, seat);
+        return owed == 0 ? SeatMove::call() : SeatMove::fold();
+      }
+      return SeatMove::call();
+    }
+    case Kind::Stab: {
+      if (preflop) return hand.callLevel <= 3 * bb || chance(hand, me) > 0.6 ? SeatMove::call() : SeatMove::fold();
+      if (owed == 0) return SeatMove::raise(hand, seat, 0.5 * hand.pot);
+      return chance(hand, me) > 0.7 ? SeatMove::call() : SeatMove::fold();
+    }
+    case Kind::SmallCbet: {
+      if (preflop) {
+        const double e = chance(hand, me);
+        if (hand.callLevel <= bb && e > 0.52) return SeatMove::raise(hand, seat, 2.5 * bb - hand.callLevel);
+        if (owed == 0) return SeatMove::call();
+        return e > 0.6 ? SeatMove::call() : SeatMove::fold();
+      }
+      if (owed == 0) return hand.street == HandState::FLOP ? SeatMove::raise(hand, seat, hand.pot / 3.0) : SeatMove::call();
+      return chance(hand, me) > 0.72 ? SeatMove::call() : SeatMove::fold();
     }
   }
   return SeatMove::call();

@@ -57,7 +57,15 @@ double riverChance(const std::array<int, 2>& hole, const std::array<int, 5>& boa
 struct Style {
   long seatHands = 0, vpip = 0, pfr = 0, threeBetChances = 0, threeBets = 0, openFaced = 0, openFolds = 0;
   long flops = 0, riverBets = 0, riverBluffs = 0, limps = 0;
+  long cbetsFaced = 0, cbetFolds = 0, showdowns = 0;
+  // Aces or kings folded first in or to one raise; a river fold of a hand nothing beats.
+  long premiumFolds = 0, nutFolds = 0;
 };
+
+bool acesOrKings(const std::array<int, 2>& hole) {
+  const int r = (hole[0] >> 4) - 3;
+  return r == (hole[1] >> 4) - 3 && r >= 11;
+}
 
 double pct(long a, long b) { return b > 0 ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0.0; }
 
@@ -123,6 +131,9 @@ int runDuel(const std::vector<std::string>& args) {
     // Per hand and seat: put chips in voluntarily, raised, saw the flop.
     std::array<bool, 6> vp{}, pr{}, flop{};
     int raises = 0;
+    // The continuation bet: the last raiser before the flop bets it first.
+    int preflopRaiser = -1;
+    bool flopBet = false, cbet = false, cbetRaised = false;
     play.setListener([&](const Game& g, const BotTurn::Situation& b, int action) {
       const auto s = static_cast<size_t>(b.seat);
       if (b.seat == 0 && options.players[0] != level) return;
@@ -138,9 +149,27 @@ int runDuel(const std::vector<std::string>& args) {
           if (raised) ++style.threeBets;
           if (folded) ++style.openFolds;
         }
-        if (raised) ++raises;
+        if (folded && acesOrKings(g.holeCards[s]) && raises <= 1) ++style.premiumFolds;
+        if (raised) {
+          ++raises;
+          preflopRaiser = b.seat;
+        }
       } else {
         flop[s] = true;
+        const bool bets = action >= Game::POST_RAISE_1_4_POT;
+        if (b.stage == Game::FLOP) {
+          if (cbet && !cbetRaised && b.callLevel > b.investment && b.seat != preflopRaiser) {
+            ++style.cbetsFaced;
+            if (action == Game::POST_FOLD) ++style.cbetFolds;
+          }
+          if (bets && !flopBet) cbet = b.seat == preflopRaiser;
+          if (bets && flopBet) cbetRaised = true;
+          if (bets) flopBet = true;
+        }
+        if (b.stage == Game::RIVER && action == Game::POST_FOLD && b.callLevel > b.investment &&
+            riverChance(g.holeCards[s], g.publicCards) >= 1.0) {
+          ++style.nutFolds;
+        }
         if (b.stage == Game::RIVER && action >= Game::POST_RAISE_1_4_POT) {
           ++style.riverBets;
           if (riverChance(g.holeCards[s], g.publicCards) < 0.4) ++style.riverBluffs;
@@ -152,6 +181,8 @@ int runDuel(const std::vector<std::string>& args) {
     for (long h = 0; h < perSeed; ++h) {
       vp = pr = flop = {};
       raises = 0;
+      preflopRaiser = -1;
+      flopBet = cbet = cbetRaised = false;
       if (!play.playHand()) {
         std::fprintf(stderr, "pokertool duel: invariant broken: %s\n", play.why().c_str());
         return 1;
@@ -163,7 +194,9 @@ int runDuel(const std::vector<std::string>& args) {
         ++style.seatHands;
         style.vpip += vp[s];
         style.pfr += pr[s];
-        if (flop[s] || (!g.folded[s] && g.publicCards[0] != 0)) ++style.flops;
+        const bool sawFlop = flop[s] || (!g.folded[s] && g.publicCards[0] != 0);
+        if (sawFlop) ++style.flops;
+        if (sawFlop && g.showdownSeen && !g.folded[s]) ++style.showdowns;
       }
       if (++inBatch == o.batch) {
         const auto net = play.net();
@@ -189,15 +222,21 @@ int runDuel(const std::vector<std::string>& args) {
               pct(style.threeBets, style.threeBetChances), pct(style.openFolds, style.openFaced),
               pct(style.flops, style.seatHands), pct(style.limps, style.seatHands), style.riverBets,
               pct(style.riverBluffs, style.riverBets));
+  std::printf("  fold to a continuation bet %.1f%% of %ld  went to showdown %.1f%% of flops seen  "
+              "aces or kings folded to at most one raise %ld of %ld seat-hands  nut folds on the river %ld\n",
+              pct(style.cbetFolds, style.cbetsFaced), style.cbetsFaced, pct(style.showdowns, style.flops),
+              style.premiumFolds, style.seatHands, style.nutFolds);
   return 0;
 }
 
 const Registrar registrar(
     {"duel", "[--strategy NAME] [--bots classic|expert] [--opponents 1|5] [--hands N] [--seeds K] [--seed S] [--batch B]",
      "one line of the opponents' report: the strategy NAME (call, raise-pot, raise-min, random, tight, pot-odds, "
-     "overbet, shove, shove-preflop; classic or expert for the other level; self for none) in the hero's seat against a level of "
+     "overbet, shove, shove-preflop, check-raise, barrel, min-bet, river-overbet, float, limp-call, three-bet, "
+     "station-value, nit-shove, stab, small-cbet; classic or expert for the other level; self for none) in the hero's seat against a level of "
      "the computer opponents over N hands split across K seeds, its big blinds per 100 hands with a 95% interval "
-     "by batch means, and the opponents' style (VPIP, PFR, 3-bets, folds to an open raise, flops seen, river bluffs)",
+     "by batch means, and the opponents' style (VPIP, PFR, 3-bets, folds to an open raise, flops seen, river bluffs, "
+     "folds to a continuation bet, showdowns of flops seen, aces or kings folded, river folds of the nuts)",
      &runDuel});
 
 }  // namespace
