@@ -431,7 +431,8 @@ double ExpertBot::equityAgainstRanges(const HandState& hand, const SeatView& me,
   }
   uint64_t seed = static_cast<uint64_t>(me.cards[0]) * 1000003u + static_cast<uint64_t>(me.cards[1]) * 7919u;
   for (int i = 0; i < known; ++i) seed = seed * 131u + static_cast<uint64_t>(hand.board[static_cast<size_t>(i)]);
-  seed = seed * 31u + static_cast<uint64_t>(hand.pot) + static_cast<uint64_t>(seat) * 977u;
+  // Not the pot or the bet: the same samples for every size keep the answer smooth in the size.
+  seed = seed * 31u + static_cast<uint64_t>(seat) * 977u;
   Local rng(seed);
   double wins = 0;
   int done = 0;
@@ -615,7 +616,7 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
     // The range that reaches the bet is already the one that chose to go on:
     // three quarters of the price's share is its fair defence.
     const double defend = 0.6 * mdf * (1 - 0.6 * honest);
-    pCall = std::max(pCall, above(place, 1 - defend, 0.03));
+    pCall = std::max(pCall, above(place, 1 - defend, 0.07));
     if (place >= 0.88) pCall = 1;
   }
   if (nuts) pCall = 1;
