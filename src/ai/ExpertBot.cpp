@@ -609,15 +609,17 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
                                                     : (inPosition ? 0.92 : 0.86);
   double pCall = above(equity * realize, price + 0.05, 0.03);
   const bool singleBet = streetBets_[st] <= 1;
-  if (k == 1 && singleBet) {
+  if (k == 1) {
     const double mdf = 1 / (1 + betFraction);
     // Honest bettors (betting less than a typical player) need less defence.
     const double honest = std::clamp((ExpertPrior::BET - betRate) / ExpertPrior::BET, 0.0, 1.0) * betEvidence;
-    // The range that reaches the bet is already the one that chose to go on:
-    // three quarters of the price's share is its fair defence.
-    const double defend = 0.6 * mdf * (1 - 0.6 * honest);
+    // The range that reaches a small bet is already the one that chose to go
+    // on, so it defends less than the price's share; against large bets and
+    // raises, where folding too much is the costly leak, nearly all of it.
+    const double share = singleBet ? 0.6 + 0.3 * std::clamp(betFraction - 0.5, 0.0, 1.0) : 0.7;
+    const double defend = share * mdf * (1 - 0.6 * honest);
     pCall = std::max(pCall, above(place, 1 - defend, 0.07));
-    if (place >= 0.88) pCall = 1;
+    if (singleBet && place >= 0.88) pCall = 1;
   }
   if (nuts) pCall = 1;
   double pRaise = 0;

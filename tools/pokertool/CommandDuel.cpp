@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "ai/BotLevels.h"
 #include "ai/ExpertData.h"
+#include "ai/ExpertReads.h"
 #include "ai/SelfPlay.h"
 #include "ai/SimplePlayers.h"
 #include "engine/Deck.h"
@@ -30,6 +31,9 @@ struct Options {
   int64_t seed = 1;
   long batch = 2000;
   int table = 2;
+  // A new table every this many hands (0: one table a seed), the expert
+  // level's memory of the hero carried over as within a session.
+  long resit = 0;
 };
 
 // The river chance against one random hand, by counting every hand.
@@ -98,6 +102,9 @@ int runDuel(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!optionNumber(args, i, INT64_MIN, INT64_MAX, v)) return usageError("duel", "--seed wants a number");
       o.seed = v;
+    } else if (a == "--resit") {
+      if (!optionNumber(args, i, 0, 100000000, v)) return usageError("duel", "--resit wants a count of hands");
+      o.resit = v;
     } else if (a == "--batch") {
       if (!optionNumber(args, i, 10, 1000000, v)) return usageError("duel", "--batch wants 10 or more hands");
       o.batch = v;
@@ -127,14 +134,15 @@ int runDuel(const std::vector<std::string>& args) {
       options.players[0] = SelfPlay::Player::Simple;
       options.simple[0] = kind;
     }
-    SelfPlay play(options);
+    options.expertMemory = std::make_shared<ExpertMemory>();
+    auto table = std::make_unique<SelfPlay>(options);
     // Per hand and seat: put chips in voluntarily, raised, saw the flop.
     std::array<bool, 6> vp{}, pr{}, flop{};
     int raises = 0;
     // The continuation bet: the last raiser before the flop bets it first.
     int preflopRaiser = -1;
     bool flopBet = false, cbet = false, cbetRaised = false;
-    play.setListener([&](const Game& g, const BotTurn::Situation& b, int action) {
+    const auto listener = [&](const Game& g, const BotTurn::Situation& b, int action) {
       const auto s = static_cast<size_t>(b.seat);
       if (b.seat == 0 && options.players[0] != level) return;
       if (b.stage == Game::PRE_FLOP) {
@@ -175,10 +183,19 @@ int runDuel(const std::vector<std::string>& args) {
           if (riverChance(g.holeCards[s], g.publicCards) < 0.4) ++style.riverBluffs;
         }
       }
-    });
-    std::array<int64_t, 6> startNet = play.net();
+    };
+    table->setListener(listener);
+    std::array<int64_t, 6> startNet = table->net();
+    int64_t carried = 0;  // the hero's winnings at the tables left
     long inBatch = 0;
     for (long h = 0; h < perSeed; ++h) {
+      if (o.resit > 0 && h > 0 && h % o.resit == 0) {
+        carried += table->net()[0];
+        options.seed += 104729;
+        table = std::make_unique<SelfPlay>(options);
+        table->setListener(listener);
+      }
+      SelfPlay& play = *table;
       vp = pr = flop = {};
       raises = 0;
       preflopRaiser = -1;
@@ -199,7 +216,8 @@ int runDuel(const std::vector<std::string>& args) {
         if (sawFlop && g.showdownSeen && !g.folded[s]) ++style.showdowns;
       }
       if (++inBatch == o.batch) {
-        const auto net = play.net();
+        auto net = play.net();
+        net[0] += carried;
         batches.push_back(100.0 * static_cast<double>(net[0] - startNet[0]) / o.batch / Game::bigBlind0);
         startNet = net;
         inBatch = 0;
@@ -230,12 +248,12 @@ int runDuel(const std::vector<std::string>& args) {
 }
 
 const Registrar registrar(
-    {"duel", "[--strategy NAME] [--bots classic|expert] [--opponents 1|5] [--hands N] [--seeds K] [--seed S] [--batch B]",
+    {"duel", "[--strategy NAME] [--bots classic|expert] [--opponents 1|5] [--hands N] [--seeds K] [--seed S] [--batch B] [--resit R]",
      "one line of the opponents' report: the strategy NAME (call, raise-pot, raise-min, random, tight, pot-odds, "
      "overbet, shove, shove-preflop, check-raise, barrel, min-bet, river-overbet, float, limp-call, three-bet, "
      "station-value, nit-shove, stab, small-cbet; classic or expert for the other level; self for none) in the hero's seat against a level of "
      "the computer opponents over N hands split across K seeds, its big blinds per 100 hands with a 95% interval "
-     "by batch means, and the opponents' style (VPIP, PFR, 3-bets, folds to an open raise, flops seen, river bluffs, "
+     "by batch means (with --resit R at a new table every R hands, the expert's reads of the hero kept), and the opponents' style (VPIP, PFR, 3-bets, folds to an open raise, flops seen, river bluffs, "
      "folds to a continuation bet, showdowns of flops seen, aces or kings folded, river folds of the nuts)",
      &runDuel});
 
