@@ -31,15 +31,21 @@ constexpr double EDGE = 0.05;
 // the river, a little more on earlier streets where bluffs still have outs.
 double bluffShare(double potFraction, int street) {
   const double river = potFraction / (1 + 2 * potFraction);
-  return std::min(0.5, street == HandState::RIVER ? river : river + 0.08);
+  return std::min(0.3, street == HandState::RIVER ? river : river + 0.08);
 }
 
 // The likelihood that a seat betting or raising at rate `rate` with a size
 // of potFraction holds a hand at this place of its range.
 double aggressive(double place, double rate, double potFraction, int street) {
   const double bluffs = street == HandState::PRE_FLOP ? 0.15 : bluffShare(potFraction, street);
-  const double value = rate * (1 - bluffs), air = rate * bluffs;
-  const double l = above(place, 1 - value, EDGE) + 0.9 * below(place, air, EDGE);
+  // The size is read too: past about two thirds of the pot, the larger the
+  // bet, the narrower the value that makes it.
+  const double sized = street == HandState::PRE_FLOP ? 1.0 : std::min(1.0, std::sqrt(0.6 / std::max(potFraction, 0.05)));
+  const double value = rate * (1 - bluffs) * sized, air = rate * bluffs;
+  // Players bluff the river less than a balanced game would: its air is half
+  // as likely as the rest's (a seat that bets more often widens its value).
+  const double airWeight = street == HandState::RIVER ? 0.45 : 0.7;
+  const double l = above(place, 1 - value, EDGE) + airWeight * below(place, air, EDGE);
   return FLOOR + (1 - FLOOR) * std::min(1.0, l);
 }
 
@@ -285,10 +291,16 @@ void ExpertBot::preflop(const HandState& hand, const SeatView& me, Policy& out) 
       }
       if (others > 0) frac = std::min(0.95, frac * (1 + std::clamp((folds / others - 0.70) * 1.2, -0.25, 0.4)));
     }
-    double pRaise = canRaise ? below(t, frac, 0.012) : 0;
-    if (t < 0.05 && canRaise) pRaise = 1;
+    double pRaise = below(t, frac, 0.012);
+    if (t < 0.05) pRaise = 1;
+    if (!canRaise) pRaise = 0;
     const double size = (owed == 0 ? 3.5 : headsUp ? 2.5 : after == 1 ? 3.0 : 2.5) + limpers_;
     out.add(raiseBy(hand, seat, size * bb - hand.callLevel), pRaise);
+    if (!canRaise && (t < 0.05 || below(t, frac, 0.012) > 0.5)) {
+      // Nobody left to raise against: the hands it would raise call.
+      out.add(passive(hand, seat), 1);
+      return;
+    }
     double rest = 1 - pRaise;
     if (owed == 0) {
       out.add(Action::check(seat), rest);
@@ -371,9 +383,9 @@ void ExpertBot::pushFold(const HandState& hand, const SeatView& me, double effec
     static constexpr double BY_AFTER[6] = {0.55, 0.55, 0.36, 0.27, 0.21, 0.17};
     const double frac = std::min(0.95, (headsUp ? 0.62 : BY_AFTER[std::clamp(after, 0, 5)]) * depth);
     lastEquity_ = ExpertData::equityAgainstTop(cls, 1.0);
-    double pPush = premium ? 1 : below(t, frac, 0.01);
-    if (!hand.raiseOptions(seat).open) pPush = 0;
-    out.add(allIn(hand, seat), pPush);
+    const double pPush = premium ? 1 : below(t, frac, 0.01);
+    // No raise open (nobody left to answer one): what it would push, it calls.
+    out.add(hand.raiseOptions(seat).open ? allIn(hand, seat) : passive(hand, seat), pPush);
     out.add(owed > 0 ? Action::fold(seat) : Action::check(seat), 1 - pPush);
     return;
   }
@@ -561,7 +573,7 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
   foldRate /= k;
   betRate /= k;
   betEvidence /= k;
-  const int trials = trials_ > 0 ? trials_ : std::clamp(180 / k, 50, 150);
+  const int trials = trials_ > 0 ? trials_ : std::clamp(160 / k, 48, 150);
   const double equity = equityAgainstRanges(hand, me, trials);
   out.equity = equity;
   lastEquity_ = equity;
@@ -607,7 +619,7 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
   const double realize = stage == HandState::RIVER || committed ? 1.0
                          : stage == HandState::FLOP ? (inPosition ? 0.86 : 0.78)
                                                     : (inPosition ? 0.92 : 0.86);
-  double pCall = above(equity * realize, price + 0.05, 0.03);
+  double pCall = above(equity * realize, price + (stage == HandState::RIVER ? 0.07 : 0.05), 0.03);
   const bool singleBet = streetBets_[st] <= 1;
   if (k == 1) {
     const double mdf = 1 / (1 + betFraction);
@@ -616,10 +628,14 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
     // The range that reaches a small bet is already the one that chose to go
     // on, so it defends less than the price's share; against large bets and
     // raises, where folding too much is the costly leak, nearly all of it.
-    const double share = singleBet ? 0.6 + 0.3 * std::clamp(betFraction - 0.5, 0.0, 1.0) : 0.7;
+    // Heads-up the ranges are wide and every fold is the bettor's profit: the
+    // whole of the price's share.
+    const double share = hand.numDealtIn() == 2 ? (stage == HandState::RIVER ? 0.5 : 0.95)
+                         : singleBet            ? 0.6 + 0.3 * std::clamp(betFraction - 0.5, 0.0, 1.0)
+                                                : 0.7;
     const double defend = share * mdf * (1 - 0.6 * honest);
     pCall = std::max(pCall, above(place, 1 - defend, 0.07));
-    if (singleBet && place >= 0.88) pCall = 1;
+    if (singleBet && place >= (stage == HandState::RIVER ? 0.95 : 0.9)) pCall = 1;
   }
   if (nuts) pCall = 1;
   double pRaise = 0;
