@@ -148,6 +148,11 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   table_ = std::make_unique<HeadlessTable>(std::move(seats));
   audit_ = std::make_unique<TableAudit>(table_->game(), table_->view());
   startingStacks_ = Game::classicStartingStacks();
+  if (options.stackBigBlinds > 0) {
+    for (auto& stack : startingStacks_) {
+      if (stack > 0) stack = options.stackBigBlinds * Game::bigBlind;
+    }
+  }
   bought_ = {};
   for (size_t s = 0; s < 6; ++s) bought_[s] = startingStacks_[s];
   table_->seat(startingStacks_);

@@ -46,6 +46,8 @@ class SelfPlay {
     int64_t seed = 1;
     int table = 2;
     int opponents = 5;  // 1, 3 or 5
+    // Every seat's buy-in in big blinds (0: the table's usual stacks), for short-stacked play.
+    int stackBigBlinds = 0;
     std::array<Player, 6> players{Player::Bot, Player::Bot, Player::Bot, Player::Bot, Player::Bot, Player::Bot};
     std::array<SimplePlayer::Kind, 6> simple{};
     // The Outside hero's move.

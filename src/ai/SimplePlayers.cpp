@@ -1,7 +1,9 @@
 #include "ai/SimplePlayers.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "ai/ExpertData.h"
 #include "ai/Statistics.h"
 #include "engine/Bits.h"
 
@@ -24,7 +26,7 @@ constexpr Named NAMES[] = {
     {SimplePlayer::Kind::Float, "float"},             {SimplePlayer::Kind::LimpCall, "limp-call"},
     {SimplePlayer::Kind::ThreeBet, "three-bet"},      {SimplePlayer::Kind::StationValue, "station-value"},
     {SimplePlayer::Kind::NitShove, "nit-shove"},      {SimplePlayer::Kind::Stab, "stab"},
-    {SimplePlayer::Kind::SmallCbet, "small-cbet"},
+    {SimplePlayer::Kind::SmallCbet, "small-cbet"},    {SimplePlayer::Kind::PushFold, "push-fold"},
 };
 
 // The chance against one random hand: the table before the flop, the
@@ -214,6 +216,25 @@ SeatMove SimplePlayer::decide(Kind kind, const HandState& hand, const SeatView& 
       }
       if (owed == 0) return hand.street == HandState::FLOP ? SeatMove::raise(hand, seat, hand.pot / 3.0) : SeatMove::call();
       return chance(hand, me) > 0.72 ? SeatMove::call() : SeatMove::fold();
+    }
+    case Kind::PushFold: {
+      if (!preflop) return SeatMove::call();
+      // The chart by the starting-hand order: the share of hands pushed
+      // first in and called against a push, by the effective stack (heads-up
+      // equilibrium figures: about 58% and 37% at ten big blinds).
+      int other = 0;
+      for (int o = 0; o < HandState::SEATS; ++o) {
+        if (o != seat && hand.live(o)) other = std::max(other, hand.stacks[static_cast<size_t>(o)] + hand.bets[static_cast<size_t>(o)]);
+      }
+      const double effective = std::min(hand.stacks[static_cast<size_t>(seat)] + hand.bets[static_cast<size_t>(seat)], other) /
+                               static_cast<double>(std::max(bb, 1));
+      const double t = ExpertData::available() ? ExpertData::topShare(ExpertData::classOf(me.cards[0], me.cards[1])) : 0.5;
+      const double depth = 10.0 / std::max(effective, 1.0);
+      if (hand.callLevel <= bb) {
+        if (t < std::min(1.0, 0.58 * std::pow(depth, 0.7))) return SeatMove::allIn(hand, seat);
+        return owed == 0 ? SeatMove::call() : SeatMove::fold();
+      }
+      return t < std::min(1.0, 0.37 * std::pow(depth, 0.6)) ? SeatMove::allIn(hand, seat) : SeatMove::fold();
     }
   }
   return SeatMove::call();

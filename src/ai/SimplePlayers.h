@@ -33,6 +33,7 @@ class SimplePlayer {
     NitShove,      // folds all but the top hands before the flop, which go all in
     Stab,          // bets half the pot whenever checked to, on any street; folds to a raise without a strong hand
     SmallCbet,     // raises good hands to 2.5 big blinds, bets a third of the pot on the flop always, then checks and folds but strong hands
+    PushFold,      // short-stack play by a push/fold chart: all in or fold first in, call a push by the chart; then checks and calls
   };
   static const std::vector<Kind>& all();
   static std::string name(Kind kind);

@@ -34,6 +34,7 @@ struct Options {
   // A new table every this many hands (0: one table a seed), the expert
   // level's memory of the hero carried over as within a session.
   long resit = 0;
+  int stack = 0;  // buy-ins in big blinds (0: the table's)
 };
 
 // The river chance against one random hand, by counting every hand.
@@ -102,6 +103,9 @@ int runDuel(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!optionNumber(args, i, INT64_MIN, INT64_MAX, v)) return usageError("duel", "--seed wants a number");
       o.seed = v;
+    } else if (a == "--stack") {
+      if (!optionNumber(args, i, 1, 1000, v)) return usageError("duel", "--stack wants 1 to 1000 big blinds");
+      o.stack = static_cast<int>(v);
     } else if (a == "--resit") {
       if (!optionNumber(args, i, 0, 100000000, v)) return usageError("duel", "--resit wants a count of hands");
       o.resit = v;
@@ -127,6 +131,7 @@ int runDuel(const std::vector<std::string>& args) {
     options.seed = o.seed + 7919 * k;
     options.table = o.table;
     options.opponents = o.opponents;
+    options.stackBigBlinds = o.stack;
     options.players.fill(level);
     if (const BotLevel* hero = BotLevels::find(std::string_view(o.strategy))) options.players[0] = SelfPlay::forLevel(hero->id);
     SimplePlayer::Kind kind{};
@@ -248,12 +253,12 @@ int runDuel(const std::vector<std::string>& args) {
 }
 
 const Registrar registrar(
-    {"duel", "[--strategy NAME] [--bots classic|expert] [--opponents 1|5] [--hands N] [--seeds K] [--seed S] [--batch B] [--resit R]",
+    {"duel", "[--strategy NAME] [--bots classic|expert] [--opponents 1|5] [--hands N] [--seeds K] [--seed S] [--batch B] [--resit R] [--stack BB]",
      "one line of the opponents' report: the strategy NAME (call, raise-pot, raise-min, random, tight, pot-odds, "
      "overbet, shove, shove-preflop, check-raise, barrel, min-bet, river-overbet, float, limp-call, three-bet, "
-     "station-value, nit-shove, stab, small-cbet; classic or expert for the other level; self for none) in the hero's seat against a level of "
+     "station-value, nit-shove, stab, small-cbet, push-fold; classic or expert for the other level; self for none) in the hero's seat against a level of "
      "the computer opponents over N hands split across K seeds, its big blinds per 100 hands with a 95% interval "
-     "by batch means (with --resit R at a new table every R hands, the expert's reads of the hero kept), and the opponents' style (VPIP, PFR, 3-bets, folds to an open raise, flops seen, river bluffs, "
+     "by batch means (with --resit R at a new table every R hands, the expert's reads of the hero kept; with --stack every seat buys in for BB big blinds), and the opponents' style (VPIP, PFR, 3-bets, folds to an open raise, flops seen, river bluffs, "
      "folds to a continuation bet, showdowns of flops seen, aces or kings folded, river folds of the nuts)",
      &runDuel});
 
