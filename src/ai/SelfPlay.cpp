@@ -6,6 +6,7 @@
 #include "ai/AIData.h"
 #include "ai/BotLevels.h"
 #include "ai/ExpertBot.h"
+#include "ai/ExpertReads.h"
 #include "ai/Opponents.h"
 #include "ai/Statistics.h"
 #include "engine/Bits.h"

@@ -10,6 +10,7 @@
 #include "AiFixture.h"
 #include "ai/BotTurn.h"
 #include "ai/ExpertBot.h"
+#include "ai/ExpertReads.h"
 #include "ai/HandRange.h"
 #include "ai/ExpertData.h"
 #include "ai/SelfPlay.h"
@@ -343,6 +344,43 @@ TEST(SimpleStrategies, ShoveCoversExactlyTheOtherStack) {
   game.investmentInStage = {bb, 0, 0, bb, 0, 0};
   game.callLevel = bb;
   EXPECT_EQ(SimplePlayer::decide(SimplePlayer::Kind::Shove, game.hand(), hero).kind, SeatMove::Call);
+}
+
+}  // namespace
+}  // namespace lumi::test
+
+namespace lumi::test {
+namespace {
+
+// The reads of the hero outlive a table: a new table given the session's
+// memory starts from what the last one saw, and its own reads of the other
+// seats start afresh.
+TEST(ExpertTable, ReadsOfTheHeroCarryToTheNextTable) {
+  loadShippedData();
+  auto memory = std::make_shared<ExpertMemory>();
+  SelfPlay::Options o;
+  o.seed = 12;
+  o.opponents = 1;
+  o.players.fill(SelfPlay::Player::Expert);
+  o.players[0] = SelfPlay::Player::Simple;
+  o.simple[0] = SimplePlayer::Kind::RaisePot;
+  o.expertMemory = memory;
+  double seen = 0;
+  {
+    SelfPlay play(o);
+    for (int h = 0; h < 100; ++h) ASSERT_TRUE(play.playHand()) << play.why();
+    seen = play.expert().stats(0).open.chances;
+    EXPECT_GT(seen, 30);
+  }
+  o.seed = 13;
+  SelfPlay next(o);
+  EXPECT_EQ(next.expert().stats(0).open.chances, seen);
+  EXPECT_GT(next.expert().stats(0).open.value(ExpertPrior::OPEN), 0.6);
+  EXPECT_EQ(next.expert().stats(3).open.chances, 0);
+  // Without the session's memory a table starts from the prior.
+  o.expertMemory = nullptr;
+  SelfPlay fresh(o);
+  EXPECT_EQ(fresh.expert().stats(0).open.chances, 0);
 }
 
 }  // namespace
