@@ -147,6 +147,8 @@ int runDuel(const std::vector<std::string>& args) {
     // The continuation bet: the last raiser before the flop bets it first.
     int preflopRaiser = -1;
     bool flopBet = false, cbet = false, cbetRaised = false;
+    // Bets and raises of the street so far (after the flop), and its street.
+    int streetBets = 0, streetOf = 0;
     const auto listener = [&](const Game& g, const BotTurn::Situation& b, int action) {
       const auto s = static_cast<size_t>(b.seat);
       if (b.seat == 0 && options.players[0] != level) return;
@@ -170,6 +172,14 @@ int runDuel(const std::vector<std::string>& args) {
       } else {
         flop[s] = true;
         const bool bets = action >= Game::POST_RAISE_1_4_POT;
+        if (b.stage != streetOf) {
+          streetOf = b.stage;
+          streetBets = 0;
+        }
+        if (action == Game::POST_FOLD && b.callLevel > b.investment && streetBets <= 1 && acesOrKings(g.holeCards[s])) {
+          ++style.premiumFolds;
+        }
+        if (bets) ++streetBets;
         if (b.stage == Game::FLOP) {
           if (cbet && !cbetRaised && b.callLevel > b.investment && b.seat != preflopRaiser) {
             ++style.cbetsFaced;
@@ -205,6 +215,7 @@ int runDuel(const std::vector<std::string>& args) {
       raises = 0;
       preflopRaiser = -1;
       flopBet = cbet = cbetRaised = false;
+      streetBets = streetOf = 0;
       if (!play.playHand()) {
         std::fprintf(stderr, "pokertool duel: invariant broken: %s\n", play.why().c_str());
         return 1;
@@ -246,7 +257,7 @@ int runDuel(const std::vector<std::string>& args) {
               pct(style.flops, style.seatHands), pct(style.limps, style.seatHands), style.riverBets,
               pct(style.riverBluffs, style.riverBets));
   std::printf("  fold to a continuation bet %.1f%% of %ld  went to showdown %.1f%% of flops seen  "
-              "aces or kings folded to at most one raise %ld of %ld seat-hands  nut folds on the river %ld\n",
+              "aces or kings folded to at most one bet or raise %ld of %ld seat-hands  nut folds on the river %ld\n",
               pct(style.cbetFolds, style.cbetsFaced), style.cbetsFaced, pct(style.showdowns, style.flops),
               style.premiumFolds, style.seatHands, style.nutFolds);
   return 0;
