@@ -22,6 +22,20 @@ int rankOf(int card) { return (card >> 4) - 3; }
 int stackOf(const HandState& hand, int seat) { return hand.stacks[static_cast<size_t>(seat)]; }
 int boardCount(int street) { return street == HandState::PRE_FLOP ? 0 : street + 2; }
 
+// The price of calling: what the call puts in over the pot it can win. Chips
+// of a bigger stack beyond what the seat can match are not in that pot.
+double callPrice(const HandState& hand, int seat) {
+  const auto s = static_cast<size_t>(seat);
+  const int owed = std::min(hand.owed(seat), hand.stacks[s]);
+  if (owed <= 0) return 0;
+  const int cap = hand.committed[s] + hand.stacks[s];
+  double pot = hand.pot + owed;
+  for (int other = 0; other < HandState::SEATS; ++other) {
+    if (other != seat) pot -= std::max(0, hand.committed[static_cast<size_t>(other)] - cap);
+  }
+  return owed / std::max(pot, 1.0);
+}
+
 // A read never rules a hand out: a wrong one costs little.
 constexpr double FLOOR = 0.03;
 // How sharply a range is cut at a line of place.
@@ -332,7 +346,7 @@ void ExpertBot::preflop(const HandState& hand, const SeatView& me, Policy& out) 
   double equity = ExpertData::equityAgainstTop(cls, std::clamp(share, 0.02, 1.0));
   if (callers > 0) equity = std::pow(equity, 1 + 0.6 * callers);
   lastEquity_ = equity;
-  const double price = static_cast<double>(owed) / (pot + owed);
+  const double price = callPrice(hand, seat);
   const int behind = stackOf(hand, seat) - owed;
   const bool committed = behind <= 0 || behind < 0.3 * (pot + owed);
   const bool inPosition = after == 0 || seat == hand.button;
@@ -348,8 +362,15 @@ void ExpertBot::preflop(const HandState& hand, const SeatView& me, Policy& out) 
       // the top and play well (suited aces and kings, suited connectors).
       const double valueLine = std::clamp(share * 0.2, 0.025, 0.08);
       pRaise = below(t, valueLine, 0.005);
+      // A bluff is a raise the other can fold to: never one that puts the
+      // whole stack in, nor one over a raise that was all in.
       const bool blocker = suited && (std::max(r1, r2) >= 11 || std::abs(r1 - r2) == 1);
-      if (pRaise < 0.5 && blocker && t > 0.05 && t < 0.30 && callers == 0) pRaise = std::max(pRaise, 0.40);
+      const int level = hand.callLevel;
+      const double total = (inPosition ? 3.0 : 3.6) * level;
+      const bool raiserAllIn = stackOf(hand, aggressor) == 0;
+      if (pRaise < 0.5 && blocker && t > 0.05 && t < 0.30 && callers == 0 && !raiserAllIn && total <= 0.38 * stackTotal) {
+        pRaise = std::max(pRaise, 0.40);
+      }
     } else {
       pRaise = below(t, std::clamp(share * 0.35, 0.01, 0.03), 0.004);
     }
@@ -401,10 +422,8 @@ void ExpertBot::pushFold(const HandState& hand, const SeatView& me, double effec
   double equity = ExpertData::equityAgainstTop(cls, preflopRaises_ > 1 ? share * 0.4 : share);
   if (callers > 0) equity = std::pow(equity, 1 + 0.6 * callers);
   lastEquity_ = equity;
-  // Calling all in or pushing over: the whole stack against the pot.
-  const int stack = stackOf(hand, seat);
-  const double risk = std::min(stack, std::max(owed, 1));
-  const double price = risk / (hand.pot + risk);
+  // Calling all in or pushing over: the stack against the pot it can win.
+  const double price = owed > 0 ? callPrice(hand, seat) : 0;
   double pGo = premium ? 1 : below(-(equity - price - 0.02 * callers), 0, 0.012);
   out.add(allIn(hand, seat), pGo);
   out.add(giveUp(hand, seat), 1 - pGo);
@@ -611,8 +630,9 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
 
   // Facing a bet: the price against the chance, and at least the defence
   // the price demands (unless the reads say the bets are honest).
-  const double price = static_cast<double>(owed) / (pot + owed);
-  const double betFraction = static_cast<double>(owed) / std::max(pot - owed, 1);
+  const double price = callPrice(hand, seat);
+  // The bet against the pot before it, as the price has it.
+  const double betFraction = price < 1 ? price / (1 - 2 * std::min(price, 0.499)) : 10.0;
   const bool committed = stack - owed < 0.25 * (pot + owed);
   // Out of position and with streets to come a hand wins less than its
   // chance: the bets it will face fold it out of some pots.

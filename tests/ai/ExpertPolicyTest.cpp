@@ -98,6 +98,26 @@ TEST_F(ExpertPolicy, TheNutsAreNeverFoldedToABet) {
   EXPECT_GT(weak.probabilityOf(Action::Kind::Fold), 0.5);
 }
 
+// Facing a push from a far deeper stack, the price is the seat's stack
+// against the pot it can win, not against every chip the pusher put in.
+TEST_F(ExpertPolicy, ADeeperStacksPushIsPricedByWhatCanBeWon) {
+  HandState h = preflop(100, {});
+  h.stacks[3] = 100000;
+  h.toAct = 3;
+  ExpertBot bot;
+  bot.handStarting(h);
+  // As the table does: the bots hear of an action before it is applied.
+  bot.seatActing(h, 3, 3, 100000 - 20);
+  ASSERT_TRUE(h.apply(Action::raiseTo(3, 100000)).ok());
+  h.toAct = 0;
+  for (const char* hole : {"7h2d", "9c6d", "Js4s"}) {
+    SCOPED_TRACE(hole);
+    const std::string t(hole);
+    const ExpertBot::Policy p = bot.policy(h, SeatView{0, {c(t.substr(0, 2).c_str()), c(t.substr(2).c_str())}, false});
+    EXPECT_GT(p.probabilityOf(Action::Kind::Fold), 0.95);
+  }
+}
+
 TEST_F(ExpertPolicy, ShortStacksPushOrFold) {
   for (int depth : {6, 10, 12}) {
     SCOPED_TRACE(depth);
