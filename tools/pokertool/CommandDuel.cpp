@@ -64,7 +64,7 @@ struct Style {
   long flops = 0, riverBets = 0, riverBluffs = 0, limps = 0;
   long cbetsFaced = 0, cbetFolds = 0, showdowns = 0;
   // Aces or kings folded first in or to one raise; a river fold of a hand nothing beats.
-  long premiumFolds = 0, nutFolds = 0;
+  long premiumFolds = 0, premiumFoldsAfterFlop = 0, nutFolds = 0;
 };
 
 bool acesOrKings(const std::array<int, 2>& hole) {
@@ -177,7 +177,7 @@ int runDuel(const std::vector<std::string>& args) {
           streetBets = 0;
         }
         if (action == Game::POST_FOLD && b.callLevel > b.investment && streetBets <= 1 && acesOrKings(g.holeCards[s])) {
-          ++style.premiumFolds;
+          ++style.premiumFoldsAfterFlop;
         }
         if (bets) ++streetBets;
         if (b.stage == Game::FLOP) {
@@ -257,9 +257,10 @@ int runDuel(const std::vector<std::string>& args) {
               pct(style.flops, style.seatHands), pct(style.limps, style.seatHands), style.riverBets,
               pct(style.riverBluffs, style.riverBets));
   std::printf("  fold to a continuation bet %.1f%% of %ld  went to showdown %.1f%% of flops seen  "
-              "aces or kings folded to at most one bet or raise %ld of %ld seat-hands  nut folds on the river %ld\n",
+              "aces or kings folded first in or to one raise %ld, to one bet after the flop %ld, of %ld seat-hands  "
+              "nut folds on the river %ld\n",
               pct(style.cbetFolds, style.cbetsFaced), style.cbetsFaced, pct(style.showdowns, style.flops),
-              style.premiumFolds, style.seatHands, style.nutFolds);
+              style.premiumFolds, style.premiumFoldsAfterFlop, style.seatHands, style.nutFolds);
   return 0;
 }
 
