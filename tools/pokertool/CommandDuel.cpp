@@ -207,6 +207,8 @@ int runDuel(const std::vector<std::string>& args) {
       if (o.resit > 0 && h > 0 && h % o.resit == 0) {
         carried += table->net()[0];
         options.seed += 104729;
+        // One table's world at a time: the old one goes before the new one opens.
+        table.reset();
         table = std::make_unique<SelfPlay>(options);
         table->setListener(listener);
       }
