@@ -51,7 +51,7 @@ void BM_DetermineOdds0Flop(benchmark::State& state) {
 }
 BENCHMARK(BM_DetermineOdds0Flop)->Unit(benchmark::kMicrosecond);
 
-// BotTurn::decide for a seat on the flop of a live table, new cards every
+// BotTurn::weigh for a seat on the flop of a live table, new cards every
 // time, so every decision misses the cache and simulates.
 void BM_PostflopDecisionColdCache(benchmark::State& state) {
   SelfPlay::Options options;
@@ -75,10 +75,10 @@ void BM_PostflopDecisionColdCache(benchmark::State& state) {
     state.PauseTiming();
     Statistics::oddsCache()->Clear();
     state.ResumeTiming();
-    const auto decision = BotTurn::decide(game, 3);
+    const auto decision = BotTurn::weigh(game.hand(), SeatView{3, game.holeCards[3], false});
     double target = 0;
     auto weights = decision.weights;
-    sum += game.chooseAction(Game::FLOP, 3, weights, target) + decision.chanceOfWinning;
+    sum += BotChoice::choose(game.hand(), 3, weights, target) + decision.chanceOfWinning;
   }
   benchmark::DoNotOptimize(sum);
 }
@@ -105,7 +105,7 @@ void BM_ExpertDecision(benchmark::State& state) {
   Game& game = play.game();
   play.playHand();
   ExpertBot bot;
-  bot.handStarting(game);
+  bot.handStarting(game.hand());
   game.folded = {true, true, true, true, true, true};
   game.folded[3] = false;
   for (int k = 0; k < opponents; ++k) game.folded[static_cast<size_t>(k == 0 ? 1 : 3 + k)] = false;
@@ -113,7 +113,7 @@ void BM_ExpertDecision(benchmark::State& state) {
     game.determineActionsStage = stage;
     game.callLevel = 0;
     game.investmentInStage = {};
-    bot.seatActing(game, 1, 2, 200);
+    bot.seatActing(game.hand(), 1, 2, 200);
   }
   game.currentPot = 600;
   game.callLevel = 200;
@@ -146,7 +146,7 @@ void BM_ExpertDecision(benchmark::State& state) {
       if (added < 2) continue;
     }
     const auto start = std::chrono::steady_clock::now();
-    const SeatMove m = bot.decide(game, 3);
+    const SeatMove m = bot.move(game.hand(), SeatView{3, game.holeCards[3], false});
     times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     sum += m.raiseBy + bot.lastEquity();
   }

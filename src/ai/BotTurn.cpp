@@ -10,39 +10,41 @@ namespace lumi {
 
 BotTurn::BotTurn() { lastPlayerRanges.fill(&Range::NO_RANGE); }
 
-void BotTurn::handStarting(Game& /*game*/) {
+void BotTurn::handStarting(const HandState& /*hand*/) {
   RulesBot::init();
   lastPlayerRanges.fill(&Range::NO_RANGE);
 }
 
-BotTurn::Decision BotTurn::decide(Game& game, int seat) {
+BotTurn::Decision BotTurn::weigh(const HandState& hand, const SeatView& me) {
   Statistics::Init();
   Decision d;
+  const int seat = me.seat;
   const auto s = static_cast<size_t>(seat);
-  const int stage = game.determineActionsStage;
-  d.chanceOfWinning = Statistics::determineOdds(TRIALS, game.holeCards[s], game.publicCards, 1).win;
-  const int requiredCall = std::min(game.callLevel - game.investmentInStage[s], game.stack(seat));
+  const int stage = hand.street;
+  d.chanceOfWinning = Statistics::determineOdds(TRIALS, me.cards, hand.board, 1).win;
+  const int requiredCall = std::min(hand.callLevel - hand.bets[s], hand.stacks[s]);
   if (stage > Game::PRE_FLOP) {
-    d.weights = RulesBot::determineActionsPostflop(stage, d.chanceOfWinning, requiredCall, game.currentPot);
-  } else if (StateBot::chartsEnabled(game) && game.currentPot * 2 == 3 * game.currentBigBlind()) {
+    d.weights = RulesBot::determineActionsPostflop(stage, d.chanceOfWinning, requiredCall, hand.pot);
+  } else if (StateBot::chartsEnabled(me.tournament) && hand.pot * 2 == 3 * hand.bigBlind) {
     d.fromChart = true;
-    d.evs = StateBot::chartEVs(game, seat, game.preflopChartIndex(seat));
+    d.evs = StateBot::chartEVs(me.cards, me.tournament, StateBot::chartIndex(hand, seat));
   } else {
-    d.weights = RulesBot::determineActionsPreflop(d.chanceOfWinning, requiredCall, game.currentPot, game.numInHand(),
-                                                  game.numPlayersWhenRaiseMade);
+    d.weights = RulesBot::determineActionsPreflop(d.chanceOfWinning, requiredCall, hand.pot, hand.numInHand(),
+                                                  hand.playersWhenRaised);
   }
   return d;
 }
 
-void BotTurn::takeTurn(Game& game, int seat) {
-  const Situation before = situation(game.hand(), seat);
-  const Decision d = decide(game, seat);
-  if (d.fromChart) {
-    game.takePreflopActionForStateBot(seat, d.evs);
-  } else {
-    game.takeAction(game.determineActionsStage, seat, d.weights);
-  }
-  lastPlayerRanges[static_cast<size_t>(seat)] = &rangeFor(before, actionTaken(game.hand(), before));
+Action BotTurn::decide(const HandState& hand, const SeatView& me) {
+  const int seat = me.seat;
+  const Situation before = situation(hand, seat);
+  const Decision d = weigh(hand, me);
+  const Action action = d.fromChart ? BotChoice::fromPreflop(hand, seat, d.evs) : BotChoice::fromScores(hand, seat, d.weights);
+  // What the action will do to the hand, judged on a copy.
+  HandState after = hand;
+  after.apply(action);
+  lastPlayerRanges[static_cast<size_t>(seat)] = &rangeFor(before, actionTaken(after, before));
+  return action;
 }
 
 BotTurn::Situation BotTurn::situation(const HandState& hand, int seat) {
@@ -92,18 +94,18 @@ std::vector<Range*> BotTurn::opponentRanges(const HandState& hand, int seat) con
   return ranges;
 }
 
-BotTurn::Move BotTurn::chooseMove(Game& game, int seat) {
+BotTurn::Move BotTurn::chooseMove(const HandState& hand, const SeatView& me) {
   Move m;
-  const Decision d = decide(game, seat);
+  const Decision d = weigh(hand, me);
   if (d.fromChart) {
     auto evs = d.evs;
-    const int choice = game.choosePreflopForStateBot(seat, evs, m.target);
+    const int choice = BotChoice::choosePreflop(hand, me.seat, evs, m.target);
     m.folds = choice == Game::PRE_FOLD;
     m.raises = choice >= Game::PRE_RAISE_3X;
     m.allIn = choice == Game::PRE_ALL_IN;
   } else {
     auto weights = d.weights;
-    const int choice = game.chooseAction(game.determineActionsStage, seat, weights, m.target);
+    const int choice = BotChoice::choose(hand, me.seat, weights, m.target);
     m.folds = choice == Game::FOLD;
     m.raises = choice >= Game::RAISE_3BB;
     m.allIn = choice == Game::ALL_IN;

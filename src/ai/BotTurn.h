@@ -1,8 +1,9 @@
 #pragma once
-// The computer opponents' turn: the chance of winning against one random
-// hand, then the rules bot's weights carried out by Game::takeAction, or in
-// an unopened pot with the charts enabled the chart's choice carried out by
-// the state bot's preflop resolution. Also keeps, per seat, the range its
+// The computer opponents' turn (the classic level): the chance of winning
+// against one random hand, then the rules bot's weights carried out by the
+// score-vector resolution (BotChoice::fromScores), or in an unopened pot with
+// the charts enabled the chart's choice carried out by the state bot's
+// preflop resolution. Also keeps, per seat, the range its
 // last action puts it in (none at each hand start).
 #include <array>
 #include <vector>
@@ -28,7 +29,7 @@ class BotTurn : public OpponentBot {
     StateBot::PreflopEVs evs{};
   };
   // Decides without acting (draws from the random sources as the turn does).
-  static Decision decide(Game& game, int seat);
+  static Decision weigh(const HandState& hand, const SeatView& me);
   // The decision read as a move, for a seat the bot advises but does not play
   // (the hero's seat of a table playing by itself): fold, raise towards
   // target (or all in), or else call.
@@ -36,7 +37,7 @@ class BotTurn : public OpponentBot {
     bool folds = false, raises = false, allIn = false;
     double target = 0;
   };
-  static Move chooseMove(Game& game, int seat);
+  static Move chooseMove(const HandState& hand, const SeatView& me);
 
   // A seat's situation just before it acts, and the action it then took, in
   // the codes of the range tables.
@@ -53,8 +54,8 @@ class BotTurn : public OpponentBot {
   static Range& rangeFor(const Situation& before, int actionTaken);
 
   BotTurn();
-  void handStarting(Game& game) override;
-  void takeTurn(Game& game, int seat) override;
+  void handStarting(const HandState& hand) override;
+  Action decide(const HandState& hand, const SeatView& me) override;
 
   // The range each seat's last action puts it in this hand.
   std::array<Range*, 6> lastPlayerRanges{};

@@ -1,17 +1,23 @@
 #pragma once
-// The expert opponents. Every seat at the table is watched (its opening,
-// calling, re-raising, betting and folding rates, with a prior of a typical
-// player), and each decision weighs the hands an opponent's actions in this
-// hand suggest at those rates: before the flop from the shipped table of
-// chances against the top share of hands, after it by a short weighted
-// simulation. Thresholds follow the price of the call smoothly, and every
-// choice is drawn from a mix (Bits::random), so that neither a size nor a
-// line tells the hand and seeded runs repeat.
+// The expert opponents. Each seat's range is a weight over the 1,326 hands,
+// updated at every action by how likely that action and its size are for
+// each hand under a model of the seat's policy (a typical player's, moved
+// by the rates the seat shows; checks and calls cap a range as bets narrow
+// it). Its own game is a balanced base: polarised bets with bluffs in
+// proportion to the price, a defence of at least the price's share unless
+// the read says the bets are honest, never a fold of the top of its range to
+// one bet or of the nuts, charts before the flop and push/fold when short.
+// Exploits are deviations from that base through the reads, which lean on
+// the prior until there is evidence. policy() gives the probabilities of
+// every action and size for any hand at the seat now (the tools' exploiter
+// asks it); a decision draws one of them from Bits::random.
 #include <array>
 #include <memory>
 #include <string>
 
 #include "ai/BotLevels.h"
+#include "ai/ExpertReads.h"
+#include "ai/HandRange.h"
 #include "ai/SeatMove.h"
 #include "engine/OpponentBot.h"
 
@@ -30,59 +36,75 @@ class ExpertBot : public OpponentBot {
   static std::unique_ptr<OpponentBot> makeForPreferences();
   static std::unique_ptr<OpponentBot> make(int level);
 
-  void handStarting(Game& game) override;
-  void takeTurn(Game& game, int seat) override;
-  void seatActing(const Game& game, int seat, int kind, int raiseBy) override;
+  // The hero's reads live in memory, shared by every table of a session;
+  // without one the bot keeps its own.
+  explicit ExpertBot(std::shared_ptr<ExpertMemory> memory = nullptr);
 
-  // What the seat would do now; draws from Bits::random as the turn does.
-  SeatMove decide(Game& game, int seat);
+  void handStarting(const HandState& hand) override;
+  Action decide(const HandState& hand, const SeatView& me) override;
+  void seatActing(const HandState& hand, int seat, int kind, int raiseBy) override;
+
+  // One action of the policy and its probability.
+  struct Choice {
+    Action action;
+    double p = 0;
+  };
+  struct Policy {
+    static constexpr int MAX = 6;
+    std::array<Choice, MAX> choices{};
+    int count = 0;
+    double equity = 0;  // the hand's chance against the ranges read
+    void add(const Action& a, double p);
+    double probabilityOf(Action::Kind kind) const;
+  };
+  // The policy for the hand me.cards at me.seat now. A function of the state
+  // and the hand (its simulation is seeded by them): the same question gets
+  // the same answer.
+  Policy policy(const HandState& hand, const SeatView& me);
+  // A draw from policy() (one Bits::random), as a move for a seat the bot
+  // advises (the hero's seat of a table playing by itself).
+  SeatMove move(const HandState& hand, const SeatView& me);
   // The chance of winning the last decision was made with.
   double lastEquity() const { return lastEquity_; }
 
-  // A rate seen at a seat, leaning on a prior until there are observations.
-  struct Rate {
-    double hits = 0, chances = 0;
-    double value(double prior, double weight = 12) const { return (hits + prior * weight) / (chances + weight); }
-    void see(bool hit) {
-      chances += 1;
-      if (hit) hits += 1;
-    }
-  };
-  struct SeatStats {
-    Rate open;           // raises when first in
-    Rate continueRaise;  // calls or re-raises facing a raise
-    Rate reraise;        // re-raises facing a raise
-    std::array<Rate, 4> bet{};        // bets into an unbet street
-    std::array<Rate, 4> foldToBet{};  // folds facing a bet
-    std::array<Rate, 4> raiseBet{};   // raises facing a bet
-  };
-  const SeatStats& stats(int seat) const { return stats_[static_cast<size_t>(seat)]; }
+  const ExpertSeatReads& stats(int seat) const;
+  const HandRange& range(int seat) const { return ranges_[static_cast<size_t>(seat)]; }
+  const std::shared_ptr<ExpertMemory>& memory() const { return memory_; }
 
-  // What a seat's actions of this hand say about its hand.
-  struct Read {
-    double share = 1;  // holds the top share of hands ...
-    double cap = 0;    // ... less the top cap it would have raised with
-    std::array<double, 4> betRate{};   // bet or raised the street at this rate (0: did not)
-    std::array<double, 4> callRate{};  // called a bet of the street at this rate (0: did not)
-  };
-  const Read& read(int seat) const { return reads_[static_cast<size_t>(seat)]; }
+  // A copy whose reads (the hero's memory too) can be moved by what-if
+  // actions without touching this bot's.
+  ExpertBot whatIf() const {
+    ExpertBot copy(*this);
+    copy.memory_ = std::make_shared<ExpertMemory>(*memory_);
+    return copy;
+  }
 
-  // A rough place of a made hand among all hands on this board (0 worst to
-  // 1 best); board holds count cards (3 to 5).
-  static double madeHandPlace(int card1, int card2, const int* board, int count);
+  // Trials of a decision's simulation (fewer make the exploiter's questions cheap).
+  void setTrials(int trials) { trials_ = trials; }
 
  private:
-  SeatMove preflop(Game& game, int seat);
-  SeatMove postflop(Game& game, int seat);
-  double postflopEquity(Game& game, int seat, int trials);
+  ExpertSeatReads& statsOf(int seat);
+  const BoardValues& valuesFor(const HandState& hand);
+  void preflop(const HandState& hand, const SeatView& me, Policy& out);
+  void pushFold(const HandState& hand, const SeatView& me, double effectiveBigBlinds, Policy& out);
+  void postflop(const HandState& hand, const SeatView& me, Policy& out);
+  double equityAgainstRanges(const HandState& hand, const SeatView& me, int trials) const;
+  // The hand's place in the bot's own range as read (0 worst, 1 best), by a
+  // sample of that range.
+  double placeInOwnRange(const HandState& hand, const SeatView& me) const;
+  // No hand beats it on the board as it is.
+  bool unbeaten(const HandState& hand, const SeatView& me) const;
 
-  std::array<SeatStats, 6> stats_{};
-  std::array<Read, 6> reads_{};
+  std::shared_ptr<ExpertMemory> memory_;
+  std::array<ExpertSeatReads, 6> seats_{};
+  std::array<HandRange, 6> ranges_{};
+  BoardValues values_;
   int preflopRaises_ = 0;
   int lastAggressor_ = -1;
   int limpers_ = 0;
   std::array<int, 4> streetBets_{};
   double lastEquity_ = 0;
+  int trials_ = 0;
 };
 
 }  // namespace lumi

@@ -1,13 +1,13 @@
 #pragma once
 // One decided action of a computer player that sizes its own bets: fold,
 // call (check when nothing is owed), or raise by an increment over the call
-// level. play() carries it out at an opponent seat through the engine's
-// resolution, which keeps it legal (a short raise grows to the minimum, a
-// raise past the stack goes all in).
+// level. action() makes it the legal Action an opponent seat returns (a
+// short raise grows to the minimum, a raise past the stack goes all in).
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Game.h"
+#include "engine/HandState.h"
+#include "engine/OpponentBot.h"
 
 namespace lumi {
 
@@ -20,8 +20,8 @@ struct SeatMove {
   static SeatMove call() { return {Call, 0}; }
   // An increment of about amount, legal for the seat, in whole chip units;
   // a call when the betting is closed to it.
-  static SeatMove raise(const Game& game, int seat, double amount) {
-    const Game::RaiseOptions o = game.raiseOptions(seat);
+  static SeatMove raise(const HandState& hand, int seat, double amount) {
+    const RaiseOptions o = hand.raiseOptions(seat);
     if (!o.open || o.maxRaise <= 0) return call();
     int by = std::clamp(roundUp(amount, o.unit), o.minRaise, o.maxRaise);
     // Leaving a sliver behind is never the plan: that is all in.
@@ -36,14 +36,15 @@ struct SeatMove {
     const double units = std::ceil(amount / unit - 1e-9);
     return unit * static_cast<int>(std::min(units, 1e9 / unit));
   }
-  static SeatMove allIn(const Game& game, int seat) {
-    const Game::RaiseOptions o = game.raiseOptions(seat);
+  static SeatMove allIn(const HandState& hand, int seat) {
+    const RaiseOptions o = hand.raiseOptions(seat);
     return o.open ? SeatMove{Raise, o.maxRaise} : call();
   }
 
-  void play(Game& game, int seat) const {
-    game.requestAction(seat, kind == Fold ? Game::Ask::Fold : kind == Raise ? Game::Ask::Raise : Game::Ask::Call,
-                       kind == Raise ? raiseBy : 0);
+  Action action(const HandState& hand, int seat) const {
+    using BotChoice::Ask;
+    return BotChoice::nearest(hand, seat, kind == Fold ? Ask::Fold : kind == Raise ? Ask::Raise : Ask::Call,
+                              kind == Raise ? raiseBy : 0);
   }
 };
 

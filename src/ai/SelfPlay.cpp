@@ -6,6 +6,7 @@
 #include "ai/AIData.h"
 #include "ai/BotLevels.h"
 #include "ai/ExpertBot.h"
+#include "ai/ExpertReads.h"
 #include "ai/Opponents.h"
 #include "ai/Statistics.h"
 #include "engine/Bits.h"
@@ -48,34 +49,44 @@ int rawRaise(int stack) {
 // The opponent seats: each plays as its Player says.
 class SelfPlay::Seats : public OpponentBot {
  public:
-  explicit Seats(SelfPlay& owner) : owner_(&owner) {}
-  void handStarting(Game& game) override {
-    bots_.handStarting(game);
-    expert_.handStarting(game);
+  explicit Seats(SelfPlay& owner) : owner_(&owner), expert_(owner.options_.expertMemory) {}
+  void handStarting(const HandState& hand) override {
+    bots_.handStarting(hand);
+    expert_.handStarting(hand);
   }
-  void seatActing(const Game& game, int seat, int kind, int raiseBy) override {
-    expert_.seatActing(game, seat, kind, raiseBy);
+  void seatActing(const HandState& hand, int seat, int kind, int raiseBy) override {
+    expert_.seatActing(hand, seat, kind, raiseBy);
   }
-  void takeTurn(Game& game, int seat) override {
-    TableAudit& audit = *owner_->audit_;
-    audit.actionStarting(seat);
-    const auto before = BotTurn::situation(game.hand(), seat);
-    const Player player = owner_->options_.players[static_cast<size_t>(seat)];
-    if (player == Player::Bot) {
-      bots_.takeTurn(game, seat);
-    } else if (player == Player::Expert) {
-      expert_.takeTurn(game, seat);
-    } else if (player == Player::Simple) {
-      SimplePlayer::decide(owner_->options_.simple[static_cast<size_t>(seat)], game, seat).play(game, seat);
-    } else if (const int raw = player == Player::Random ? rawRaise(game.stack(seat)) : 0; raw > 0) {
-      game.requestAction(seat, Game::Ask::Raise, raw);
-    } else {
-      game.takeAction(game.determineActionsStage, seat,
-                      player == Player::Caller ? CALLER : player == Player::Raiser ? RAISER : randomScores());
+  Action decide(const HandState& hand, const SeatView& me) override {
+    const int seat = me.seat;
+    owner_->audit_->actionStarting(seat);
+    before_ = BotTurn::situation(hand, seat);
+    const Action chosen = choose(hand, me);
+    if (owner_->options_.botDecided) owner_->options_.botDecided(hand, me, chosen);
+    return chosen;
+  }
+  Action choose(const HandState& hand, const SeatView& me) {
+    const int seat = me.seat;
+    switch (const Player player = owner_->options_.players[static_cast<size_t>(seat)]) {
+      case Player::Bot:
+        return bots_.decide(hand, me);
+      case Player::Expert:
+        return expert_.decide(hand, me);
+      case Player::Simple:
+        return SimplePlayer::decide(owner_->options_.simple[static_cast<size_t>(seat)], hand, me).action(hand, seat);
+      default:
+        // Asked as it is, legal or not: the table answers with the nearest legal action.
+        if (const int raw = player == Player::Random ? rawRaise(hand.stacks[static_cast<size_t>(seat)]) : 0; raw > 0) {
+          return Action::raiseTo(seat, hand.callLevel + raw);
+        }
+        return BotChoice::fromScores(hand, seat,
+                                     player == Player::Caller ? CALLER : player == Player::Raiser ? RAISER : randomScores());
     }
-    audit.actionDone(seat);
-    if (owner_->listener_ && player != Player::Random) {
-      owner_->listener_(game, before, BotTurn::actionTaken(game.hand(), before));
+  }
+  void seatActed(const HandState& hand, int seat) override {
+    owner_->audit_->actionDone(seat);
+    if (owner_->listener_ && owner_->options_.players[static_cast<size_t>(seat)] != Player::Random) {
+      owner_->listener_(owner_->game(), before_, BotTurn::actionTaken(hand, before_));
     }
   }
 
@@ -85,9 +96,11 @@ class SelfPlay::Seats : public OpponentBot {
   SelfPlay* owner_;
   BotTurn bots_;
   ExpertBot expert_;
+  BotTurn::Situation before_;
 };
 
 const ExpertBot& SelfPlay::expert() const { return seats_->expert(); }
+ExpertBot& SelfPlay::expert() { return seats_->expert(); }
 
 SelfPlay::Player SelfPlay::forLevel(int levelId) {
   return levelId == BotLevels::EXPERT ? Player::Expert : Player::Bot;
@@ -136,6 +149,11 @@ SelfPlay::SelfPlay(const Options& options) : options_(options) {
   table_ = std::make_unique<HeadlessTable>(std::move(seats));
   audit_ = std::make_unique<TableAudit>(table_->game(), table_->view());
   startingStacks_ = Game::classicStartingStacks();
+  if (options.stackBigBlinds > 0) {
+    for (auto& stack : startingStacks_) {
+      if (stack > 0) stack = options.stackBigBlinds * Game::shared().bigBlind;
+    }
+  }
   bought_ = {};
   for (size_t s = 0; s < 6; ++s) bought_[s] = startingStacks_[s];
   table_->seat(startingStacks_);
@@ -179,6 +197,7 @@ void SelfPlay::heroTurn() {
   bool folds = false, raises = false, allIn = false;
   double target = 0;
   int raw = 0;
+  const SeatView heroView{0, g.holeCards[0], g.tournamentTable()};
   switch (options_.players[0]) {
     case Player::Caller:
       break;
@@ -188,23 +207,24 @@ void SelfPlay::heroTurn() {
     case Player::Raiser: {
       if (raw > 0) break;
       auto scores = options_.players[0] == Player::Raiser ? RAISER : randomScores();
-      const int choice = g.chooseAction(g.determineActionsStage, 0, scores, target);
+      const int choice = BotChoice::choose(g.hand(), 0, scores, target);
       folds = choice == Game::FOLD;
       raises = choice >= Game::RAISE_3BB;
       allIn = choice == Game::ALL_IN;
       break;
     }
     case Player::Expert:
+    case Player::Outside:
     case Player::Simple: {
-      const SeatMove m = options_.players[0] == Player::Expert
-                             ? seats_->expert().decide(g, 0)
-                             : SimplePlayer::decide(options_.simple[0], g, 0);
+      const SeatMove m = options_.players[0] == Player::Expert   ? seats_->expert().move(g.hand(), heroView)
+                         : options_.players[0] == Player::Outside ? options_.outside(g.hand(), heroView)
+                                                                  : SimplePlayer::decide(options_.simple[0], g.hand(), heroView);
       folds = m.kind == SeatMove::Fold;
       if (m.kind == SeatMove::Raise && m.raiseBy > 0) raw = m.raiseBy;
       break;
     }
     case Player::Bot: {
-      const BotTurn::Move m = BotTurn::chooseMove(g, 0);
+      const BotTurn::Move m = BotTurn::chooseMove(g.hand(), heroView);
       folds = m.folds;
       raises = m.raises;
       allIn = m.allIn;
@@ -222,7 +242,7 @@ void SelfPlay::heroTurn() {
     // Pushed past the raise control, which would not offer it.
     view.setHeroPush(owed + raw);
   } else if (raises && g.raiseOptions(0).open) {
-    view.setHeroPush(allIn ? stack : std::min(owed + g.raiseSizeFor(target), stack));
+    view.setHeroPush(allIn ? stack : std::min(owed + BotChoice::raiseSizeFor(g.hand(), target), stack));
   }
   g.TakeAction();
 }

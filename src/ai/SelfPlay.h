@@ -18,6 +18,7 @@ namespace lumi {
 
 class Clock;
 class ExpertBot;
+struct ExpertMemory;
 class HeadlessTable;
 class Prefs;
 class ScopedClock;
@@ -32,6 +33,7 @@ class SelfPlay {
              // now and then a raise of any size at all, legal or not
     Expert,  // the expert level (ExpertBot), all such seats sharing one
     Simple,  // the seat's SimplePlayer strategy (Options::simple)
+    Outside,  // the hero's seat only: Options::outside decides (a tool's own player)
   };
   // The player of a level of ai/BotLevels (the first level for an unknown id).
   static Player forLevel(int levelId);
@@ -44,8 +46,18 @@ class SelfPlay {
     int64_t seed = 1;
     int table = 2;
     int opponents = 5;  // 1, 3 or 5
+    // Every seat's buy-in in big blinds (0: the table's usual stacks), for short-stacked play.
+    int stackBigBlinds = 0;
     std::array<Player, 6> players{Player::Bot, Player::Bot, Player::Bot, Player::Bot, Player::Bot, Player::Bot};
     std::array<SimplePlayer::Kind, 6> simple{};
+    // The Outside hero's move.
+    std::function<SeatMove(const HandState&, const SeatView&)> outside;
+    // Hears every opponent seat's decision before the table applies it,
+    // with the hand as the seat saw it.
+    std::function<void(const HandState& before, const SeatView& seat, const Action& chosen)> botDecided;
+    // The expert seats' memory of the hero, shared with other tables of a
+    // session (a new one when empty).
+    std::shared_ptr<ExpertMemory> expertMemory;
     // Off when the caller has loaded the data it needs itself.
     bool loadData = true;
     // A file the hands are written to as hand history, numbered from
@@ -83,6 +95,7 @@ class SelfPlay {
   const TableAudit& audit() const { return *audit_; }
   // The expert seats' shared bot (its reads and last equity).
   const ExpertBot& expert() const;
+  ExpertBot& expert();
 
  private:
   class Seats;

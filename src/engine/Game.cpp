@@ -44,6 +44,4 @@ void Game::later(float seconds, Step step) {
   });
 }
 
-void FixedVectorBot::takeTurn(Game& game, int seat) { game.takeAction(game.determineActionsStage, seat, scores_); }
-
 }  // namespace lumi

@@ -109,7 +109,7 @@ void Game::request(int seat, Ask ask, int raiseBy) {
   lastRequest_.ask = ask;
   lastRequest_.raiseBy = raiseBy;
   ++lastRequest_.serial;
-  if (bot_) bot_->seatActing(*this, seat, static_cast<int>(ask), raiseBy);
+  if (bot_) bot_->seatActing(hand_, seat, static_cast<int>(ask), raiseBy);
 }
 
 void Game::queueNextTurn() {

@@ -33,7 +33,7 @@ void Game::NewHand() {
   newHandBeingStarted = true;
   if (tournament_ != nullptr && Util::VariableSeenFirstTime("mtt  introooo"))
     presentation_->showPanel(TablePanel::TournamentIntro);
-  bot_->handStarting(*this);
+  bot_->handStarting(hand_);
   if (tournament_ != nullptr) {
     if (!replayingHand && tournament_->blindsShouldIncrease()) tournament_->increaseBlindsLevel();
     tournament_->simulateOffTableOpponents();
@@ -251,7 +251,15 @@ void Game::determinePlayerAction() {
   const auto s = static_cast<size_t>(n);
   if (n != 0) {
     const bool skipped = !live(n) || stack(n) == 0 || (acted[s] && investmentInStage[s] == callLevel);
-    if (!skipped) bot_->takeTurn(*this, n);
+    if (!skipped) {
+      // The bot sees the hand and its own cards; what it asks for is taken
+      // as any request is (the nearest legal action, which the referee judges).
+      syncBlinds();
+      const Action asked = bot_->decide(hand_, SeatView{n, holeCards[s], tournament_ != nullptr});
+      const int by = asked.kind == Action::Kind::Raise ? asked.to - callLevel : 0;
+      act(actionFor(n, asked.kind == Action::Kind::Fold ? Ask::Fold : by > 0 ? Ask::Raise : Ask::Call, by));
+      bot_->seatActed(hand_, n);
+    }
     determineActionsN = nextActivePlayer(n);
     if (skipped) queueDispatcher(*dummyAnimator, shared().shortDelay);
     return;

@@ -529,9 +529,13 @@ void TableAudit::handEnded() {
   }
 }
 
-void AuditingBot::takeTurn(Game& game, int seat) {
-  audit_->actionStarting(seat);
-  inner_->takeTurn(game, seat);
+Action AuditingBot::decide(const HandState& hand, const SeatView& me) {
+  audit_->actionStarting(me.seat);
+  return inner_->decide(hand, me);
+}
+
+void AuditingBot::seatActed(const HandState& hand, int seat) {
+  inner_->seatActed(hand, seat);
   audit_->actionDone(seat);
 }
 

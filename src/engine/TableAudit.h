@@ -120,8 +120,12 @@ class TableAudit : public TableWatcher {
 class AuditingBot : public OpponentBot {
  public:
   AuditingBot(std::unique_ptr<OpponentBot> inner, TableAudit& audit) : inner_(std::move(inner)), audit_(&audit) {}
-  void handStarting(Game& game) override { inner_->handStarting(game); }
-  void takeTurn(Game& game, int seat) override;
+  void handStarting(const HandState& hand) override { inner_->handStarting(hand); }
+  Action decide(const HandState& hand, const SeatView& me) override;
+  void seatActing(const HandState& hand, int seat, int kind, int raiseBy) override {
+    inner_->seatActing(hand, seat, kind, raiseBy);
+  }
+  void seatActed(const HandState& hand, int seat) override;
 
  private:
   std::unique_ptr<OpponentBot> inner_;

@@ -23,24 +23,25 @@ bool shown(const SceneObject* o) { return o != nullptr && o->ActiveInHierarchy()
 // seat 2 bets and seat 5 folds; seat 4 bets the river.
 class ScriptedOpponents : public OpponentBot {
  public:
-  void takeTurn(Game& game, int seat) override {
+  Action decide(const HandState& hand, const SeatView& me) override {
+    const int seat = me.seat;
     int action = Game::CALL;
-    if (game.determineActionsStage == Game::FLOP && seat == 2 && game.callLevel == 0) action = Game::RAISE_1_2_POT;
-    if (game.determineActionsStage == Game::FLOP && seat == 5) action = Game::FOLD;
-    if (game.determineActionsStage == Game::RIVER && seat == 4 && game.callLevel == 0) action = Game::RAISE_1_2_POT;
+    if (hand.street == Game::FLOP && seat == 2 && hand.callLevel == 0) action = Game::RAISE_1_2_POT;
+    if (hand.street == Game::FLOP && seat == 5) action = Game::FOLD;
+    if (hand.street == Game::RIVER && seat == 4 && hand.callLevel == 0) action = Game::RAISE_1_2_POT;
     FixedVectorBot::Scores scores{};
     scores[static_cast<size_t>(action)] = 1;
-    game.takeAction(game.determineActionsStage, seat, scores);
+    return BotChoice::fromScores(hand, seat, scores);
   }
 };
 
 // The side-pot demo's opponents: all in before the flop.
 class AllInOpponents : public OpponentBot {
  public:
-  void takeTurn(Game& game, int seat) override {
+  Action decide(const HandState& hand, const SeatView& me) override {
     FixedVectorBot::Scores scores{};
     scores[static_cast<size_t>(Game::ALL_IN)] = 1;
-    game.takeAction(game.determineActionsStage, seat, scores);
+    return BotChoice::fromScores(hand, me.seat, scores);
   }
 };
 

@@ -127,7 +127,7 @@ void HeadlessTournament::heroTurn() {
   Game& g = table_->game();
   const int owed = g.callLevel - g.investmentInStage[0];
   const int stack = g.stack(0);
-  const BotTurn::Move m = BotTurn::chooseMove(g, 0);
+  const BotTurn::Move m = BotTurn::chooseMove(g.hand(), SeatView{0, g.holeCards[0], g.tournamentTable()});
   const bool folds = m.folds, raises = m.raises, allIn = m.allIn;
   const double target = m.target;
   if (folds && owed > 0) {

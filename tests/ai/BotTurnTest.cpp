@@ -23,12 +23,13 @@ constexpr std::array<int, 6> SIX = {1000, 1000, 1000, 1000, 1000, 1000};
 // Lets a test look at the table before each bot turn.
 class ProbeBot : public OpponentBot {
  public:
-  void handStarting(Game& game) override { bots.handStarting(game); }
-  void takeTurn(Game& game, int seat) override {
-    turns.push_back(seat);
-    if (beforeTurn) beforeTurn(game, seat);
-    bots.takeTurn(game, seat);
+  void handStarting(const HandState& hand) override { bots.handStarting(hand); }
+  Action decide(const HandState& hand, const SeatView& me) override {
+    turns.push_back(me.seat);
+    if (beforeTurn) beforeTurn(*game, me.seat);
+    return bots.decide(hand, me);
   }
+  Game* game = nullptr;
   BotTurn bots;
   std::function<void(Game&, int)> beforeTurn;
   std::vector<int> turns;
@@ -40,6 +41,7 @@ class BotTable : public AiTest {
     auto probe = std::make_unique<ProbeBot>();
     bot = probe.get();
     table = std::make_unique<HeadlessTable>(std::move(probe), tournament);
+    bot->game = &game();
     table->seat(stacks);
     table->frames(1);
     game().dealerIndex = buttonBefore;
@@ -106,7 +108,7 @@ TEST_F(BotTable, AntesKeepTournamentTablesOffTheCharts) {
   std::vector<bool> fromChart;
   bot->beforeTurn = [&](Game& g, int seat) {
     EXPECT_NE(g.currentPot * 2, 3 * g.currentBigBlind());
-    fromChart.push_back(BotTurn::decide(g, seat).fromChart);
+    fromChart.push_back(BotTurn::weigh(g.hand(), SeatView{seat, g.holeCards[static_cast<size_t>(seat)], true}).fromChart);
   };
   startHand(ACES_FOR_SEAT_5);
   ASSERT_FALSE(fromChart.empty());
@@ -122,16 +124,16 @@ TEST_F(BotTable, TournamentChartsRaiseHalfTheHandsTheyPlay) {
   game().holeCards[3] = {Deck::encodeCard("9c"), Deck::encodeCard("8c")};
   int calls = 0, raises = 0;
   for (int i = 0; i < 2000; ++i) {
-    const auto evs = StateBot::chartEVs(game(), 3, 0);
+    const auto evs = StateBot::chartEVs(game().holeCards[3], true, 0);
     calls += evs[Game::PRE_CALL] == StateBot::CHOSEN;
     raises += evs[Game::PRE_RAISE_3X] == StateBot::CHOSEN;
   }
   EXPECT_EQ(calls + raises, 2000);
   EXPECT_NEAR(raises / 2000.0, 0.5, 0.05);
   AppConfig::params().newAIVariation2 = 1;
-  EXPECT_EQ(StateBot::chartEVs(game(), 3, 0)[Game::PRE_CALL], StateBot::CHOSEN);
+  EXPECT_EQ(StateBot::chartEVs(game().holeCards[3], true, 0)[Game::PRE_CALL], StateBot::CHOSEN);
   setCharts(0.0);
-  EXPECT_EQ(StateBot::chartEVs(game(), 3, 0), StateBot::PreflopEVs{});
+  EXPECT_EQ(StateBot::chartEVs(game().holeCards[3], true, 0), StateBot::PreflopEVs{});
 }
 
 TEST_F(BotTable, SeatQueries) {

@@ -10,6 +10,8 @@
 #include "AiFixture.h"
 #include "ai/BotTurn.h"
 #include "ai/ExpertBot.h"
+#include "ai/ExpertReads.h"
+#include "ai/HandRange.h"
 #include "ai/ExpertData.h"
 #include "ai/SelfPlay.h"
 #include "ai/SimplePlayers.h"
@@ -134,24 +136,60 @@ TEST_F(ExpertTest, PreferencePicksTheLevel) {
   }
 }
 
-TEST_F(ExpertTest, MadeHandsRankInTheirOrder) {
-  const int board[5] = {card('K', 'h'), card('8', 'd'), card('3', 'c'), card('2', 's'), card('J', 'd')};
-  auto place = [&](char r1, char s1, char r2, char s2) {
-    return ExpertBot::madeHandPlace(card(r1, s1), card(r2, s2), board, 3);
+// The board's values are the evaluator's: on a paired board trips and full
+// houses stand above any pair, on a monotone board a flush above a set.
+TEST_F(ExpertTest, BoardValuesOrderHandsAsTheEvaluatorDoes) {
+  struct Case {
+    const char* what;
+    std::array<int, 3> flop;
+    std::vector<std::array<int, 2>> weakestFirst;
   };
-  const double set = place('8', 'h', '8', 'c');
-  const double twoPair = place('K', 'd', '8', 'c');
-  const double overPair = place('A', 'h', 'A', 'c');
-  const double topPair = place('K', 's', 'Q', 'c');
-  const double underPair = place('5', 'h', '5', 'c');
-  const double flushDraw = place('A', 'd', '5', 'd');
-  const double nothing = place('7', 'h', '6', 'c');
-  EXPECT_GT(set, twoPair);
-  EXPECT_GT(twoPair, overPair);
-  EXPECT_GT(overPair, topPair);
-  EXPECT_GT(topPair, underPair);
-  EXPECT_GT(underPair, nothing);
-  EXPECT_GT(flushDraw, nothing);
+  const Case cases[] = {
+      {"paired", {card('8', 'h'), card('8', 'd'), card('K', 'c')},
+       {{card('7', 'h'), card('6', 'c')}, {card('A', 'h'), card('K', 'd')}, {card('8', 'c'), card('5', 'c')},
+        {card('K', 'd'), card('8', 's')}, {card('K', 'h'), card('K', 's')}}},
+      {"monotone", {card('9', 'h'), card('5', 'h'), card('2', 'h')},
+       {{card('A', 'c'), card('K', 'd')}, {card('9', 'c'), card('9', 'd')}, {card('4', 'h'), card('3', 'h')},
+        {card('7', 'h'), card('6', 'h')}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardValues values;
+    values.compute(c.flop.data(), 3);
+    HandRange range;
+    double last = -1;
+    for (const auto& h : c.weakestFirst) {
+      const double place = range.placeOf(values, Combos::indexOf(h[0], h[1]));
+      EXPECT_GT(place, last);
+      last = place;
+    }
+  }
+}
+
+// A range read through an action keeps every hand possible, and a large bet
+// on the river leaves the range polarised: the top and the bottom weigh more
+// than the middle, which a check would have kept.
+TEST_F(ExpertTest, ABigRiverBetPolarisesTheRange) {
+  const int board[5] = {card('K', 'h'), card('8', 'd'), card('3', 'c'), card('2', 's'), card('J', 'd')};
+  BoardValues values;
+  values.compute(board, 5);
+  ExpertBot bot;
+  HandState hand;
+  hand.street = HandState::RIVER;
+  hand.board = {board[0], board[1], board[2], board[3], board[4]};
+  hand.stacks = {5000, 5000, 5000, 5000, 5000, 5000};
+  hand.pot = 400;
+  hand.bigBlind = 20;
+  bot.handStarting(hand);
+  bot.seatActing(hand, 1, 2, 400);
+  const HandRange& r = bot.range(1);
+  auto weightOf = [&](char r1, char s1, char r2, char s2) { return r.weight(Combos::indexOf(card(r1, s1), card(r2, s2))); };
+  const double set = weightOf('K', 'c', 'K', 's');
+  const double middle = weightOf('8', 'h', '7', 'c');
+  const double air = weightOf('6', 'h', '4', 'c');
+  EXPECT_GT(set, 3 * middle);
+  EXPECT_GT(air, middle);
+  EXPECT_GT(middle, 0);
 }
 
 // Every simple strategy, heads-up and six-handed, against the expert seats:
@@ -256,14 +294,14 @@ TEST(ExpertTable, ContinuingFollowsTheBetSizeWithoutACliff) {
       // A bot that has seen this bet only: its read of the bettor stays
       // the typical player's.
       ExpertBot bot;
-      bot.handStarting(game);
+      bot.handStarting(game.hand());
       game.callLevel = 0;
       game.investmentInStage = {};
-      bot.seatActing(game, 0, 2, bet);
+      bot.seatActing(game.hand(), 0, 2, bet);
       game.callLevel = bet;
       game.investmentInStage = {bet, 0, 0, 0, 0, 0};
       game.currentPot = pot + bet;
-      goesOn += bot.decide(game, 3).kind != SeatMove::Fold;
+      goesOn += bot.move(game.hand(), SeatView{3, game.holeCards[3], false}).kind != SeatMove::Fold;
     }
     return goesOn / 400.0;
   };
@@ -299,12 +337,50 @@ TEST(SimpleStrategies, ShoveCoversExactlyTheOtherStack) {
   game.investmentInStage = {bb, 0, 0, 3 * bb, 0, 0};
   game.callLevel = 3 * bb;
   game.lastRaiseAmount = 2 * bb;
-  const SeatMove m = SimplePlayer::decide(SimplePlayer::Kind::Shove, game, 0);
+  const SeatView hero{0, game.holeCards[0], false};
+  const SeatMove m = SimplePlayer::decide(SimplePlayer::Kind::Shove, game.hand(), hero);
   ASSERT_EQ(m.kind, SeatMove::Raise);
   EXPECT_EQ(game.callLevel + m.raiseBy, 700 + 3 * bb);
   game.investmentInStage = {bb, 0, 0, bb, 0, 0};
   game.callLevel = bb;
-  EXPECT_EQ(SimplePlayer::decide(SimplePlayer::Kind::Shove, game, 0).kind, SeatMove::Call);
+  EXPECT_EQ(SimplePlayer::decide(SimplePlayer::Kind::Shove, game.hand(), hero).kind, SeatMove::Call);
+}
+
+}  // namespace
+}  // namespace lumi::test
+
+namespace lumi::test {
+namespace {
+
+// The reads of the hero outlive a table: a new table given the session's
+// memory starts from what the last one saw, and its own reads of the other
+// seats start afresh.
+TEST(ExpertTable, ReadsOfTheHeroCarryToTheNextTable) {
+  loadShippedData();
+  auto memory = std::make_shared<ExpertMemory>();
+  SelfPlay::Options o;
+  o.seed = 12;
+  o.opponents = 1;
+  o.players.fill(SelfPlay::Player::Expert);
+  o.players[0] = SelfPlay::Player::Simple;
+  o.simple[0] = SimplePlayer::Kind::RaisePot;
+  o.expertMemory = memory;
+  double seen = 0;
+  {
+    SelfPlay play(o);
+    for (int h = 0; h < 100; ++h) ASSERT_TRUE(play.playHand()) << play.why();
+    seen = play.expert().stats(0).open.chances;
+    EXPECT_GT(seen, 30);
+  }
+  o.seed = 13;
+  SelfPlay next(o);
+  EXPECT_EQ(next.expert().stats(0).open.chances, seen);
+  EXPECT_GT(next.expert().stats(0).open.value(ExpertPrior::OPEN), 0.6);
+  EXPECT_EQ(next.expert().stats(3).open.chances, 0);
+  // Without the session's memory a table starts from the prior.
+  o.expertMemory = nullptr;
+  SelfPlay fresh(o);
+  EXPECT_EQ(fresh.expert().stats(0).open.chances, 0);
 }
 
 }  // namespace

@@ -288,11 +288,14 @@ TEST_F(Rules, GoingHeadsUpNobodyPostsTheBigBlindTwice) {
 // entry the hero's controls use, and notes what it ended up with.
 class AsksForSizes : public OpponentBot {
  public:
-  void takeTurn(Game& game, int seat) override {
+  Action decide(const HandState& hand, const SeatView& me) override {
     const int size = sizes.empty() ? 0 : sizes.front();
     if (!sizes.empty()) sizes.pop_front();
-    game.requestAction(seat, size != 0 ? Game::Ask::Raise : Game::Ask::Call, size);
-    if (answers.size() < 6) answers.emplace_back(seat, game.investmentInStage[static_cast<size_t>(seat)]);
+    // Asked as it is: the table makes it the nearest legal action.
+    return size != 0 ? Action::raiseTo(me.seat, hand.callLevel + size) : Action::call(me.seat);
+  }
+  void seatActed(const HandState& hand, int seat) override {
+    if (answers.size() < 6) answers.emplace_back(seat, hand.bets[static_cast<size_t>(seat)]);
   }
   std::deque<int> sizes;
   std::vector<std::pair<int, int>> answers;

@@ -34,11 +34,11 @@ class RandomHands : public TableTest, public ::testing::WithParamInterface<int> 
 
 class Temperaments : public OpponentBot {
  public:
-  void takeTurn(Game& game, int seat) override {
+  Action decide(const HandState& hand, const SeatView& me) override {
     static constexpr FixedVectorBot::Scores KINDS[] = {
         {0, 10, 0, 0, 0, 0, 0}, {0, 2, 5, 3, 3, 2, 0.3}, {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 1}};
     const double r = Bits::random();
-    game.takeAction(game.determineActionsStage, seat, KINDS[r < 0.4 ? 0 : r < 0.65 ? 1 : r < 0.97 ? 2 : 3]);
+    return BotChoice::fromScores(hand, me.seat, KINDS[r < 0.4 ? 0 : r < 0.65 ? 1 : r < 0.97 ? 2 : 3]);
   }
 };
 

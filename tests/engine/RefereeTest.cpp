@@ -1,6 +1,7 @@
 // The referee must be able to fail: hands in which a player cheats or the
 // table's own account is tampered with, each of which it has to fault.
 #include <functional>
+#include <optional>
 
 #include "TableFixture.h"
 #include "engine/TableAudit.h"
@@ -10,17 +11,26 @@ namespace lumi::test {
 namespace {
 
 // Lets a test meddle with the table on a seat's turn: before the referee
-// hears of the turn, or in place of the seat's scripted action.
+// hears of the turn, in place of the seat's scripted action, or once the
+// action is applied.
 class Meddler : public OpponentBot {
  public:
   explicit Meddler(std::unique_ptr<OpponentBot> inner) : inner_(std::move(inner)) {}
-  void handStarting(Game& game) override { inner_->handStarting(game); }
-  void takeTurn(Game& game, int seat) override {
-    if (turn && turn(game, seat)) return;
-    inner_->takeTurn(game, seat);
+  void handStarting(const HandState& hand) override { inner_->handStarting(hand); }
+  Action decide(const HandState& hand, const SeatView& me) override {
+    if (turn) {
+      if (const std::optional<Action> a = turn(*game, me.seat)) return *a;
+    }
+    return inner_->decide(hand, me);
   }
-  // True when it took the seat's turn itself.
-  std::function<bool(Game&, int seat)> turn;
+  void seatActed(const HandState& hand, int seat) override {
+    if (after) after(*game, seat);
+    inner_->seatActed(hand, seat);
+  }
+  // The seat's action when it takes the turn itself.
+  std::function<std::optional<Action>(Game&, int seat)> turn;
+  std::function<void(Game&, int seat)> after;
+  Game* game = nullptr;
 
  private:
   std::unique_ptr<OpponentBot> inner_;
@@ -47,6 +57,7 @@ class Referee : public TableTest {
     auto outer = std::make_unique<Meddler>(std::make_unique<AuditingBot>(std::move(inner), *audit));
     outside = outer.get();
     game().setBot(std::move(outer));
+    inside->game = outside->game = &game();
     open({1000, 0, 0, 1000, 0, seat5Chips}, 2);
   }
   // Plays the hand out with the hero checking or calling, or pushing the
@@ -103,56 +114,60 @@ TEST_F(Referee, AnHonestHandPasses) {
 }
 
 TEST_F(Referee, FaultsAPlayerWhoBreaksTheBettingRules) {
+  using Turn = std::function<std::optional<Action>(Game&, int)>;
   struct Case {
     const char* what;
-    std::function<bool(Game&, int)> inside, outside;
+    Turn inside, outside;
+    std::function<void(Game&, int)> after;  // inside, once the action is applied
     const char* fault;
   };
   const Case cases[] = {
       {"a raise of one chip",
-       [](Game& g, int seat) {
-         if (seat != 3) return false;
+       [](Game& g, int seat) -> std::optional<Action> {
+         if (seat != 3) return std::nullopt;
          ++g.callLevel;  // calls a chip more than it owes
-         g.takeAction(g.determineActionsStage, seat, ScriptedBot::only(Game::CALL));
-         return true;
+         return Action::call(seat);
        },
-       nullptr, "seat 3 raised by 1, below the minimum of 10"},
+       nullptr, nullptr, "seat 3 raised by 1, below the minimum of 10"},
       {"an all-in turned into a call",
-       [](Game& g, int seat) {
-         if (seat != 3) return false;
+       [](Game& g, int seat) -> std::optional<Action> {
+         if (seat != 3) return std::nullopt;
          editHand(g, [&](HandState& h) {
            h.acted[3] = true;  // as if it had acted already, so that the table refuses the raise
            h.levelWhenActed[3] = g.callLevel;
          });
-         g.requestAction(3, Game::Ask::Raise, g.stack(3) - g.callLevel);
-         return true;
+         return Action::raiseTo(3, g.stack(3));
        },
-       nullptr, "seat 3 asked for a raise of 990 (all in) and kept 990 chips behind"},
+       nullptr, nullptr, "seat 3 asked for a raise of 990 (all in) and kept 990 chips behind"},
       {"a street closed early",
+       [](Game& g, int seat) -> std::optional<Action> {
+         if (seat != 5 || g.determineActionsStage != Game::FLOP) return std::nullopt;
+         return BotChoice::fromScores(g.hand(), seat, ScriptedBot::only(Game::RAISE_POT));
+       },
+       nullptr,
        [](Game& g, int seat) {
-         if (seat != 5 || g.determineActionsStage != Game::FLOP) return false;
-         g.takeAction(Game::FLOP, seat, ScriptedBot::only(Game::RAISE_POT));
+         if (seat != 5 || g.determineActionsStage != Game::FLOP) return;
          for (int other : {0, 3}) {  // as if both had called
            editHand(g, [&](HandState& h) {
              h.acted[static_cast<size_t>(other)] = true;
              h.bets[static_cast<size_t>(other)] = g.callLevel;
            });
          }
-         return true;
        },
-       nullptr, "street 1 closed while seat 0 still had to act"},
+       "street 1 closed while seat 0 still had to act"},
       {"the table's rule disagreeing", nullptr,
-       [](Game& g, int seat) {
+       [](Game& g, int seat) -> std::optional<Action> {
          if (seat == 3) g.lastRaiseAmount = 500;
-         return false;
+         return std::nullopt;
        },
-       "seat 3: the table allows raises of 500 to 990, the rules raises of 10 to 990"},
+       nullptr, "seat 3: the table allows raises of 500 to 990, the rules raises of 10 to 990"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     seatTable();
     inside->turn = c.inside;
     outside->turn = c.outside;
+    inside->after = c.after;
     startHand(SEAT_5_HOLDS_ACES);
     const std::string said = play();
     EXPECT_NE(said.find(c.fault), std::string::npos) << said;

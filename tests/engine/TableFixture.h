@@ -31,7 +31,8 @@ class ScriptedBot : public OpponentBot {
     s[static_cast<size_t>(action)] = 1;
     return s;
   }
-  void takeTurn(Game& game, int seat) override {
+  Action decide(const HandState& hand, const SeatView& me) override {
+    const int seat = me.seat;
     turns.push_back(seat);
     auto& script = scripts[seat];
     Scores scores = only(Game::CALL);
@@ -39,7 +40,7 @@ class ScriptedBot : public OpponentBot {
       scores = script.front();
       script.pop_front();
     }
-    game.takeAction(game.determineActionsStage, seat, scores);
+    return BotChoice::fromScores(hand, seat, scores);
   }
   void plan(int seat, std::initializer_list<int> actions) {
     for (int a : actions) scripts[seat].push_back(only(a));

@@ -48,14 +48,15 @@ class ScriptBot : public OpponentBot {
     s[static_cast<size_t>(action)] = 1;
     return s;
   }
-  void takeTurn(Game& game, int seat) override {
+  Action decide(const HandState& hand, const SeatView& me) override {
+    const int seat = me.seat;
     auto& script = scripts[seat];
     int action = Game::CALL;
     if (!script.empty()) {
       action = script.front();
       script.pop_front();
     }
-    game.takeAction(game.determineActionsStage, seat, only(action));
+    return BotChoice::fromScores(hand, seat, only(action));
   }
   void plan(int seat, std::initializer_list<int> actions) {
     for (int a : actions) scripts[seat].push_back(a);
@@ -66,7 +67,12 @@ class ScriptBot : public OpponentBot {
 class ForwardingBot : public OpponentBot {
  public:
   explicit ForwardingBot(OpponentBot* to) : to_(to) {}
-  void takeTurn(Game& game, int seat) override { to_->takeTurn(game, seat); }
+  void handStarting(const HandState& hand) override { to_->handStarting(hand); }
+  Action decide(const HandState& hand, const SeatView& me) override { return to_->decide(hand, me); }
+  void seatActing(const HandState& hand, int seat, int kind, int raiseBy) override {
+    to_->seatActing(hand, seat, kind, raiseBy);
+  }
+  void seatActed(const HandState& hand, int seat) override { to_->seatActed(hand, seat); }
 
  private:
   OpponentBot* to_;

@@ -50,10 +50,10 @@ class RandomHands : public TablePlay, public ::testing::WithParamInterface<bool>
 // Folds, calls, raises and all-ins, drawn for every turn.
 class VariedBot : public OpponentBot {
  public:
-  void takeTurn(Game& game, int seat) override {
+  Action decide(const HandState& hand, const SeatView& me) override {
     const double u = Bits::random();
     const int action = u < 0.25 ? Game::FOLD : u < 0.8 ? Game::CALL : u < 0.97 ? Game::RAISE_1_2_POT : Game::ALL_IN;
-    game.takeAction(game.determineActionsStage, seat, test::ScriptBot::only(action));
+    return BotChoice::fromScores(hand, me.seat, test::ScriptBot::only(action));
   }
 };
 

@@ -12,6 +12,7 @@
 #include "Commands.h"
 #include "ai/BotLevels.h"
 #include "ai/ExpertData.h"
+#include "ai/ExpertReads.h"
 #include "ai/SelfPlay.h"
 #include "ai/SimplePlayers.h"
 #include "engine/Deck.h"
@@ -30,6 +31,10 @@ struct Options {
   int64_t seed = 1;
   long batch = 2000;
   int table = 2;
+  // A new table every this many hands (0: one table a seed), the expert
+  // level's memory of the hero carried over as within a session.
+  long resit = 0;
+  int stack = 0;  // buy-ins in big blinds (0: the table's)
 };
 
 // The river chance against one random hand, by counting every hand.
@@ -57,7 +62,15 @@ double riverChance(const std::array<int, 2>& hole, const std::array<int, 5>& boa
 struct Style {
   long seatHands = 0, vpip = 0, pfr = 0, threeBetChances = 0, threeBets = 0, openFaced = 0, openFolds = 0;
   long flops = 0, riverBets = 0, riverBluffs = 0, limps = 0;
+  long cbetsFaced = 0, cbetFolds = 0, showdowns = 0;
+  // Aces or kings folded first in or to one raise; a river fold of a hand nothing beats.
+  long premiumFolds = 0, premiumFoldsAfterFlop = 0, nutFolds = 0;
 };
+
+bool acesOrKings(const std::array<int, 2>& hole) {
+  const int r = (hole[0] >> 4) - 3;
+  return r == (hole[1] >> 4) - 3 && r >= 11;
+}
 
 double pct(long a, long b) { return b > 0 ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0.0; }
 
@@ -90,6 +103,12 @@ int runDuel(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!optionNumber(args, i, INT64_MIN, INT64_MAX, v)) return usageError("duel", "--seed wants a number");
       o.seed = v;
+    } else if (a == "--stack") {
+      if (!optionNumber(args, i, 1, 1000, v)) return usageError("duel", "--stack wants 1 to 1000 big blinds");
+      o.stack = static_cast<int>(v);
+    } else if (a == "--resit") {
+      if (!optionNumber(args, i, 0, 100000000, v)) return usageError("duel", "--resit wants a count of hands");
+      o.resit = v;
     } else if (a == "--batch") {
       if (!optionNumber(args, i, 10, 1000000, v)) return usageError("duel", "--batch wants 10 or more hands");
       o.batch = v;
@@ -112,6 +131,7 @@ int runDuel(const std::vector<std::string>& args) {
     options.seed = o.seed + 7919 * k;
     options.table = o.table;
     options.opponents = o.opponents;
+    options.stackBigBlinds = o.stack;
     options.players.fill(level);
     if (const BotLevel* hero = BotLevels::find(std::string_view(o.strategy))) options.players[0] = SelfPlay::forLevel(hero->id);
     SimplePlayer::Kind kind{};
@@ -119,11 +139,17 @@ int runDuel(const std::vector<std::string>& args) {
       options.players[0] = SelfPlay::Player::Simple;
       options.simple[0] = kind;
     }
-    SelfPlay play(options);
+    options.expertMemory = std::make_shared<ExpertMemory>();
+    auto table = std::make_unique<SelfPlay>(options);
     // Per hand and seat: put chips in voluntarily, raised, saw the flop.
     std::array<bool, 6> vp{}, pr{}, flop{};
     int raises = 0;
-    play.setListener([&](const Game& g, const BotTurn::Situation& b, int action) {
+    // The continuation bet: the last raiser before the flop bets it first.
+    int preflopRaiser = -1;
+    bool flopBet = false, cbet = false, cbetRaised = false;
+    // Bets and raises of the street so far (after the flop), and its street.
+    int streetBets = 0, streetOf = 0;
+    const auto listener = [&](const Game& g, const BotTurn::Situation& b, int action) {
       const auto s = static_cast<size_t>(b.seat);
       if (b.seat == 0 && options.players[0] != level) return;
       if (b.stage == Game::PRE_FLOP) {
@@ -138,20 +164,60 @@ int runDuel(const std::vector<std::string>& args) {
           if (raised) ++style.threeBets;
           if (folded) ++style.openFolds;
         }
-        if (raised) ++raises;
+        if (folded && acesOrKings(g.holeCards[s]) && raises <= 1) ++style.premiumFolds;
+        if (raised) {
+          ++raises;
+          preflopRaiser = b.seat;
+        }
       } else {
         flop[s] = true;
+        const bool bets = action >= Game::POST_RAISE_1_4_POT;
+        if (b.stage != streetOf) {
+          streetOf = b.stage;
+          streetBets = 0;
+        }
+        if (action == Game::POST_FOLD && b.callLevel > b.investment && streetBets <= 1 && acesOrKings(g.holeCards[s])) {
+          ++style.premiumFoldsAfterFlop;
+        }
+        if (bets) ++streetBets;
+        if (b.stage == Game::FLOP) {
+          if (cbet && !cbetRaised && b.callLevel > b.investment && b.seat != preflopRaiser) {
+            ++style.cbetsFaced;
+            if (action == Game::POST_FOLD) ++style.cbetFolds;
+          }
+          if (bets && !flopBet) cbet = b.seat == preflopRaiser;
+          if (bets && flopBet) cbetRaised = true;
+          if (bets) flopBet = true;
+        }
+        if (b.stage == Game::RIVER && action == Game::POST_FOLD && b.callLevel > b.investment &&
+            riverChance(g.holeCards[s], g.publicCards) >= 1.0) {
+          ++style.nutFolds;
+        }
         if (b.stage == Game::RIVER && action >= Game::POST_RAISE_1_4_POT) {
           ++style.riverBets;
           if (riverChance(g.holeCards[s], g.publicCards) < 0.4) ++style.riverBluffs;
         }
       }
-    });
-    std::array<int64_t, 6> startNet = play.net();
+    };
+    table->setListener(listener);
+    std::array<int64_t, 6> startNet = table->net();
+    int64_t carried = 0;  // the hero's winnings at the tables left
     long inBatch = 0;
     for (long h = 0; h < perSeed; ++h) {
+      if (o.resit > 0 && h > 0 && h % o.resit == 0) {
+        carried += table->net()[0];
+        options.seed += 104729;
+        // One table's world at a time: the old one goes before the new one opens.
+        table.reset();
+        table = std::make_unique<SelfPlay>(options);
+        table->setListener(listener);
+      }
+      SelfPlay& play = *table;
       vp = pr = flop = {};
       raises = 0;
+      preflopRaiser = -1;
+      flopBet = cbet = cbetRaised = false;
+      streetBets = streetOf = 0;
       if (!play.playHand()) {
         std::fprintf(stderr, "pokertool duel: invariant broken: %s\n", play.why().c_str());
         return 1;
@@ -163,10 +229,13 @@ int runDuel(const std::vector<std::string>& args) {
         ++style.seatHands;
         style.vpip += vp[s];
         style.pfr += pr[s];
-        if (flop[s] || (!g.folded[s] && g.publicCards[0] != 0)) ++style.flops;
+        const bool sawFlop = flop[s] || (!g.folded[s] && g.publicCards[0] != 0);
+        if (sawFlop) ++style.flops;
+        if (sawFlop && g.showdownSeen && !g.folded[s]) ++style.showdowns;
       }
       if (++inBatch == o.batch) {
-        const auto net = play.net();
+        auto net = play.net();
+        net[0] += carried;
         batches.push_back(100.0 * static_cast<double>(net[0] - startNet[0]) / o.batch / Game::shared().bigBlind0);
         startNet = net;
         inBatch = 0;
@@ -189,15 +258,22 @@ int runDuel(const std::vector<std::string>& args) {
               pct(style.threeBets, style.threeBetChances), pct(style.openFolds, style.openFaced),
               pct(style.flops, style.seatHands), pct(style.limps, style.seatHands), style.riverBets,
               pct(style.riverBluffs, style.riverBets));
+  std::printf("  fold to a continuation bet %.1f%% of %ld  went to showdown %.1f%% of flops seen  "
+              "aces or kings folded first in or to one raise %ld, to one bet after the flop %ld, of %ld seat-hands  "
+              "nut folds on the river %ld\n",
+              pct(style.cbetFolds, style.cbetsFaced), style.cbetsFaced, pct(style.showdowns, style.flops),
+              style.premiumFolds, style.premiumFoldsAfterFlop, style.seatHands, style.nutFolds);
   return 0;
 }
 
 const Registrar registrar(
-    {"duel", "[--strategy NAME] [--bots classic|expert] [--opponents 1|5] [--hands N] [--seeds K] [--seed S] [--batch B]",
+    {"duel", "[--strategy NAME] [--bots classic|expert] [--opponents 1|5] [--hands N] [--seeds K] [--seed S] [--batch B] [--resit R] [--stack BB]",
      "one line of the opponents' report: the strategy NAME (call, raise-pot, raise-min, random, tight, pot-odds, "
-     "overbet, shove, shove-preflop; classic or expert for the other level; self for none) in the hero's seat against a level of "
+     "overbet, shove, shove-preflop, check-raise, barrel, min-bet, river-overbet, float, limp-call, three-bet, "
+     "station-value, nit-shove, stab, small-cbet, push-fold; classic or expert for the other level; self for none) in the hero's seat against a level of "
      "the computer opponents over N hands split across K seeds, its big blinds per 100 hands with a 95% interval "
-     "by batch means, and the opponents' style (VPIP, PFR, 3-bets, folds to an open raise, flops seen, river bluffs)",
+     "by batch means (with --resit R at a new table every R hands, the expert's reads of the hero kept; with --stack every seat buys in for BB big blinds), and the opponents' style (VPIP, PFR, 3-bets, folds to an open raise, flops seen, river bluffs, "
+     "folds to a continuation bet, showdowns of flops seen, aces or kings folded, river folds of the nuts)",
      &runDuel});
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DurableWriter.h"
 #include "platform/Prefs.h"
+#include "ai/BotLevels.h"
 #include "tournament/HeadlessTournament.h"
 #include "tournament/Tournament.h"
 
@@ -24,6 +25,7 @@ namespace {
 int runMtt(const std::vector<std::string>& args) {
   int64_t tournament = -1, seed = 0, secondsPerHand = 30;
   bool seeded = false, status = false;
+  int botLevel = -1;
   std::string dataDir, history;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -42,6 +44,8 @@ int runMtt(const std::vector<std::string>& args) {
     } else if (a == "--history") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return usageError("mtt", "--history wants a file");
       history = args[++i];
+    } else if (a == "--bots" && i + 1 < args.size() && BotLevels::find(std::string_view(args[i + 1])) != nullptr) {
+      botLevel = BotLevels::find(std::string_view(args[++i]))->id;
     } else if (a == "--data-dir") {
       if (i + 1 >= args.size()) return usageError("mtt", "--data-dir wants a folder");
       dataDir = args[++i];
@@ -96,6 +100,8 @@ int runMtt(const std::vector<std::string>& args) {
   options.secondsPerHand = static_cast<int>(secondsPerHand);
   options.historyFile = history;
   options.historyFirstNumber = HandRecorder::ClockHandNumber();
+  // The level the player chose (the data folder's preferences), unless named.
+  options.botLevel = botLevel >= 0 ? botLevel : BotLevels::preferred();
   if (!history.empty() && dataDir.empty()) {
     // A fresh tournament starts a fresh history; a resumed one goes on with its own.
     std::FILE* f = std::fopen(history.c_str(), "w");
@@ -155,9 +161,10 @@ int runMtt(const std::vector<std::string>& args) {
 }
 
 const Registrar registrar(
-    {"mtt", "--tournament 0-4 [--seed S] [--seconds-per-hand N] [--data-dir DIR [--status]] [--history FILE]",
+    {"mtt", "--tournament 0-4 [--seed S] [--seconds-per-hand N] [--bots classic|expert] [--data-dir DIR [--status]] [--history FILE]",
      "play a whole tournament headless with a computer player in the hero's seat and report her place, the prize, "
-     "the hands and the invariants checked (the field's total never changes, no stack is negative); with "
+     "the hands and the invariants checked (the field's total never changes, no stack is negative); the opponents "
+     "play the level the preferences choose (the data folder's), or the one --bots names; with "
      "--data-dir the tournament is kept in that folder and a stopped run resumes from it; --status prints what the folder holds",
      &runMtt});
 
