@@ -4,6 +4,7 @@
 #include "ai/ExpertBot.h"
 #include "ai/ExpertData.h"
 #include "platform/Prefs.h"
+#include "platform/Session.h"
 
 namespace lumi {
 
@@ -11,9 +12,16 @@ namespace {
 
 std::unique_ptr<OpponentBot> classic() { return std::make_unique<BotTurn>(); }
 
+// What the expert level has read of the hero outlives a table: every table
+// of the running game shares the session's reads, so sitting down afresh
+// neither wipes an image nor earns a new one.
+struct ExpertReadsOfTheSession {
+  std::shared_ptr<ExpertMemory> memory = std::make_shared<ExpertMemory>();
+};
+
 std::unique_ptr<OpponentBot> expert() {
   if (!ExpertData::ensureLoaded()) return nullptr;
-  return std::make_unique<ExpertBot>();
+  return std::make_unique<ExpertBot>(Session::Current().state<ExpertReadsOfTheSession>().memory);
 }
 
 // Stored preferences hold the ids: an id and its label never change.

@@ -11,6 +11,7 @@
 #include "ai/ExpertBot.h"
 #include "ai/ExpertData.h"
 #include "platform/Prefs.h"
+#include "platform/Session.h"
 
 namespace lumi::test {
 namespace {
@@ -54,6 +55,24 @@ TEST_F(BotLevelsTest, UnknownOrUnplayableLevelsPlayTheFirst) {
   }
   ExpertData::reset();
   EXPECT_NE(dynamic_cast<ExpertBot*>(BotLevels::make(BotLevels::EXPERT).get()), nullptr);
+}
+
+TEST_F(BotLevelsTest, ExpertTablesOfOneSessionShareTheirReadsOfTheHero) {
+  auto first = BotLevels::make(BotLevels::EXPERT);
+  auto second = BotLevels::make(BotLevels::EXPERT);
+  auto* a = dynamic_cast<ExpertBot*>(first.get());
+  auto* b = dynamic_cast<ExpertBot*>(second.get());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->memory(), b->memory()) << "a new table keeps what the last one read";
+  std::shared_ptr<ExpertMemory> earlier = a->memory();
+  {
+    ScopedSession another;
+    auto fresh = BotLevels::make(BotLevels::EXPERT);
+    auto* c = dynamic_cast<ExpertBot*>(fresh.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->memory(), earlier) << "another game starts from the typical player";
+  }
 }
 
 }  // namespace
