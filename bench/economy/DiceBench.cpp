@@ -9,7 +9,6 @@
 #include "economy/Dice.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Scenes.h"
 #include "platform/Session.h"
 
@@ -18,7 +17,7 @@ namespace {
 
 struct Table {
   Table() {
-    ProcessState::Reset();
+    Session::Current().restart();
     Prefs::Use(std::make_shared<Prefs>());
     struct Adding final : DiceReward {
       int64_t& paid;
@@ -28,7 +27,7 @@ struct Table {
     Session::Current().provide<DiceReward>(std::make_unique<Adding>(paid));
     manager = DiceManager::Ensure();
   }
-  ~Table() { ProcessState::Reset(); }
+  ~Table() { Session::Current().restart(); }
   SceneObject* roll(uint64_t seed) {
     Dice::Seed(seed);
     SceneObject* copy = manager->ThrowDice();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ProcessState.h"
 #include "platform/Util.h"
 #include "util/Log.h"
 
@@ -17,8 +16,6 @@ bool ExpertData::available_ = false;
 std::string ExpertData::status_;
 
 namespace {
-
-const bool resetRegistered = ProcessState::Register(ProcessState::STATE, [] { ExpertData::reset(); });
 
 void put4(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));

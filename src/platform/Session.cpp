@@ -95,6 +95,10 @@ void Session::endStates(int order) {
   endWhere([](int o, int wanted) { return o == wanted; }, order);
 }
 
+void Session::restart() {
+  endWhere([](int o, int) { return o < SERVICES; }, 0);
+}
+
 void Session::endAll() {
   endWhere([](int, int) { return true; }, 0);
 }

@@ -70,9 +70,12 @@ class Session {
     return static_cast<T*>(slots_[slotOf<T>()].load(std::memory_order_acquire));
   }
 
-  // Destroys every state of the given teardown order (ProcessState's
-  // ordered reset while libraries move over).
+  // Destroys every state of the given teardown order.
   void endStates(int order);
+  // The game starts over under the same services: every state ends, in
+  // teardown order, and the services (the preference store, the clock, the
+  // data folder...) stay. Tests use it to restart the game within a case.
+  void restart();
   // Destroys every state, by teardown order and, within one order, newest
   // first. States made while others are torn down are torn down too.
   void endAll();

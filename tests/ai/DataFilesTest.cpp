@@ -7,7 +7,7 @@
 #include "ai/Range.h"
 #include "ai/State.h"
 #include "engine/Deck.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "util/Log.h"
 
 namespace lumi::test {
@@ -192,7 +192,7 @@ TEST(RangesAndStates, ALoadLeftUntakenDoesNotAnswerForTheNextProcess) {
     std::string error;
     EXPECT_FALSE(AIData::tryLoad(error));
     AIData::loadInBackground();  // fails too, and nobody takes its answer
-    ProcessState::Reset();
+    Session::Current().restart();
     EXPECT_FALSE(AIData::stillLoading());
   }
   std::string error;

@@ -14,7 +14,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/PointerInput.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Purchases.h"
 #include "platform/Scenes.h"
 #include "platform/Settings.h"
@@ -51,7 +51,7 @@ TEST(StoreRestart, APaymentTheGameNeverHeardOfIsCreditedOnceByTheNextStarts) {
   {
     // Paid in an earlier run that never credited it.
     DataFolder::Set(dir.path());
-    ProcessState::Reset();
+    Session::Current().restart();
     PointerInput::Main().SetScreen(720, 1280, 1);
     Settings::Override(LocalPurchases::PROCESSING_SECONDS, "0");
     auto store = std::make_shared<LocalPurchases>();
@@ -70,7 +70,7 @@ TEST(StoreRestart, APaymentTheGameNeverHeardOfIsCreditedOnceByTheNextStarts) {
     for (int i = 0; i < 10; ++i) FrameLoop::Main().RunFrame(1.0f / 60);
     ASSERT_EQ(game.handed, 1);
     ASSERT_EQ(store->Unconsumed().size(), 1u);
-    ProcessState::Reset();
+    Session::Current().restart();
   }
   const auto prefsFile = dir.path() / "prefs";
   for (int start = 0; start < 2; ++start) {

@@ -19,7 +19,7 @@
 #include "lobby/LobbyWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/Keys.h"
-#include "platform/ProcessState.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "platform/Links.h"
 #include "platform/Resources.h"
@@ -216,7 +216,7 @@ TEST_F(LobbyTest, GrandmasCookiesRunOutOfferAnAdOnceAndComeBackAfterAnHour) {
 
   // The timer, counted from the stored time, survives a restart of the game.
   clock->Advance(3599 - 4);
-  ProcessState::Reset();
+  Session::Current().restart();
   Tables::Register();
   GameBoardScene::Register();
   openLobby();

@@ -4,7 +4,6 @@
 
 #include "platform/Clock.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 
 #include <string>
 #include <vector>
@@ -112,7 +111,7 @@ TEST(SessionTest, ServicesOutliveTheStatesAndAResetKeepsThem) {
     Prefs::Use(prefs);
     Clock::Set(clock);
     Session::Current().state<Counter>().value = 1;
-    ProcessState::Reset();
+    Session::Current().restart();
     EXPECT_EQ(Session::Current().state<Counter>().value, 7);
     EXPECT_EQ(&Prefs::Current(), prefs.get());
     EXPECT_EQ(&Clock::Current(), clock.get());

@@ -6,7 +6,6 @@
 
 #include "platform/DataFolder.h"
 #include "platform/FrameLoop.h"
-#include "platform/ProcessState.h"
 
 namespace lumi::test {
 
@@ -60,11 +59,9 @@ void WorldTest::SetUp() {
   prefs = std::make_shared<Prefs>();
   Prefs::Use(prefs);
   // Libraries that still keep statics put them back here.
-  ProcessState::Reset();
 }
 
 void WorldTest::TearDown() {
-  ProcessState::Reset();
   session_.reset();
   dir.reset();
 }

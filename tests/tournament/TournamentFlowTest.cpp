@@ -11,7 +11,6 @@
 #include "platform/Components.h"
 #include "platform/Keys.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/SceneObject.h"
 #include "platform/Scenes.h"
 #include "support/StubTournament.h"
@@ -309,7 +308,7 @@ TEST_F(TournamentTest, WholeTournamentsKeepTheirChipsMoveTheHeroAndPayByPlace) {
   // Four seeded tournaments, among them one the hero survives long enough
   // to be moved (seed 10 with today's deal).
   for (int seed = 7; seed <= 10; ++seed) {
-    ProcessState::Reset();
+    Session::Current().restart();
     Prefs::Use(prefs = std::make_shared<Prefs>());
     Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
     useRoster([this](int) { return next++ % 7; });
@@ -335,7 +334,7 @@ TEST_F(TournamentTest, WholeTournamentsKeepTheirChipsMoveTheHeroAndPayByPlace) {
 // The intermission (an ad due at every hand) still moves the hero, as the
 // lobby's ad reward does in the game: no table is ever dealt to her alone.
 TEST_F(TournamentTest, TheIntermissionMovesTheHeroSoSheIsNeverDealtAlone) {
-  ProcessState::Reset();
+  Session::Current().restart();
   Prefs::Use(prefs = std::make_shared<Prefs>());
   Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
   useRoster([this](int) { return next++ % 7; });

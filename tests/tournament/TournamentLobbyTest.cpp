@@ -14,7 +14,6 @@
 #include "platform/FileUtil0.h"
 #include "platform/Keys.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Session.h"
 #include "table/TableFixture.h"
 #include "tournament/Tournament.h"
@@ -50,7 +49,7 @@ class TournamentLobbyTest : public test::BoardTest {
   // The process stops and starts again: only the store and the files stay.
   void restart() {
     Scenes::Reset();
-    ProcessState::Reset();
+    Session::Current().restart();
     Device::SetApplicationIdentifier(AppConfig::ANDROID_MTT);
     hook();
   }

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Session.h"
 
 namespace lumi::test {
@@ -231,7 +230,7 @@ TEST_F(TournamentTest, LoadingRestoresTheRunningTournament) {
   Tournament::saveStacks();
   const auto seats = Tournament::opponentsAtTheTable();
   const auto names = Tournament::opponentNames();
-  ProcessState::Reset();
+  Session::Current().restart();
   Prefs::Use(prefs);
   Tournament::loadTournament();
   EXPECT_EQ(Tournament::blindLevel(), 2);
