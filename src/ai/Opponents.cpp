@@ -5,16 +5,17 @@
 #include <string_view>
 
 #include "engine/Game.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 #include "util/Log.h"
 
 namespace lumi {
 
-Opponents* Opponents::singleton = nullptr;
-int Opponents::numOpponents = 0;
+Opponents::Live& Opponents::live() { return Session::Current().state<Live>(); }
 
 Opponents::~Opponents() {
-  if (singleton == this) singleton = nullptr;
+  // Only a roster of a session still running can be its live one.
+  if (Session::Current().has<Live>() && singleton() == this) singleton() = nullptr;
 }
 
 namespace {
@@ -178,9 +179,9 @@ void Opponents::Start() {
     // A scene never stops on a bad roster: start-up has already shown it.
     if (const Opponents* shipped = Shipped()) setContent(shipped->characters());
   }
-  singleton = this;
-  numOpponents = total();
-  Util::Log("Opponents: " + std::to_string(numOpponents) + " characters");
+  singleton() = this;
+  numOpponents() = total();
+  Util::Log("Opponents: " + std::to_string(numOpponents()) + " characters");
 }
 
 std::array<const std::vector<std::string>*, Opponents::CATEGORIES> Opponents::pictureLists() const {
@@ -321,7 +322,7 @@ std::array<int, Opponents::SEATS> Opponents::seatTable(int tableNum) const {
 namespace {
 
 const Opponents* liveRoster() {
-  if (Opponents::singleton != nullptr && Opponents::singleton->hasContent()) return Opponents::singleton;
+  if (Opponents* live = Opponents::singleton(); live != nullptr && live->hasContent()) return live;
   return Opponents::Shipped();
 }
 

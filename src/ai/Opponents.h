@@ -39,9 +39,15 @@ class Opponents : public ComponentOf<Opponents> {
   std::vector<std::string> catNames, dogNames, menNames, womenNames, presidentNames, humanoidNames, alienNames,
       energyBeingNames;
 
-  static Opponents* singleton;
-  // The number of characters, set when the roster's scene starts.
-  static int numOpponents;
+  // The live roster of the running session and its number of characters,
+  // set when the roster's scene starts.
+  struct Live {
+    Opponents* singleton = nullptr;
+    int numOpponents = 0;
+  };
+  static Live& live();
+  static Opponents*& singleton() { return live().singleton; }
+  static int& numOpponents() { return live().numOpponents; }
 
   Opponents() = default;
   Opponents(const Opponents&) = default;

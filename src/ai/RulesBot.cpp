@@ -8,75 +8,36 @@
 #include "engine/Bits.h"
 #include "engine/Game.h"
 #include "engine/PlayerStats.h"
+#include "platform/Session.h"
 #include "platform/Util.h"
 
 namespace lumi {
 namespace {
 
-// One hand's thresholds: the usual set, and the experiment's set for
-// newRulesBot = 1.
-struct Thresholds {
-  std::array<double, 7> preflopCutoffs;
-  double preflopCall70Gap, preflopCallBigPercent, preflopCallHugePercent, preflopReraiseGap;
-  double postflopCat1_Call20, postflopCat1_Call33, postflopCat1_Call50, postflopCat1_Call66;
-  double postflopCat2_Call20, postflopCat2_Call33, postflopCat2_Call50, postflopCat2_Call66;
-  double postflopCat3;
-  double cat1SlowPlayPercent;
-};
+// The usual set is the starting one; the experiment's set is for newRulesBot = 1.
+constexpr RulesBot::Params USUAL{};
 
-constexpr Thresholds USUAL{{0, 0, 0.46, 0.50, 0.54, 0.57, 0.60},
-                           0.05, 0.50, 0.75, 0.27,
-                           0.82, 0.76, 0.83, 0.91,
-                           0.58, 0.63, 0.77, 0.71,
-                           0.40,
-                           0.14};
-
-constexpr Thresholds NEW_RULES_BOT{{0, 0, 0.49, 0.51, 0.52, 0.58, 0.69},
-                                   0.03, 0.56, 0.69, 0.25,
-                                   0.76, 0.78, 0.87, 0.89,
-                                   0.52, 0.54, 0.79, 0.83,
-                                   0.32,
-                                   0.23};
+constexpr RulesBot::Params NEW_RULES_BOT{{0, 0, 0.49, 0.51, 0.52, 0.58, 0.69},
+                                         0.03, 0.56, 0.69, 0.25,
+                                         0.76, 0.78, 0.87, 0.89,
+                                         0.52, 0.54, 0.79, 0.83,
+                                         0.32,
+                                         0.23,
+                                         false};
 
 // The diagnostic lines cost a few string builds; make them only when shown.
-bool printing() { return Util::forceLog() && !RulesBot::noPrint; }
+bool printing() { return Util::forceLog() && !RulesBot::params().noPrint; }
 
 }  // namespace
 
-std::array<double, 7> RulesBot::preflopCutoffs = USUAL.preflopCutoffs;
-double RulesBot::preflopCall70Gap = USUAL.preflopCall70Gap;
-double RulesBot::preflopCallBigPercent = USUAL.preflopCallBigPercent;
-double RulesBot::preflopCallHugePercent = USUAL.preflopCallHugePercent;
-double RulesBot::preflopReraiseGap = USUAL.preflopReraiseGap;
-double RulesBot::postflopCat1_Call20 = USUAL.postflopCat1_Call20;
-double RulesBot::postflopCat1_Call33 = USUAL.postflopCat1_Call33;
-double RulesBot::postflopCat1_Call50 = USUAL.postflopCat1_Call50;
-double RulesBot::postflopCat1_Call66 = USUAL.postflopCat1_Call66;
-double RulesBot::postflopCat2_Call20 = USUAL.postflopCat2_Call20;
-double RulesBot::postflopCat2_Call33 = USUAL.postflopCat2_Call33;
-double RulesBot::postflopCat2_Call50 = USUAL.postflopCat2_Call50;
-double RulesBot::postflopCat2_Call66 = USUAL.postflopCat2_Call66;
-double RulesBot::postflopCat3 = USUAL.postflopCat3;
-double RulesBot::cat1SlowPlayPercent = USUAL.cat1SlowPlayPercent;
-bool RulesBot::noPrint = false;
+
+RulesBot::Params& RulesBot::params() { return Session::Current().state<Params>(); }
 
 void RulesBot::init() {
-  const Thresholds& t = AppConfig::params().newRulesBot == 1 ? NEW_RULES_BOT : USUAL;
-  preflopCutoffs = t.preflopCutoffs;
-  preflopCall70Gap = t.preflopCall70Gap;
-  preflopCallBigPercent = t.preflopCallBigPercent;
-  preflopCallHugePercent = t.preflopCallHugePercent;
-  preflopReraiseGap = t.preflopReraiseGap;
-  postflopCat1_Call20 = t.postflopCat1_Call20;
-  postflopCat1_Call33 = t.postflopCat1_Call33;
-  postflopCat1_Call50 = t.postflopCat1_Call50;
-  postflopCat1_Call66 = t.postflopCat1_Call66;
-  postflopCat2_Call20 = t.postflopCat2_Call20;
-  postflopCat2_Call33 = t.postflopCat2_Call33;
-  postflopCat2_Call50 = t.postflopCat2_Call50;
-  postflopCat2_Call66 = t.postflopCat2_Call66;
-  postflopCat3 = t.postflopCat3;
-  cat1SlowPlayPercent = t.cat1SlowPlayPercent;
+  Params& p = params();
+  const bool quiet = p.noPrint;
+  p = AppConfig::params().newRulesBot == 1 ? NEW_RULES_BOT : USUAL;
+  p.noPrint = quiet;
   double looser = 0;
   if (AppConfig::params().looserPlay == 1) looser += 0.025;
   if (AppConfig::params().looserPlay == 2) looser += 0.05;
@@ -91,10 +52,10 @@ void RulesBot::init() {
       looser += strong ? 0.02 : 0.01;
     }
   }
-  preflopCall70Gap -= looser;
-  preflopCallBigPercent -= looser;
-  preflopCallHugePercent -= looser;
-  preflopReraiseGap -= looser;
+  p.preflopCall70Gap -= looser;
+  p.preflopCallBigPercent -= looser;
+  p.preflopCallHugePercent -= looser;
+  p.preflopReraiseGap -= looser;
 }
 
 int RulesBot::bigBlind() { return Game::singleton() != nullptr ? Game::singleton()->currentBigBlind() : Game::shared().bigBlind; }
@@ -105,20 +66,20 @@ RulesBot::Weights RulesBot::determineActionsPreflop(double chance, int requiredC
   const int B = bigBlind();
   const double R = pot > 0 ? static_cast<double>(requiredCall) / pot : 0.0;
   if (requiredCall <= B) {
-    if (chance > preflopCutoffs[static_cast<size_t>(std::clamp(numRemaining, 0, 6))]) w[Game::RAISE_3BB] = 10;
+    if (chance > params().preflopCutoffs[static_cast<size_t>(std::clamp(numRemaining, 0, 6))]) w[Game::RAISE_3BB] = 10;
     if (printing()) Util::Log("RulesBot preflop, no raise to face: chance " + std::to_string(chance) + (w[Game::RAISE_3BB] > 0 ? ", raise" : ""));
     return w;
   }
-  double T = preflopCutoffs[static_cast<size_t>(std::clamp(numRemainingWhenRaised, 0, 6))] + preflopCall70Gap;
+  double T = params().preflopCutoffs[static_cast<size_t>(std::clamp(numRemainingWhenRaised, 0, 6))] + params().preflopCall70Gap;
   if (requiredCall > 5 * B) {
     if (R > 0.7 && R < 0.8) {
-      T = preflopCallBigPercent;
+      T = params().preflopCallBigPercent;
     } else if (R > 0.8) {
-      T = preflopCallHugePercent;
+      T = params().preflopCallHugePercent;
     }
   }
   if (chance > T) w[Game::CALL] = 1;
-  if (chance > T + preflopReraiseGap) {
+  if (chance > T + params().preflopReraiseGap) {
     w[Game::RAISE_1_2_POT] = w[Game::RAISE_3_4_POT] = w[Game::RAISE_POT] = 10;
     w[Game::ALL_IN] = 0.01;
   }
@@ -130,19 +91,19 @@ RulesBot::Weights RulesBot::determineActionsPreflop(double chance, int requiredC
 RulesBot::Weights RulesBot::determineActionsPostflop(int stage, double chance, int requiredCall, int pot) {
   Weights w{};
   const double R = pot > 0 ? static_cast<double>(requiredCall) / pot : 0.0;
-  double cat1 = postflopCat1_Call20, cat2 = postflopCat2_Call20;
+  double cat1 = params().postflopCat1_Call20, cat2 = params().postflopCat2_Call20;
   if (R > 0.66) {
-    cat1 = postflopCat1_Call66;
-    cat2 = postflopCat2_Call66;
+    cat1 = params().postflopCat1_Call66;
+    cat2 = params().postflopCat2_Call66;
   } else if (R > 0.5) {
-    cat1 = postflopCat1_Call50;
-    cat2 = postflopCat2_Call50;
+    cat1 = params().postflopCat1_Call50;
+    cat2 = params().postflopCat2_Call50;
   } else if (R > 0.33) {
-    cat1 = postflopCat1_Call33;
-    cat2 = postflopCat2_Call33;
+    cat1 = params().postflopCat1_Call33;
+    cat2 = params().postflopCat2_Call33;
   }
   if (chance > cat1) {
-    if (Bits::random() < cat1SlowPlayPercent) {
+    if (Bits::random() < params().cat1SlowPlayPercent) {
       w[Game::CALL] = 1;
       if (printing()) Util::Log("RulesBot postflop: slow play");
       return w;
@@ -168,7 +129,7 @@ RulesBot::Weights RulesBot::determineActionsPostflop(int stage, double chance, i
     if (R < 0.1) w[Game::CALL] = 10;
     return w;
   }
-  if (chance > postflopCat3) {
+  if (chance > params().postflopCat3) {
     if (stage == Game::TURN && AppConfig::params().largerBetOnTurn == 2 && Bits::random() < 0.3) {
       w[Game::RAISE_3_4_POT] = 10;
       w[Game::RAISE_POT] = 0.01;

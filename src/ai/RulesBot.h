@@ -11,13 +11,18 @@ class RulesBot {
  public:
   using Weights = std::array<double, 7>;
 
-  static std::array<double, 7> preflopCutoffs;
-  static double preflopCall70Gap, preflopCallBigPercent, preflopCallHugePercent, preflopReraiseGap;
-  static double postflopCat1_Call20, postflopCat1_Call33, postflopCat1_Call50, postflopCat1_Call66;
-  static double postflopCat2_Call20, postflopCat2_Call33, postflopCat2_Call50, postflopCat2_Call66;
-  static double postflopCat3;
-  static double cat1SlowPlayPercent;
-  static bool noPrint;
+  // One hand's thresholds (the usual set until init() picks), and whether
+  // the diagnostic lines stay quiet: the running session's.
+  struct Params {
+    std::array<double, 7> preflopCutoffs{0, 0, 0.46, 0.50, 0.54, 0.57, 0.60};
+    double preflopCall70Gap = 0.05, preflopCallBigPercent = 0.50, preflopCallHugePercent = 0.75, preflopReraiseGap = 0.27;
+    double postflopCat1_Call20 = 0.82, postflopCat1_Call33 = 0.76, postflopCat1_Call50 = 0.83, postflopCat1_Call66 = 0.91;
+    double postflopCat2_Call20 = 0.58, postflopCat2_Call33 = 0.63, postflopCat2_Call50 = 0.77, postflopCat2_Call66 = 0.71;
+    double postflopCat3 = 0.40;
+    double cat1SlowPlayPercent = 0.14;
+    bool noPrint = false;
+  };
+  static Params& params();
 
   // Parameters for the coming hand, from AppConfig and PlayerStats::PFR.
   static void init();

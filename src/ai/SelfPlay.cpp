@@ -49,13 +49,19 @@ int rawRaise(int stack) {
 // The opponent seats: each plays as its Player says.
 class SelfPlay::Seats : public OpponentBot {
  public:
-  explicit Seats(SelfPlay& owner) : owner_(&owner), expert_(owner.options_.expertMemory) {}
+  explicit Seats(SelfPlay& owner)
+      : owner_(&owner),
+        expert_(owner.options_.expertMemory),
+        expertSeated_(std::find(owner.options_.players.begin(), owner.options_.players.end(), Player::Expert) !=
+                      owner.options_.players.end()) {}
+  // The expert's reads cost a range update at every action: kept only when
+  // an expert plays.
   void handStarting(const HandState& hand) override {
     bots_.handStarting(hand);
-    expert_.handStarting(hand);
+    if (expertSeated_) expert_.handStarting(hand);
   }
   void seatActing(const HandState& hand, int seat, int kind, int raiseBy) override {
-    expert_.seatActing(hand, seat, kind, raiseBy);
+    if (expertSeated_) expert_.seatActing(hand, seat, kind, raiseBy);
   }
   Action decide(const HandState& hand, const SeatView& me) override {
     const int seat = me.seat;
@@ -96,6 +102,7 @@ class SelfPlay::Seats : public OpponentBot {
   SelfPlay* owner_;
   BotTurn bots_;
   ExpertBot expert_;
+  bool expertSeated_;
   BotTurn::Situation before_;
 };
 

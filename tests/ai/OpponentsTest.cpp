@@ -43,8 +43,8 @@ TEST_F(Roster, LookupsWalkTheCategories) {
   EXPECT_THROW(o.ReturnSprite(88), std::out_of_range);
   EXPECT_THROW(o.ReturnName(-1), std::out_of_range);
   o.Start();
-  EXPECT_EQ(Opponents::singleton, &o);
-  EXPECT_EQ(Opponents::numOpponents, 88);
+  EXPECT_EQ(Opponents::singleton(), &o);
+  EXPECT_EQ(Opponents::numOpponents(), 88);
 }
 
 TEST_F(Roster, CandidatesPerTable) {

@@ -35,7 +35,7 @@ TEST_F(Rules, ParametersPerHand) {
     const double* value;
     double usual, newRulesBot;
   };
-  const auto& cut = RulesBot::preflopCutoffs;
+  const auto& cut = RulesBot::params().preflopCutoffs;
   const Parameter parameters[] = {
       {"preflopCutoffs[0]", &cut[0], 0, 0},
       {"preflopCutoffs[1]", &cut[1], 0, 0},
@@ -44,20 +44,20 @@ TEST_F(Rules, ParametersPerHand) {
       {"preflopCutoffs[4]", &cut[4], 0.54, 0.52},
       {"preflopCutoffs[5]", &cut[5], 0.57, 0.58},
       {"preflopCutoffs[6]", &cut[6], 0.60, 0.69},
-      {"preflopCall70Gap", &RulesBot::preflopCall70Gap, 0.05, 0.03},
-      {"preflopCallBigPercent", &RulesBot::preflopCallBigPercent, 0.50, 0.56},
-      {"preflopCallHugePercent", &RulesBot::preflopCallHugePercent, 0.75, 0.69},
-      {"preflopReraiseGap", &RulesBot::preflopReraiseGap, 0.27, 0.25},
-      {"postflopCat1_Call20", &RulesBot::postflopCat1_Call20, 0.82, 0.76},
-      {"postflopCat1_Call33", &RulesBot::postflopCat1_Call33, 0.76, 0.78},
-      {"postflopCat1_Call50", &RulesBot::postflopCat1_Call50, 0.83, 0.87},
-      {"postflopCat1_Call66", &RulesBot::postflopCat1_Call66, 0.91, 0.89},
-      {"postflopCat2_Call20", &RulesBot::postflopCat2_Call20, 0.58, 0.52},
-      {"postflopCat2_Call33", &RulesBot::postflopCat2_Call33, 0.63, 0.54},
-      {"postflopCat2_Call50", &RulesBot::postflopCat2_Call50, 0.77, 0.79},
-      {"postflopCat2_Call66", &RulesBot::postflopCat2_Call66, 0.71, 0.83},
-      {"postflopCat3", &RulesBot::postflopCat3, 0.40, 0.32},
-      {"cat1SlowPlayPercent", &RulesBot::cat1SlowPlayPercent, 0.14, 0.23},
+      {"preflopCall70Gap", &RulesBot::params().preflopCall70Gap, 0.05, 0.03},
+      {"preflopCallBigPercent", &RulesBot::params().preflopCallBigPercent, 0.50, 0.56},
+      {"preflopCallHugePercent", &RulesBot::params().preflopCallHugePercent, 0.75, 0.69},
+      {"preflopReraiseGap", &RulesBot::params().preflopReraiseGap, 0.27, 0.25},
+      {"postflopCat1_Call20", &RulesBot::params().postflopCat1_Call20, 0.82, 0.76},
+      {"postflopCat1_Call33", &RulesBot::params().postflopCat1_Call33, 0.76, 0.78},
+      {"postflopCat1_Call50", &RulesBot::params().postflopCat1_Call50, 0.83, 0.87},
+      {"postflopCat1_Call66", &RulesBot::params().postflopCat1_Call66, 0.91, 0.89},
+      {"postflopCat2_Call20", &RulesBot::params().postflopCat2_Call20, 0.58, 0.52},
+      {"postflopCat2_Call33", &RulesBot::params().postflopCat2_Call33, 0.63, 0.54},
+      {"postflopCat2_Call50", &RulesBot::params().postflopCat2_Call50, 0.77, 0.79},
+      {"postflopCat2_Call66", &RulesBot::params().postflopCat2_Call66, 0.71, 0.83},
+      {"postflopCat3", &RulesBot::params().postflopCat3, 0.40, 0.32},
+      {"cat1SlowPlayPercent", &RulesBot::params().cat1SlowPlayPercent, 0.14, 0.23},
   };
   for (const auto& p : parameters) EXPECT_EQ(*p.value, p.usual) << p.name;
   AppConfig::params().newRulesBot = 1;
@@ -85,24 +85,24 @@ TEST_F(Rules, ParametersPerHand) {
   for (int i = 0; i < 10; ++i) PlayerStats::state().preflopActions.push_back(i == 0 ? "1" : "2");
   AppConfig::params().adjustToUserPFR = 2;
   RulesBot::init();
-  EXPECT_NEAR(RulesBot::preflopCall70Gap, 0.05 - 0.1, 1e-12);
+  EXPECT_NEAR(RulesBot::params().preflopCall70Gap, 0.05 - 0.1, 1e-12);
   AppConfig::params().looserPlay = 2;
   RulesBot::init();
-  EXPECT_NEAR(RulesBot::preflopCall70Gap, 0.05 - 0.15, 1e-12);
-  EXPECT_NEAR(RulesBot::preflopCallBigPercent, 0.50 - 0.15, 1e-12);
-  EXPECT_NEAR(RulesBot::preflopCallHugePercent, 0.75 - 0.15, 1e-12);
-  EXPECT_NEAR(RulesBot::preflopReraiseGap, 0.27 - 0.15, 1e-12);
-  EXPECT_EQ(RulesBot::preflopCutoffs[2], 0.46);  // cutoffs and postflop never move
-  EXPECT_EQ(RulesBot::postflopCat3, 0.40);
+  EXPECT_NEAR(RulesBot::params().preflopCall70Gap, 0.05 - 0.15, 1e-12);
+  EXPECT_NEAR(RulesBot::params().preflopCallBigPercent, 0.50 - 0.15, 1e-12);
+  EXPECT_NEAR(RulesBot::params().preflopCallHugePercent, 0.75 - 0.15, 1e-12);
+  EXPECT_NEAR(RulesBot::params().preflopReraiseGap, 0.27 - 0.15, 1e-12);
+  EXPECT_EQ(RulesBot::params().preflopCutoffs[2], 0.46);  // cutoffs and postflop never move
+  EXPECT_EQ(RulesBot::params().postflopCat3, 0.40);
   // Milder steps for milder raisers.
   PlayerStats::state().preflopActions = {"2", "2", "2", "1", "1", "1", "0", "0", "0", "0"};  // 30%: not above 30
   AppConfig::params().looserPlay = 1;
   AppConfig::params().adjustToUserPFR = 1;
   RulesBot::init();
-  EXPECT_NEAR(RulesBot::preflopReraiseGap, 0.27 - 0.025, 1e-12);
+  EXPECT_NEAR(RulesBot::params().preflopReraiseGap, 0.27 - 0.025, 1e-12);
   PlayerStats::state().preflopActions[3] = "2";  // 40%
   RulesBot::init();
-  EXPECT_NEAR(RulesBot::preflopReraiseGap, 0.27 - 0.035, 1e-12);
+  EXPECT_NEAR(RulesBot::params().preflopReraiseGap, 0.27 - 0.035, 1e-12);
 }
 
 TEST_F(Rules, PreflopWithoutARaiseToFace) {
@@ -131,7 +131,7 @@ TEST_F(Rules, PreflopAgainstARaise) {
 }
 
 TEST_F(Rules, PostflopSizeClassesAndCategories) {
-  RulesBot::cat1SlowPlayPercent = 0;  // never slow-play here
+  RulesBot::params().cat1SlowPlayPercent = 0;  // never slow-play here
   struct Case {
     int call, pot;
     double cat1, cat2;
@@ -160,7 +160,7 @@ TEST_F(Rules, PostflopSizeClassesAndCategories) {
   EXPECT_EQ(RulesBot::determineActionsPostflop(1, 0.41, 0, 100), (W{0, 0, 0, 10, 0, 0, 0}));
   EXPECT_EQ(RulesBot::determineActionsPostflop(1, 0.40, 0, 100), W{});
   // Slow play calls and stops.
-  RulesBot::cat1SlowPlayPercent = 1;
+  RulesBot::params().cat1SlowPlayPercent = 1;
   EXPECT_EQ(RulesBot::determineActionsPostflop(1, 0.99, 30, 100), (W{0, 1, 0, 0, 0, 0, 0}));
 }
 

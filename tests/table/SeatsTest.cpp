@@ -137,12 +137,12 @@ TEST_F(Seats, GrandmasTableSeatsCatsAndNeverTheSameTwice) {
     Scenes::Reset();
     build(0);
     std::set<int> seated;
-    ASSERT_NE(Opponents::singleton, nullptr);
+    ASSERT_NE(Opponents::singleton(), nullptr);
     for (int s = 1; s <= 5; ++s) {
       const int index = board->seated[static_cast<size_t>(s)];
       EXPECT_GE(index, 0);
-      EXPECT_LT(index, static_cast<int>(Opponents::singleton->cats.size()));
-      EXPECT_EQ(seat(s)->name(), Opponents::singleton->ReturnName(index));
+      EXPECT_LT(index, static_cast<int>(Opponents::singleton()->cats.size()));
+      EXPECT_EQ(seat(s)->name(), Opponents::singleton()->ReturnName(index));
       seated.insert(index);
     }
     EXPECT_EQ(seated.size(), 5u);

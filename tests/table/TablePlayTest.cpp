@@ -109,7 +109,7 @@ TEST_F(TablePlay, ATableBuiltWithoutARosterPlaysWithoutCharacters) {
   Resources::SetRoot(previous);
   ASSERT_EQ(Opponents::Shipped(), nullptr);
   build(2);  // a scene that starts without one never stops on it
-  EXPECT_EQ(Opponents::singleton->total(), 0);
+  EXPECT_EQ(Opponents::singleton()->total(), 0);
   AIData::load();
   EXPECT_NE(Opponents::Shipped(), nullptr);
 }
