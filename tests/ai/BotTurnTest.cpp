@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AiFixture.h"
+#include "support/EditHand.h"
 #include "ai/BotTurn.h"
 #include "ai/Charts.h"
 #include "ai/Range.h"
@@ -44,7 +45,7 @@ class BotTable : public AiTest {
     bot->game = &game();
     table->seat(stacks);
     table->frames(1);
-    game().dealerIndex = buttonBefore;
+    game().placeButton(buttonBefore);
   }
   void TearDown() override {
     table.reset();
@@ -147,9 +148,9 @@ TEST_F(BotTable, SeatQueries) {
   EXPECT_EQ(g.preflopPositionInRemaining(3, 6), 1);
   EXPECT_EQ(g.preflopPositionInRemaining(2, 6), 6);
   EXPECT_EQ(g.preflopPositionInRemaining(1, 0), 0);
-  g.folded[4] = true;
+  editHand(g, [](HandState& h) { h.folded[4] = true; });
   EXPECT_EQ(g.preflopPositionInRemaining(5, 6), 2);
-  g.folded[4] = false;
+  editHand(g, [](HandState& h) { h.folded[4] = false; });
   // Seat 0 owes 40 into a pot of 55; capped at a stack of 11.
   EXPECT_DOUBLE_EQ(g.callToPotRatio(0), 40.0 / 55.0);
   table->game().setStack(0, 11);

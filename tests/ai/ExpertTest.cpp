@@ -275,17 +275,17 @@ TEST(ExpertTable, ContinuingFollowsTheBetSizeWithoutACliff) {
   o.seed = 3;
   o.opponents = 1;
   SelfPlay play(o);
-  Game& game = play.game();
   ASSERT_TRUE(play.playHand());
-  game.folded = {false, true, true, false, true, true};
-  game.determineActionsStage = Game::FLOP;
-  game.setStack(0, 5000);
-  game.setStack(3, 5000);
+  // The table's last hand, set out as the case needs.
+  HandState hand = play.game().hand();
+  hand.folded = {false, true, true, false, true, true};
+  hand.street = Game::FLOP;
+  hand.stacks[0] = 5000;
+  hand.stacks[3] = 5000;
   // Bottom pair on a dry board, against a bet: a hand whose answer depends
   // on the price.
-  game.holeCards[3] = {card('4', 'h'), card('8', 'c')};
-  game.holeCards[0] = {card('2', 'c'), card('3', 'd')};
-  game.publicCards = {card('K', 's'), card('9', 'd'), card('4', 'c'), 0, 0};
+  const std::array<int, 2> bottomPair{card('4', 'h'), card('8', 'c')};
+  hand.board = {card('K', 's'), card('9', 'd'), card('4', 'c'), 0, 0};
   auto continuing = [&](double potsBet) {
     const int pot = 400;
     const int bet = static_cast<int>(potsBet * pot);
@@ -294,14 +294,14 @@ TEST(ExpertTable, ContinuingFollowsTheBetSizeWithoutACliff) {
       // A bot that has seen this bet only: its read of the bettor stays
       // the typical player's.
       ExpertBot bot;
-      bot.handStarting(game.hand());
-      game.callLevel = 0;
-      game.investmentInStage = {};
-      bot.seatActing(game.hand(), 0, 2, bet);
-      game.callLevel = bet;
-      game.investmentInStage = {bet, 0, 0, 0, 0, 0};
-      game.currentPot = pot + bet;
-      goesOn += bot.move(game.hand(), SeatView{3, game.holeCards[3], false}).kind != SeatMove::Fold;
+      bot.handStarting(hand);
+      hand.callLevel = 0;
+      hand.bets = {};
+      bot.seatActing(hand, 0, 2, bet);
+      hand.callLevel = bet;
+      hand.bets = {bet, 0, 0, 0, 0, 0};
+      hand.pot = pot + bet;
+      goesOn += bot.move(hand, SeatView{3, bottomPair, false}).kind != SeatMove::Fold;
     }
     return goesOn / 400.0;
   };
@@ -327,23 +327,24 @@ TEST(SimpleStrategies, ShoveCoversExactlyTheOtherStack) {
   o.seed = 8;
   o.opponents = 1;
   SelfPlay play(o);
-  Game& game = play.game();
   ASSERT_TRUE(play.playHand());
-  game.folded = {false, true, true, false, true, true};
-  game.determineActionsStage = Game::PRE_FLOP;
-  const int bb = game.currentBigBlind();
-  game.setStack(0, 1500);
-  game.setStack(3, 700);
-  game.investmentInStage = {bb, 0, 0, 3 * bb, 0, 0};
-  game.callLevel = 3 * bb;
-  game.lastRaiseAmount = 2 * bb;
-  const SeatView hero{0, game.holeCards[0], false};
-  const SeatMove m = SimplePlayer::decide(SimplePlayer::Kind::Shove, game.hand(), hero);
+  HandState hand = play.game().hand();
+  const std::array<int, 2> heroCards = play.game().holeCards[0];
+  hand.folded = {false, true, true, false, true, true};
+  hand.street = Game::PRE_FLOP;
+  const int bb = play.game().currentBigBlind();
+  hand.stacks[0] = 1500;
+  hand.stacks[3] = 700;
+  hand.bets = {bb, 0, 0, 3 * bb, 0, 0};
+  hand.callLevel = 3 * bb;
+  hand.lastRaise = 2 * bb;
+  const SeatView hero{0, heroCards, false};
+  const SeatMove m = SimplePlayer::decide(SimplePlayer::Kind::Shove, hand, hero);
   ASSERT_EQ(m.kind, SeatMove::Raise);
-  EXPECT_EQ(game.callLevel + m.raiseBy, 700 + 3 * bb);
-  game.investmentInStage = {bb, 0, 0, bb, 0, 0};
-  game.callLevel = bb;
-  EXPECT_EQ(SimplePlayer::decide(SimplePlayer::Kind::Shove, game.hand(), hero).kind, SeatMove::Call);
+  EXPECT_EQ(hand.callLevel + m.raiseBy, 700 + 3 * bb);
+  hand.bets = {bb, 0, 0, bb, 0, 0};
+  hand.callLevel = bb;
+  EXPECT_EQ(SimplePlayer::decide(SimplePlayer::Kind::Shove, hand, hero).kind, SeatMove::Call);
 }
 
 }  // namespace
