@@ -251,8 +251,12 @@ class WebSocketConnection : public Sheddable, public std::enable_shared_from_thi
     if (!RequestHandler::NeedsDatabase(body)) return reply(owner_.handler.handle(body, peer_));
     auto self = shared_from_this();
     const bool queued = owner_.database->submit([self, body = std::move(body)] {
-      // Closed at its deadline while it waited in the queue: no one waits for the answer.
-      if (self->abandoned_.load()) return;
+      // Closed at its deadline while it waited in the queue: no one waits for
+      // the answer. The connection goes on its own loop, not here.
+      if (self->abandoned_.load()) {
+        asio::post(self->socket_.get_executor(), [self] {});
+        return;
+      }
       Reply r = self->owner_.handler.handle(body, self->peer_);
       asio::post(self->socket_.get_executor(), [self, r = std::move(r)]() mutable { self->reply(std::move(r)); });
     });
