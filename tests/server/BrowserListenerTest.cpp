@@ -339,7 +339,8 @@ TEST_F(BrowserListenerTest, SlowAndSilentClientsAreClosedAtTheirDeadlineAndStall
   EXPECT_GE(server->listener().stats().timedOut, 34u);
 }
 
-// Browser and TCP connections from one address count together.
+// Browser and TCP connections from one address count together, and a full
+// server sheds idle ones of either kind for a request of either kind.
 TEST_F(BrowserListenerTest, TheConnectionLimitsAreTheTcpListenersOwn) {
   ListenerOptions options;
   options.maxConnectionsPerAddress = 4;
@@ -348,23 +349,40 @@ TEST_F(BrowserListenerTest, TheConnectionLimitsAreTheTcpListenersOwn) {
   options.requestTimeoutMs = 60000;
   start(options);
   std::vector<int> idle;
-  for (int i = 0; i < 2; ++i) idle.push_back(test::ConnectLoopback(tcp, "127.0.0.1", "127.0.3.1"));
-  for (int i = 0; i < 2; ++i) idle.push_back(test::ConnectLoopback(ws, "127.0.0.1", "127.0.3.1"));
-  for (int i = 0; i < 400 && server->listener().stats().open < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(server->listener().stats().open, 4);
-  // A fifth from that address is closed on either listener.
+  // One at a time, so that they join the shedding queue in this order.
+  const auto hold = [&](int port, const std::string& source) {
+    const int64_t before = server->listener().stats().open;
+    idle.push_back(test::ConnectLoopback(port, "127.0.0.1", source));
+    for (int i = 0; i < 400 && server->listener().stats().open <= before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  const auto openBecomes = [&](int64_t n) {
+    for (int i = 0; i < 400 && server->listener().stats().open != n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return server->listener().stats().open == n;
+  };
+  hold(ws, "127.0.3.1");
+  hold(ws, "127.0.3.1");
+  hold(tcp, "127.0.3.1");
+  hold(tcp, "127.0.3.1");
+  ASSERT_TRUE(openBecomes(4));
+  // A fifth from that address is closed, on either listener.
   EXPECT_TRUE(exchangeRaw(ws, maskedFrame(2, p::requestFrame(Body(p::TOURNAMENT_PARAMS))), "http://127.0.0.1:1", "", "127.0.3.1").frames.empty());
-  EXPECT_GE(server->listener().stats().overAddressLimit, 1u);
-  // The full server sheds its oldest idle connection (a TCP one) for a browser's request.
-  idle.push_back(test::ConnectLoopback(ws, "127.0.0.1", "127.0.4.1"));
-  idle.push_back(test::ConnectLoopback(ws, "127.0.0.1", "127.0.4.2"));
-  for (int i = 0; i < 400 && server->listener().stats().open < 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(wsExchange(ws, Body(p::TOURNAMENT_PARAMS)).reply.transportStatus, p::TRANSPORT_OK);
+  EXPECT_TRUE(test::SendRaw(tcp, p::requestFrame(Body(p::TOURNAMENT_PARAMS)), 3000, "127.0.0.1", "127.0.3.1").closedEarly);
+  EXPECT_EQ(server->listener().stats().overAddressLimit, 2u);
+  hold(ws, "127.0.4.1");
+  hold(tcp, "127.0.4.2");
+  ASSERT_TRUE(openBecomes(6));
+  // Full: a TCP request takes the oldest idle place, a browser's...
+  EXPECT_EQ(test::SendRequest(tcp, Body(p::TOURNAMENT_PARAMS)).transportStatus, p::TRANSPORT_OK);
   EXPECT_TRUE(test::WaitForClose(idle[0], 2000));
   EXPECT_EQ(server->listener().stats().shed, 1u);
-  // And a browser's idle connection makes room for a TCP request in turn.
-  EXPECT_EQ(test::SendRequest(tcp, Body(p::TOURNAMENT_PARAMS)).transportStatus, p::TRANSPORT_OK);
+  ASSERT_TRUE(openBecomes(5));
+  hold(ws, "127.0.4.3");
+  ASSERT_TRUE(openBecomes(6));
+  // ...and a browser's request the next one, a browser's again.
+  EXPECT_EQ(wsExchange(ws, Body(p::TOURNAMENT_PARAMS)).reply.transportStatus, p::TRANSPORT_OK);
+  EXPECT_TRUE(test::WaitForClose(idle[1], 2000));
   EXPECT_EQ(server->listener().stats().shed, 2u);
+  for (size_t i = 2; i < idle.size(); ++i) EXPECT_FALSE(test::WaitForClose(idle[i], 0)) << i;
   for (int fd : idle) ::close(fd);
 }
 
