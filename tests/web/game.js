@@ -37,9 +37,18 @@ function serve(leaguePort = 0) {
   });
 }
 
-// What the game shows: its scene, labels and tappable objects (CSS pixels).
+// What the game shows: its scene, labels and tappable objects, in the
+// page's CSS pixels (the canvas sits inside the phone's safe area).
 async function screen(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._lumi_test_labels())));
+  return page.evaluate(() => {
+    const s = JSON.parse(Module.UTF8ToString(Module._lumi_test_labels()));
+    const at = Module.canvas.getBoundingClientRect();
+    for (const o of s.labels.concat(s.taps)) {
+      o.x += at.left;
+      o.y += at.top;
+    }
+    return s;
+  });
 }
 
 // Waits, a bounded time, until the screen passes the check; returns it.
@@ -78,8 +87,10 @@ const bankroll = (s) => s.labels.map((l) => /^Bankroll: (\d+) chips$/.exec(l.tex
 
 // The canvas's pixel at a point given in CSS pixels, as [r, g, b].
 async function pixel(page, x, y) {
-  return page.evaluate((px, py, dpr) => Array.from(LumiCanvas.ctx.getImageData(Math.round(px * dpr), Math.round(py * dpr), 1, 1).data.slice(0, 3)),
-                       x, y, PHONE.deviceScaleFactor);
+  return page.evaluate((px, py, dpr) => {
+    const at = Module.canvas.getBoundingClientRect();
+    return Array.from(LumiCanvas.ctx.getImageData(Math.round((px - at.left) * dpr), Math.round((py - at.top) * dpr), 1, 1).data.slice(0, 3));
+  }, x, y, PHONE.deviceScaleFactor);
 }
 
 async function lobby(page) {

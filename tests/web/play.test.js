@@ -246,6 +246,35 @@ test('a phone held sideways is asked to turn upright', {skip: skipReason(), time
   assert.equal((await panel())[0], 'none');
 });
 
+test('on a notched phone the game stays inside the safe area', {skip: skipReason(), timeout: 120000}, async (t) => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-browser-'));
+  const {child: server, url} = await serve();
+  const browser = await launch(profile);
+  t.after(async () => {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  });
+  const page = await phonePage(browser);
+  // A notch above and a home indicator below, as on a phone of this size.
+  const top = 59, bottom = 34;
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top, bottom, left: 0, right: 0}});
+  await page.goto(url);
+  const s = await lobby(page);
+  const box = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [r.top, r.bottom, r.left, r.right, Module.canvas.width, Module.canvas.height];
+  });
+  assert.deepEqual(box, [top, PHONE.height - bottom, 0, PHONE.width, PHONE.width * 3, (PHONE.height - top - bottom) * 3]);
+  // Nothing of the game under the notch or the indicator: the page shows there.
+  assert.ok(s.labels.every((l) => l.y > top && l.y < PHONE.height - bottom), JSON.stringify(s.labels.map((l) => [l.text, l.y])));
+  assert.deepEqual(await page.evaluate((y) => [document.elementFromPoint(196, 20).tagName, document.elementFromPoint(196, y).tagName],
+                                       PHONE.height - 10), ['BODY', 'BODY']);
+  // A tap lands on what is drawn under the finger.
+  await tapUntil(page, label(s, 'Table 2'), 'the table', (x) => x.scene === 'GameBoard' && label(x, 'NEW HAND'));
+});
+
 // IndexedDB refusing the game's saves: a full storage (the write refused),
 // and a save the browser aborts, which this emscripten's IndexedDB file
 // system never reports by itself.
