@@ -46,6 +46,7 @@ WebSocketSession::WebSocketSession(size_t maxMessage, Handlers handlers) : impl_
   s->endpoint.set_max_message_size(maxMessage);
   // The opening request has no body to speak of.
   s->endpoint.set_max_http_body_size(0);
+  s->endpoint.set_user_agent("lumileague");
   s->connection = s->endpoint.get_connection();
   ConnectionPtr& c = s->connection;
   // The handlers hold the session by its plain pointer: the connection is
