@@ -423,6 +423,49 @@ TEST_F(BrowserListenerTest, BehindAProxyEachBrowserIsCountedByTheAddressItForwar
   for (int fd : held) ::close(fd);
 }
 
+TEST_F(BrowserListenerTest, AStalledDatabaseHoldsOnlyTheBrowsersRequestsThatNeedIt) {
+  DatabaseOptions stalls;
+  stalls.poolSize = 2;
+  stalls.lockTimeoutMs = 1500;
+  db = scratch.open(stalls);
+  ListenerOptions options;
+  options.listen = {"127.0.0.1:0"};
+  options.webSocketListen = {"127.0.0.1:0"};
+  options.threads = 1;
+  options.databaseThreads = 2;
+  options.databaseQueue = 4;
+  options.requestTimeoutMs = 1000;
+  server = std::make_unique<test::RunningServer>(*db, options);
+  ws = server->port(1);
+  auto holder = scratch.open(1);
+  auto lock = holder->acquire();
+  lock->begin(true);
+  std::vector<std::thread> signups;
+  std::atomic<int> failedOver{0};
+  for (int i = 0; i < 8; ++i) {
+    signups.emplace_back([&, i] {
+      const WsResult r = wsExchange(ws, Body(p::CREATE_USER, {"device-" + std::to_string(i), "Player" + std::to_string(i)}));
+      if (r.reply.transportStatus != p::TRANSPORT_OK) ++failedOver;
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(wsExchange(ws, Body(p::TOURNAMENT_PARAMS)).reply.transportStatus, p::TRANSPORT_OK);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1200));
+  for (auto& t : signups) t.join();
+  // Past the queue: a failed transport status at once, which sends the game to its other server.
+  EXPECT_EQ(failedOver.load(), 8);
+  EXPECT_GE(server->listener().stats().databaseBusy, 2u);
+  EXPECT_GE(server->listener().stats().timedOut, 1u);
+  lock->rollback();
+  bool served = false;
+  for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+    served = wsExchange(ws, Body(p::CREATE_USER, {"device-9", "Player9"})).reply.transportStatus == p::TRANSPORT_OK;
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(served);
+}
+
 // Many browsers at once, each a fresh connection, with a few floods of
 // garbage among them: every request is answered.
 TEST_F(BrowserListenerTest, AFloodOfConnectionsIsServed) {
