@@ -10,6 +10,10 @@
 #include <mutex>
 
 #include "league/TcpClient.h"
+#include "platform/Settings.h"
+
+// Whether the page came over https (a worker's location is the page's origin).
+EM_JS(int, lumi_page_is_https, (), { return self.location.protocol === 'https:' ? 1 : 0; });
 
 namespace lumi::web {
 namespace {
@@ -27,9 +31,14 @@ struct Pending {
   Bytes frame;
 };
 
+// The page's own scheme decides: a page that came over https may only open
+// wss (the browser refuses anything else from it), and one that came in the
+// clear (local play, a phone on a home network) gains nothing from TLS to
+// the league, so it speaks ws unless "league.tls" is "on".
 std::string urlFor(const LeagueExchangeRequest& r) {
+  const bool secure = lumi_page_is_https() != 0 || Settings::Get("league.tls") == "on";
   const bool v6 = r.host.find(':') != std::string::npos;
-  return std::string(r.secure ? "wss://" : "ws://") + (v6 ? "[" + r.host + "]" : r.host) + ":" + std::to_string(r.port) + "/";
+  return std::string(secure ? "wss://" : "ws://") + (v6 ? "[" + r.host + "]" : r.host) + ":" + std::to_string(r.port) + "/";
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 
 namespace lumi::web {
 
-// ws://host:port/ (wss:// when the exchange must be private), the reply
-// frame from the first binary message. Throws NetworkFailure.
+// ws://host:port/, wss:// from a page that came over https (or with
+// "league.tls" on); the reply frame from the first binary message. Throws
+// NetworkFailure.
 Bytes BrowserLeagueExchange(const LeagueExchangeRequest& request);
 
 }  // namespace lumi::web
