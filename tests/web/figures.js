@@ -92,15 +92,21 @@ async function firstLobby(page) {
     }, PREFS);
     const first = await hands();
     const started = Date.now();
-    while ((await hands()) - first < HANDS && Date.now() - started < 45 * 60 * 1000) await sleep(5000);
-    const played = (await hands()) - first;
+    // A table that deals no more (the hero out of chips) ends the wait too.
+    let last = first;
+    let moved = Date.now();
+    while (last - first < HANDS && Date.now() - started < 45 * 60 * 1000 && Date.now() - moved < 3 * 60 * 1000) {
+      await sleep(5000);
+      const now = await hands();
+      if (now !== last) moved = Date.now();
+      last = now;
+    }
+    const played = last - first;
+    if (played < HANDS) console.log(`The table stopped dealing after ${played} of ${HANDS} hands.`);
     const metrics = await page.metrics();
     const wasm = await page.evaluate(() => Module.HEAP8.buffer.byteLength);
-    // The whole page as the browser counts it (this needs the page's cross-origin isolation).
-    const all = await page.evaluate(() => performance.measureUserAgentSpecificMemory
-      ? performance.measureUserAgentSpecificMemory().then((r) => r.bytes) : null);
     console.log(`Memory after ${played} more hands (${Math.round((Date.now() - started) / 1000)} s): wasm ${(wasm / 1e6).toFixed(0)} MB, ` +
-                `JS heap ${(metrics.JSHeapUsedSize / 1e6).toFixed(0)} MB` + (all ? `, the page in all ${(all / 1e6).toFixed(0)} MB` : ''));
+                `JS heap ${(metrics.JSHeapUsedSize / 1e6).toFixed(0)} MB`);
   } finally {
     await browser.close();
     server.kill();
