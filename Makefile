@@ -39,12 +39,13 @@ web-deps:
 web: web-deps configure
 	@bash scripts/web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
 
-# Serves the web build on 127.0.0.1:8080; BIND=0.0.0.0 (or an address of
-# this machine) lets a phone on the same network open it.
+# Serves the web build on 127.0.0.1:8080 with a league server's browser
+# listener beside it; BIND=0.0.0.0 (or an address of this machine) lets a
+# phone on the same network open it.
 BIND ?= 127.0.0.1
 PORT ?= 8080
 play-web: web
-	@python3 scripts/web-serve.py $(WEB_BUILD)/site --bind $(BIND) --port $(PORT)
+	@bash scripts/play-web.sh $(BUILD) $(WEB_BUILD) $(BIND) $(PORT)
 
 test-web: web
 	@bash scripts/test-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)

@@ -13,7 +13,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libsqlite3-dev libpq-dev libasio-dev libicu-dev libssl-dev openssl libncurses-dev libbullet-dev
+  libsqlite3-dev libpq-dev libasio-dev libwebsocketpp-dev libicu-dev libssl-dev openssl libncurses-dev libbullet-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev espeak-ng
   fonts-dejavu-core fonts-noto-color-emoji unicode-data
 )

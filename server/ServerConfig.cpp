@@ -133,6 +133,7 @@ bool ApplyServerSettings(const std::map<std::string, std::string>& values, Serve
       {"server.max_connections_per_address", 1, 1000000, [c](int64_t v) { c->listener.maxConnectionsPerAddress = static_cast<int>(v); }},
       {"server.max_connections_per_network", 1, 1000000, [c](int64_t v) { c->listener.maxConnectionsPerNetwork = static_cast<int>(v); }},
       {"server.plain_beyond_loopback", 0, 1, [c](int64_t v) { c->listener.plainBeyondLoopback = v != 0; }},
+      {"server.ws_forwarded_for", 0, 1, [c](int64_t v) { c->listener.webSocketForwardedFor = v != 0; }},
       {"server.first_frame_timeout_ms", 100, 600000, [c](int64_t v) { c->listener.firstFrameTimeoutMs = static_cast<int>(v); }},
       {"db.threads", 1, 256, [c](int64_t v) { c->listener.databaseThreads = static_cast<int>(v); }},
       {"db.queue", 1, 1000000, [c](int64_t v) { c->listener.databaseQueue = static_cast<int>(v); }},
@@ -174,6 +175,8 @@ bool ApplyServerSettings(const std::map<std::string, std::string>& values, Serve
       {"server.tls_listen", [c](const std::string& v) { c->listener.tlsListen = splitList(v); }},
       {"server.tls_cert", [c](const std::string& v) { c->listener.tlsCertificateFile = v; }},
       {"server.tls_key", [c](const std::string& v) { c->listener.tlsKeyFile = v; }},
+      {"server.ws_listen", [c](const std::string& v) { c->listener.webSocketListen = splitList(v); }},
+      {"server.ws_origins", [c](const std::string& v) { c->listener.webSocketOrigins = splitList(v); }},
       {"server.db", [c](const std::string& v) { c->db = v; }},
       {"server.data_dir", [c](const std::string& v) { c->dataDir = v; }},
       {"download.ios_message", text(&protocol::RemoteParams::iosDownloadMessage)},
@@ -217,6 +220,8 @@ std::string ServerUsage() {
          "  --tls-listen HOST:PORT  address to serve in TLS 1.3; repeat for several\n"
          "  --tls-cert FILE      the TLS certificate chain (PEM)\n"
          "  --tls-key FILE       the TLS private key (PEM)\n"
+         "  --ws-listen HOST:PORT  address to serve to browsers (WebSocket), loopback only; repeat for several\n"
+         "                       (none by default; put a TLS proxy in front of it for wss)\n"
          "  --db URL             sqlite:PATH or postgresql://... (default sqlite:DATA_DIR/league.db)\n"
          "  --key K              the points key shared with the game (default: the local-play key);\n"
          "                       prefer --key-file or league.points_key in the settings file\n"
@@ -232,7 +237,10 @@ std::string ServerUsage() {
          "server.request_timeout_ms (10000), server.first_frame_timeout_ms (2500),\n"
          "server.max_connections (10000), server.max_connections_per_address (100),\n"
          "server.max_connections_per_network (400), server.tls_listen, server.tls_cert, server.tls_key,\n"
-         "server.plain_beyond_loopback (0: plain TCP on loopback addresses only),\n"
+         "server.plain_beyond_loopback (0: plain TCP and WebSocket on loopback addresses only),\n"
+         "server.ws_listen, server.ws_origins (the page origins browsers may connect from,\n"
+         "comma separated; default http://127.0.0.1:*,http://localhost:*,http://[::1]:*),\n"
+         "server.ws_forwarded_for (0; 1: a proxy on loopback names each client in X-Forwarded-For),\n"
          "db.threads (SQLite: the network threads, PostgreSQL: twice them, 4 to 16), db.queue (4096), db.statement_timeout_ms (5000), db.lock_timeout_ms (5000),\n"
          "signup.per_device_per_day (5), signup.per_address_per_hour (60),\n"
          "counts.per_address_per_hour (30), counts.per_network_per_hour (300), counts.keep_seconds (7776000),\n"
@@ -255,7 +263,7 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
   std::string configFile;
   bool configGiven = false;
   std::map<std::string, std::string> sets;
-  std::vector<std::string> listens, tlsListens;
+  std::vector<std::string> listens, tlsListens, wsListens;
   std::string tlsCert, tlsKey;
   std::string db, keyText, keyFile, dataDir, threads;
   bool keyGiven = false;
@@ -278,6 +286,9 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
     } else if (arg == "--tls-listen") {
       if ((v = value("--tls-listen")) == nullptr) return ParseOutcome::Error;
       tlsListens.emplace_back(v);
+    } else if (arg == "--ws-listen") {
+      if ((v = value("--ws-listen")) == nullptr) return ParseOutcome::Error;
+      wsListens.emplace_back(v);
     } else if (arg == "--tls-cert") {
       if ((v = value("--tls-cert")) == nullptr) return ParseOutcome::Error;
       tlsCert = v;
@@ -342,6 +353,7 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
 
   if (!listens.empty()) c.listener.listen = listens;
   if (!tlsListens.empty()) c.listener.tlsListen = tlsListens;
+  if (!wsListens.empty()) c.listener.webSocketListen = wsListens;
   // With TLS asked for, plain TCP only where asked for too.
   if (!c.listener.tlsListen.empty() && listens.empty() && values.count("server.listen") == 0) c.listener.listen.clear();
   if (!tlsCert.empty()) c.listener.tlsCertificateFile = tlsCert;
@@ -373,6 +385,7 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
   }
   std::vector<std::string> all = c.listener.listen;
   all.insert(all.end(), c.listener.tlsListen.begin(), c.listener.tlsListen.end());
+  all.insert(all.end(), c.listener.webSocketListen.begin(), c.listener.webSocketListen.end());
   for (const auto& address : all) {
     std::string host;
     int port = 0;
@@ -386,6 +399,15 @@ ParseOutcome ParseServerArguments(int argc, char** argv, ServerConfig* out, std:
     int port = 0;
     if (!c.listener.plainBeyondLoopback && SplitHostPort(address, &host, &port) && !IsLoopbackHost(host)) {
       *error = "plain TCP serves loopback only, not \"" + address + "\": serve it with --tls-listen, or set server.plain_beyond_loopback=1";
+      return ParseOutcome::Error;
+    }
+  }
+  for (const auto& address : c.listener.webSocketListen) {
+    std::string host;
+    int port = 0;
+    if (!c.listener.plainBeyondLoopback && SplitHostPort(address, &host, &port) && !IsLoopbackHost(host)) {
+      *error = "the browser listener serves loopback only, not \"" + address +
+               "\": put a TLS proxy in front of it on this machine, or set server.plain_beyond_loopback=1";
       return ParseOutcome::Error;
     }
   }

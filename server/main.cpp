@@ -102,7 +102,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   raiseDescriptorLimit();
 
-  if (!canListenOn(config.listener.listen, &error)) {
+  std::vector<std::string> plainAddresses = config.listener.listen;
+  plainAddresses.insert(plainAddresses.end(), config.listener.webSocketListen.begin(), config.listener.webSocketListen.end());
+  if (!canListenOn(plainAddresses, &error)) {
     std::fprintf(stderr, "lumileague: %s\n", error.c_str());
     return 1;
   }
@@ -122,13 +124,16 @@ int main(int argc, char** argv) {
     bool exposed = false;
     for (const auto& a : config.listener.listen) exposed = exposed || !loopback(a);
     for (const auto& a : config.listener.tlsListen) exposed = exposed || !loopback(a);
+    for (const auto& a : config.listener.webSocketListen) exposed = exposed || !loopback(a);
+    exposed = exposed || (config.listener.webSocketForwardedFor && !config.listener.webSocketListen.empty());
     if (exposed && config.pointsKey == protocol::LOCAL_POINTS_KEY) {
       logging::warning("serving beyond this machine with the local-play points key; set league.points_key");
     }
     std::string endpoints;
     const auto bound = listener.Endpoints();
     for (size_t i = 0; i < bound.size(); ++i) {
-      endpoints += (endpoints.empty() ? "" : " ") + bound[i] + (i >= config.listener.listen.size() ? " (TLS)" : "");
+      const size_t plain = config.listener.listen.size(), tls = config.listener.tlsListen.size();
+      endpoints += (endpoints.empty() ? "" : " ") + bound[i] + (i >= plain + tls ? " (WebSocket)" : i >= plain ? " (TLS)" : "");
     }
     logging::info("database " + db->description() + ", schema version " + std::to_string(SchemaVersion(*db)));
     logging::info(std::to_string(config.listener.threads) + " network threads, " + std::to_string(config.listener.effectiveDatabaseThreads()) +

@@ -23,7 +23,8 @@
 #include <unordered_map>
 
 #include "league/LogThrottle.h"
-#include "net/WorkPool.h"
+#include "net/ListenerShared.h"
+#include "net/WebSocketConnection.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "util/Log.h"
 
@@ -74,91 +75,10 @@ std::string NetworkOfAddress(const std::string& address) {
 
 namespace {
 
-class Connection;
-
-// The connections a full server may close to make room: those still without
-// their request frame, then those whose reply is slow to leave, each list in
-// the order they joined it. A connection leaves its list when it moves on;
-// one taken from a list is closed on its own loop.
-class SheddingQueue {
- public:
-  enum Kind { AWAITING_FRAME = 0, SENDING_REPLY = 1, NONE = 2 };
-  struct Place {
-    Kind kind = NONE;
-    std::list<Connection*>::iterator at;
-    bool taken = false;
-  };
-
-  void join(Connection* c, Place& place, Kind kind) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (place.taken) return;
-    if (place.kind != NONE) lists_[place.kind].erase(place.at);
-    lists_[kind].push_back(c);
-    place.at = std::prev(lists_[kind].end());
-    place.kind = kind;
-  }
-  // False when the connection was taken to be shed.
-  bool leave(Place& place) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (place.kind != NONE) lists_[place.kind].erase(place.at);
-    place.kind = NONE;
-    return !place.taken;
-  }
-  std::shared_ptr<Connection> take();
-
- private:
-  std::mutex mutex_;
-  std::array<std::list<Connection*>, 2> lists_;
-};
-
-// Open connections per client address, in shards so the loops seldom meet.
-class AddressCounts {
- public:
-  bool add(const std::string& address, int limit) {
-    Shard& s = shard(address);
-    std::lock_guard<std::mutex> lock(s.mutex);
-    int& n = s.counts[address];
-    if (n >= limit) {
-      if (n == 0) s.counts.erase(address);
-      return false;
-    }
-    ++n;
-    return true;
-  }
-  void remove(const std::string& address) {
-    Shard& s = shard(address);
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.counts.find(address);
-    if (it != s.counts.end() && --it->second <= 0) s.counts.erase(it);
-  }
-
- private:
-  struct Shard {
-    std::mutex mutex;
-    std::unordered_map<std::string, int> counts;
-  };
-  Shard& shard(const std::string& address) { return shards_[std::hash<std::string>{}(address) % shards_.size()]; }
-  std::array<Shard, 32> shards_;
-};
-
 }  // namespace
 
-struct LeagueListener::Impl {
-  Impl(ListenerOptions o, RequestHandler& h) : options(std::move(o)), handler(h) {}
-
-  ListenerOptions options;
-  RequestHandler& handler;
-  // Before the loops: connections still queued in them count themselves out when they go.
-  std::atomic<uint64_t> accepted{0}, served{0}, timedOut{0}, refusedFrames{0}, failedHandshakes{0}, overCapacity{0}, overAddressLimit{0},
-      overNetworkLimit{0}, shed{0}, databaseBusy{0};
-  std::atomic<int64_t> open{0};
-  // Taken to be shed and not yet gone: their places are already given away.
-  std::atomic<int64_t> shedding{0};
-  AddressCounts perAddress;
-  AddressCounts perNetwork;
-  SheddingQueue sheddable;
-  LogThrottle log;
-  std::unique_ptr<WorkPool> database;
+struct LeagueListener::Impl : ListenerShared {
+  Impl(ListenerOptions o, RequestHandler& h) : ListenerShared(std::move(o), h) {}
 
   struct Loop {
     asio::io_context io{1};
@@ -172,6 +92,7 @@ struct LeagueListener::Impl {
   std::vector<bool> acceptorTls;
   // Each acceptor's next peer, filled by its accept: no getpeername per connection.
   std::vector<tcp::endpoint> acceptedPeers;
+  std::vector<bool> acceptorWebSocket;
   std::unique_ptr<asio::ssl::context> tls;
   std::vector<std::unique_ptr<asio::steady_timer>> retryTimers;
   bool started = false;
@@ -183,9 +104,7 @@ struct LeagueListener::Impl {
 
 namespace {
 
-class Connection : public std::enable_shared_from_this<Connection> {
-  friend class SheddingQueue;
-
+class Connection : public Sheddable, public std::enable_shared_from_this<Connection> {
  public:
   // With a TLS context the connection speaks TLS; without, plain TCP.
   Connection(tcp::socket socket, asio::ssl::context* tls, std::string address, std::string network, std::string peer,
@@ -209,6 +128,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     --owner_.open;
   }
 
+  std::shared_ptr<Sheddable> keepAlive() override { return weak_from_this().lock(); }
+  void shedOnItsLoop() override {
+    asio::post(executor(), [self = shared_from_this()] { self->shed(); });
+  }
+
   // On the connection's loop, after the shedding queue gave it away.
   void shed() {
     if (done_) return;
@@ -220,7 +144,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   // Bytes the kernel holds for it that no read has taken yet (asked from the
   // accepting thread, so through the descriptor kept at the start).
-  bool bytesWaiting() const {
+  bool bytesWaiting() const override {
     int n = 0;
     return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &n) == 0 && n > 0;
   }
@@ -463,7 +387,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   LeagueListener::Impl& owner_;
   std::string address_;
   std::string network_;
-  SheddingQueue::Place place_;  // guarded by the queue's mutex
   int fd_ = -1;                 // set before the connection joins the queue
   std::chrono::steady_clock::time_point started_;
   Bytes in_;
@@ -477,30 +400,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   enum Phase { ON_LOOP, IN_DATABASE, REPLYING, TIMED_OUT };
   std::atomic<int> phase_{ON_LOOP};
 };
-
-std::shared_ptr<Connection> SheddingQueue::take() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (size_t kind = 0; kind < lists_.size(); ++kind) {
-    auto& list = lists_[kind];
-    for (auto it = list.begin(); it != list.end();) {
-      Connection* c = *it;
-      // A connection whose frame has arrived but is not read yet is no idle
-      // one: an honest player's request in flight stays.
-      if (kind == AWAITING_FRAME && c->bytesWaiting()) {
-        ++it;
-        continue;
-      }
-      it = list.erase(it);
-      c->place_.kind = NONE;
-      // Null when it is already on its way out; its destructor waits on this lock.
-      if (auto alive = c->weak_from_this().lock()) {
-        c->place_.taken = true;
-        return alive;
-      }
-    }
-  }
-  return nullptr;
-}
 
 std::string openSslError() {
   const unsigned long e = ERR_get_error();
@@ -548,12 +447,16 @@ void LeagueListener::Impl::admit(size_t index, tcp::socket socket, const tcp::en
     asio::error_code ignored;
     socket.close(ignored);
   };
-  if (!perAddress.add(address, options.maxConnectionsPerAddress)) {
+  const bool webSocket = acceptorWebSocket[index];
+  // A proxy in front of the browser listener forwards its clients' addresses:
+  // each is counted once its connection's opening request shows it.
+  const bool deferred = webSocket && options.webSocketForwardedFor && IsLoopbackHost(address);
+  if (!deferred && !perAddress.add(address, options.maxConnectionsPerAddress)) {
     ++overAddressLimit;
     log.write(logging::Level::Warning, "address limit " + address,
               address + ": over " + std::to_string(options.maxConnectionsPerAddress) + " open connections from one address; closing new ones");
     close();
-  } else if (!perNetwork.add(network, options.maxConnectionsPerNetwork)) {
+  } else if (!deferred && !perNetwork.add(network, options.maxConnectionsPerNetwork)) {
     perAddress.remove(address);
     ++overNetworkLimit;
     log.write(logging::Level::Warning, "network limit " + network,
@@ -564,19 +467,23 @@ void LeagueListener::Impl::admit(size_t index, tcp::socket socket, const tcp::en
     if (!room) {
       if (auto victim = sheddable.take()) {
         ++shedding;
-        asio::post(victim->executor(), [victim] { victim->shed(); });
+        victim->shedOnItsLoop();
         room = true;
         log.write(logging::Level::Info, "shedding",
                   "over " + std::to_string(options.maxConnections) + " open connections; closing the oldest idle ones for new ones");
       }
     }
-    if (room) {
+    if (room && webSocket) {
+      ServeWebSocket(std::move(socket), address, network, !deferred, *this);
+    } else if (room) {
       std::string peer = peerError ? std::string("unknown peer") : address + ":" + std::to_string(remote.port());
       std::make_shared<Connection>(std::move(socket), acceptorTls[index] ? tls.get() : nullptr, address, network, std::move(peer), *this)
           ->start();
     } else {
-      perAddress.remove(address);
-      perNetwork.remove(network);
+      if (!deferred) {
+        perAddress.remove(address);
+        perNetwork.remove(network);
+      }
       if (overCapacity.fetch_add(1) % 1000 == 0) {
         logging::warning("over " + std::to_string(options.maxConnections) + " open connections, none of them idle; closing new ones");
       }
@@ -631,6 +538,7 @@ void LeagueListener::Start() {
   // Started again after a stop: the old sockets and timers go before their loops.
   s.acceptors.clear();
   s.acceptorTls.clear();
+  s.acceptorWebSocket.clear();
   s.retryTimers.clear();
   s.loops.clear();
   const int n = s.options.threads < 1 ? 1 : s.options.threads;
@@ -639,13 +547,16 @@ void LeagueListener::Start() {
     // Every socket and timer goes before the loops they belong to.
     s.acceptors.clear();
     s.acceptorTls.clear();
+    s.acceptorWebSocket.clear();
     s.retryTimers.clear();
     s.loops.clear();
     throw std::runtime_error("cannot listen on " + address + ": " + why);
   };
-  std::vector<std::pair<std::string, bool>> addresses;
-  for (const auto& a : s.options.listen) addresses.emplace_back(a, false);
-  for (const auto& a : s.options.tlsListen) addresses.emplace_back(a, true);
+  enum Kind { PLAIN, TLS, WEBSOCKET };
+  std::vector<std::pair<std::string, Kind>> addresses;
+  for (const auto& a : s.options.listen) addresses.emplace_back(a, PLAIN);
+  for (const auto& a : s.options.tlsListen) addresses.emplace_back(a, TLS);
+  for (const auto& a : s.options.webSocketListen) addresses.emplace_back(a, WEBSOCKET);
   if (!s.options.tlsListen.empty()) {
     try {
       s.tls = makeServerTlsContext(s.options.tlsCertificateFile, s.options.tlsKeyFile);
@@ -654,7 +565,8 @@ void LeagueListener::Start() {
       throw;
     }
   }
-  for (const auto& [address, tls] : addresses) {
+  for (const auto& [address, kind] : addresses) {
+    const bool tls = kind == TLS;
     std::string host;
     int port = 0;
     if (!SplitHostPort(address, &host, &port)) failed(address, "not a HOST:PORT address");
@@ -662,7 +574,8 @@ void LeagueListener::Start() {
     const auto ip = asio::ip::make_address(host, ec);
     if (ec) failed(address, "not an IP address: " + host);
     if (!tls && !s.options.plainBeyondLoopback && !IsLoopbackHost(host)) {
-      failed(address, "plain TCP serves loopback only; serve this address with TLS (--tls-listen) or allow it with server.plain_beyond_loopback");
+      failed(address, kind == WEBSOCKET ? "the browser listener serves loopback only; put a TLS proxy in front of it or allow it with server.plain_beyond_loopback"
+                                        : "plain TCP serves loopback only; serve this address with TLS (--tls-listen) or allow it with server.plain_beyond_loopback");
     }
     tcp::endpoint endpoint(ip, static_cast<uint16_t>(port));
     {
@@ -690,6 +603,7 @@ void LeagueListener::Start() {
       }
       s.acceptors.push_back(std::move(acceptor));
       s.acceptorTls.push_back(tls);
+      s.acceptorWebSocket.push_back(kind == WEBSOCKET);
       s.retryTimers.push_back(std::make_unique<asio::steady_timer>(loop->io));
     }
   }
@@ -762,6 +676,7 @@ LeagueListener::Stats LeagueListener::stats() const {
   out.overCapacity = s.overCapacity.load();
   out.overAddressLimit = s.overAddressLimit.load();
   out.overNetworkLimit = s.overNetworkLimit.load();
+  out.refusedOrigins = s.refusedOrigins.load();
   out.shed = s.shed.load();
   out.databaseBusy = s.databaseBusy.load();
   out.shedding = s.shedding.load();

@@ -29,6 +29,14 @@ struct ListenerOptions {
   std::vector<std::string> tlsListen;
   std::string tlsCertificateFile;
   std::string tlsKeyFile;
+  // The browser listener: the same frames in WebSocket messages (plain
+  // ws://, loopback only unless plainBeyondLoopback; wss comes from a proxy
+  // in front), none unless given. Pages of other origins are refused.
+  std::vector<std::string> webSocketListen;
+  std::vector<std::string> webSocketOrigins{"http://127.0.0.1:*", "http://localhost:*", "http://[::1]:*"};
+  // Behind a proxy on loopback: count and name each browser connection by
+  // the address in the proxy's X-Forwarded-For header, not the proxy's.
+  bool webSocketForwardedFor = false;
   bool plainBeyondLoopback = false;
   int threads = 4;
   // The whole first (and only) request frame must arrive within this...
@@ -64,7 +72,7 @@ class LeagueListener {
   void Stop();
 
   // The bound addresses, "host:port", in the order given: the plain ones,
-  // then the TLS ones.
+  // then the TLS ones, then the WebSocket ones.
   std::vector<std::string> Endpoints() const;
   int Port(size_t index = 0) const;
 
@@ -77,6 +85,8 @@ class LeagueListener {
     uint64_t overCapacity = 0;
     uint64_t overAddressLimit = 0;
     uint64_t overNetworkLimit = 0;
+    // Browser connections from a page whose origin is not allowed.
+    uint64_t refusedOrigins = 0;
     // Closed to make room for a new connection on a full server.
     uint64_t shed = 0;
     // Of the open ones, those already given away and about to close.

@@ -12,6 +12,7 @@
 
 #include "league/NetworkTools.h"
 #include "league/Networking.h"
+#include "league/LeagueTransport.h"
 #include "league/TcpClient.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/FrameLoop.h"
@@ -57,10 +58,28 @@ TlsTrust tlsTrust() {
   return trust;
 }
 
+LeagueExchange& installedExchange() {
+  static auto* exchange = new LeagueExchange();
+  return *exchange;
+}
+
+// A reply frame that came whole from an installed exchange, read as the TCP one reads it.
+Message replyOfFrame(const Bytes& frame) {
+  if (frame.size() < 5) throw NetworkFailure("reply frame of " + std::to_string(frame.size()) + " bytes");
+  if (frame[0] != protocol::TRANSPORT_OK) throw NetworkFailure("INVALID STATUS RECEIVED");
+  const uint32_t m = protocol::readUint32(frame.data() + 1);
+  if (m > protocol::MAX_REPLY_BODY) throw NetworkFailure("reply of " + std::to_string(m) + " bytes is too large");
+  if (m != frame.size() - 5) throw NetworkFailure("reply frame's length is not its body's");
+  return Message(Bytes(frame.begin() + 5, frame.end()));
+}
+
 // One attempt: the frames of the league protocol over a fresh connection.
 Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& request, int connectMs, int readMs,
                      std::chrono::steady_clock::time_point deadline) {
   const auto [host, port] = NetworkTools::SplitAddress(server, defaultPort);
+  if (const LeagueExchange& installed = installedExchange()) {
+    return replyOfFrame(installed({host, port, tlsFor(host), protocol::requestFrame(request), connectMs, readMs, deadline}));
+  }
   TcpClient client;
   client.SetDeadline(deadline);
   try {
@@ -96,6 +115,8 @@ Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& re
 }
 
 }  // namespace
+
+void SetLeagueExchange(LeagueExchange exchange) { installedExchange() = std::move(exchange); }
 
 NetworkRequest::NetworkRequest(const NetworkRequest& other)
     : ComponentOf<NetworkRequest>(other),

@@ -9,6 +9,8 @@
 
 #include "FakePeer.h"
 #include "LeagueTestSupport.h"
+#include "league/LeagueTransport.h"
+#include "league/TcpClient.h"
 #include "league/protocol/LeagueProtocol.h"
 #include "platform/Scenes.h"
 #include "platform/Util.h"
@@ -131,6 +133,69 @@ TEST_F(TransportTest, RepliesThatGoWrongFailTheAttempt) {
     EXPECT_EQ(peer.connections(), 3) << c.what;
     settle();
   }
+}
+
+// A platform's own exchange (the browser's WebSocket) carries the same
+// frames, and its replies are checked as the TCP ones are.
+TEST_F(TransportTest, AnInstalledExchangeCarriesTheFramesAndItsRepliesAreCheckedAlike) {
+  struct Seen {
+    std::mutex mutex;
+    std::vector<LeagueExchangeRequest> requests;
+    Bytes answer;
+    bool fail = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  SetLeagueExchange([seen](const LeagueExchangeRequest& r) {
+    std::lock_guard<std::mutex> lock(seen->mutex);
+    seen->requests.push_back(r);
+    if (seen->fail) throw NetworkFailure("no socket");
+    return seen->answer;
+  });
+  struct Case {
+    const char* what;
+    Bytes frame;
+    bool thrown;
+    bool replied;
+  };
+  const std::vector<Case> cases = {
+      {"a whole reply", protocol::replyFrame(protocol::TRANSPORT_OK, {protocol::SUCCESS, 7}), false, true},
+      {"wrong transport status", protocol::replyFrame(protocol::TRANSPORT_FAILED, {protocol::SUCCESS}), false, false},
+      {"header cut short", {99, 0, 0}, false, false},
+      {"body cut short", {99, 0, 0, 0, 3, 1}, false, false},
+      {"body longer than its length", {99, 0, 0, 0, 1, 1, 2}, false, false},
+      {"length too large to hold", {99, 0x7F, 0xFF, 0xFF, 0xFF}, false, false},
+      {"no connection", {}, true, false},
+  };
+  for (const auto& c : cases) {
+    {
+      std::lock_guard<std::mutex> lock(seen->mutex);
+      seen->requests.clear();
+      seen->answer = c.frame;
+      seen->fail = c.thrown;
+    }
+    NetworkTools::SetServers({"127.0.0.1:20006", "league.example.org:443"});
+    auto out = send({1, 2});
+    ASSERT_TRUE(finished(out)) << c.what;
+    EXPECT_EQ(out->replies, c.replied ? 1 : 0) << c.what;
+    EXPECT_EQ(out->errors, c.replied ? 0 : 1) << c.what;
+    if (c.replied) {
+      EXPECT_EQ(out->reply, (Bytes{protocol::SUCCESS, 7})) << c.what;
+    }
+    std::lock_guard<std::mutex> lock(seen->mutex);
+    ASSERT_EQ(seen->requests.size(), c.replied ? 1u : 3u) << c.what;
+    for (const auto& r : seen->requests) {
+      Message body;
+      body.write2Bytes(protocol::TOURNAMENT_PARAMS);
+      body.writeBytesWithoutLength({1, 2});
+      EXPECT_EQ(r.frame, protocol::requestFrame(body.returnBytes())) << c.what;
+      // Private on the way to every server but one on loopback.
+      EXPECT_EQ(r.secure, r.host != "127.0.0.1") << r.host;
+      EXPECT_EQ(r.port, r.host == "127.0.0.1" ? 20006 : 443) << r.host;
+      EXPECT_GT(r.deadline, std::chrono::steady_clock::now() - std::chrono::seconds(60));
+    }
+    settle();
+  }
+  SetLeagueExchange(nullptr);
 }
 
 TEST_F(TransportTest, AnEmptyReplyIsDeliveredAndReadsAsAnError) {

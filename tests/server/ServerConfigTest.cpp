@@ -39,7 +39,8 @@ TEST(ServerConfig, PlainTcpOnLoopbackOnlyAndTlsWithItsCertificate) {
   struct Case {
     std::vector<std::string> args;
     bool runs;
-    std::vector<std::string> plain, tls;
+    std::vector<std::string> plain, tls, ws = {};
+    std::vector<std::string> origins = ListenerOptions{}.webSocketOrigins;
   };
   const std::vector<Case> cases = {
       {{}, true, {"127.0.0.1:20005"}, {}},
@@ -52,6 +53,11 @@ TEST(ServerConfig, PlainTcpOnLoopbackOnlyAndTlsWithItsCertificate) {
        true, {"127.0.0.1:20005"}, {"0.0.0.0:20006"}},
       {{"--set", "server.tls_listen=0.0.0.0:20006", "--set", "server.tls_cert=c.pem", "--set", "server.tls_key=k.pem"},
        true, {}, {"0.0.0.0:20006"}},
+      // The browser listener: none unless given, loopback only like plain TCP.
+      {{"--ws-listen", "127.0.0.1:20006"}, true, {"127.0.0.1:20005"}, {}, {"127.0.0.1:20006"}},
+      {{"--ws-listen", "0.0.0.0:20006"}, false, {}, {}},
+      {{"--set", "server.ws_listen=127.0.0.1:20006", "--set", "server.ws_origins=https://poker.example.org, https://m.poker.example.org"},
+       true, {"127.0.0.1:20005"}, {}, {"127.0.0.1:20006"}, {"https://poker.example.org", "https://m.poker.example.org"}},
   };
   // An empty settings file, so no settings of this machine's user come in.
   test::TempDir dir;
@@ -70,6 +76,8 @@ TEST(ServerConfig, PlainTcpOnLoopbackOnlyAndTlsWithItsCertificate) {
     if (!c.runs) continue;
     EXPECT_EQ(config.listener.listen, c.plain) << what;
     EXPECT_EQ(config.listener.tlsListen, c.tls) << what;
+    EXPECT_EQ(config.listener.webSocketListen, c.ws) << what;
+    EXPECT_EQ(config.listener.webSocketOrigins, c.origins) << what;
   }
 }
 

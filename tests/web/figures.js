@@ -1,7 +1,8 @@
 // Figures of the browser build (make bench-web), printed, not checked: what
 // a first start downloads, the first lobby frame with a cold cache and from
 // the offline copy, the frames at a table playing itself on a 1080x2340
-// phone, and the page's memory after it. "node figures.js SITE [SECONDS]".
+// phone, and the page's memory after it has played HANDS hands.
+// "node figures.js SITE [SECONDS] [HANDS]".
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -12,6 +13,8 @@ const {launch} = require('./browser.js');
 
 const SITE = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web/site'));
 const SECONDS = Number(process.argv[3] || 60);
+const HANDS = Number(process.argv[4] || 200);
+const PREFS = '/home/web_user/.local/share/lumivale-poker/prefs';
 const SERVER = path.join(__dirname, '../../scripts/web-serve.py');
 const PHONE = {width: 360, height: 780, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -82,9 +85,28 @@ async function firstLobby(page) {
     console.log(`At table 2 playing itself, 1080x2340 device pixels, ${SECONDS} s after its first second:`);
     console.log(`  update and drawing per frame: ${fmt(work)}`);
     console.log(`  between frames: ${fmt(gaps)}; over 50 ms: ${intervals.filter((x) => x > 50).length}`);
+    // The hands the table has recorded, from its count in the preferences.
+    const hands = () => page.evaluate((file) => {
+      const m = /^i\thand_history_number\t(\d+)$/m.exec(FS.readFile(file, {encoding: 'utf8'}));
+      return m ? Number(m[1]) : 0;
+    }, PREFS);
+    const first = await hands();
+    const started = Date.now();
+    // A table that deals no more (the hero out of chips) ends the wait too.
+    let last = first;
+    let moved = Date.now();
+    while (last - first < HANDS && Date.now() - started < 45 * 60 * 1000 && Date.now() - moved < 3 * 60 * 1000) {
+      await sleep(5000);
+      const now = await hands();
+      if (now !== last) moved = Date.now();
+      last = now;
+    }
+    const played = last - first;
+    if (played < HANDS) console.log(`The table stopped dealing after ${played} of ${HANDS} hands.`);
     const metrics = await page.metrics();
     const wasm = await page.evaluate(() => Module.HEAP8.buffer.byteLength);
-    console.log(`Memory then: wasm ${(wasm / 1e6).toFixed(0)} MB, JS heap ${(metrics.JSHeapUsedSize / 1e6).toFixed(0)} MB`);
+    console.log(`Memory after ${played} more hands (${Math.round((Date.now() - started) / 1000)} s): wasm ${(wasm / 1e6).toFixed(0)} MB, ` +
+                `JS heap ${(metrics.JSHeapUsedSize / 1e6).toFixed(0)} MB`);
   } finally {
     await browser.close();
     server.kill();

@@ -12,83 +12,9 @@ const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {spawn} = require('child_process');
-const {findChromium, launch, phonePage, PHONE} = require('./browser.js');
+const {launch, phonePage, PHONE} = require('./browser.js');
 
-const SITE = process.env.LUMI_WEB_SITE || path.join(__dirname, '../../build-web/site');
-const SERVER = path.join(__dirname, '../../scripts/web-serve.py');
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function skipReason() {
-  if (!findChromium()) return 'chromium is not installed';
-  if (!fs.existsSync(path.join(SITE, 'lumipoker.wasm'))) return `no web build in ${SITE}`;
-  return false;
-}
-
-// The static server on a free loopback port; resolves to its address.
-function serve() {
-  return new Promise((resolve, reject) => {
-    const child = spawn('python3', [SERVER, SITE, '--bind', '127.0.0.1', '--port', '0', '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
-    const timer = setTimeout(() => reject(new Error('the static server did not start')), 10000);
-    child.stdout.on('data', (chunk) => {
-      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(chunk));
-      if (m) {
-        clearTimeout(timer);
-        resolve({child, url: m[0]});
-      }
-    });
-    child.on('exit', (code) => reject(new Error(`the static server stopped (${code})`)));
-  });
-}
-
-// What the game shows: its scene, labels and tappable objects (CSS pixels).
-async function screen(page) {
-  return JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._lumi_test_labels())));
-}
-
-// Waits, a bounded time, until the screen passes the check; returns it.
-async function until(page, what, check, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  let last = null;
-  while (Date.now() < end) {
-    try {
-      last = await screen(page);
-      if (check(last)) return last;
-    } catch (e) {
-      // The module is not there yet (a reload in progress).
-    }
-    await sleep(100);
-  }
-  assert.fail(`timed out waiting for ${what}; last screen: ${JSON.stringify(last && {scene: last.scene, labels: last.labels.map((l) => l.text)})}`);
-}
-
-// Taps a point until the screen passes the check: a button still fading in
-// takes no tap yet. At most three taps, five seconds each.
-async function tapUntil(page, at, what, check) {
-  for (let attempt = 0; attempt < 3; attempt++) {
-    await page.touchscreen.tap(at.x, at.y);
-    const end = Date.now() + 5000;
-    while (Date.now() < end) {
-      const s = await screen(page).catch(() => null);
-      if (s && check(s)) return s;
-      await sleep(100);
-    }
-  }
-  return until(page, what, check, 1);
-}
-
-const label = (s, text) => s.labels.find((l) => l.text === text);
-const bankroll = (s) => s.labels.map((l) => /^Bankroll: (\d+) chips$/.exec(l.text)).find(Boolean);
-
-// The canvas's pixel at a point given in CSS pixels, as [r, g, b].
-async function pixel(page, x, y) {
-  return page.evaluate((px, py, dpr) => Array.from(LumiCanvas.ctx.getImageData(Math.round(px * dpr), Math.round(py * dpr), 1, 1).data.slice(0, 3)),
-                       x, y, PHONE.deviceScaleFactor);
-}
-
-async function lobby(page) {
-  return until(page, 'the lobby', (s) => s.scene === 'Tables' && bankroll(s) && label(s, 'Table 2'));
-}
+const {sleep, skipReason, serve, screen, until, tapUntil, label, bankroll, pixel, lobby} = require('./game.js');
 
 test('the game in a phone browser', {skip: skipReason(), timeout: 240000}, async (t) => {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-browser-'));
@@ -318,6 +244,35 @@ test('a phone held sideways is asked to turn upright', {skip: skipReason(), time
   assert.deepEqual(await panel(), ['block', 'Turn your phone upright to play.']);
   await page.setViewport(PHONE);
   assert.equal((await panel())[0], 'none');
+});
+
+test('on a notched phone the game stays inside the safe area', {skip: skipReason(), timeout: 120000}, async (t) => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lumi-browser-'));
+  const {child: server, url} = await serve();
+  const browser = await launch(profile);
+  t.after(async () => {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  });
+  const page = await phonePage(browser);
+  // A notch above and a home indicator below, as on a phone of this size.
+  const top = 59, bottom = 34;
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top, bottom, left: 0, right: 0}});
+  await page.goto(url);
+  const s = await lobby(page);
+  const box = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [r.top, r.bottom, r.left, r.right, Module.canvas.width, Module.canvas.height];
+  });
+  assert.deepEqual(box, [top, PHONE.height - bottom, 0, PHONE.width, PHONE.width * 3, (PHONE.height - top - bottom) * 3]);
+  // Nothing of the game under the notch or the indicator: the page shows there.
+  assert.ok(s.labels.every((l) => l.y > top && l.y < PHONE.height - bottom), JSON.stringify(s.labels.map((l) => [l.text, l.y])));
+  assert.deepEqual(await page.evaluate((y) => [document.elementFromPoint(196, 20).tagName, document.elementFromPoint(196, y).tagName],
+                                       PHONE.height - 10), ['BODY', 'BODY']);
+  // A tap lands on what is drawn under the finger.
+  await tapUntil(page, label(s, 'Table 2'), 'the table', (x) => x.scene === 'GameBoard' && label(x, 'NEW HAND'));
 });
 
 // IndexedDB refusing the game's saves: a full storage (the write refused),

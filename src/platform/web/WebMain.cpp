@@ -37,6 +37,7 @@
 #include "platform/Startup.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebCanvas.h"
+#include "platform/web/WebLeague.h"
 #include "platform/web/WebText.h"
 #include "table/Sounds.h"
 #include "util/Log.h"
@@ -47,6 +48,14 @@ EM_JS(void, lumi_page_drawn, (const char* scene, int sprites, int labels, double
 // The page address's "set" parameters ("?set=table.number=2&set=..."), one a line.
 EM_JS(char*, lumi_page_settings, (), {
   var text = new URLSearchParams(location.search).getAll('set').join('\n');
+  var size = lengthBytesUTF8(text) + 1;
+  var out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+// The site's league servers (league-servers.txt beside the page), or "".
+EM_JS(char*, lumi_league_servers, (), {
+  var text = LumiLeague.servers || "";
   var size = lengthBytesUTF8(text) + 1;
   var out = _malloc(size);
   stringToUTF8(text, out, size);
@@ -100,6 +109,11 @@ class WebFrontEnd : public PictureLoader {
     if (const std::string why = DataFolder::Problem(DataFolder::DefaultPath()); !why.empty()) {
       return fail("the data folder cannot be used: " + why);
     }
+    // The league servers the site names, as the desktop's --servers would.
+    char* servers = lumi_league_servers();
+    if (servers[0] != '\0') Settings::Override("league.servers", servers);
+    free(servers);
+    SetLeagueExchange(BrowserLeagueExchange);
     if (!Settings::LoadFile(Settings::DefaultFile(), &error)) return fail(error);
     // The address's settings, as --set gives them on the desktop (a table
     // to open, a table that plays itself for the figures).

@@ -331,15 +331,79 @@ var LumiSound = {
   }
 };
 
+// The league over the server's browser listener: one WebSocket per
+// exchange, the request frame in one binary message, the reply frame in the
+// first message back. A request thread of the module waits for the answer.
+var LumiLeague = {
+  // The site's league servers (league-servers.txt beside the page), or null.
+  servers: null,
+  opened: 0,
+  answered: 0,
+  configure: function() {
+    addRunDependency('lumi-league');
+    var done = function() { removeRunDependency('lumi-league'); };
+    var abort = typeof AbortController !== 'undefined' ? new AbortController() : null;
+    var timer = setTimeout(function() { if (abort) abort.abort(); }, 3000);
+    fetch('league-servers.txt', {cache: 'no-store', signal: abort ? abort.signal : undefined})
+      .then(function(r) { return r.ok ? r.text() : ''; })
+      .then(function(text) {
+        text = text.trim();
+        if (/^[0-9A-Za-z.:\[\], -]+$/.test(text)) LumiLeague.servers = text;
+      })
+      .catch(function() {})
+      .then(function() { clearTimeout(timer); done(); });
+  },
+  exchange: function(holder, url, ptr, size, connectMs, totalMs) {
+    // A copy of the frame: the module's memory is shared, a socket sends no shared view.
+    var frame = HEAPU8.slice(ptr, ptr + size);
+    var finished = false;
+    var ws = null;
+    var timers = [];
+    var finish = function(status, closeCode, reply) {
+      if (finished) return;
+      finished = true;
+      timers.forEach(clearTimeout);
+      if (ws) {
+        ws.onopen = ws.onmessage = ws.onclose = ws.onerror = null;
+        if (ws.readyState <= 1) { try { ws.close(); } catch (e) {} }
+      }
+      var at = 0;
+      if (reply) {
+        at = _malloc(reply.length);
+        HEAPU8.set(reply, at);
+      }
+      _lumi_league_done(holder, status, closeCode, at, reply ? reply.length : 0);
+    };
+    try {
+      ws = new WebSocket(url);
+    } catch (e) {
+      return finish(1, 0, null);
+    }
+    LumiLeague.opened++;
+    ws.binaryType = 'arraybuffer';
+    timers.push(setTimeout(function() { if (ws.readyState === 0) finish(2, 0, null); }, connectMs));
+    timers.push(setTimeout(function() { finish(2, 0, null); }, totalMs));
+    ws.onopen = function() { ws.send(frame); };
+    ws.onmessage = function(e) {
+      if (!(e.data instanceof ArrayBuffer)) return finish(1, 1003, null);
+      LumiLeague.answered++;
+      finish(0, 0, new Uint8Array(e.data));
+    };
+    ws.onclose = function(e) { finish(1, e.code, null); };
+  }
+};
+
 if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
   Module.preRun = Module.preRun || [];
   if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
   Module.preRun.push(LumiLock.take);
   Module.preRun.push(LumiStore.mount);
+  Module.preRun.push(LumiLeague.configure);
   if (typeof window !== 'undefined') {
     window.LumiCanvas = LumiCanvas;
     window.LumiStore = LumiStore;
     window.LumiSound = LumiSound;
+    window.LumiLeague = LumiLeague;
     ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
       window.addEventListener(type, LumiSound.unlock, {capture: true, passive: true});
     });
