@@ -51,7 +51,8 @@ test('a league signup and its standings over the browser listener', {skip: leagu
     // The suggested names come from the server.
     const picker = await tapUntil(page, go, 'the names', (x) => label(x, 'Pick your league username') && x.taps.some((o) => o.name === 'Name0'));
     const first = picker.taps.find((o) => o.name === 'Name0');
-    const suggested = picker.labels.find((l) => Math.abs(l.y - first.y) < 8 && l.text !== '');
+    // The name on the suggestion's row: the lobby's own labels lie under the picker.
+    const suggested = picker.labels.find((l) => Math.abs(l.y - first.y) < 8 && /^[A-Za-z]+\d*$/.test(l.text));
     assert.ok(suggested && /^[A-Za-z]+\d*$/.test(suggested.text), JSON.stringify(suggested));
     username = suggested.text;
     const chosen = await tapUntil(page, first, 'the name chosen', (x) => x.labels.filter((l) => l.text === username).length >= 2);
