@@ -8,6 +8,7 @@
 #include "platform/DataFolder.h"
 #include "platform/Session.h"
 #include "util/Files.h"
+#include "util/Log.h"
 
 namespace lumi {
 
@@ -61,14 +62,20 @@ void BankrollHistory::Record(int64_t chips) {
   std::error_code ec;
   if (std::filesystem::file_size(path, ec) > MAX_BYTES && !ec) {
     const std::vector<Point> points = Read();
-    std::ofstream out(path + ".new", std::ios::trunc);
-    for (size_t i = points.size() / 2; i < points.size(); ++i) out << points[i].time << ' ' << points[i].chips << '\n';
-    out.close();
-    std::filesystem::rename(path + ".new", path, ec);
+    std::string kept;
+    for (size_t i = points.size() / 2; i < points.size(); ++i) kept += std::to_string(points[i].time) + ' ' + std::to_string(points[i].chips) + '\n';
+    try {
+      files::replaceAtomically(path, reinterpret_cast<const uint8_t*>(kept.data()), kept.size(), files::PRIVATE_FILE);
+    } catch (const std::exception& e) {
+      logging::warning(std::string("the chips over time could not be cut back: ") + e.what());
+    }
   }
   // A line is written whole in one go; a cut last line is skipped on reading.
-  std::ofstream out(path, std::ios::app);
-  out << (std::to_string(t) + " " + std::to_string(chips) + "\n") << std::flush;
+  try {
+    files::appendText(path, std::to_string(t) + " " + std::to_string(chips) + "\n");
+  } catch (const std::exception& e) {
+    logging::warning(std::string("the chips over time could not be recorded: ") + e.what());
+  }
 }
 
 }  // namespace lumi

@@ -18,6 +18,7 @@
 #include "engine/TableHooks.h"
 #include "platform/DurableWriter.h"
 #include "platform/Prefs.h"
+#include "util/Files.h"
 #include "util/Log.h"
 
 namespace lumi {
@@ -103,9 +104,9 @@ std::string HandRecorder::DailyFileName(int64_t epochSeconds) { return "hands-" 
 
 bool HandRecorder::Append(const std::string& file, const std::string& text, std::string* error, bool sync) {
   const std::filesystem::path p(file);
-  std::error_code ec;
-  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // The player's files are hers alone, as the whole-file writes make them.
+  if (p.has_parent_path()) files::makePrivateFolders(p.parent_path());
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, files::PRIVATE_FILE);
   if (fd < 0) {
     if (error != nullptr) *error = "cannot open " + file + ": " + std::strerror(errno);
     return false;

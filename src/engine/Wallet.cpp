@@ -104,14 +104,17 @@ void record(const Wallet::Move& m) {
     std::string text;
     for (size_t i = moves.size() / 2; i < moves.size(); ++i) text += moveLine(moves[i]);
     try {
-      files::replaceAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+      files::replaceAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), files::PRIVATE_FILE);
     } catch (const std::exception& e) {
       logging::warning(std::string("the record of chip moves could not be cut back: ") + e.what());
     }
   }
   // One line in one write; a line cut by a kill is skipped on reading.
-  std::ofstream out(path, std::ios::app);
-  out << moveLine(m) << std::flush;
+  try {
+    files::appendText(path, moveLine(m));
+  } catch (const std::exception& e) {
+    logging::warning(std::string("a chip move could not be recorded: ") + e.what());
+  }
 }
 
 void note(ChipReason reason, int64_t chips, int64_t after, int table = -1) {

@@ -14,9 +14,9 @@ namespace lumi {
 namespace {
 
 void appendTo(const std::filesystem::path& path, const std::string& text, bool sync, uint64_t& syncs) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // The player's files are hers alone, as the whole-file writes make them.
+  if (path.has_parent_path()) files::makePrivateFolders(path.parent_path());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, files::PRIVATE_FILE);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "open " + path.string());
   // One write: a hand (or a batch of them) is never interleaved with another writer's.
   size_t done = 0;

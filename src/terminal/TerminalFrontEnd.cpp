@@ -1,5 +1,8 @@
 #include "terminal/TerminalFrontEnd.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <algorithm>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "lobby/Tables.h"
 #include "terminal/CursesScreen.h"
 #include "terminal/TerminalGame.h"
+#include "util/Files.h"
 #include "util/Log.h"
 #include "util/StringUtils.h"
 
@@ -25,7 +29,11 @@ namespace lumi::terminal {
 int RunTerminal(int table, int frames, const std::string& notice) {
   // The screen is the game's: log lines go to a file in the data folder.
   const std::string logPath = (DataFolder::Path() / "lumipoker.log").string();
-  std::unique_ptr<FILE, int (*)(FILE*)> log(std::fopen(logPath.c_str(), "a"), &std::fclose);
+  // Owner-only, like the rest of the player's files.
+  const int logFd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, files::PRIVATE_FILE);
+  FILE* logFile = logFd >= 0 ? ::fdopen(logFd, "a") : nullptr;
+  if (logFile == nullptr && logFd >= 0) ::close(logFd);
+  std::unique_ptr<FILE, int (*)(FILE*)> log(logFile, &std::fclose);
   logging::Sink previous = logging::setSink([file = log.get()](logging::Level level, std::string_view text) {
     if (file == nullptr) return;
     std::fprintf(file, "%s: %.*s\n", logging::levelName(level), static_cast<int>(text.size()), text.data());

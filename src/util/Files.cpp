@@ -90,6 +90,32 @@ void writeAndSync(const std::filesystem::path& path, const uint8_t* data, size_t
   if (::close(fd) != 0) throw std::system_error(errno, std::generic_category(), "close " + path.string());
 }
 
+void makePrivateFolders(const std::filesystem::path& folder) {
+  if (folder.empty()) return;
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return;
+  makePrivateFolders(folder.parent_path());
+  ::mkdir(folder.c_str(), 0700);
+}
+
+void appendText(const std::filesystem::path& path, std::string_view text, unsigned mode) {
+  if (path.has_parent_path()) makePrivateFolders(path.parent_path());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "open " + path.string());
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      ::close(fd);
+      throw std::system_error(err, std::generic_category(), "write " + path.string());
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) throw std::system_error(errno, std::generic_category(), "close " + path.string());
+}
+
 void syncDirectory(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;

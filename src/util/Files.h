@@ -29,6 +29,14 @@ inline void writeAndSync(const std::filesystem::path& path, std::string_view tex
   writeAndSync(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), mode);
 }
 
+// Appends the text in one write (a line or a hand is never interleaved with
+// another writer's), creating the file with the given mode; no fsync. The
+// folders on the way are made owner-only. Throws std::system_error.
+void appendText(const std::filesystem::path& path, std::string_view text, unsigned mode = PRIVATE_FILE);
+
+// Makes the folder and those on the way that are missing, owner-only.
+void makePrivateFolders(const std::filesystem::path& folder);
+
 // Makes a rename inside the folder durable.
 void syncDirectory(const std::filesystem::path& folder);
 
