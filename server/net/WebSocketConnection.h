@@ -2,6 +2,11 @@
 // The browser listener's connections: the same request frame and reply
 // frame as over TCP, each carried whole in one binary WebSocket message, one
 // exchange per connection, under the same deadlines and limits.
+// A standard header first: asio decides how it allocates from the standard
+// library's configuration, and must decide alike in every file.
+#include <string>
+#include <vector>
+
 #ifndef ASIO_STANDALONE
 #define ASIO_STANDALONE
 #endif
@@ -9,9 +14,6 @@
 #define ASIO_NO_DEPRECATED
 #endif
 #include <asio/ip/tcp.hpp>
-
-#include <string>
-#include <vector>
 
 #include "net/ListenerShared.h"
 

@@ -99,6 +99,10 @@ WebSocketSession::~WebSocketSession() {
   // No handler may reach a session on its way out.
   if (impl_->connection) {
     impl_->handlers = Handlers{};
+    // A connection not yet terminated holds itself through its own pending
+    // handlers: ended here, or every unfinished exchange would stay in memory.
+    impl_->connection->fatal_error();
+    impl_->connection.reset();
   }
 }
 

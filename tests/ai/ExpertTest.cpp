@@ -374,11 +374,14 @@ TEST(ExpertTable, ReadsOfTheHeroCarryToTheNextTable) {
     EXPECT_GT(seen, 30);
   }
   o.seed = 13;
-  SelfPlay next(o);
-  EXPECT_EQ(next.expert().stats(0).open.chances, seen);
-  EXPECT_GT(next.expert().stats(0).open.value(ExpertPrior::OPEN), 0.6);
-  EXPECT_EQ(next.expert().stats(3).open.chances, 0);
-  // Without the session's memory a table starts from the prior.
+  {
+    SelfPlay next(o);
+    EXPECT_EQ(next.expert().stats(0).open.chances, seen);
+    EXPECT_GT(next.expert().stats(0).open.value(ExpertPrior::OPEN), 0.6);
+    EXPECT_EQ(next.expert().stats(3).open.chances, 0);
+  }
+  // Without the session's memory a table starts from the prior. (One
+  // self-play world at a time: each starts the scenes afresh.)
   o.expertMemory = nullptr;
   SelfPlay fresh(o);
   EXPECT_EQ(fresh.expert().stats(0).open.chances, 0);
