@@ -103,30 +103,15 @@ int64_t HandRecorder::ClockHandNumber() {
 std::string HandRecorder::DailyFileName(int64_t epochSeconds) { return "hands-" + utc(epochSeconds, "%Y-%m-%d") + ".txt"; }
 
 bool HandRecorder::Append(const std::string& file, const std::string& text, std::string* error, bool sync) {
-  const std::filesystem::path p(file);
-  // The player's files are hers alone, as the whole-file writes make them.
-  if (p.has_parent_path()) files::makePrivateFolders(p.parent_path());
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, files::PRIVATE_FILE);
-  if (fd < 0) {
-    if (error != nullptr) *error = "cannot open " + file + ": " + std::strerror(errno);
+  // One write, owner-only: appends of a whole hand never interleave with
+  // another's. A sync that fails is a failure too.
+  try {
+    files::appendText(file, text, files::PRIVATE_FILE, sync);
+    return true;
+  } catch (const std::system_error& e) {
+    if (error != nullptr) *error = std::string("cannot append to ") + file + ": " + e.what();
     return false;
   }
-  // One write: appends of a whole hand never interleave with another's.
-  size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      if (error != nullptr) *error = "cannot write " + file + ": " + std::strerror(errno);
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (ok && sync && ::fsync(fd) != 0 && error != nullptr) *error = "cannot sync " + file + ": " + std::strerror(errno);
-  ::close(fd);
-  return ok;
 }
 
 std::string HandRecorder::name(int seat) const { return names_[static_cast<size_t>(seat)]; }

@@ -13,32 +13,10 @@
 namespace lumi {
 namespace {
 
+// The player's files are hers alone, as the whole-file writes make them.
 void appendTo(const std::filesystem::path& path, const std::string& text, bool sync, uint64_t& syncs) {
-  // The player's files are hers alone, as the whole-file writes make them.
-  if (path.has_parent_path()) files::makePrivateFolders(path.parent_path());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, files::PRIVATE_FILE);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "open " + path.string());
-  // One write: a hand (or a batch of them) is never interleaved with another writer's.
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      throw std::system_error(err, std::generic_category(), "write " + path.string());
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (sync) {
-    ++syncs;
-    if (::fsync(fd) != 0) {
-      const int err = errno;
-      ::close(fd);
-      throw std::system_error(err, std::generic_category(), "fsync " + path.string());
-    }
-  }
-  ::close(fd);
+  files::appendText(path, text, files::PRIVATE_FILE, sync);
+  if (sync) ++syncs;
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ void makePrivateFolders(const std::filesystem::path& folder) {
   ::mkdir(folder.c_str(), 0700);
 }
 
-void appendText(const std::filesystem::path& path, std::string_view text, unsigned mode) {
+void appendText(const std::filesystem::path& path, std::string_view text, unsigned mode, bool sync) {
   if (path.has_parent_path()) makePrivateFolders(path.parent_path());
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "open " + path.string());
@@ -112,6 +112,11 @@ void appendText(const std::filesystem::path& path, std::string_view text, unsign
       throw std::system_error(err, std::generic_category(), "write " + path.string());
     }
     done += static_cast<size_t>(n);
+  }
+  if (sync && ::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    throw std::system_error(err, std::generic_category(), "fsync " + path.string());
   }
   if (::close(fd) != 0) throw std::system_error(errno, std::generic_category(), "close " + path.string());
 }

@@ -30,9 +30,10 @@ inline void writeAndSync(const std::filesystem::path& path, std::string_view tex
 }
 
 // Appends the text in one write (a line or a hand is never interleaved with
-// another writer's), creating the file with the given mode; no fsync. The
-// folders on the way are made owner-only. Throws std::system_error.
-void appendText(const std::filesystem::path& path, std::string_view text, unsigned mode = PRIVATE_FILE);
+// another writer's), creating the file with the given mode, and fsyncs it
+// when asked. The folders on the way are made owner-only. Throws
+// std::system_error.
+void appendText(const std::filesystem::path& path, std::string_view text, unsigned mode = PRIVATE_FILE, bool sync = false);
 
 // Makes the folder and those on the way that are missing, owner-only.
 void makePrivateFolders(const std::filesystem::path& folder);
