@@ -44,17 +44,16 @@ int timeoutSetting(const char* key, int fallback) {
 
 // "league.tls": "on", "off", or "auto" (TLS except to a loopback address,
 // where nothing crosses a network).
-bool tlsFor(const std::string& host) {
-  const std::string mode = Settings::Get("league.tls");
+bool tlsFor(const std::string& mode, const std::string& host) {
   if (mode == "on") return true;
   if (mode == "off") return false;
   return !(host.rfind("127.", 0) == 0 || host == "localhost" || host == "::1");
 }
 
-TlsTrust tlsTrust() {
+TlsTrust tlsTrust(const NetworkRequest::Exchange& exchange) {
   TlsTrust trust;
-  trust.caFile = Settings::Get("league.tls_ca");
-  for (auto& pin : NetworkTools::ParseServerList(Settings::Get("league.tls_pins"))) trust.pins.push_back(std::move(pin));
+  trust.caFile = exchange.tlsCaFile;
+  trust.pins = exchange.tlsPins;
   return trust;
 }
 
@@ -74,17 +73,17 @@ Message replyOfFrame(const Bytes& frame) {
 }
 
 // One attempt: the frames of the league protocol over a fresh connection.
-Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& request, int connectMs, int readMs,
+Message exchangeOnce(const NetworkRequest::Exchange& exchange, const std::string& server, int defaultPort, const Bytes& request, int connectMs, int readMs,
                      std::chrono::steady_clock::time_point deadline) {
   const auto [host, port] = NetworkTools::SplitAddress(server, defaultPort);
   if (const LeagueExchange& installed = installedExchange()) {
-    return replyOfFrame(installed({host, port, tlsFor(host), protocol::requestFrame(request), connectMs, readMs, deadline}));
+    return replyOfFrame(installed({host, port, tlsFor(exchange.tlsMode, host), protocol::requestFrame(request), connectMs, readMs, deadline}));
   }
   TcpClient client;
   client.SetDeadline(deadline);
   try {
     client.Connect(host, port, connectMs);
-    if (tlsFor(host)) client.StartTls(host, tlsTrust(), connectMs);
+    if (tlsFor(exchange.tlsMode, host)) client.StartTls(host, tlsTrust(exchange), connectMs);
     uint8_t length[4] = {static_cast<uint8_t>(request.size() >> 24), static_cast<uint8_t>(request.size() >> 16),
                          static_cast<uint8_t>(request.size() >> 8), static_cast<uint8_t>(request.size())};
     client.Write(length, 4, readMs);
@@ -105,11 +104,11 @@ Message exchangeOnce(const std::string& server, int defaultPort, const Bytes& re
       client.ReadExactly(body.data() + have, next, readMs);
     }
     const std::string closeError = client.Close();
-    if (!closeError.empty()) Util::Log("ERROR CLOSING CLIENT: " + closeError);
+    if (!closeError.empty() && exchange.verbose) logging::info("ERROR CLOSING CLIENT: " + closeError);
     return Message(std::move(body));
   } catch (...) {
     const std::string closeError = client.Close();
-    if (!closeError.empty()) Util::Log("ERROR CLOSING CLIENT: " + closeError);
+    if (!closeError.empty() && exchange.verbose) logging::info("ERROR CLOSING CLIENT: " + closeError);
     throw;
   }
 }
@@ -176,6 +175,14 @@ std::shared_ptr<NetworkRequest::Exchange> newExchange(const std::string& server,
   exchange->request = args.returnBytes();
   exchange->servers = NetworkTools::Current();
   exchange->kinds = Session::Current().state<KindsState>().kinds;
+  exchange->connectMs = timeoutSetting("league.connect_timeout_ms", NetworkRequest::DEFAULT_CONNECT_TIMEOUT_MS);
+  exchange->readMs = timeoutSetting("league.read_timeout_ms", NetworkRequest::DEFAULT_READ_TIMEOUT_MS);
+  exchange->requestMs = timeoutSetting("league.request_timeout_ms", NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS);
+  exchange->tlsMode = Settings::Get("league.tls");
+  exchange->tlsCaFile = Settings::Get("league.tls_ca");
+  exchange->tlsPins = NetworkTools::ParseServerList(Settings::Get("league.tls_pins"));
+  exchange->mailbox = FrameLoop::Main().mailbox();
+  exchange->verbose = Util::forceLog();
   return exchange;
 }
 
@@ -195,8 +202,7 @@ Handle addRequest(const std::string& server, MessageCallback messageCallback, Er
 }
 
 void runExchange(std::shared_ptr<NetworkRequest::Exchange> exchange) {
-  exchange->deadline = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(timeoutSetting("league.request_timeout_ms", NetworkRequest::DEFAULT_REQUEST_TIMEOUT_MS));
+  exchange->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(exchange->requestMs);
   NetworkRequest::SendMessage0(*exchange);
   exchange->finished.store(true, std::memory_order_release);
   std::vector<Handle> handles;
@@ -206,7 +212,7 @@ void runExchange(std::shared_ptr<NetworkRequest::Exchange> exchange) {
   }
   // Delivered early in the next frame; Update covers a request that was
   // inactive at that moment.
-  FrameLoop::Main().Post([handles] {
+  exchange->mailbox->Post([handles] {
     for (const Handle& handle : handles) {
       if (SceneObject* o = handle.get()) {
         if (auto* r = o->Get<NetworkRequest>()) r->deliver();
@@ -304,8 +310,8 @@ void NetworkRequest::SendMessage0(Exchange& exchange) {
     server = exchange.server;
     request = exchange.request;
   }
-  const int connectMs = timeoutSetting("league.connect_timeout_ms", DEFAULT_CONNECT_TIMEOUT_MS);
-  const int readMs = timeoutSetting("league.read_timeout_ms", DEFAULT_READ_TIMEOUT_MS);
+  const int connectMs = exchange.connectMs;
+  const int readMs = exchange.readMs;
   const auto deadline = exchange.deadline;
   for (int attempt = 1; attempt <= ATTEMPTS; ++attempt) {
     if (std::chrono::steady_clock::now() >= deadline) {
@@ -317,12 +323,12 @@ void NetworkRequest::SendMessage0(Exchange& exchange) {
       exchange.serversTried.push_back(server);
     }
     try {
-      Message reply = exchangeOnce(server, exchange.port, request, connectMs, readMs, deadline);
+      Message reply = exchangeOnce(exchange, server, exchange.port, request, connectMs, readMs, deadline);
       std::lock_guard<std::mutex> lock(exchange.mutex);
       exchange.messageResponse.emplace(std::move(reply));
       return;
     } catch (const std::exception& e) {
-      Util::Log(std::string("NETWORK ERROR: ") + e.what());
+      if (exchange.verbose) logging::info(std::string("NETWORK ERROR: ") + e.what());
       logging::debug("league request to " + server + " failed (attempt " + std::to_string(attempt) + "): " + e.what());
       NetworkTools::markServerAsBad(*exchange.servers, server);
       if (attempt < ATTEMPTS) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "league/NetworkTools.h"
+#include "platform/FrameLoop.h"
 #include "platform/SceneObject.h"
 #include "util/Message.h"
 
@@ -54,6 +55,15 @@ class NetworkRequest : public ComponentOf<NetworkRequest> {
     // The sending session's server choice and kinds, which its thread keeps.
     std::shared_ptr<NetworkTools::Choice> servers;
     std::shared_ptr<Kinds> kinds;
+    // What the thread needs of the sending session's settings and frame
+    // loop, taken when the request is made: the thread may outlive the
+    // session, and reads nothing of it.
+    int connectMs = 0, readMs = 0, requestMs = 0;
+    std::string tlsMode;
+    std::string tlsCaFile;
+    std::vector<std::string> tlsPins;
+    std::shared_ptr<FrameLoop::Mailbox> mailbox;
+    bool verbose = false;  // the session's diagnostic lines on
     std::atomic<bool> finished{false};
   };
 

@@ -35,8 +35,8 @@ void FrameLoop::RunFrame(float realDt) {
 
   std::vector<Step> posted;
   {
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    posted.swap(posted_);
+    std::lock_guard<std::mutex> lock(mailbox_->mutex_);
+    posted.swap(mailbox_->steps_);
   }
   // Posted work comes from other threads (network replies); one failing step
   // must not cost the others their turn.
@@ -138,10 +138,16 @@ void FrameLoop::runDelayed() {
   }
 }
 
-void FrameLoop::Post(Step step) {
+void FrameLoop::Mailbox::Post(Step step) {
   if (!step) return;
-  std::lock_guard<std::mutex> lock(postedMutex_);
-  posted_.push_back(std::move(step));
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (open_) steps_.push_back(std::move(step));
+}
+
+FrameLoop::~FrameLoop() {
+  std::lock_guard<std::mutex> lock(mailbox_->mutex_);
+  mailbox_->open_ = false;
+  mailbox_->steps_.clear();
 }
 
 void FrameLoop::QueueDestroy(std::shared_ptr<SceneObject> object) {
@@ -161,8 +167,8 @@ void FrameLoop::finishDestroys() {
 void FrameLoop::Reset() {
   invokes_.clear();
   {
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    posted_.clear();
+    std::lock_guard<std::mutex> lock(mailbox_->mutex_);
+    mailbox_->steps_.clear();
   }
   destroyQueue_.clear();
   time_ = 0;

@@ -33,8 +33,27 @@ class FrameLoop {
   size_t PendingInvokes(const SceneObject* owner) const;
   size_t PendingInvokes() const { return invokes_.size(); }
 
+  // Work handed in from other threads. A thread that may outlive the loop's
+  // session keeps the mailbox, never the loop: what it posts after the loop
+  // is gone is dropped.
+  class Mailbox {
+   public:
+    // Thread-safe: the step runs on the main thread early in the loop's next frame.
+    void Post(Step step);
+
+   private:
+    friend class FrameLoop;
+    std::mutex mutex_;
+    std::vector<Step> steps_;
+    bool open_ = true;
+  };
+  FrameLoop() = default;
+  FrameLoop(const FrameLoop&) = delete;
+  FrameLoop& operator=(const FrameLoop&) = delete;
+  ~FrameLoop();
+  const std::shared_ptr<Mailbox>& mailbox() const { return mailbox_; }
   // Thread-safe: the step runs on the main thread early in the next frame.
-  void Post(Step step);
+  void Post(Step step) { mailbox_->Post(std::move(step)); }
 
   // Called first in every frame (the front end pumps its events here).
   void SetInputPump(std::function<void()> pump) { inputPump_ = std::move(pump); }
@@ -70,8 +89,7 @@ class FrameLoop {
   uint64_t seq_ = 0;
   std::map<DueKey, Delayed> invokes_;
   std::function<void()> inputPump_;
-  std::mutex postedMutex_;
-  std::vector<Step> posted_;
+  std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
   std::vector<std::shared_ptr<SceneObject>> destroyQueue_;
   std::vector<std::shared_ptr<SceneObject>> frameObjects_;
 };
