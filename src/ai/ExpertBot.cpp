@@ -188,7 +188,10 @@ void ExpertBot::seatActing(const HandState& hand, int seat, int kind, int raiseB
   const auto i = static_cast<size_t>(stage);
   const int owed = hand.owed(seat);
   const bool folds = kind == 0 && owed > 0;
-  const bool raises = kind >= 2 && raiseBy > 0 && stackOf(hand, seat) > owed;
+  // What the table will make of the ask: a raise too small or not open is a call.
+  const LegalActions legal = hand.legalActions(seat);
+  const bool raises = kind >= 2 && raiseBy > 0 && stackOf(hand, seat) > owed && legal.raise &&
+                      hand.callLevel + raiseBy >= legal.minTo;
   const double fraction = raises ? static_cast<double>(owed + raiseBy) / std::max(hand.pot + owed, 1) : 0;
   ExpertSeatReads& st = statsOf(seat);
   HandRange& range = ranges_[s];
