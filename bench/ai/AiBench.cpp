@@ -17,7 +17,7 @@
 #include "ai/Statistics.h"
 #include "engine/Bits.h"
 #include "engine/Deck.h"
-#include "engine/Game.h"
+#include "engine/HandState.h"
 
 namespace lumi {
 namespace {
@@ -36,6 +36,19 @@ std::vector<std::array<int, 5>> deals(size_t count) {
     }
   }
   return out;
+}
+
+// A played table's hand (its blinds, stacks and units), set out as seat 1's
+// bet of 200 into a pot of 600 on the flop, the live seats given.
+HandState facingBet(SelfPlay& play, const std::array<bool, HandState::SEATS>& live) {
+  play.playHand();
+  HandState hand = play.game().hand();
+  for (int s = 0; s < HandState::SEATS; ++s) hand.folded[static_cast<size_t>(s)] = !live[static_cast<size_t>(s)];
+  hand.street = HandState::FLOP;
+  hand.pot = 600;
+  hand.callLevel = 200;
+  hand.bets = {0, 200, 0, 0, 0, 0};
+  return hand;
 }
 
 void BM_DetermineOdds0Flop(benchmark::State& state) {
@@ -57,28 +70,22 @@ void BM_PostflopDecisionColdCache(benchmark::State& state) {
   SelfPlay::Options options;
   options.seed = 5;
   SelfPlay play(options);
-  Game& game = play.game();
-  play.playHand();
-  game.determineActionsStage = Game::FLOP;
-  game.folded = {};
-  game.currentPot = 600;
-  game.callLevel = 200;
-  game.investmentInStage = {0, 200, 0, 0, 0, 0};
+  HandState hand = facingBet(play, {true, true, true, true, true, true});
   const auto d = deals(1 << 16);
   size_t i = 0;
   double sum = 0;
   for (auto _ : state) {
     const auto& x = d[i++ & 0xFFFF];
-    game.holeCards[3] = {x[0], x[1]};
-    game.publicCards = {x[2], x[3], x[4], 0, 0};
+    const std::array<int, 2> hole = {x[0], x[1]};
+    hand.board = {x[2], x[3], x[4], 0, 0};
     // The cache is emptied outside the timing: the figure is the decision's.
     state.PauseTiming();
     Statistics::oddsCache()->Clear();
     state.ResumeTiming();
-    const auto decision = BotTurn::weigh(game.hand(), SeatView{3, game.holeCards[3], false});
+    const auto decision = BotTurn::weigh(hand, SeatView{3, hole, false});
     double target = 0;
     auto weights = decision.weights;
-    sum += BotChoice::choose(game.hand(), 3, weights, target) + decision.chanceOfWinning;
+    sum += BotChoice::choose(hand, 3, weights, target) + decision.chanceOfWinning;
   }
   benchmark::DoNotOptimize(sum);
 }
@@ -102,22 +109,21 @@ void BM_ExpertDecision(benchmark::State& state) {
   SelfPlay::Options options;
   options.seed = 5;
   SelfPlay play(options);
-  Game& game = play.game();
-  play.playHand();
+  std::array<bool, HandState::SEATS> live{};
+  live[3] = true;
+  for (int k = 0; k < opponents; ++k) live[static_cast<size_t>(k == 0 ? 1 : 3 + k)] = true;
+  HandState hand = facingBet(play, live);
   ExpertBot bot;
-  bot.handStarting(game.hand());
-  game.folded = {true, true, true, true, true, true};
-  game.folded[3] = false;
-  for (int k = 0; k < opponents; ++k) game.folded[static_cast<size_t>(k == 0 ? 1 : 3 + k)] = false;
-  for (int stage = Game::FLOP; stage <= street; ++stage) {
-    game.determineActionsStage = stage;
-    game.callLevel = 0;
-    game.investmentInStage = {};
-    bot.seatActing(game.hand(), 1, 2, 200);
+  bot.handStarting(hand);
+  for (int stage = HandState::FLOP; stage <= street; ++stage) {
+    // Seat 1 opens every street with a bet of 200.
+    HandState open = hand;
+    open.street = stage;
+    open.callLevel = 0;
+    open.bets = {};
+    bot.seatActing(open, 1, 2, 200);
   }
-  game.currentPot = 600;
-  game.callLevel = 200;
-  game.investmentInStage = {0, 200, 0, 0, 0, 0};
+  hand.street = street;
   const auto d = deals(1 << 16);
   const auto more = deals(1 << 16);
   std::vector<char> sweep(flush ? 64u << 20 : 0);
@@ -133,20 +139,20 @@ void BM_ExpertDecision(benchmark::State& state) {
       state.ResumeTiming();
     }
     const auto& x = d[i++ & 0xFFFF];
-    game.holeCards[3] = {x[0], x[1]};
+    const std::array<int, 2> hole = {x[0], x[1]};
     const auto& y = more[(i * 7) & 0xFFFF];
-    game.publicCards = {x[2], x[3], x[4], 0, 0};
-    if (street == Game::RIVER) {
+    hand.board = {x[2], x[3], x[4], 0, 0};
+    if (street == HandState::RIVER) {
       // Two more cards that clash with none of the five.
       int added = 0;
       for (int c : {y[0], y[1], y[2], y[3], y[4]}) {
         if (added == 2) break;
-        if (c != x[0] && c != x[1] && c != x[2] && c != x[3] && c != x[4]) game.publicCards[static_cast<size_t>(3 + added++)] = c;
+        if (c != x[0] && c != x[1] && c != x[2] && c != x[3] && c != x[4]) hand.board[static_cast<size_t>(3 + added++)] = c;
       }
       if (added < 2) continue;
     }
     const auto start = std::chrono::steady_clock::now();
-    const SeatMove m = bot.move(game.hand(), SeatView{3, game.holeCards[3], false});
+    const SeatMove m = bot.move(hand, SeatView{3, hole, false});
     times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     sum += m.raiseBy + bot.lastEquity();
   }

@@ -50,7 +50,7 @@ double bluffShare(double potFraction, int street) {
 
 // The likelihood that a seat betting or raising at rate `rate` with a size
 // of potFraction holds a hand at this place of its range.
-double aggressive(double place, double rate, double potFraction, int street) {
+double aggressive(double place, double rate, double potFraction, int street, double airScale = 1.0) {
   const double bluffs = street == HandState::PRE_FLOP ? 0.15 : bluffShare(potFraction, street);
   // The size is read too: past about two thirds of the pot, the larger the
   // bet, the narrower the value that makes it.
@@ -58,9 +58,17 @@ double aggressive(double place, double rate, double potFraction, int street) {
   const double value = rate * (1 - bluffs) * sized, air = rate * bluffs;
   // Players bluff the river less than a balanced game would: its air is half
   // as likely as the rest's (a seat that bets more often widens its value).
-  const double airWeight = street == HandState::RIVER ? 0.45 : 0.7;
+  const double airWeight = (street == HandState::RIVER ? 0.45 : 0.7) * airScale;
   const double l = above(place, 1 - value, EDGE) + airWeight * below(place, air, EDGE);
   return FLOOR + (1 - FLOOR) * std::min(1.0, l);
+}
+
+// How much likelier than a typical player's a seat's river bets are to be
+// air, by what its showdowns have shown (the odds of a bluff against the prior's).
+double riverAirScale(const ExpertSeatReads& st) {
+  auto odds = [](double p) { return p / (1 - p); };
+  const double b = std::clamp(st.riverBluff.value(ExpertPrior::RIVER_BLUFF, ExpertPrior::RIVER_BLUFF_WEIGHT), 0.01, 0.95);
+  return std::clamp(odds(b) / odds(ExpertPrior::RIVER_BLUFF), 0.05, 4.0);
 }
 
 // Checking when it could bet: the value region mostly gone (some slow play),
@@ -118,7 +126,9 @@ std::unique_ptr<OpponentBot> ExpertBot::make(int level) { return BotLevels::make
 std::unique_ptr<OpponentBot> ExpertBot::makeForPreferences() { return make(preferredLevel()); }
 
 ExpertBot::ExpertBot(std::shared_ptr<ExpertMemory> memory)
-    : memory_(memory ? std::move(memory) : std::make_shared<ExpertMemory>()) {}
+    : memory_(memory ? std::move(memory) : std::make_shared<ExpertMemory>()) {
+  riverCall_.fill(-1);
+}
 
 ExpertSeatReads& ExpertBot::statsOf(int seat) { return seat == 0 ? memory_->hero : seats_[static_cast<size_t>(seat)]; }
 
@@ -132,6 +142,37 @@ void ExpertBot::handStarting(const HandState& /*hand*/) {
   lastAggressor_ = -1;
   limpers_ = 0;
   streetBets_ = {};
+  learnFromShowdown();
+}
+
+void ExpertBot::handShown(const HandState& hand, int seat, const std::array<int, 2>& cards) {
+  if (riverAggressor_ < 0 || hand.street != HandState::RIVER || seat < 0 || seat >= HandState::SEATS) return;
+  if (cards[0] == cards[1] || cards[0] == 0 || cards[1] == 0) return;
+  shown_[static_cast<size_t>(seat)] = HandRanking::findBestHandRank(cards.data(), hand.board.data());
+}
+
+void ExpertBot::learnFromShowdown() {
+  const int bettor = riverAggressor_;
+  riverAggressor_ = -1;
+  if (bettor < 0) {
+    shown_ = {};
+    riverCall_.fill(-1);
+    return;
+  }
+  const int mine = shown_[static_cast<size_t>(bettor)];
+  int best = 0;
+  for (int seat = 0; seat < HandState::SEATS; ++seat) {
+    if (seat != bettor) best = std::max(best, shown_[static_cast<size_t>(seat)]);
+  }
+  for (int seat = 0; seat < HandState::SEATS; ++seat) {
+    const double chance = riverCall_[static_cast<size_t>(seat)];
+    const int theirs = shown_[static_cast<size_t>(seat)];
+    if (seat != bettor && chance >= 0 && mine > 0 && theirs > 0) statsOf(bettor).riverCalls.see(theirs > mine, chance);
+  }
+  shown_ = {};
+  riverCall_.fill(-1);
+  // A river bet that was called and lost: the bluffs a defence pays for.
+  if (mine > 0 && best > 0) statsOf(bettor).riverBluff.see(mine < best);
 }
 
 const BoardValues& ExpertBot::valuesFor(const HandState& hand) {
@@ -147,11 +188,16 @@ void ExpertBot::seatActing(const HandState& hand, int seat, int kind, int raiseB
   const auto i = static_cast<size_t>(stage);
   const int owed = hand.owed(seat);
   const bool folds = kind == 0 && owed > 0;
-  const bool raises = kind >= 2 && raiseBy > 0 && stackOf(hand, seat) > owed;
+  // What the table will make of the ask: a raise too small or not open is a call.
+  const LegalActions legal = hand.legalActions(seat);
+  const bool raises = kind >= 2 && raiseBy > 0 && stackOf(hand, seat) > owed && legal.raise &&
+                      hand.callLevel + raiseBy >= legal.minTo;
   const double fraction = raises ? static_cast<double>(owed + raiseBy) / std::max(hand.pot + owed, 1) : 0;
   ExpertSeatReads& st = statsOf(seat);
   HandRange& range = ranges_[s];
   const BoardValues& values = valuesFor(hand);
+  const double airScale = stage == HandState::RIVER ? riverAirScale(st) : 1.0;
+  if (stage == HandState::RIVER && raises) riverAggressor_ = seat;
   if (stage == HandState::PRE_FLOP) {
     if (preflopRaises_ == 0) {
       const double prior = hand.numDealtIn() == 2 ? 0.6 : ExpertPrior::OPEN;
@@ -183,7 +229,7 @@ void ExpertBot::seatActing(const HandState& hand, int seat, int kind, int raiseB
     const double rate = st.bet[i].value(ExpertPrior::BET);
     st.bet[i].see(raises);
     if (raises) {
-      range.update(values, [&](double x) { return aggressive(x, rate, fraction, stage); });
+      range.update(values, [&](double x) { return aggressive(x, rate, fraction, stage, airScale); });
     } else if (!folds) {
       range.update(values, [&](double x) { return checking(x, rate, stage); });
     }
@@ -193,7 +239,7 @@ void ExpertBot::seatActing(const HandState& hand, int seat, int kind, int raiseB
     st.foldToBet[i].see(folds);
     st.raiseBet[i].see(raises);
     if (raises) {
-      range.update(values, [&](double x) { return aggressive(x, std::max(raise, 0.03), fraction, stage); });
+      range.update(values, [&](double x) { return aggressive(x, std::max(raise, 0.03), fraction, stage, airScale); });
     } else if (!folds) {
       range.update(values, [&](double x) { return calling(x, std::max(1 - fold, 0.05), raise); });
     }
@@ -221,6 +267,9 @@ SeatMove ExpertBot::move(const HandState& hand, const SeatView& me) {
       chosen = p.choices[static_cast<size_t>(i)].action;
       break;
     }
+  }
+  if (hand.street == HandState::RIVER && chosen.kind == Action::Kind::Call && hand.owed(me.seat) > 0 && riverAggressor_ >= 0) {
+    riverCall_[static_cast<size_t>(me.seat)] = p.equity;
   }
   switch (chosen.kind) {
     case Action::Kind::Fold:
@@ -599,7 +648,8 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
   // Where the hand stands in the bot's own range as the table has read it,
   // and whether anything at all beats it now.
   const double place = placeInOwnRange(hand, me);
-  const bool nuts = owed > 0 && equity > 0.7 && unbeaten(hand, me);
+  // On the river the nuts may only tie: its chance can be far below a win.
+  const bool nuts = owed > 0 && equity > (stage == HandState::RIVER ? 0.45 : 0.7) && unbeaten(hand, me);
   const bool inPosition = hand.playersAfter(stage, seat) == 0;
   const bool canRaise = hand.raiseOptions(seat).open && stack > owed;
 
@@ -639,7 +689,13 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
   const double realize = stage == HandState::RIVER || committed ? 1.0
                          : stage == HandState::FLOP ? (inPosition ? 0.86 : 0.78)
                                                     : (inPosition ? 0.92 : 0.86);
-  double pCall = above(equity * realize, price + (stage == HandState::RIVER ? 0.07 : 0.05), 0.03);
+  // On the river, the chance scaled by how the bot's calls of this bettor
+  // have fared at the showdown against what it expected of them.
+  double callEquity = equity;
+  if (stage == HandState::RIVER && lastAggressor_ >= 0) {
+    callEquity = std::min(1.0, equity * std::clamp(stats(lastAggressor_).riverCalls.ratio(), 0.3, 1.6));
+  }
+  double pCall = above(callEquity * realize, price + (stage == HandState::RIVER ? 0.07 : 0.05), 0.03);
   const bool singleBet = streetBets_[st] <= 1;
   if (k == 1) {
     const double mdf = 1 / (1 + betFraction);
@@ -653,11 +709,24 @@ void ExpertBot::postflop(const HandState& hand, const SeatView& me, Policy& out)
     const double share = hand.numDealtIn() == 2 ? (stage == HandState::RIVER ? 0.5 : 0.95)
                          : singleBet            ? 0.6 + 0.3 * std::clamp(betFraction - 0.5, 0.0, 1.0)
                                                 : 0.7;
-    const double defend = share * mdf * (1 - 0.6 * honest);
+    double defend = share * mdf * (1 - 0.6 * honest);
+    if (stage == HandState::RIVER && lastAggressor_ >= 0) {
+      // Once its showdowns have shown how often the bettor bluffs the river,
+      // the defence follows that against the price (a bluff-catcher breaks
+      // even where the bluffs' share is the price) instead of a fixed share.
+      const ExpertRate& bluffs = stats(lastAggressor_).riverBluff;
+      const double evidence = bluffs.evidence(ExpertPrior::RIVER_BLUFF_WEIGHT);
+      const double b = bluffs.value(ExpertPrior::RIVER_BLUFF, ExpertPrior::RIVER_BLUFF_WEIGHT);
+      const double read = std::min(0.95, mdf * std::clamp(b / std::max(price, 0.05), 0.0, 1.5));
+      defend = (1 - evidence) * defend + evidence * read;
+    }
     pCall = std::max(pCall, above(place, 1 - defend, 0.07));
     if (singleBet && place >= (stage == HandState::RIVER ? 0.95 : 0.9)) pCall = 1;
   }
   if (nuts) pCall = 1;
+  // Aces and kings never fold to a single bet.
+  const bool premium = ExpertData::topShare(ExpertData::classOf(me.cards[0], me.cards[1])) <= 0.0095;
+  if (premium && singleBet) pCall = 1;
   double pRaise = 0;
   if (canRaise) {
     pRaise = above(equity, 0.76 + 0.04 * (k - 1), 0.04);

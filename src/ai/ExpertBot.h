@@ -43,6 +43,9 @@ class ExpertBot : public OpponentBot {
   void handStarting(const HandState& hand) override;
   Action decide(const HandState& hand, const SeatView& me) override;
   void seatActing(const HandState& hand, int seat, int kind, int raiseBy) override;
+  // A river bettor's hand shown down against a caller's tells how often its
+  // river bets are bluffs (learnt at the next hand's start, when all are shown).
+  void handShown(const HandState& hand, int seat, const std::array<int, 2>& cards) override;
 
   // One action of the policy and its probability.
   struct Choice {
@@ -103,6 +106,13 @@ class ExpertBot : public OpponentBot {
   int lastAggressor_ = -1;
   int limpers_ = 0;
   std::array<int, 4> streetBets_{};
+  // The last river aggressor and the values of the hands shown down, read
+  // when the next hand starts.
+  int riverAggressor_ = -1;
+  std::array<int, HandState::SEATS> shown_{};
+  // The chance each bot seat called the river bet with (negative: no call).
+  std::array<double, HandState::SEATS> riverCall_{};
+  void learnFromShowdown();
   double lastEquity_ = 0;
   int trials_ = 0;
 };

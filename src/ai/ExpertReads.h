@@ -22,6 +22,19 @@ struct ExpertRate {
   }
 };
 
+// How the chance the level gave its river calls against a seat compares
+// with how often they won at the showdown: its reads of that seat's river
+// bets are scaled by it.
+struct ExpertCalibration {
+  double won = 0, expected = 0;
+  void see(bool win, double chance) {
+    won = won * ExpertRate::FORGET + (win ? 1 : 0);
+    expected = expected * ExpertRate::FORGET + chance;
+  }
+  // Leans on 1 until there is evidence (weight calls of an even chance).
+  double ratio(double weight = 6) const { return (won + 0.5 * weight) / (expected + 0.5 * weight); }
+};
+
 struct ExpertSeatReads {
   ExpertRate open;           // raises when first in
   ExpertRate continueRaise;  // calls or re-raises facing a raise
@@ -29,12 +42,18 @@ struct ExpertSeatReads {
   std::array<ExpertRate, 4> bet{};        // bets into an unbet street
   std::array<ExpertRate, 4> foldToBet{};  // folds facing a bet
   std::array<ExpertRate, 4> raiseBet{};   // raises facing a bet
+  // River bets and raises called and shown down that lost: the bluffs (and
+  // thin bets) that paying off a bet is worth it against.
+  ExpertRate riverBluff;
+  ExpertCalibration riverCalls;  // the level's calls of its river bets
 };
 
 // Typical players, before a seat has shown anything.
 struct ExpertPrior {
   static constexpr double OPEN = 0.22, CONTINUE = 0.30, RERAISE = 0.07;
   static constexpr double BET = 0.40, FOLD = 0.45, RAISE = 0.10;
+  // Bluffs among river bets, and the showdowns it takes to trust a read of them.
+  static constexpr double RIVER_BLUFF = 0.25, RIVER_BLUFF_WEIGHT = 10;
 };
 
 struct ExpertMemory {

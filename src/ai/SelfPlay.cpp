@@ -63,6 +63,9 @@ class SelfPlay::Seats : public OpponentBot {
   void seatActing(const HandState& hand, int seat, int kind, int raiseBy) override {
     if (expertSeated_) expert_.seatActing(hand, seat, kind, raiseBy);
   }
+  void handShown(const HandState& hand, int seat, const std::array<int, 2>& cards) override {
+    if (expertSeated_) expert_.handShown(hand, seat, cards);
+  }
   Action decide(const HandState& hand, const SeatView& me) override {
     const int seat = me.seat;
     owner_->audit_->actionStarting(seat);

@@ -285,6 +285,11 @@ void Game::startShowdown() {
     if (seat == 0 || !live(seat)) continue;
     presentation_->showCards(seat, holeCards[static_cast<size_t>(seat)][0], holeCards[static_cast<size_t>(seat)][1]);
   }
+  if (bot_) {
+    for (int seat = 0; seat < SEATS; ++seat) {
+      if (live(seat)) bot_->handShown(hand_, seat, holeCards[static_cast<size_t>(seat)]);
+    }
+  }
   presentation_->cardQueue().AddDelay(0.25f);
   presentation_->cardQueue().AddEndMethod(callback(&Game::DetermineWinner));
 }

@@ -35,6 +35,9 @@ class OpponentBot {
   virtual void seatActing(const HandState& /*hand*/, int /*seat*/, int /*kind*/, int /*raiseBy*/) {}
   // A bot seat's action has been applied (the referee closes its turn here).
   virtual void seatActed(const HandState& /*hand*/, int /*seat*/) {}
+  // A seat's cards as the showdown shows them (every seat still in, the
+  // hero's too), before the pot is paid: what a reading bot learns its bets from.
+  virtual void handShown(const HandState& /*hand*/, int /*seat*/, const std::array<int, 2>& /*cards*/) {}
 };
 
 // The score-vector resolutions the simple bots share, on the hand as a

@@ -126,6 +126,9 @@ class AuditingBot : public OpponentBot {
     inner_->seatActing(hand, seat, kind, raiseBy);
   }
   void seatActed(const HandState& hand, int seat) override;
+  void handShown(const HandState& hand, int seat, const std::array<int, 2>& cards) override {
+    inner_->handShown(hand, seat, cards);
+  }
 
  private:
   std::unique_ptr<OpponentBot> inner_;

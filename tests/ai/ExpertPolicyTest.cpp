@@ -98,6 +98,66 @@ TEST_F(ExpertPolicy, TheNutsAreNeverFoldedToABet) {
   EXPECT_GT(weak.probabilityOf(Action::Kind::Fold), 0.5);
 }
 
+// A river where seat 2, the only one left against seat 3, bets the pot.
+struct RiverBet {
+  HandState h;
+  explicit RiverBet(std::vector<int> board) {
+    h = preflop(100, {Action::raiseTo(3, 60), Action::fold(4), Action::fold(5), Action::fold(0), Action::fold(1),
+                      Action::call(2)});
+    h.newStreet();
+    h.street = HandState::RIVER;
+    for (size_t i = 0; i < 5; ++i) h.board[i] = board[i];
+  }
+  // The bet as the bot hears it, then applied; seat 3 to act.
+  HandState bet(ExpertBot& bot) const {
+    HandState now = h;
+    bot.handStarting(now);
+    now.toAct = 2;
+    bot.seatActing(now, 2, 2, 120);
+    EXPECT_TRUE(now.apply(Action::raiseTo(2, 120)).ok());
+    now.toAct = 3;
+    return now;
+  }
+};
+
+TEST_F(ExpertPolicy, RiverDefenceFollowsWhatTheBettorShowedDown) {
+  const RiverBet river({c("Ah"), c("Kh"), c("7h"), c("2c"), c("3d")});
+  // Third pair: it beats the bluffs and nothing else.
+  const SeatView catcher{3, {c("7d"), c("6c")}, false};
+  auto foldsAfter = [&](const char* shown, int times) {
+    ExpertBot bot;
+    for (int i = 0; i < times; ++i) {
+      const HandState h = river.bet(bot);
+      if (shown == nullptr) continue;
+      const std::string t(shown);
+      bot.handShown(h, 2, {c(t.substr(0, 2).c_str()), c(t.substr(2).c_str())});
+      // Only the river's bettor is read: the caller's hand tells nothing of bluffs.
+      bot.handShown(h, 3, {c("Qs"), c("Qc")});
+    }
+    const HandState h = river.bet(bot);
+    return bot.policy(h, catcher).probabilityOf(Action::Kind::Fold);
+  };
+  // The same bets without a showdown: only the shown hands differ.
+  const double fresh = foldsAfter(nullptr, 40);
+  const double honest = foldsAfter("AsAd", 40);
+  const double bluffer = foldsAfter("9c8d", 40);
+  EXPECT_GT(honest, fresh + 0.05) << fresh << " " << honest;
+  EXPECT_LT(bluffer, fresh - 0.2) << fresh << " " << bluffer;
+}
+
+TEST_F(ExpertPolicy, AcesAndKingsAreNeverFoldedToOneBetAfterTheFlop) {
+  // Four to a straight flush on the board, and a bet over the pot.
+  const RiverBet river({c("Qh"), c("Jh"), c("Th"), c("9h"), c("2c")});
+  for (const char* hole : {"AsAc", "KsKc"}) {
+    SCOPED_TRACE(hole);
+    ExpertBot bot;
+    const HandState h = river.bet(bot);
+    const std::string t(hole);
+    const ExpertBot::Policy p = bot.policy(h, SeatView{3, {c(t.substr(0, 2).c_str()), c(t.substr(2).c_str())}, false});
+    EXPECT_EQ(p.probabilityOf(Action::Kind::Fold), 0.0);
+  }
+}
+
 // Facing a push from a far deeper stack, the price is the seat's stack
 // against the pot it can win, not against every chip the pusher put in.
 TEST_F(ExpertPolicy, ADeeperStacksPushIsPricedByWhatCanBeWon) {

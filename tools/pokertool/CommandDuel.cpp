@@ -151,7 +151,23 @@ int runDuel(const std::vector<std::string>& args) {
     int streetBets = 0, streetOf = 0;
     const auto listener = [&](const Game& g, const BotTurn::Situation& b, int action) {
       const auto s = static_cast<size_t>(b.seat);
-      if (b.seat == 0 && options.players[0] != level) return;
+      if (b.seat == 0 && options.players[0] != level) {
+        // The hero's style is not the level's, but its raises are what the
+        // level's seats face.
+        if (b.stage == Game::PRE_FLOP) {
+          if (action >= Game::PRE_RAISE_3X) {
+            ++raises;
+            preflopRaiser = b.seat;
+          }
+        } else {
+          if (b.stage != streetOf) {
+            streetOf = b.stage;
+            streetBets = 0;
+          }
+          if (action >= Game::POST_RAISE_1_4_POT) ++streetBets;
+        }
+        return;
+      }
       if (b.stage == Game::PRE_FLOP) {
         const bool raised = action >= Game::PRE_RAISE_3X;
         const bool folded = action == Game::PRE_FOLD && b.callLevel > b.investment;
