@@ -226,6 +226,13 @@ var LumiCanvas = {
     c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
     LumiCanvas.tinted.forEach(function(v, k) { if (v.id === id) LumiCanvas.dropTint(k); });
   },
+  // The game let go of a picture: its canvas and tinted copies go too.
+  forget: function(id) {
+    var c = LumiCanvas.images.get(id);
+    if (c) c.width = c.height = 0;
+    LumiCanvas.images.delete(id);
+    LumiCanvas.tinted.forEach(function(v, k) { if (v.id === id) LumiCanvas.dropTint(k); });
+  },
   // The tinted copies' pixels, held to TINT_BYTES: a fade through tints
   // of a large picture makes a copy at each step.
   tintBytes: 0,
