@@ -120,7 +120,7 @@ async function firstLobby(page) {
   const {child: server, url} = await serve();
   const browser = await launch(profile);
   try {
-    const page = await browser.newPage();
+    let page = await browser.newPage();
     await page.setViewport(PHONE);
     console.log(`First lobby frame, cold cache: ${Math.round(await page.goto(url).then(() => firstLobby(page)))} ms after navigation`);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
@@ -159,8 +159,14 @@ async function firstLobby(page) {
       FS.writeFile(file, text);
       FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
     }), PREFS, fast);
+    // In a tab of its own, as a player opens the game once and plays.
+    await page.close();
+    page = await browser.newPage();
+    await page.setViewport(PHONE);
     await page.goto(`${url}?set=table.number=2&set=table.autoplay=1`);
     await page.waitForFunction(() => window.LumiCanvas && LumiCanvas.scene === 'GameBoard', {timeout: 30000});
+    await sleep(15000);
+    console.log(`Memory at the table in a tab of its own, animations off: ${await memory(browser, page)}`);
     // The hands the table has recorded, from its count in the preferences.
     const hands = () => page.evaluate((file) => {
       const m = /^i\thand_history_number\t(\d+)$/m.exec(FS.readFile(file, {encoding: 'utf8'}));
