@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/LivePictures.h"
 #include "platform/Resources.h"
@@ -28,6 +30,7 @@ EM_JS(void, lumi_canvas_glyph, (int codePoint, int px, int bold, int own, float 
       { LumiCanvas.glyph(codePoint, px, bold, own, a, b, c, d, e, f, r, g, bl, alpha); });
 EM_JS(void, lumi_canvas_clip, (int bounded, int x0, int y0, int x1, int y1), { LumiCanvas.clip(bounded, x0, y0, x1, y1); });
 EM_JS(void, lumi_canvas_end, (), { LumiCanvas.end(); });
+EM_JS(void, lumi_canvas_forget, (int id), { LumiCanvas.forget(id); });
 
 namespace lumi::web {
 namespace {
@@ -47,14 +50,20 @@ Affine onto(const Vec2 corners[4]) {
 }  // namespace
 
 int WebCanvas::image(const std::string& picture) {
-  if (auto it = images_.find(picture); it != images_.end()) return it->second;
-  int id = 0;
+  if (auto it = images_.find(picture); it != images_.end()) {
+    it->second.drawn = frame_;
+    return it->second.id;
+  }
+  Picture p;
+  p.drawn = frame_;
   if (auto bytes = Resources::LoadBytes(picture)) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgba = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
     if (rgba != nullptr) {
-      id = nextId_++;
-      lumi_canvas_image(id, rgba, w, h);
+      p.id = nextId_++;
+      p.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+      pictureBytes_ += p.bytes;
+      lumi_canvas_image(p.id, rgba, w, h);
       stbi_image_free(rgba);
     } else {
       logging::warning("the picture \"" + picture + "\" cannot be decoded: " + stbi_failure_reason());
@@ -62,8 +71,24 @@ int WebCanvas::image(const std::string& picture) {
   } else {
     logging::warning("no picture \"" + picture + "\"");
   }
-  images_.emplace(picture, id);
-  return id;
+  images_.emplace(picture, p);
+  return p.id;
+}
+
+void WebCanvas::trim() {
+  if (pictureBytes_ <= PICTURE_BYTES) return;
+  std::vector<std::pair<uint64_t, std::string>> old;
+  for (const auto& [name, p] : images_) {
+    if (p.id != 0 && frame_ - p.drawn > KEPT_FRAMES) old.emplace_back(p.drawn, name);
+  }
+  std::sort(old.begin(), old.end());
+  for (const auto& [drawn, name] : old) {
+    if (pictureBytes_ <= PICTURE_BYTES) break;
+    auto it = images_.find(name);
+    pictureBytes_ -= it->second.bytes;
+    lumi_canvas_forget(it->second.id);
+    images_.erase(it);
+  }
 }
 
 int WebCanvas::live(const std::string& name) {
@@ -150,6 +175,8 @@ WebCanvas::Stats WebCanvas::Draw(const ScreenView& view) {
   }
   applyClip(ClipRect{});
   lumi_canvas_end();
+  // Once a second or so is enough: the bound is loose, a decode is not free.
+  if (++frame_ % 30 == 0) trim();
   return stats;
 }
 

@@ -4,7 +4,9 @@
 // item's screen corners by one affine transform, every label its glyphs
 // placed where TextLabel's layout puts them, filled with the page's copy of
 // the DejaVu fonts. Pictures are decoded here (stb_image) and handed to the
-// page once; their tinted copies are the page's own.
+// page once; their tinted copies are the page's own. The page holds the
+// decoded pictures to PICTURE_BYTES: past it, those drawn least recently
+// (and not in the last seconds) are let go and decoded again when drawn.
 #include <string>
 #include <unordered_map>
 
@@ -23,6 +25,12 @@ class WebCanvas {
   // Decodes a picture and hands it to the page, if that was not done yet.
   void Prefetch(const std::string& picture) { image(picture); }
 
+  // A table deals every card face in time: without a bound the page would
+  // hold every picture it ever drew (some 55 MB decoded).
+  static constexpr size_t PICTURE_BYTES = 24u << 20;
+  // Frames a picture is kept after it was last drawn, whatever the bound.
+  static constexpr uint64_t KEPT_FRAMES = 180;
+
  private:
   // The page's number for a picture; 0 for a missing or broken one.
   int image(const std::string& picture);
@@ -31,7 +39,17 @@ class WebCanvas {
   void applyClip(const ClipRect& clip);
 
   const WebTextMeasurer& text_;
-  std::unordered_map<std::string, int> images_;
+  // Lets go of the least recently drawn pictures past PICTURE_BYTES.
+  void trim();
+
+  struct Picture {
+    int id = 0;
+    size_t bytes = 0;
+    uint64_t drawn = 0;  // the frame it was last drawn or fetched in
+  };
+  std::unordered_map<std::string, Picture> images_;
+  size_t pictureBytes_ = 0;
+  uint64_t frame_ = 0;
   struct Live {
     int id = 0;
     uint64_t version = 0;

@@ -213,22 +213,48 @@ var LumiCanvas = {
     return 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
   },
   image: function(id, ptr, w, h) {
-    var c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
+    // A live picture's new frame goes into its canvas when the size holds.
+    var c = LumiCanvas.images.get(id);
+    if (!c || c.width !== w || c.height !== h) {
+      if (c) c.width = c.height = 0;
+      c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      LumiCanvas.images.set(id, c);
+    }
     var pixels = new Uint8ClampedArray(HEAPU8.subarray(ptr, ptr + w * h * 4));
     c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
-    LumiCanvas.images.set(id, c);
-    LumiCanvas.tinted.forEach(function(v, k) { if (v.id === id) LumiCanvas.tinted.delete(k); });
+    LumiCanvas.tinted.forEach(function(v, k) { if (v.id === id) LumiCanvas.dropTint(k); });
   },
+  // The game let go of a picture: its canvas and tinted copies go too.
+  forget: function(id) {
+    var c = LumiCanvas.images.get(id);
+    if (c) c.width = c.height = 0;
+    LumiCanvas.images.delete(id);
+    LumiCanvas.tinted.forEach(function(v, k) { if (v.id === id) LumiCanvas.dropTint(k); });
+  },
+  // The tinted copies' pixels, held to TINT_BYTES: a fade through tints
+  // of a large picture makes a copy at each step.
+  tintBytes: 0,
+  TINT_BYTES: 16 * 1024 * 1024,
   // A copy of the picture with its colours multiplied by a tint, kept for
-  // the next frames (tints come in steps of 1/32).
+  // the next frames (tints come in steps of 1/32); the least recently
+  // drawn copies go first.
   tint: function(id, src, r, g, b) {
     var q = function(x) { return Math.max(0, Math.min(32, Math.round(x * 32))); };
     var key = id + ':' + q(r) + ':' + q(g) + ':' + q(b);
-    var hit = LumiCanvas.tinted.get(key);
-    if (hit) return hit.canvas;
-    if (LumiCanvas.tinted.size > 400) LumiCanvas.tinted.clear();
+    var tinted = LumiCanvas.tinted;
+    var hit = tinted.get(key);
+    if (hit) {
+      tinted.delete(key);
+      tinted.set(key, hit);
+      return hit.canvas;
+    }
+    var size = src.width * src.height * 4;
+    while (tinted.size > 0 && LumiCanvas.tintBytes + size > LumiCanvas.TINT_BYTES) {
+      var oldest = tinted.keys().next().value;
+      LumiCanvas.dropTint(oldest);
+    }
     var c = document.createElement('canvas');
     c.width = src.width;
     c.height = src.height;
@@ -239,8 +265,16 @@ var LumiCanvas = {
     t.fillRect(0, 0, c.width, c.height);
     t.globalCompositeOperation = 'destination-in';
     t.drawImage(src, 0, 0);
-    LumiCanvas.tinted.set(key, {id: id, canvas: c});
+    tinted.set(key, {id: id, canvas: c});
+    LumiCanvas.tintBytes += size;
     return c;
+  },
+  dropTint: function(key) {
+    var t = LumiCanvas.tinted.get(key);
+    LumiCanvas.tintBytes -= t.canvas.width * t.canvas.height * 4;
+    // A canvas's pixels go with its size, not when the last reference does.
+    t.canvas.width = t.canvas.height = 0;
+    LumiCanvas.tinted.delete(key);
   },
   draw: function(id, a, b, c, d, e, f, r, g, bl, alpha) {
     var img = LumiCanvas.images.get(id);
