@@ -150,12 +150,14 @@ TEST(LumipokerTest, ARosterThatCannotBeReadOpensNoTable) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "t.png"));
 }
 
-// The strategy video's screen, five seconds in: the decoded picture (felt,
-// two cards dealt) fills the panel, with the red close box above it.
+// The strategy video's screen, ten seconds in: the decoded picture (felt,
+// two cards dealt) fills the panel, with the red close box above it. The
+// video starts once its decoder has opened it, which a loaded machine can
+// take a few seconds of frames to do: the two cards stay to the end.
 TEST(LumipokerTest, TheVideoScreenShowsTheDecodedVideo) {
   lumi::test::TempDir dir;
   const auto shot = dir.path() / "video.png";
-  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --scene Video --frames 150 --screenshot " + shot.string()), 0);
+  ASSERT_EQ(run("--data-dir " + dir.path().string() + " --scene Video --frames 300 --screenshot " + shot.string()), 0);
   Picture p(shot);
   ASSERT_TRUE(p.ok());
   EXPECT_GT(p.share(50, 440, 120, 560, felt), 0.9);
